@@ -1,0 +1,195 @@
+#include "common/message.h"
+
+#include <cfloat>
+#include <climits>
+#include <clocale>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+std::unique_ptr<char[]> CopyText(const char* text, size_t length) {
+  std::unique_ptr<char[]> copy(new char[length + 1]);
+  std::memcpy(copy.get(), text, length);
+  copy[length] = 0;
+  return copy;
+}
+
+// Leading decimal integer of text (after blanks and a sign), clamped to the int range.
+int ReadDecimalInt(const char* text) {
+  long value = std::strtol(text, nullptr, 10);
+  if (value > INT_MAX) return INT_MAX;
+  if (value < INT_MIN) return INT_MIN;
+  return static_cast<int>(value);
+}
+
+locale_t CLocale() {
+  static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+  return c;
+}
+
+float ReadDecimalFloat(const char* text) {
+  double value = strtod_l(text, nullptr, CLocale());
+  if (value > FLT_MAX) return FLT_MAX;
+  if (value < -FLT_MAX) return -FLT_MAX;
+  return static_cast<float>(value);
+}
+}  // namespace
+
+Message::Message() : type_(0) {}
+
+Message::Message(int type, int count, ...) : type_(type) {
+  va_list texts;
+  va_start(texts, count);
+  for (int i = 0; i < count; ++i) AddString(va_arg(texts, const char*));
+  va_end(texts);
+}
+
+Message::~Message() = default;
+
+void Message::SetType(int type) { type_ = type; }
+int Message::GetType() const { return type_; }
+int Message::GetCount() const { return static_cast<int>(params_.size()); }
+
+const char* Message::GetString(int index) const {
+  if (index < 0 || index >= GetCount()) return nullptr;
+  return params_[static_cast<size_t>(index)].get();
+}
+
+int Message::GetInt(int index) const {
+  const char* text = GetString(index);
+  return text ? ReadDecimalInt(text) : 0;
+}
+
+float Message::GetFloat(int index) const {
+  const char* text = GetString(index);
+  return text ? ReadDecimalFloat(text) : 0.0f;
+}
+
+int Message::AddString(const char* text) {
+  if (!text) text = "";
+  params_.push_back(CopyText(text, std::strlen(text)));
+  return 0;
+}
+
+int Message::AddInt(int value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%i", value);
+  return AddString(text);
+}
+
+void Message::ClearParams() { params_.clear(); }
+
+const char* Message::ToString() const {
+  constexpr size_t kSize = 2048;
+  thread_local char buffer[kSize];
+  // Room is kept for the closing line feed: a long description is cut before it.
+  const size_t room = kSize - 1;
+  size_t used = static_cast<size_t>(std::snprintf(buffer, room, "Type: %i", type_));
+  auto append = [&](const char* text) {
+    size_t length = std::strlen(text);
+    if (length > room - 1 - used) length = room - 1 - used;
+    std::memcpy(buffer + used, text, length);
+    used += length;
+  };
+  if (!params_.empty()) append(" Parameters:");
+  for (const auto& param : params_) {
+    append(" ");
+    append(param.get());
+  }
+  buffer[used++] = '\n';
+  buffer[used] = 0;
+  return buffer;
+}
+
+int Message::Write(SOCKET s, const Message* message) {
+  return WriteMessageFrame(s, message, kClientFrameBufferSize);
+}
+
+Message* Message::Read(SOCKET s) { return ReadMessageFrame(s, kClientFrameKeptSize); }
+
+int WriteMessageFrame(SOCKET s, const Message* message, int bufferSize) {
+  if (!message || bufferSize <= 0) return -1;
+  std::vector<char> text(static_cast<size_t>(bufferSize));
+  int used = std::snprintf(text.data(), text.size(), "%i%s%i", message->GetType(), "|",
+                           message->GetCount());
+  if (used < 0 || used >= bufferSize) return -1;
+  for (int i = 0; i < message->GetCount(); ++i) {
+    const char* param = message->GetString(i);
+    size_t length = std::strlen(param);
+    if (length + 1 >= static_cast<size_t>(bufferSize - used)) return -1;  // '|', text, NUL
+    text[static_cast<size_t>(used++)] = '|';
+    std::memcpy(text.data() + used, param, length);
+    used += static_cast<int>(length);
+  }
+  text[static_cast<size_t>(used)] = 0;
+  const uint32_t frameLength = static_cast<uint32_t>(used) + 1;
+  const unsigned char lengthBytes[4] = {
+      static_cast<unsigned char>(frameLength), static_cast<unsigned char>(frameLength >> 8),
+      static_cast<unsigned char>(frameLength >> 16), static_cast<unsigned char>(frameLength >> 24)};
+  if (SendAll(s, lengthBytes, 4) != 4) return -1;
+  if (SendAll(s, text.data(), static_cast<int>(frameLength)) != static_cast<int>(frameLength))
+    return -1;
+  return 0;
+}
+
+namespace {
+// Reads and drops count bytes. 1 when all were read, 0 or -1 as ReceiveAll.
+int DrainBytes(SOCKET s, int count) {
+  char scratch[4096];
+  while (count > 0) {
+    int chunk = count < static_cast<int>(sizeof scratch) ? count : static_cast<int>(sizeof scratch);
+    int result = ReceiveAll(s, scratch, chunk);
+    if (result != chunk) return result;
+    count -= chunk;
+  }
+  return 1;
+}
+
+// Next non-empty field at or after *position, split at runs of '|'; null at the end.
+char* NextField(char* text, size_t* position) {
+  size_t p = *position;
+  while (text[p] == '|') ++p;
+  if (!text[p]) {
+    *position = p;
+    return nullptr;
+  }
+  char* field = text + p;
+  while (text[p] && text[p] != '|') ++p;
+  if (text[p]) text[p++] = 0;
+  *position = p;
+  return field;
+}
+}  // namespace
+
+Message* ReadMessageFrame(SOCKET s, int keptSize) {
+  if (keptSize <= 0) return nullptr;
+  unsigned char lengthBytes[4];
+  if (ReceiveAll(s, lengthBytes, 4) != 4) return nullptr;
+  const int32_t length = static_cast<int32_t>(
+      static_cast<uint32_t>(lengthBytes[0]) | static_cast<uint32_t>(lengthBytes[1]) << 8 |
+      static_cast<uint32_t>(lengthBytes[2]) << 16 | static_cast<uint32_t>(lengthBytes[3]) << 24);
+  if (length <= 0 || length > kFrameLengthLimit) return nullptr;
+
+  const int kept = length < keptSize ? length : keptSize;
+  std::vector<char> text(static_cast<size_t>(kept) + 1);
+  if (ReceiveAll(s, text.data(), kept) != kept) return nullptr;
+  text[static_cast<size_t>(kept)] = 0;
+  if (kept < length && DrainBytes(s, length - kept) != 1) return nullptr;
+
+  size_t position = 0;
+  const char* typeField = NextField(text.data(), &position);
+  if (!typeField) return nullptr;
+  const char* countField = NextField(text.data(), &position);
+  const int type = ReadDecimalInt(typeField);
+  int count = countField ? ReadDecimalInt(countField) : 0;
+  // Every parameter takes at least a separator and one character of the text.
+  const int maxCount = keptSize / 2;
+  if (count > maxCount) count = maxCount;
+
+  Message* message = new Message();
+  message->SetType(type);
+  for (int i = 0; i < count; ++i) message->AddString(NextField(text.data(), &position));
+  return message;
+}

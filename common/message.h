@@ -1,0 +1,65 @@
+// The protocol message: an integer type and an ordered list of text parameters
+// (numbers travel as decimal text), with the frame that carries it on a TCP stream:
+// a 4-byte little-endian length L, then L bytes: "type|count|p1|p2..." and a NUL.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/sys/sockets.h"
+
+class Message {
+ public:
+  Message();
+  // A message of that type with count texts (const char*) as its parameters.
+  Message(int type, int count, ...);
+  ~Message();
+  Message(const Message&) = delete;
+  Message& operator=(const Message&) = delete;
+
+  void SetType(int type);
+  int GetType() const;
+  int GetCount() const;
+  // Leading decimal digits of parameter index, clamped to the int range; 0 when absent.
+  int GetInt(int index) const;
+  // Parameter index as a decimal number ('.' whatever the locale), clamped to the
+  // float range; 0 when absent.
+  float GetFloat(int index) const;
+  // The parameter's own text, valid until the parameters are cleared; null when absent.
+  const char* GetString(int index) const;
+  // Appends a copy of text (null appends an empty text). Returns 0.
+  int AddString(const char* text);
+  int AddInt(int value);
+  void ClearParams();
+  // One line for tracing, in a per-thread buffer that the next call overwrites.
+  const char* ToString() const;
+
+  // The client's frame writer and reader. Write: 0, or -1 when a send fails or the
+  // message is too long for the writer's buffer. Read: a new message the caller owns,
+  // or null when the connection failed, was closed or the frame cannot be read.
+  static int Write(SOCKET s, const Message* message);
+  static Message* Read(SOCKET s);
+
+ private:
+  int type_;
+  std::vector<std::unique_ptr<char[]>> params_;
+};
+
+// The text the client's writer builds, its NUL included, is at most this long.
+constexpr int kClientFrameBufferSize = 2048;
+// The client's reader keeps this much of a frame's text: whole frames of the server's writer.
+constexpr int kClientFrameKeptSize = 4096;
+// A length above this is no frame of ours: the reader takes it for a lost connection.
+constexpr int kFrameLengthLimit = 1 << 20;
+
+// Writes one frame whose text with its NUL must fit in bufferSize bytes. A message too
+// long for it is refused with -1 and nothing is sent, so the connection stays usable.
+// 0 written; -1 when a send fails (the frame may then be half written).
+int WriteMessageFrame(SOCKET s, const Message* message, int bufferSize);
+
+// Reads one frame and keeps at most keptSize bytes of its text; the rest of a longer
+// frame is read and dropped, so the next frame is found where it starts. The parameter
+// count is capped by what keptSize bytes can carry; parameters missing from the text
+// are empty texts. Null on a failed or closed receive, a length of 0 or less or above
+// kFrameLengthLimit, or a text without a type field.
+Message* ReadMessageFrame(SOCKET s, int keptSize);

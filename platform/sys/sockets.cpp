@@ -1,0 +1,98 @@
+#include "platform/sys/sockets.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+
+int closesocket(SOCKET s) { return close(s); }
+
+int SendAll(SOCKET s, const void* data, int length) {
+  const char* p = static_cast<const char*>(data);
+  int left = length;
+  while (left > 0) {
+    ssize_t n = send(s, p, static_cast<size_t>(left), MSG_NOSIGNAL);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return -1;
+    }
+    p += n;
+    left -= static_cast<int>(n);
+  }
+  return length;
+}
+
+int ReceiveAll(SOCKET s, void* data, int length) {
+  char* p = static_cast<char*>(data);
+  int left = length;
+  while (left > 0) {
+    ssize_t n = recv(s, p, static_cast<size_t>(left), 0);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return -1;
+    }
+    if (n == 0) return 0;
+    p += n;
+    left -= static_cast<int>(n);
+  }
+  return length;
+}
+
+namespace {
+sockaddr_in LoopbackAddress(int port) {
+  sockaddr_in address;
+  std::memset(&address, 0, sizeof address);
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<uint16_t>(port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  return address;
+}
+
+SOCKET NewTcpSocket() { return socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP); }
+}  // namespace
+
+SOCKET ConnectLoopback(int port) {
+  if (port <= 0 || port > 65535) return INVALID_SOCKET;
+  SOCKET s = NewTcpSocket();
+  if (s == INVALID_SOCKET) return INVALID_SOCKET;
+  sockaddr_in address = LoopbackAddress(port);
+  int result;
+  do {
+    result = connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  } while (result != 0 && errno == EINTR);
+  // An interrupted connect goes on in the background: EISCONN means it has completed.
+  if (result != 0 && errno != EISCONN) {
+    closesocket(s);
+    return INVALID_SOCKET;
+  }
+  return s;
+}
+
+SOCKET ListenLoopback(int port, int backlog) {
+  if (port < 0 || port > 65535) return INVALID_SOCKET;
+  SOCKET s = NewTcpSocket();
+  if (s == INVALID_SOCKET) return INVALID_SOCKET;
+  int on = 1;
+  sockaddr_in address = LoopbackAddress(port);
+  if (setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) != 0 ||
+      bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+      listen(s, backlog) != 0) {
+    closesocket(s);
+    return INVALID_SOCKET;
+  }
+  return s;
+}
+
+int SocketLocalPort(SOCKET s) {
+  sockaddr_in address;
+  socklen_t length = sizeof address;
+  if (getsockname(s, reinterpret_cast<sockaddr*>(&address), &length) != 0 ||
+      address.sin_family != AF_INET)
+    return -1;
+  return ntohs(address.sin_port);
+}
+
+int SetNoDelay(SOCKET s) {
+  int on = 1;
+  return setsockopt(s, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on) == 0 ? 0 : -1;
+}

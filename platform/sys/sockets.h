@@ -1,0 +1,35 @@
+// TCP sockets: POSIX sockets behind the Winsock names the code uses.
+// Every socket made here is close-on-exec, so programs we start never inherit a connection.
+// Sends never raise SIGPIPE: a send to a closed peer fails with -1 instead.
+#pragma once
+
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
+using SOCKET = int;
+constexpr SOCKET INVALID_SOCKET = -1;
+constexpr int SOCKET_ERROR = -1;
+constexpr int SD_BOTH = SHUT_RDWR;
+
+int closesocket(SOCKET s);
+
+// Sends all length bytes, over short counts and interruptions. length or -1.
+int SendAll(SOCKET s, const void* data, int length);
+
+// Receives exactly length bytes, over short counts and interruptions.
+// length when all arrived, 0 when the peer closed the connection first, -1 on failure.
+int ReceiveAll(SOCKET s, void* data, int length);
+
+// A TCP connection to 127.0.0.1:port; INVALID_SOCKET when it cannot be made.
+SOCKET ConnectLoopback(int port);
+
+// A TCP socket listening on 127.0.0.1:port (0: a free port) with SO_REUSEADDR;
+// INVALID_SOCKET on failure.
+SOCKET ListenLoopback(int port, int backlog);
+
+// The local port a socket is bound to; -1 on failure.
+int SocketLocalPort(SOCKET s);
+
+// TCP_NODELAY on. 0 or -1.
+int SetNoDelay(SOCKET s);

@@ -1,0 +1,35 @@
+// A playing card on the server: its name (the base name of its face image), id, group (suit),
+// value and two flags. The server never draws it; it only numbers and orders it.
+#pragma once
+
+#include <string>
+
+constexpr int CardNameMax = 63;  // longer names are cut
+
+class Card {
+ public:
+  Card(int id, const char* name, int visible, int group, int value);
+
+  int GetId() const { return id; }
+  int GetGroup() const { return group; }
+  int GetValue() const { return value; }
+  int GetVisible() const { return visible; }
+  int SetVisible(int v) {
+    visible = v;
+    return 0;
+  }
+  int GetSelected() const { return selected; }
+  void SetSelected(int s) { selected = s; }
+  const char* GetName() const { return name.c_str(); }
+
+ private:
+  std::string name;
+  int visible;
+  int id;
+  int group;
+  int value;
+  int selected = 0;
+};
+
+// The card order: by group, then by value. -1, 0 or 1.
+int CompareCards(const Card* a, const Card* b);

@@ -1,0 +1,12 @@
+// One connection to a client, created and freed by its thread.
+#pragma once
+
+class Game;
+
+struct ClientRecord {
+  int socket = -1;
+  Game* game = nullptr;  // the connection's current game, null for none
+  // Set when a send failed or timed out: the socket is shut down (its thread then reads EXIT) and
+  // nothing more is written to it.
+  bool dead = false;
+};

@@ -1,0 +1,61 @@
+#include "server/container.h"
+
+#include <utility>
+
+#include "server/random.h"
+
+Container::Container(int type, int player, int x, int y, int z, int angleX, int angleY, int angleZ,
+                     int visible)
+    : type(type), player(player), visible(visible), position{x, y, z}, rotation{angleX, angleY, angleZ} {
+  cards.reserve(128);
+}
+
+Container::~Container() { DeleteAll(); }
+
+Card* Container::GetCard(int pos) const {
+  if (pos < 0 || pos >= GetSize()) return nullptr;
+  return cards[pos];
+}
+
+int Container::AddCard(const char* name, int id, int visible, int group, int value) {
+  cards.push_back(new Card(id, name, visible, group, value));
+  return 0;
+}
+
+int Container::InsertCard(int pos, Card* card) {
+  if (!card) return 0;
+  if (pos < 0 || pos > GetSize()) pos = 0;
+  cards.insert(cards.begin() + pos, card);
+  return 0;
+}
+
+int Container::RemoveAt(int pos) {
+  if (pos < 0 || pos >= GetSize()) return 0;
+  cards.erase(cards.begin() + pos);
+  return 0;
+}
+
+int Container::IndexOfId(int id) const {
+  for (int i = 0; i < GetSize(); i++)
+    if (cards[i]->GetId() == id) return i;
+  return -1;
+}
+
+Card* Container::CardById(int id) const { return GetCard(IndexOfId(id)); }
+
+int Container::SortedPosition(const Card* card) const {
+  for (int i = GetSize() - 1; i >= 0; i--)
+    if (CompareCards(cards[i], card) > 0) return i + 1;
+  return 0;
+}
+
+int Container::Mix() {
+  // Fisher-Yates: every order equally likely.
+  for (int i = GetSize() - 1; i > 0; i--) std::swap(cards[i], cards[RandomBelow(i + 1)]);
+  return 1;
+}
+
+void Container::DeleteAll() {
+  for (Card* c : cards) delete c;
+  cards.clear();
+}

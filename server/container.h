@@ -1,0 +1,56 @@
+// A place on the table (hand, pot, column, a player's area...) and its ordered cards, position 0
+// first. Kind, owner, position, rotation and visibility are only passed on to the clients.
+#pragma once
+
+#include <vector>
+
+#include "server/card.h"
+#include "server/vec3i.h"
+
+// Kinds of container as the client knows them.
+enum ContainerType { ContainerColumn = 0, ContainerHand = 1, ContainerPot = 2, ContainerReserve = 3,
+                     ContainerRow = 4, ContainerPlayer = 5 };
+
+class Container {
+ public:
+  Container(int type, int player, int x, int y, int z, int angleX, int angleY, int angleZ, int visible);
+  ~Container();
+  Container(const Container&) = delete;
+  Container& operator=(const Container&) = delete;
+
+  int GetType() const { return type; }
+  int GetPlayer() const { return player; }
+  int GetVisible() const { return visible; }
+  Vec3i GetPosition() const { return position; }
+  Vec3i GetRotation() const { return rotation; }
+  void SetPosition(int x, int y, int z) { position = {x, y, z}; }
+  int GetSize() const { return static_cast<int>(cards.size()); }
+
+  // Null when the position is out of range.
+  Card* GetCard(int position) const;
+  // Creates a card and appends it.
+  int AddCard(const char* name, int id, int visible, int group, int value);
+  // Inserts an existing card (ownership moves in); a position below 0 or above the size goes to the
+  // front, the size appends. A null card does nothing.
+  int InsertCard(int position, Card* card);
+  // Takes the card at the position out without deleting it; nothing when out of range.
+  int RemoveAt(int position);
+  // First card with that id: its position or -1, the card or null.
+  int IndexOfId(int id) const;
+  Card* CardById(int id) const;
+  // Where to insert the card to keep the container in descending order (greatest first): after
+  // every greater card, before equal and smaller ones.
+  int SortedPosition(const Card* card) const;
+  // Fair shuffle with the server's generator. 1.
+  int Mix();
+  // Deletes every card.
+  void DeleteAll();
+
+ private:
+  int type;
+  int player;
+  int visible;
+  Vec3i position;
+  Vec3i rotation;
+  std::vector<Card*> cards;  // owned
+};

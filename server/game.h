@@ -1,0 +1,183 @@
+// One running card table: the three programs of its rules script with their host records, the
+// containers and cards, teams and seats, dialog boxes, score history and the turn engine's state.
+// A game is used only under the server lock; its built-ins reach it through CurrentGame.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "server/container.h"
+#include "server/dialog.h"
+#include "server/rules.h"
+#include "server/team.h"
+
+class Message;
+class Program;
+struct ClientRecord;
+struct SDL_semaphore;
+
+// One row of the score history, sized for the game's seats and teams when it was made.
+struct ScoreRow {
+  ScoreRow(int seats, int teams) : seatScores(seats), seatCounted(seats), teamScores(teams) {}
+  std::vector<int> seatScores;   // each seat's score at the end of the turn
+  std::vector<int> seatCounted;  // 1 when the seat's score of that turn counts
+  std::vector<int> teamScores;   // each team's score of the turn
+};
+
+// A seat's place: its team and its index within that team.
+struct SeatEntry {
+  int team;
+  int index;
+};
+
+class Game {
+ public:
+  // Builds the game and compiles the programs of "games/<lang>/<scriptName>.pl".
+  Game(const char* scriptName, const char* lang);
+  ~Game();
+  Game(const Game&) = delete;
+  Game& operator=(const Game&) = delete;
+
+  // 1 when all three programs compiled and linked; a game that is not ready runs nothing.
+  int IsReady() const { return programsReady; }
+  // Runs the init program's OPEN.
+  void Init();
+  // Seats a connection at a computer seat and sends it the table. 0 seated, 1 refused.
+  int join(int seat, ClientRecord* client, const char* name);
+  // The seat becomes a computer seat again. 1.
+  int PlayerLeaves(int seat);
+
+  // Writes the message to every human seat: teams in order, seats in order. 0.
+  int SendToHumans(const Message& m);
+  // Writes the message to that seat if it is human. 0.
+  int SendToPlayer(int seat, const Message& m);
+
+  // Table building (the init program's built-ins).
+  int AddContainer(int type, int player, int x, int y, int z, int angleX, int angleY, int angleZ, int visible);
+  int AddTeam(const char* name);
+  // Out-of-range team: the last team; no team at all: nothing is created. 0.
+  int AddPlayer(int team, const char* name, int eyeX, int eyeY, int eyeZ, int targetX, int targetY,
+                int targetZ, int angle, int container);
+  // Out-of-range container: the last container; no container at all: nothing is created. 1.
+  int AddCard(int container, const char* name, int visible, int group, int value);
+
+  // Lookups: null out of range.
+  Container* GetContainer(int index) const;
+  int GetNbContainers() const { return static_cast<int>(containers.size()); }
+  Team* GetTeam(int index) const;
+  int GetNbTeams() const { return static_cast<int>(teams.size()); }
+  Player* GetPlayer(int seat) const;
+  // The seat's team index, -1 for a seat out of range.
+  int GetPlayerTeam(int seat) const;
+  int GetNbPlayers() const { return static_cast<int>(seats.size()); }
+  int GetHumanCount() const;
+  const char* GetId() const { return id.c_str(); }
+  const char* GetScriptName() const { return scriptName.c_str(); }
+  RuleInit* GetRuleInit() { return ruleInit.get(); }
+  RuleAction* GetRuleAction() { return ruleAction.get(); }
+  RuleAI* GetRuleAI() { return ruleAI.get(); }
+  int IsStarted() const { return started; }
+
+  void SetCardTextureSet(const char* name) { cardTextureSet = name ? name : ""; }
+  const char* GetCardTextureSet() const { return cardTextureSet.c_str(); }
+
+  // Chain numbers of MOVE_CARD: NextBreak keeps the counter within 1..65535 (0 only right after a
+  // break lowered it to -1).
+  int NextBreak();
+  int GetBreak() const { return breakCounter; }
+  int SubtractBreak(int n);
+  void SetBreak(int b) { breakCounter = b; }
+
+  // Move acknowledgements are owed per human seat: a MOVE_CARD sent to every human makes each of
+  // them owe one MOVE_END more (moveCards grows by GetHumanCount()); GetMoveCards is their sum.
+  void AddMoveCards();
+  int GetMoveCards() const;
+
+  Dialog* CreateDialog(int id, const char* title);
+  Dialog* FindDialog(int id) const;  // the first dialog with that id
+
+  // The box waiting for an answer: the dialog built-ins open it for every human seat or for one
+  // seat, with the number of options sent. TakeDialogAnswer accepts the first answer from a
+  // recipient with 1 <= answer <= options, and closes the box; it refuses every other answer.
+  void OpenDialogToHumans(int optionCount);
+  void OpenDialogToSeat(int seat, int optionCount);
+  bool TakeDialogAnswer(int seat, int answer);
+
+  // Score history. Cells outside the row are ignored; UnsetTeamScore does nothing without a row.
+  void SetScoreCell(int row, int seat, int value);
+  void UnsetTeamScore(int team);
+  // Appends a row sized for the game's seats and teams; turnCount + 1.
+  ScoreRow& AddScoreRow();
+
+  // Turn engine.
+  void StartDeal();
+  // One step of play for a message from a seat, or a computer's turn (no message, seat -1); the
+  // computer seats that follow play in a bounded loop. 1 when the engine ran, 0 when ignored.
+  int Go(const Message* message, int seat, int unused = 0);
+  void Play();
+  int PlayAI();
+  void ShowCurrentPlayer();
+  // Runs the engine as on the last MOVE_END once nobody owes one any more (after a MOVE_END, or
+  // after a leaver's debt was dropped): the computer to play plays, or the human to play gets the
+  // action program without a selection. 'seat' is the seat on whose behalf a human step runs.
+  void ResumeAfterMoveEnds(int seat);
+
+  // Score settings and history used by the built-ins.
+  int maxScore = 0;
+  int bonusScore = 0;
+  int turnCount = 0;
+  int cardWidth = 0;
+  int cardHeight = 0;
+  std::vector<ScoreRow> scoreRows;
+
+ private:
+  void MakeCurrent();
+  int GoStep(const Message* message, int seat, bool* computerNext);
+  void RunEntry(Program* program, bool linked, bool loop, int* record);
+  void SendTable(ClientRecord* client, int seat);
+
+  int programsReady = 0;
+  std::unique_ptr<Program> programInit;
+  std::unique_ptr<Program> programAction;
+  std::unique_ptr<Program> programAI;
+  std::unique_ptr<RuleInit> ruleInit;
+  std::unique_ptr<RuleAction> ruleAction;
+  std::unique_ptr<RuleAI> ruleAI;
+  int started = 0;
+  std::string cardTextureSet = "classic";
+  std::vector<std::unique_ptr<Dialog>> dialogs;
+  int breakCounter = 1;
+  std::string id;
+  std::string scriptName;
+  std::vector<std::unique_ptr<Container>> containers;
+  std::vector<std::unique_ptr<Team>> teams;
+  std::vector<SeatEntry> seats;
+  int nextCardId = 0;
+  SDL_semaphore* semaphore = nullptr;
+  bool dialogPending = false;
+  int dialogOptions = 0;
+  std::vector<int> dialogRecipients;
+
+  friend class GameSemaphore;
+};
+
+// The game whose programs are running; the built-ins reach their table, and the records
+// ruleInit, ruleAction and ruleAI, through it. Valid only under the server lock.
+extern Game* CurrentGame;
+
+// Holds a game's semaphore for a scope (the handlers of ACTION, MOVE_END and DIALOG_RESULT).
+class GameSemaphore {
+ public:
+  explicit GameSemaphore(Game* g);
+  ~GameSemaphore();
+  GameSemaphore(const GameSemaphore&) = delete;
+  GameSemaphore& operator=(const GameSemaphore&) = delete;
+
+ private:
+  Game* game;
+};
+
+// The game id: local "%y%j%H%M%S" and the milliseconds "%03u", 14 characters; waits 1 ms so that
+// two ids made one after the other differ.
+std::string MakeGameId();

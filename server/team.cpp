@@ -1,0 +1,27 @@
+#include "server/team.h"
+
+Team::Team(const char* name) : name(name ? name : "") {}
+
+int Team::AddPlayer(const char* name, int eyeX, int eyeY, int eyeZ, int targetX, int targetY, int targetZ,
+                    int angle, int container) {
+  players.emplace_back(new Player(name, eyeX, eyeY, eyeZ, targetX, targetY, targetZ, angle, container));
+  return 0;
+}
+
+Player* Team::PlayerAt(int index) const {
+  if (index < 0 || index >= GetCount()) return nullptr;
+  return players[index].get();
+}
+
+int Team::SeatBecomesHuman(int index, ClientRecord* client) {
+  if (Player* p = PlayerAt(index)) {
+    p->BecomeHuman();
+    p->SetClient(client);
+  }
+  return 0;
+}
+
+int Team::SeatBecomesAI(int index) {
+  if (Player* p = PlayerAt(index)) p->BecomeAI();
+  return 0;
+}

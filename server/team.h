@@ -1,0 +1,35 @@
+// A team of seats, with its total and its score of the current turn.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "server/player.h"
+
+class Team {
+ public:
+  explicit Team(const char* name);
+
+  // Appends a new computer seat. 0.
+  int AddPlayer(const char* name, int eyeX, int eyeY, int eyeZ, int targetX, int targetY, int targetZ,
+                int angle, int container);
+  // Null out of range.
+  Player* PlayerAt(int index) const;
+  int GetCount() const { return static_cast<int>(players.size()); }
+  int SeatBecomesHuman(int index, ClientRecord* client);
+  int SeatBecomesAI(int index);
+
+  const char* GetName() const { return name.c_str(); }
+  void ResetScore() { total = 0; }
+  int GetTotal() const { return total; }
+  void SetTotal(int t) { total = t; }
+  int GetTurnScore() const { return turnScore; }
+  void SetTurnScore(int t) { turnScore = t; }
+
+ private:
+  std::string name;
+  std::vector<std::unique_ptr<Player>> players;
+  int total = 0;
+  int turnScore = 0;
+};

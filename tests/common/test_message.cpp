@@ -12,23 +12,9 @@
 
 #include <unistd.h>
 
-namespace {
-// Both ends of a connected stream socket pair, closed at the end of the test.
-struct SocketPair {
-  SOCKET a = INVALID_SOCKET, b = INVALID_SOCKET;
-  SocketPair() {
-    int fds[2];
-    EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
-    a = fds[0];
-    b = fds[1];
-  }
-  ~SocketPair() {
-    if (a != INVALID_SOCKET) closesocket(a);
-    if (b != INVALID_SOCKET) closesocket(b);
-  }
-  void CloseA() { closesocket(a); a = INVALID_SOCKET; }
-};
+#include "tests/sys/socket_pair.h"
 
+namespace {
 std::string LengthBytes(int32_t length) {
   uint32_t u = static_cast<uint32_t>(length);
   return std::string{static_cast<char>(u), static_cast<char>(u >> 8), static_cast<char>(u >> 16),
@@ -185,7 +171,7 @@ TEST(Message, BadLengthsAndClosedPeersReadAsLost) {
   for (const std::string& bytes : cases) {
     SocketPair pair;
     SendRaw(pair.a, bytes);
-    pair.CloseA();
+    SocketPair::Close(pair.a);
     EXPECT_EQ(Message::Read(pair.b), nullptr) << bytes.size();
   }
 }
@@ -211,8 +197,7 @@ TEST(Message, WriterNeverPassesItsBuffer) {
 
 TEST(Message, WriteToClosedPeerFails) {
   SocketPair pair;
-  closesocket(pair.b);
-  pair.b = INVALID_SOCKET;
+  SocketPair::Close(pair.b);
   std::unique_ptr<Message> m(new Message(850, 0));
   EXPECT_EQ(Message::Write(pair.a, m.get()), -1);  // and no SIGPIPE ends the test program
 }

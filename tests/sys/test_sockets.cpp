@@ -1,0 +1,93 @@
+#include "platform/sys/sockets.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <pthread.h>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+#include "tests/sys/socket_pair.h"
+
+namespace {
+void IgnoreSignal(int) {}
+}  // namespace
+
+TEST(Sockets, WholeBuffersCrossOverShortCounts) {
+  SocketPair pair;
+  std::string sent(8 << 20, '\0');
+  for (size_t i = 0; i < sent.size(); ++i) sent[i] = static_cast<char>(i * 131 + (i >> 13));
+  std::thread writer([&] { EXPECT_EQ(SendAll(pair.a, sent.data(), static_cast<int>(sent.size())),
+                                     static_cast<int>(sent.size())); });
+  std::string received(sent.size(), '\0');
+  EXPECT_EQ(ReceiveAll(pair.b, &received[0], static_cast<int>(received.size())),
+            static_cast<int>(received.size()));
+  writer.join();
+  EXPECT_TRUE(received == sent);
+}
+
+TEST(Sockets, InterruptedReceiveGoesOn) {
+  struct sigaction action = {};
+  action.sa_handler = IgnoreSignal;  // no SA_RESTART: a blocked recv fails with EINTR
+  struct sigaction previous;
+  ASSERT_EQ(sigaction(SIGUSR1, &action, &previous), 0);
+  SocketPair pair;
+  pthread_t reader = pthread_self();
+  std::thread writer([&] {
+    for (int i = 0; i < 20; ++i) {
+      pthread_kill(reader, SIGUSR1);
+      usleep(1000);
+    }
+    EXPECT_EQ(SendAll(pair.a, "abcd", 4), 4);
+  });
+  char buffer[4];
+  EXPECT_EQ(ReceiveAll(pair.b, buffer, 4), 4);
+  writer.join();
+  EXPECT_EQ(std::string(buffer, 4), "abcd");
+  sigaction(SIGUSR1, &previous, nullptr);
+}
+
+TEST(Sockets, ClosedPeers) {
+  char buffer[8] = "1234567";
+  {
+    SocketPair pair;
+    ASSERT_EQ(SendAll(pair.a, buffer, 3), 3);
+    SocketPair::Close(pair.a);
+    EXPECT_EQ(ReceiveAll(pair.b, buffer, 4), 0);  // 3 of 4 bytes, then the close
+  }
+  {
+    SocketPair pair;
+    SocketPair::Close(pair.b);
+    EXPECT_EQ(SendAll(pair.a, buffer, 8), -1);  // no SIGPIPE
+  }
+}
+
+TEST(Sockets, LoopbackConnectAndListen) {
+  for (int port : {0, -1, 70000}) EXPECT_EQ(ConnectLoopback(port), INVALID_SOCKET) << port;
+  EXPECT_EQ(ListenLoopback(70000, 1), INVALID_SOCKET);
+
+  SOCKET listener = ListenLoopback(0, 1);
+  ASSERT_NE(listener, INVALID_SOCKET);
+  const int port = SocketLocalPort(listener);
+  SOCKET client = ConnectLoopback(port);
+  ASSERT_NE(client, INVALID_SOCKET);
+  SOCKET served = accept(listener, nullptr, nullptr);
+  ASSERT_NE(served, INVALID_SOCKET);
+  EXPECT_EQ(SetNoDelay(served), 0);
+  // The server side closes first, so its port is left in TIME_WAIT.
+  closesocket(served);
+  char byte;
+  EXPECT_EQ(ReceiveAll(client, &byte, 1), 0);
+  closesocket(client);
+  closesocket(listener);
+
+  // A restarted server binds the same port at once.
+  SOCKET again = ListenLoopback(port, 1);
+  EXPECT_NE(again, INVALID_SOCKET);
+  SOCKET second = ConnectLoopback(port);
+  EXPECT_NE(second, INVALID_SOCKET);
+  closesocket(second);
+  closesocket(again);
+  EXPECT_EQ(ConnectLoopback(port), INVALID_SOCKET);  // nobody listens any more
+}

@@ -1,0 +1,12 @@
+// Starting other programs: no shell, no waiting, nothing left for the caller to reap.
+#pragma once
+
+// Path of the program name lying in the running program's own folder, into out.
+// 0, or -1 when that folder is unknown or the path does not fit in size bytes.
+int SysProgramBeside(const char* name, char* out, int size);
+
+// Starts the program at path with argument (null: none) as its only argument, in the
+// current working folder, and returns without waiting for it. The program is detached
+// (a child of ours that ends at once starts it), so it never lingers as our zombie, and
+// it inherits no socket or file of ours. 0 when it started, -1 when it could not be run.
+int SysStartProgram(const char* path, const char* argument);

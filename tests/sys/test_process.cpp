@@ -1,0 +1,101 @@
+#include "platform/sys/files.h"
+#include "platform/sys/message_box.h"
+#include "platform/sys/process.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "tests/sys/temp_folder.h"
+
+namespace {
+// A shell script that records its argument count and first argument in the file "out" beside
+// it, once the file "go" exists there (so the caller must not be waiting for it).
+std::string WriteRecorder(const TempFolder& temp, const std::string& name) {
+  const std::string script = temp / name;
+  WriteFileText(script,
+                "#!/bin/sh\nPATH=/usr/bin:/bin\n"
+                "cd '" + temp.Path() + "'\n"
+                "i=0; while [ ! -e go ] && [ $i -lt 1000 ]; do sleep 0.01; i=$((i+1)); done\n"
+                "printf '%s:%s' \"$#\" \"$1\" > out.tmp && mv out.tmp out\n");
+  chmod(script.c_str(), 0755);
+  return script;
+}
+
+// The recorder's output, once it has written it.
+std::string AwaitRecord(const TempFolder& temp) {
+  WriteFileText(temp / "go", "");
+  for (int i = 0; i < 1000 && !Exists(temp / "out"); ++i) usleep(10000);
+  return ReadFileText(temp / "out");
+}
+
+bool NoChildLeft() { return waitpid(-1, nullptr, WNOHANG) == -1 && errno == ECHILD; }
+}  // namespace
+
+TEST(Process, StartsAProgramWithOneArgumentWithoutAShell) {
+  TempFolder temp;
+  const std::string server = WriteRecorder(temp, "server");
+  const char* arguments[] = {"LaunchTok", "a b;$(touch hacked)*", ""};
+  for (const char* argument : arguments) {
+    unlink((temp / "go").c_str());
+    unlink((temp / "out").c_str());
+    ASSERT_EQ(SysStartProgram(server.c_str(), argument), 0) << argument;
+    EXPECT_FALSE(Exists(temp / "out"));  // returned before the program went on
+    EXPECT_EQ(AwaitRecord(temp), std::string("1:") + argument);
+    EXPECT_TRUE(NoChildLeft());
+  }
+  EXPECT_FALSE(Exists(temp / "hacked"));
+  EXPECT_EQ(SysStartProgram((temp / "missing").c_str(), "x"), -1);
+  EXPECT_EQ(SysStartProgram((temp / "go").c_str(), "x"), -1);  // not executable
+  EXPECT_EQ(SysStartProgram(nullptr, "x"), -1);
+  EXPECT_TRUE(NoChildLeft());
+}
+
+TEST(Process, ProgramBesideTheRunningOne) {
+  char self[4096];
+  ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  ASSERT_GT(n, 0);
+  std::string expected(self, static_cast<size_t>(n));
+  expected = expected.substr(0, expected.rfind('/') + 1) + "server";
+  char out[4096];
+  ASSERT_EQ(SysProgramBeside("server", out, sizeof out), 0);
+  EXPECT_EQ(std::string(out), expected);
+  EXPECT_EQ(SysProgramBeside("server", out, static_cast<int>(expected.size())), -1);  // no room for the NUL
+  EXPECT_EQ(SysProgramBeside("server", out, static_cast<int>(expected.size()) + 1), 0);
+}
+
+TEST(Process, ShellOpenRunsXdgOpenOnTheAbsolutePath) {
+  TempFolder temp;
+  WriteRecorder(temp, "xdg-open");
+  ASSERT_EQ(SysMakeFolder((temp / "html").c_str()), 0);
+  WriteFileText(temp / "html/index page.html", "<html></html>");
+  const std::string savedPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+  char savedFolder[4096];
+  ASSERT_TRUE(getcwd(savedFolder, sizeof savedFolder));
+  ASSERT_EQ(chdir(temp.Path().c_str()), 0);
+  setenv("PATH", ("/nowhere:" + temp.Path()).c_str(), 1);
+
+  EXPECT_EQ(SysShellOpen(".\\html\\index page.html"), 0);
+  std::string record = AwaitRecord(temp);
+  EXPECT_EQ(SysShellOpen(".\\html\\missing.html"), -1);
+  setenv("PATH", "/nowhere", 1);
+  EXPECT_EQ(SysShellOpen(".\\html\\index page.html"), -1);  // no xdg-open
+
+  setenv("PATH", savedPath.c_str(), 1);
+  ASSERT_EQ(chdir(savedFolder), 0);
+  char absolute[4096];
+  ASSERT_TRUE(realpath((temp / "html/index page.html").c_str(), absolute));
+  EXPECT_EQ(record, std::string("1:") + absolute);
+  EXPECT_TRUE(NoChildLeft());
+}
+
+TEST(Process, MessageBoxWritesCaptionAndTextToStandardError) {
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(SysMessageBox("Lancez Pelmora.exe", "Pelmora"), 1);
+  EXPECT_EQ(SysMessageBox(nullptr, nullptr), 1);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Pelmora: Lancez Pelmora.exe\n: \n");
+}

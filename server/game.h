@@ -33,8 +33,8 @@ struct SeatEntry {
 
 class Game {
  public:
-  // Builds the game and compiles the programs of "games/<lang>/<scriptName>.pl".
-  Game(const char* scriptName, const char* lang);
+  // Builds the game and compiles the programs of "<folder>/games/<lang>/<scriptName>.pl".
+  Game(const char* scriptName, const char* lang, const std::string& folder = ".");
   ~Game();
   Game(const Game&) = delete;
   Game& operator=(const Game&) = delete;
@@ -134,7 +134,8 @@ class Game {
  private:
   void MakeCurrent();
   int GoStep(const Message* message, int seat, bool* computerNext);
-  void RunEntry(Program* program, bool linked, bool loop, int* record);
+  // Runs the program's LOOP (or OPEN) with the record when the game is ready and the program has it.
+  void RunEntry(Program* program, bool loop, int* record);
   void SendTable(ClientRecord* client, int seat);
 
   int programsReady = 0;

@@ -1,0 +1,317 @@
+// One connection's thread: reads a message at a time and handles it under the server lock,
+// until the client leaves, asks the server to quit, or the server is quitting.
+#include <SDL.h>
+#include <arpa/inet.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "common/message.h"
+#include "server/client_record.h"
+#include "server/game.h"
+#include "server/protocol.h"
+#include "server/server.h"
+#include "server/server_frame.h"
+#include "server/trace.h"
+
+struct Server::Connection {
+  ClientRecord record;
+  int seat = -1;
+  bool ending = false;
+  sockaddr_in peer{};
+
+  void Reply(const Message& m) { ServerWrite(&record, m); }
+  // A reply of that type with int parameters.
+  void Reply(int type, std::initializer_list<int> values = {}) {
+    Message m;
+    m.SetType(type);
+    for (int v : values) m.AddInt(v);
+    Reply(m);
+  }
+};
+
+namespace {
+
+// Makes m a message of that type with those int parameters.
+Message& Set(Message& m, int type, std::initializer_list<int> values = {}) {
+  m.SetType(type);
+  m.ClearParams();
+  for (int v : values) m.AddInt(v);
+  return m;
+}
+
+bool IsLoopback(const sockaddr_in& peer) { return (ntohl(peer.sin_addr.s_addr) >> 24) == 127; }
+
+}  // namespace
+
+int Server::ClientThread(ClientThreadRecord* thread) {
+  Connection c;
+  c.record.socket = thread->socket;
+  c.peer = thread->peer;
+  SDL_LockMutex(clientsMutex);
+  thread->threadId = SDL_ThreadID();
+  thread->client = &c.record;
+  SDL_UnlockMutex(clientsMutex);
+  SDL_SemPost(handshake);
+
+  for (;;) {
+    std::unique_ptr<Message> m = ServerRead(c.record.socket);
+    SDL_LockMutex(ServerLock());
+    Handle(c, *m);
+    m.reset();
+    const bool quitting = !c.ending && QuitRequested();
+    if (c.ending || quitting) {
+      Leave(c);  // without a notice: an EXIT has left already, a quit leaves silently
+      SDL_LockMutex(clientsMutex);
+      closesocket(c.record.socket);
+      thread->socket = INVALID_SOCKET;
+      thread->client = nullptr;
+      thread->finished = true;
+      SDL_UnlockMutex(clientsMutex);
+      SDL_UnlockMutex(ServerLock());
+      return 0;
+    }
+    SDL_UnlockMutex(ServerLock());
+  }
+}
+
+void Server::Leave(Connection& c) {
+  QuitGame(c.record.game, c.seat);
+  c.record.game = nullptr;
+  c.seat = -1;
+}
+
+int Server::QuitGame(Game* game, int seat) {
+  if (!game) return 1;
+  SDL_LockMutex(gamesMutex);
+  const int owed = game->GetMoveCards();
+  game->PlayerLeaves(seat);
+  bool resume = false;
+  if (game->GetHumanCount() == 0) {
+    for (size_t i = 0; i < games.size();)
+      if (games[i] == game) games.erase(games.begin() + i);
+      else i++;
+    delete game;
+  } else {
+    // The leaver's acknowledgements are dropped; if they were the last ones owed, the game goes
+    // on as on the last MOVE_END.
+    resume = owed > 0 && game->GetMoveCards() == 0;
+  }
+  SDL_UnlockMutex(gamesMutex);
+  if (resume) {
+    GameSemaphore hold(game);
+    game->ResumeAfterMoveEnds(game->GetRuleAction()->player);
+  }
+  return 0;
+}
+
+void Server::SendScriptList(Connection& c, int begin, int item, int end) {
+  c.Reply(begin);
+  for (const std::string& name : scripts) {
+    Message m;
+    Set(m, item).AddString(name.c_str());
+    c.Reply(m);
+  }
+  c.Reply(end);
+}
+
+void Server::HandleList(Connection& c) {
+  c.Reply(LIST_REPLY_BEGIN);
+  SDL_LockMutex(gamesMutex);
+  for (Game* g : games) {
+    Message m;
+    Set(m, LIST_REPLY).AddString(g->GetId());
+    m.AddString(g->GetScriptName());
+    m.AddInt(g->GetNbPlayers());
+    m.AddInt(g->GetHumanCount());
+    c.Reply(m);
+  }
+  SDL_UnlockMutex(gamesMutex);
+  c.Reply(LIST_REPLY_END);
+}
+
+void Server::HandleCreate(Connection& c, const Message& m) {
+  Leave(c);
+  const char* name = m.GetString(0);
+  if (!name || !IsListed(name)) {
+    c.Reply(CREATE_REPLY, {0});
+    return;
+  }
+  SDL_LockMutex(gamesMutex);
+  Game* game = new Game(name, lang.c_str(), folder);
+  if (game->IsReady()) game->Init();
+  // Refused unless its programs are ready and seat 0 is there to take: nothing of it has run,
+  // or it is deleted before the client hears of it.
+  const Player* first = game->GetPlayer(0);
+  if (!game->IsReady() || !first || first->GetKind() != PlayerComputer) {
+    Trace(1, "game %s refused", name);
+    delete game;
+    SDL_UnlockMutex(gamesMutex);
+    c.Reply(CREATE_REPLY, {0});
+    return;
+  }
+  Message reply;
+  Set(reply, CREATE_REPLY, {1}).AddString(game->GetId());
+  c.Reply(reply);
+  game->join(0, &c.record, m.GetString(1));
+  games.push_back(game);
+  c.record.game = game;
+  c.seat = 0;
+  SDL_UnlockMutex(gamesMutex);
+}
+
+void Server::HandleJoinStatus(Connection& c, const Message& m) {
+  c.Reply(JOIN_REPLY_STATUS_BEGIN);
+  const char* id = m.GetString(0);
+  SDL_LockMutex(gamesMutex);
+  for (Game* g : games) {
+    if (!id || std::strcmp(g->GetId(), id) != 0) continue;
+    for (int t = 0; t < g->GetNbTeams(); t++) {
+      const Team* team = g->GetTeam(t);
+      Message tm;
+      Set(tm, JOIN_REPLY_STATUS_TEAM).AddString(team->GetName());
+      c.Reply(tm);
+      for (int i = 0; i < team->GetCount(); i++) {
+        const Player* p = team->PlayerAt(i);
+        Message pm;
+        Set(pm, JOIN_REPLY_STATUS_PLAYER).AddString(p->GetName());
+        pm.AddInt(p->GetKind() == PlayerHuman ? 1 : 2);
+        c.Reply(pm);
+      }
+    }
+    break;
+  }
+  SDL_UnlockMutex(gamesMutex);
+  c.Reply(JOIN_REPLY_STATUS_END);
+}
+
+void Server::HandleJoin(Connection& c, const Message& m) {
+  Leave(c);
+  const char* id = m.GetString(0);
+  const int seat = m.GetInt(1);
+  Game* joined = nullptr;
+  SDL_LockMutex(gamesMutex);
+  for (Game* g : games) {
+    if (!id || std::strcmp(g->GetId(), id) != 0) continue;
+    if (seat >= 0 && seat < g->GetNbPlayers() && g->join(seat, &c.record, m.GetString(2)) == 0) joined = g;
+    break;
+  }
+  if (joined) {
+    c.record.game = joined;
+    c.seat = seat;
+    Message m9000;
+    joined->SendToHumans(Set(m9000, PLAYER_JOINED, {seat}));
+  }
+  SDL_UnlockMutex(gamesMutex);
+  c.Reply(JOIN_REPLY, {joined ? 1 : 0});
+}
+
+void Server::Handle(Connection& c, const Message& m) {
+  Game* game = c.record.game;
+  switch (m.GetType()) {
+    case SCRIPT_REQUEST:
+      SendScriptList(c, SCRIPT_REPLY_BEGIN, SCRIPT_REPLY, SCRIPT_REPLY_END);
+      break;
+    case AD_SCRIPT_REQUEST:
+      SendScriptList(c, AD_SCRIPT_REPLY_BEGIN, AD_SCRIPT_REPLY, AD_SCRIPT_REPLY_END);
+      break;
+    case LIST_REQUEST:
+      HandleList(c);
+      break;
+    case CREATE_REQUEST:
+      HandleCreate(c, m);
+      break;
+    case START_REQUEST:
+      // Deals once: a second request would restart the game in the middle of play.
+    {
+      if (!game || game->IsStarted()) break;
+      game->StartDeal();
+      Message reply;
+      game->SendToHumans(Set(reply, START_REPLY, {game->GetNbPlayers()}));
+      break;
+    }
+    case JOIN_REQUEST_STATUS:
+      HandleJoinStatus(c, m);
+      break;
+    case JOIN_REQUEST:
+      HandleJoin(c, m);
+      break;
+    case ACTION: {
+      if (!game) break;
+      GameSemaphore hold(game);
+      game->GetRuleAction()->type = 1;
+      game->Go(&m, c.seat);
+      break;
+    }
+    case MESSAGE: {
+      if (!game) break;
+      const Player* p = game->GetPlayer(c.seat);
+      Message chat;
+      Set(chat, MESSAGE, {0}).AddString(p ? p->GetName() : "");
+      chat.AddString(m.GetString(1));
+      game->SendToHumans(chat);
+      break;
+    }
+    case MOVE_END: {
+      if (!game) break;
+      GameSemaphore hold(game);
+      // Only a connection that owes an acknowledgement pays one.
+      Player* p = game->GetPlayer(c.seat);
+      if (!p || p->GetOwedMoveEnds() == 0) break;
+      p->SetOwedMoveEnds(p->GetOwedMoveEnds() - 1);
+      if (game->GetMoveCards() == 0) game->ResumeAfterMoveEnds(c.seat);
+      break;
+    }
+    case DESTROY: {
+      if (!game) break;
+      Message notice;
+      Set(notice, MESSAGE, {1}).AddString("Server end game !!!");
+      game->SendToHumans(notice);
+      game->SendToHumans(Set(notice, END_GAME, {0}));
+      Leave(c);
+      break;
+    }
+    case QUIT:
+      // Only a client of this machine may stop the server.
+      if (!IsLoopback(c.peer)) break;
+      c.Reply(QUIT, {0});
+      Leave(c);
+      SDL_LockMutex(gamesMutex);
+      quit = 1;
+      SDL_UnlockMutex(gamesMutex);
+      c.ending = true;
+      break;
+    case EXIT:
+      if (game) {
+        const Player* p = game->GetPlayer(c.seat);
+        const std::string text = std::string(p ? p->GetName() : "") + " a quitt\xe9 la partie !";
+        Message notice;
+        Set(notice, MESSAGE, {1}).AddString(text.c_str());
+        game->SendToHumans(notice);
+        Leave(c);
+      }
+      c.ending = true;
+      break;
+    case DIALOG_RESULT: {
+      if (!game) break;
+      GameSemaphore hold(game);
+      const int answer = m.GetInt(0);
+      if (!game->TakeDialogAnswer(c.seat, answer)) break;
+      RuleAction* R = game->GetRuleAction();
+      R->type = 1;
+      R->dialogAnswer = answer;
+      R->accept = 1;
+      game->Go(&m, c.seat);
+      break;
+    }
+    case INFO:
+    case CAMERA_INFO:
+    case START_PARAM:
+    case RECEIVE_ERROR:
+      break;
+    default:
+      Trace(1, "unknown message %d", m.GetType());
+      break;
+  }
+}

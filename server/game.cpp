@@ -1,0 +1,245 @@
+#include "server/game.h"
+
+#include <SDL.h>
+#include <sys/time.h>
+
+#include <cstdio>
+#include <ctime>
+
+#include "common/message.h"
+#include "server/client_record.h"
+#include "server/protocol.h"
+#include "server/server_frame.h"
+#include "server/trace.h"
+
+Game* CurrentGame = nullptr;
+
+void Game::MakeCurrent() { CurrentGame = this; }
+
+int Game::join(int seat, ClientRecord* client, const char* name) {
+  Player* p = GetPlayer(seat);
+  if (!p || p->GetKind() != PlayerComputer) return 1;
+  teams[seats[seat].team]->SeatBecomesHuman(seats[seat].index, client);
+  SendTable(client, seat);
+  return 0;
+}
+
+void Game::SendTable(ClientRecord* client, int seat) {
+  Message m;
+  for (const auto& c : containers) {
+    m.SetType(INIT_CONTAINER);
+    m.ClearParams();
+    const Vec3i pos = c->GetPosition(), rot = c->GetRotation();
+    for (int v : {c->GetType(), c->GetPlayer(), pos.x, pos.y, pos.z, rot.x, rot.y, rot.z, c->GetVisible()})
+      m.AddInt(v);
+    ServerWrite(client, m);
+  }
+  const Player* p = GetPlayer(seat);
+  m.SetType(INIT_PLAYER);
+  m.ClearParams();
+  m.AddString(p->GetName());
+  const Vec3i eye = p->GetEye(), target = p->GetTarget();
+  for (int v : {eye.x, eye.y, eye.z, target.x, target.y, target.z, p->GetAngle(), p->GetContainer()}) m.AddInt(v);
+  ServerWrite(client, m);
+  m.SetType(CARD_SIZE);
+  m.ClearParams();
+  m.AddInt(cardWidth);
+  m.AddInt(cardHeight);
+  ServerWrite(client, m);
+  const std::vector<std::string>& names = ruleInit->cardNames;
+  for (int ci = 0; ci < GetNbContainers(); ci++) {
+    const Container* c = containers[ci].get();
+    for (int i = 0; i < c->GetSize(); i++) {
+      const Card* card = c->GetCard(i);
+      const int cardId = card->GetId();
+      const std::string face =
+          (cardId >= 0 && cardId < static_cast<int>(names.size()) ? names[cardId] : std::string(card->GetName())) +
+          ".png";
+      m.SetType(INIT_CARD);
+      m.ClearParams();
+      m.AddInt(ci);
+      m.AddInt(cardId);
+      m.AddInt(card->GetGroup());
+      m.AddInt(card->GetValue());
+      m.AddString(face.c_str());
+      m.AddString(cardTextureSet.c_str());
+      m.AddInt(card->GetVisible());
+      ServerWrite(client, m);
+    }
+  }
+}
+
+int Game::PlayerLeaves(int seat) {
+  if (seat >= 0 && seat < GetNbPlayers()) teams[seats[seat].team]->SeatBecomesAI(seats[seat].index);
+  return 1;
+}
+
+int Game::SendToHumans(const Message& m) {
+  for (const auto& t : teams)
+    for (int i = 0; i < t->GetCount(); i++) {
+      const Player* p = t->PlayerAt(i);
+      if (p->GetKind() == PlayerHuman) ServerWrite(p->GetClient(), m);
+    }
+  return 0;
+}
+
+int Game::SendToPlayer(int seat, const Message& m) {
+  const Player* p = GetPlayer(seat);
+  if (p && p->GetKind() == PlayerHuman) ServerWrite(p->GetClient(), m);
+  return 0;
+}
+
+int Game::AddContainer(int type, int player, int x, int y, int z, int angleX, int angleY, int angleZ, int visible) {
+  containers.emplace_back(new Container(type, player, x, y, z, angleX, angleY, angleZ, visible));
+  return 0;
+}
+
+int Game::AddTeam(const char* name) {
+  teams.emplace_back(new Team(name));
+  return 0;
+}
+
+int Game::AddPlayer(int team, const char* name, int eyeX, int eyeY, int eyeZ, int targetX, int targetY,
+                    int targetZ, int angle, int container) {
+  if (teams.empty()) {
+    Trace(1, "AddPlayer: no team");
+    return 0;
+  }
+  if (team < 0 || team >= GetNbTeams()) team = GetNbTeams() - 1;
+  Team* t = teams[team].get();
+  t->AddPlayer(name, eyeX, eyeY, eyeZ, targetX, targetY, targetZ, angle, container);
+  seats.push_back({team, t->GetCount() - 1});
+  return 0;
+}
+
+int Game::AddCard(int container, const char* name, int visible, int group, int value) {
+  if (containers.empty()) {
+    Trace(1, "AddCard: no container");
+    return 1;
+  }
+  if (container < 0 || container >= GetNbContainers()) container = GetNbContainers() - 1;
+  Container* c = containers[container].get();
+  c->AddCard(name, nextCardId, visible, group, value);
+  ruleInit->AddCardName(c->GetCard(c->GetSize() - 1)->GetName());
+  nextCardId++;
+  return 1;
+}
+
+Container* Game::GetContainer(int index) const {
+  return index >= 0 && index < GetNbContainers() ? containers[index].get() : nullptr;
+}
+
+Team* Game::GetTeam(int index) const { return index >= 0 && index < GetNbTeams() ? teams[index].get() : nullptr; }
+
+Player* Game::GetPlayer(int seat) const {
+  if (seat < 0 || seat >= GetNbPlayers()) return nullptr;
+  return teams[seats[seat].team]->PlayerAt(seats[seat].index);
+}
+
+int Game::GetPlayerTeam(int seat) const { return seat >= 0 && seat < GetNbPlayers() ? seats[seat].team : -1; }
+
+int Game::GetHumanCount() const {
+  int n = 0;
+  for (const auto& t : teams)
+    for (int i = 0; i < t->GetCount(); i++) n += t->PlayerAt(i)->GetKind() == PlayerHuman;
+  return n;
+}
+
+int Game::NextBreak() {
+  breakCounter++;
+  if (static_cast<unsigned>(breakCounter) > 65535u) breakCounter = 1;
+  return 0;
+}
+
+int Game::SubtractBreak(int n) {
+  breakCounter -= n;
+  return 0;
+}
+
+void Game::AddMoveCards() {
+  for (const auto& t : teams)
+    for (int i = 0; i < t->GetCount(); i++) {
+      Player* p = t->PlayerAt(i);
+      if (p->GetKind() == PlayerHuman) p->SetOwedMoveEnds(p->GetOwedMoveEnds() + 1);
+    }
+}
+
+int Game::GetMoveCards() const {
+  int n = 0;
+  for (const auto& t : teams)
+    for (int i = 0; i < t->GetCount(); i++) n += t->PlayerAt(i)->GetOwedMoveEnds();
+  return n;
+}
+
+Dialog* Game::CreateDialog(int id, const char* title) {
+  dialogs.emplace_back(new Dialog(id, title));
+  return dialogs.back().get();
+}
+
+Dialog* Game::FindDialog(int id) const {
+  for (const auto& d : dialogs)
+    if (d->GetId() == id) return d.get();
+  return nullptr;
+}
+
+void Game::OpenDialogToHumans(int optionCount) {
+  dialogPending = true;
+  dialogOptions = optionCount;
+  dialogRecipients.clear();
+  for (int s = 0; s < GetNbPlayers(); s++)
+    if (GetPlayer(s)->GetKind() == PlayerHuman) dialogRecipients.push_back(s);
+}
+
+void Game::OpenDialogToSeat(int seat, int optionCount) {
+  dialogPending = true;
+  dialogOptions = optionCount;
+  dialogRecipients.clear();
+  const Player* p = GetPlayer(seat);
+  if (p && p->GetKind() == PlayerHuman) dialogRecipients.push_back(seat);
+}
+
+bool Game::TakeDialogAnswer(int seat, int answer) {
+  if (!dialogPending || answer < 1 || answer > dialogOptions) return false;
+  bool recipient = false;
+  for (int s : dialogRecipients) recipient |= s == seat;
+  if (!recipient) return false;
+  dialogPending = false;
+  return true;
+}
+
+void Game::SetScoreCell(int row, int seat, int value) {
+  if (row < 0 || row >= static_cast<int>(scoreRows.size())) return;
+  ScoreRow& r = scoreRows[row];
+  if (seat < 0 || seat >= static_cast<int>(r.seatScores.size())) return;
+  r.seatScores[seat] = value;
+  r.seatCounted[seat] = 1;
+}
+
+void Game::UnsetTeamScore(int team) {
+  if (scoreRows.empty()) return;
+  ScoreRow& r = scoreRows.back();
+  for (int s = 0; s < GetNbPlayers() && s < static_cast<int>(r.seatCounted.size()); s++)
+    if (seats[s].team == team) r.seatCounted[s] = 0;
+}
+
+ScoreRow& Game::AddScoreRow() {
+  scoreRows.emplace_back(GetNbPlayers(), GetNbTeams());
+  turnCount++;
+  return scoreRows.back();
+}
+
+GameSemaphore::GameSemaphore(Game* g) : game(g) { SDL_SemWait(game->semaphore); }
+
+GameSemaphore::~GameSemaphore() { SDL_SemPost(game->semaphore); }
+
+std::string MakeGameId() {
+  timeval now;
+  gettimeofday(&now, nullptr);
+  tm local;
+  localtime_r(&now.tv_sec, &local);
+  char text[32];
+  const size_t n = strftime(text, sizeof text, "%y%j%H%M%S", &local);
+  snprintf(text + n, sizeof text - n, "%03u", static_cast<unsigned>(now.tv_usec / 1000));
+  SDL_Delay(1);
+  return text;
+}

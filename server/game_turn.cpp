@@ -1,0 +1,203 @@
+// The turn engine: feeds clicks and dialog answers into ruleAction, runs the action program for
+// the seat to play, lets computer seats play through the AI program, offers hints, passes the
+// turn, and starts a new deal or ends the game when the scripts say so.
+#include <cstring>
+
+#include "common/message.h"
+#include "server/game.h"
+#include "server/protocol.h"
+#include "server/trace.h"
+
+namespace {
+
+// Computer turns one message may chain; a script that keeps the turn among computers without
+// moving cards stops here instead of running for ever.
+constexpr int MaxComputerSteps = 10000;
+
+}  // namespace
+
+void Game::ShowCurrentPlayer() {
+  Message m;
+  m.SetType(CURRENT_PLAYER);
+  m.AddInt(ruleAction->player);
+  SendToHumans(m);
+}
+
+void Game::StartDeal() {
+  MakeCurrent();
+  started = 1;  // acknowledgements still owed for the last deal's moves stay owed
+  RuleAction& R = *ruleAction;
+  R.action = 8;
+  R.accept = 0;
+  R.count = 0;
+  R.container = R.card = R.clic = -1;
+  int* words = R.Words();
+  for (int i = 6; i < 29; i++) words[i] = 0;
+  *ruleAI = RuleAI();
+  ShowCurrentPlayer();
+  RunEntry(programAction.get(), false, ruleAction->Words());
+  Play();
+}
+
+void Game::Play() {
+  MakeCurrent();
+  RunEntry(programAction.get(), true, ruleAction->Words());
+  // The seat to play is always a seat: a script may leave it out of range.
+  const int n = GetNbPlayers();
+  if (n > 0) ruleAction->player = ((ruleAction->player % n) + n) % n;
+}
+
+int Game::PlayAI() {
+  RuleAction& R = *ruleAction;
+  RuleAI& A = *ruleAI;
+  A.mode = R.action;
+  A.result = -1;
+  A.container = -1;
+  A.player = R.player;
+  A.firstPlayer = R.firstPlayer;
+  A.startPlayer = R.startPlayer;
+  A.mainPlayer = R.mainPlayer;
+  A.atout = R.atout;
+  A.contrat = R.contrat;
+  A.mainHasPlay = R.mainHasPlay;
+  A.bestPlayer = R.bestPlayer;
+  A.bestCardGroup = R.bestCardGroup;
+  A.bestCardValue = R.bestCardValue;
+  A.playGroup = R.playGroup;
+  A.playValue = R.playValue;
+  A.count = R.count;
+  A.variable1 = R.variable1;
+  A.variable2 = R.variable2;
+  A.variable3 = R.variable3;
+  A.variable4 = R.variable4;
+  A.variable5 = R.variable5;
+  MakeCurrent();
+  RunEntry(programAI.get(), true, ruleAI->Words());
+  R.card = A.result;
+  R.container = A.container;
+  R.clic = A.clic;
+  R.dialogAnswer = 0;
+  R.variable1 = A.variable1;
+  R.variable2 = A.variable2;
+  R.variable3 = A.variable3;
+  R.variable4 = A.variable4;
+  R.variable5 = A.variable5;
+  return 1;
+}
+
+int Game::Go(const Message* message, int seat, int unused) {
+  bool computerNext = false;
+  const int result = GoStep(message, seat, &computerNext);
+  for (int steps = 0; computerNext; steps++) {
+    if (steps == MaxComputerSteps) {
+      Trace(1, "game %s: %d computer turns in a row, stopped", GetId(), steps);
+      break;
+    }
+    computerNext = false;
+    GoStep(nullptr, -1, &computerNext);
+  }
+  return result;
+}
+
+int Game::GoStep(const Message* message, int seat, bool* computerNext) {
+  RuleAction& R = *ruleAction;
+  if (!started) return 0;
+  if (GetMoveCards() != 0 && !(message && message->GetType() == DIALOG_RESULT)) return 0;
+  MakeCurrent();
+  const int n = GetNbPlayers();
+  if (seat == -1) {
+    R.currentPlayer = R.player;
+  } else {
+    if (seat < 0 || seat >= n) return 0;
+    R.currentPlayer = seat;
+  }
+  ShowCurrentPlayer();
+  R.container = R.card = R.clic = -1;
+
+  if (message && R.player == R.currentPlayer && message->GetType() == ACTION && R.dialogOn == 0 &&
+      R.action != 10) {
+    R.clic = message->GetInt(0);
+    const int containerIndex = message->GetInt(1), cardId = message->GetInt(2);
+    if (Container* c = GetContainer(containerIndex)) {
+      if (cardId == -1) {
+        R.container = containerIndex;
+      } else if (c->CardById(cardId)) {
+        R.container = containerIndex;
+        R.card = c->IndexOfId(cardId);
+      }
+    }
+  }
+
+  const Player* toPlay = GetPlayer(R.player);
+  if (R.player == R.currentPlayer && !message && toPlay && toPlay->GetKind() == PlayerComputer) PlayAI();
+
+  int chosen = -1;
+  if (R.player == R.currentPlayer) {
+    chosen = R.card;
+    Play();
+  }
+
+  // Hint: what the computer would play, offered to the human to play in action mode 1.
+  toPlay = GetPlayer(R.player);
+  if (R.player == R.currentPlayer && R.action == 1 && chosen == -1 && toPlay && toPlay->GetKind() == PlayerHuman) {
+    const int mode = R.action;
+    PlayAI();
+    R.action = mode;
+    const Container* own = GetContainer(toPlay->GetContainer());
+    const Card* best = own && ruleAI->result != -1 ? own->GetCard(ruleAI->result) : nullptr;
+    if (best) {
+      Message m;
+      m.SetType(BEST_MOVE);
+      m.AddInt(best->GetId());
+      SendToPlayer(R.player, m);
+    }
+  }
+
+  bool passed = false;
+  if (R.player == R.currentPlayer) {
+    if (R.accept && R.count < n) {
+      R.count++;
+      R.player++;
+      if (R.player >= n) R.player -= n;
+      R.currentPlayer = R.player;
+      passed = true;
+    }
+    R.accept = 0;
+  } else {
+    R.currentPlayer = R.player;
+    passed = true;
+  }
+  R.dialogAnswer = R.card = R.container = -1;
+
+  if (R.endGame == 1) {
+    StartDeal();
+    return 1;
+  }
+  if (R.endGame != 0) {
+    Message m;
+    m.SetType(END_GAME);
+    m.AddInt(0);
+    SendToHumans(m);
+    return 1;
+  }
+  const Player* next = GetPlayer(R.currentPlayer);
+  if (passed && next && next->GetKind() == PlayerComputer) {
+    R.type = 2;
+    *computerNext = true;
+  }
+  return 1;
+}
+
+void Game::ResumeAfterMoveEnds(int seat) {
+  RuleAction& R = *ruleAction;
+  const Player* toPlay = GetPlayer(R.player);
+  if (toPlay && toPlay->GetKind() == PlayerComputer) {
+    R.type = 2;
+    Go(nullptr, -1);
+  } else {
+    R.type = 1;
+    Message m;
+    m.SetType(MOVE_END);
+    Go(&m, seat);
+  }
+}

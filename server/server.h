@@ -1,0 +1,91 @@
+// The game server: its settings and list of rules scripts, the listener on 127.0.0.1 with one
+// thread per connection, the dispatcher of each connection's messages, the running games, and
+// the teardown once a connection has asked it to quit.
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/sys/sockets.h"
+
+class Game;
+class Message;
+struct ClientRecord;
+struct SDL_mutex;
+struct SDL_semaphore;
+struct SDL_Thread;
+
+constexpr int ServerPort = 2004;
+
+// Serialises the handling of every message of every server of the process: the rules language
+// keeps its working state in process-wide globals, and one frame's sends to a connection must not
+// interleave with another's.
+SDL_mutex* ServerLock();
+
+// One client thread, owned by the server's list; the accept loop joins and frees it once the
+// thread has finished.
+struct ClientThreadRecord {
+  uint32_t threadId = 0;
+  SDL_Thread* thread = nullptr;
+  ClientRecord* client = nullptr;
+  SOCKET socket = INVALID_SOCKET;  // -1 once the thread has closed it
+  sockaddr_in peer{};
+  bool finished = false;
+};
+
+class Server {
+ public:
+  // Reads "Lang" of section "Game" in <folder>/game.ini and the script list of that language.
+  // The folder is where the settings, the list and the games/ folder lie.
+  Server(int port, const std::string& folder);
+  ~Server();
+  Server(const Server&) = delete;
+  Server& operator=(const Server&) = delete;
+
+  // False when the script list file could not be opened: the program then ends.
+  bool HasScriptList() const { return scriptListFound; }
+  const std::vector<std::string>& GetScripts() const { return scripts; }
+  const char* GetLang() const { return lang.c_str(); }
+
+  // The accept loop and the teardown. 0 after a quit; -1 when the listener cannot be set up.
+  int Run();
+  // The port listened on once Run has bound it (useful with port 0), else 0.
+  int GetListeningPort() const { return listeningPort.load(); }
+
+ private:
+  struct Connection;
+
+  int LoadScriptList(const std::string& file, const char* language);
+  bool IsListed(const char* name) const;
+  static int ClientThreadEntry(void* data);
+  int ClientThread(ClientThreadRecord* record);
+  void Handle(Connection& c, const Message& m);
+  void HandleCreate(Connection& c, const Message& m);
+  void HandleJoin(Connection& c, const Message& m);
+  void HandleJoinStatus(Connection& c, const Message& m);
+  void HandleList(Connection& c);
+  void SendScriptList(Connection& c, int begin, int item, int end);
+  // The seat becomes a computer seat; the game is deleted once no human is left, and the engine
+  // runs on when the leaver's debt of acknowledgements was the last. 1 for a null game, else 0.
+  int QuitGame(Game* game, int seat);
+  void Leave(Connection& c);
+  bool QuitRequested();
+  void ReapFinishedThreads();
+  void Teardown();
+
+  int port;
+  std::string folder;
+  std::string lang;
+  std::vector<std::string> scripts;
+  bool scriptListFound = false;
+  int quit = 0;  // under gamesMutex
+  std::vector<ClientThreadRecord*> clientThreads;  // under clientsMutex
+  std::vector<Game*> games;                        // under gamesMutex, in creation order
+  SDL_mutex* gamesMutex;
+  SDL_mutex* clientsMutex;
+  SDL_semaphore* handshake;
+  SOCKET listener = INVALID_SOCKET;
+  std::atomic<int> listeningPort{0};
+};

@@ -1,0 +1,67 @@
+#include "server/server_frame.h"
+
+#include <sys/time.h>
+
+#include <cstring>
+#include <string>
+
+#include "server/client_record.h"
+#include "server/protocol.h"
+
+namespace {
+
+// True when a text would be split or dropped by the client's tokenizer in that place.
+bool NeedsMending(const char* text, bool last) {
+  if (!text[0]) return !last;
+  return std::strchr(text, '|') != nullptr;
+}
+
+// The text as it may travel: '|' replaced, a non-last empty text made one blank.
+std::string Mended(const char* text, bool last) {
+  if (!text[0]) return last ? std::string() : std::string(" ");
+  std::string s(text);
+  for (char& c : s)
+    if (c == '|') c = '/';
+  return s;
+}
+
+}  // namespace
+
+int ServerWrite(ClientRecord* client, const Message& message) {
+  if (!client || client->dead || client->socket == INVALID_SOCKET) return -1;
+  const int count = message.GetCount();
+  bool mend = false;
+  for (int i = 0; i < count && !mend; i++) mend = NeedsMending(message.GetString(i), i == count - 1);
+  const Message* out = &message;
+  Message mended;
+  if (mend) {
+    mended.SetType(message.GetType());
+    for (int i = 0; i < count; i++) mended.AddString(Mended(message.GetString(i), i == count - 1).c_str());
+    out = &mended;
+  }
+  // A message too long for the buffer is refused before anything is sent: the connection stays
+  // usable. Any other failure is the connection's.
+  size_t length = std::to_string(out->GetType()).size() + 1 + std::to_string(count).size() + 1;
+  for (int i = 0; i < count; i++) length += 1 + std::strlen(out->GetString(i));
+  if (length > static_cast<size_t>(ServerFrameBufferSize)) return -1;
+  if (WriteMessageFrame(client->socket, out, ServerFrameBufferSize) == 0) return 0;
+  client->dead = true;
+  shutdown(client->socket, SD_BOTH);
+  return -1;
+}
+
+std::unique_ptr<Message> ServerRead(SOCKET s) {
+  std::unique_ptr<Message> m(ReadMessageFrame(s, ServerFrameKeptSize));
+  if (!m) {
+    m.reset(new Message);
+    m->SetType(EXIT);
+  }
+  return m;
+}
+
+int SetSendTimeout(SOCKET s, int milliseconds) {
+  timeval t;
+  t.tv_sec = milliseconds / 1000;
+  t.tv_usec = (milliseconds % 1000) * 1000;
+  return setsockopt(s, SOL_SOCKET, SO_SNDTIMEO, &t, sizeof t) == 0 ? 0 : -1;
+}

@@ -1,0 +1,152 @@
+// The server's frame reader (never null: EXIT on a broken connection) and writer (texts mended
+// for the client's split, dead connections given up) over real sockets.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "server/client_record.h"
+#include "server/protocol.h"
+#include "server/server_frame.h"
+#include "tests/sys/socket_pair.h"
+
+namespace {
+
+std::string LengthBytes(int32_t length) {
+  const uint32_t u = static_cast<uint32_t>(length);
+  return std::string{static_cast<char>(u), static_cast<char>(u >> 8), static_cast<char>(u >> 16),
+                     static_cast<char>(u >> 24)};
+}
+
+std::string Frame(const std::string& text) {
+  return LengthBytes(static_cast<int32_t>(text.size() + 1)) + text + std::string(1, '\0');
+}
+
+void SendRaw(SOCKET s, const std::string& bytes) {
+  ASSERT_EQ(SendAll(s, bytes.data(), static_cast<int>(bytes.size())), static_cast<int>(bytes.size()));
+}
+
+std::vector<std::string> Params(const Message& m) {
+  std::vector<std::string> out;
+  for (int i = 0; i < m.GetCount(); ++i) out.push_back(m.GetString(i));
+  return out;
+}
+
+}  // namespace
+
+TEST(ServerRead, BrokenFramesReadAsExit) {
+  struct Case {
+    const char* why;
+    std::string bytes;
+    bool closeAfter;
+  } cases[] = {
+      {"closed peer", "", true},
+      {"zero length", LengthBytes(0), false},
+      {"negative length", LengthBytes(-5), false},
+      {"absurd length", LengthBytes(1 << 30), false},
+      {"close in the length", std::string("\x05\x00", 2), true},
+      {"close in the text", LengthBytes(50) + "500|3|2", true},
+  };
+  for (const Case& c : cases) {
+    SocketPair pair;
+    SendRaw(pair.a, c.bytes);
+    if (c.closeAfter) SocketPair::Close(pair.a);
+    std::unique_ptr<Message> m = ServerRead(pair.b);
+    ASSERT_TRUE(m) << c.why;
+    EXPECT_EQ(m->GetType(), EXIT) << c.why;
+    EXPECT_EQ(m->GetCount(), 0) << c.why;
+  }
+}
+
+TEST(ServerRead, LongFramesAndHugeCountsStayBounded) {
+  SocketPair pair;
+  // 5,000 bytes of text: the first 2,048 are parsed, the rest drained, and the next frame is whole.
+  std::string text = "502|2|0|" + std::string(4992, 'x');
+  SendRaw(pair.a, Frame(text));
+  SendRaw(pair.a, Frame("500|3|2|3|-1"));
+  // A count of two thousand million from a short frame: a few empty parameters, not billions.
+  SendRaw(pair.a, Frame("503|2000000000|a"));
+  std::unique_ptr<Message> m = ServerRead(pair.b);
+  EXPECT_EQ(m->GetType(), MESSAGE);
+  ASSERT_EQ(m->GetCount(), 2);
+  EXPECT_EQ(std::string(m->GetString(1)).size(), 2048u - 8);
+  m = ServerRead(pair.b);
+  EXPECT_EQ(m->GetType(), ACTION);
+  EXPECT_EQ(Params(*m), (std::vector<std::string>{"2", "3", "-1"}));
+  m = ServerRead(pair.b);
+  EXPECT_EQ(m->GetType(), MOVE_END);
+  EXPECT_LE(m->GetCount(), 2048);
+  EXPECT_STREQ(m->GetString(0), "a");
+}
+
+TEST(ServerWrite, TextsAreMendedForTheClientSplit) {
+  SocketPair pair;
+  ClientRecord client;
+  client.socket = pair.a;
+  Message m;
+  m.SetType(DIALOG_BOX);
+  for (const char* p : {"1", "a|b", "", "2", ""}) m.AddString(p);
+  ASSERT_EQ(ServerWrite(&client, m), 0);
+  std::unique_ptr<Message> back(Message::Read(pair.b));
+  ASSERT_TRUE(back);
+  // '|' would split a text in two and an empty text in the middle would vanish: both shift the
+  // later parameters. The last one may stay empty.
+  EXPECT_EQ(Params(*back), (std::vector<std::string>{"1", "a/b", " ", "2", ""}));
+}
+
+TEST(ServerWrite, OverlongMessageIsRefusedAndTheConnectionLives) {
+  SocketPair pair;
+  ClientRecord client;
+  client.socket = pair.a;
+  Message big;
+  big.SetType(SCORE_BOX);
+  big.AddString(std::string(4100, 'y').c_str());
+  EXPECT_EQ(ServerWrite(&client, big), -1);
+  EXPECT_FALSE(client.dead);
+  Message fits;
+  fits.SetType(SCORE_BOX);
+  fits.AddString(std::string(4096 - 1 - 9, 'z').c_str());  // "5006|1|" + text + NUL = 4,096
+  EXPECT_EQ(ServerWrite(&client, fits), 0);
+  std::unique_ptr<Message> back(Message::Read(pair.b));
+  ASSERT_TRUE(back);
+  EXPECT_EQ(std::string(back->GetString(0)).size(), 4096u - 1 - 9);
+}
+
+TEST(ServerWrite, DeadConnectionsAreGivenUp) {
+  {
+    SocketPair pair;
+    ClientRecord client;
+    client.socket = pair.a;
+    SocketPair::Close(pair.b);
+    Message m;
+    m.SetType(MIX);
+    m.AddInt(0);
+    EXPECT_EQ(ServerWrite(&client, m), -1);  // no SIGPIPE: the test goes on
+    EXPECT_TRUE(client.dead);
+    EXPECT_EQ(ServerWrite(&client, m), -1);
+  }
+  {
+    // A peer that never reads: once the buffers are full the send times out, the connection is
+    // marked dead and shut down, so its own reader sees EXIT.
+    SocketPair pair;
+    ClientRecord client;
+    client.socket = pair.a;
+    ASSERT_EQ(SetSendTimeout(pair.a, 200), 0);
+    Message m;
+    m.SetType(MESSAGE);
+    m.AddString(std::string(3000, 'q').c_str());
+    const auto start = std::chrono::steady_clock::now();
+    int written = 0;
+    while (ServerWrite(&client, m) == 0 && written < 100000) written++;
+    EXPECT_TRUE(client.dead);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    std::unique_ptr<Message> last;
+    for (int i = 0; i <= written + 1; i++) {
+      last = ServerRead(pair.a);
+      if (last->GetType() == EXIT) break;
+    }
+    EXPECT_EQ(last->GetType(), EXIT);
+  }
+}

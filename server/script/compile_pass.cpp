@@ -1,0 +1,250 @@
+// The compile pass over one function: builds the trees of every instruction and pairs the
+// blocks, cases and breaks with their constructs so that every jump is known before a run.
+#include <cstdio>
+
+#include "server/script/declarations.h"
+#include "server/script/interpreter.h"
+#include "server/script/program.h"
+#include "server/script/reader.h"
+#include "server/script/trees.h"
+#include "server/script/vectors.h"
+
+namespace {
+void ErrorWithText(const char* message, const std::string& text) {
+  std::string line = std::string(message) + " [" + text + "]";
+  AddCompileError(line.c_str());
+}
+
+bool HasDivision(const ExprNode* node) {
+  if (!node) return false;
+  if (node->kind == kNodeDiv || node->kind == kNodeMod) return true;
+  if (node->kind == kNodeCall || node->kind == kNodeMath) return false;
+  return HasDivision(node->left) || HasDivision(node->right);
+}
+
+// A string variable of the function (local or global) named exactly by the text.
+ValueCell* StringVariable(ScriptFunction* function, const std::string& name) {
+  int local = function->FindLocal(name);
+  if (local >= 0) return function->locals[local].type == kCellString ? &function->locals[local]
+                                                                      : nullptr;
+  if (function->FindParam(name) >= 0) return nullptr;
+  int global = function->FindGlobal(name);
+  if (global >= 0 && function->globals[global].type == kCellString)
+    return &function->globals[global];
+  return nullptr;
+}
+
+void CompileAssignment(ScriptFunction* function, Instruction& instruction) {
+  if (ValueCell* text = StringVariable(function, instruction.target)) {
+    // The only value a string variable takes is a new block: s=malloc(n);
+    std::string value = TextRemoveBlanksOutsideQuotes(instruction.expr), size;
+    if (instruction.op != "=" || value.compare(0, 7, "malloc(") != 0 ||
+        !TextGroupInside(value, '(', ')', &size)) {
+      ErrorWithText("string assignment without malloc", instruction.target + "=" + value);
+      return;
+    }
+    ExprNode* target = new ExprNode;
+    target->kind = kNodeZero;
+    target->cell = text;
+    instruction.thirdTree = target;
+    instruction.firstTree = BuildExpressionTree(function, size);
+    instruction.method = kAssignAllocate;
+    return;
+  }
+  const std::string& op = instruction.op;
+  instruction.method = op == "+=" ? kAssignAdd : op == "++" ? kAssignIncrement
+                     : op == "-=" ? kAssignSubtract : op == "--" ? kAssignDecrement : kAssignSet;
+  ExprNode* target = BuildTargetTree(function, instruction.target);
+  if (!target) return;
+  ExprNode* value = BuildExpressionTree(function, instruction.expr);
+  if (TreeIsVectorExpression(value)) {
+    if (instruction.op != "=" || HasDivision(value)) {
+      ErrorWithText("bad vector expression", instruction.target + instruction.op + instruction.expr);
+      FreeExprTree(value);
+      FreeExprTree(target);
+      return;
+    }
+    instruction.vectorFlag = 1;
+  } else if (target->kind == kNodeStruct) {
+    ErrorWithText("bad assignment target", instruction.target);
+    FreeExprTree(value);
+    FreeExprTree(target);
+    return;
+  }
+  instruction.firstTree = value;
+  instruction.thirdTree = target;
+}
+
+void CompileAction(ScriptFunction* function, Instruction& instruction) {
+  std::string text = instruction.op;
+  size_t paren = text.find('(');
+  std::string arguments;
+  if (paren == std::string::npos || !TextGroupInside(text, '(', ')', &arguments)) {
+    ErrorWithText("syntax error...", text);
+    return;
+  }
+  std::string name = TextRemoveBlanksOutsideQuotes(text.substr(0, paren));
+  size_t dot = name.find('.');
+  if (dot != std::string::npos) {
+    std::string method = name.substr(dot + 1);
+    int matrixMethod = MatrixMethodNumber(method);
+    int vectorMethod = VectorMethodNumber(method);
+    ExprNode* target = nullptr;
+    if (matrixMethod >= 0 || vectorMethod >= 0) target = BuildTargetTree(function, name.substr(0, dot));
+    if (!target || target->kind != kNodeStruct) {
+      if (matrixMethod < 0 && vectorMethod < 0) ErrorWithText("unknown method", name);
+      FreeExprTree(target);
+      return;
+    }
+    int count = 0;
+    instruction.actionKind = matrixMethod >= 0 ? kActionMatrixMethod : kActionVectorMethod;
+    instruction.method = static_cast<uint8_t>(matrixMethod >= 0 ? matrixMethod : vectorMethod);
+    instruction.firstTree = target;
+    instruction.secondTree = BuildValueList(function, arguments, &count);
+    return;
+  }
+  if (function->FindFunction(name) >= 0) {
+    instruction.actionKind = kActionCall;
+    instruction.firstTree = BuildCallTree(function, name, arguments);
+    return;
+  }
+  int memory = name == "memset" ? 0 : name == "memcpy" ? 1 : name == "free" ? 2 : -1;
+  if (memory >= 0) {
+    int count = 0;
+    instruction.actionKind = kActionMemory;
+    instruction.method = static_cast<uint8_t>(memory);
+    instruction.secondTree = BuildValueList(function, arguments, &count);
+    return;
+  }
+  ErrorWithText("unknown function", name);
+}
+
+void CompileFor(ScriptFunction* function, Instruction& instruction) {
+  instruction.firstTree = BuildTargetTree(function, instruction.op);
+  instruction.secondTree = BuildExpressionTree(function, instruction.expr);
+  instruction.thirdTree = BuildConditionTree(function, instruction.condition);
+  const std::string& step = instruction.target;
+  instruction.step = step[0] == '+' ? 1 : -1;
+  if (step.size() > 2 && step[1] == '=')
+    instruction.stepTree = BuildExpressionTree(function, step.substr(2));
+}
+
+// Pairs every construct's instructions and computes the jumps.
+void ComputeJumps(ScriptFunction* function) {
+  std::vector<Instruction>& code = function->instructions;
+  const int16_t end = static_cast<int16_t>(code.size());
+  struct Open {
+    int16_t index;
+    std::vector<int16_t> breaks;
+  };
+  std::vector<Open> open;
+  auto innermost = [&](bool breakable) -> Open* {
+    for (auto it = open.rbegin(); it != open.rend(); ++it) {
+      uint8_t kind = code[it->index].kind;
+      if (kind == TYPE_SWITCH || (breakable && (kind == TYPE_FOR || kind == TYPE_WHILE)))
+        return &*it;
+    }
+    return nullptr;
+  };
+  auto close = [&](uint8_t openerA, uint8_t openerB, int16_t at) -> int16_t {
+    for (size_t k = open.size(); k-- > 0;) {
+      uint8_t kind = code[open[k].index].kind;
+      if (kind != openerA && kind != openerB) continue;
+      Open found = open[k];
+      open.erase(open.begin() + static_cast<long>(k));
+      code[found.index].jump = static_cast<int16_t>(at + 1);
+      for (int16_t b : found.breaks) code[b].jump = static_cast<int16_t>(at + 1);
+      return found.index;
+    }
+    return -1;
+  };
+  for (int16_t i = 0; i < end; ++i) {
+    Instruction& instruction = code[i];
+    instruction.jump = static_cast<int16_t>(i + 1);
+    switch (instruction.kind) {
+      case TYPE_CONDITION:
+      case TYPE_FOR:
+      case TYPE_WHILE:
+      case TYPE_SWITCH:
+        open.push_back({i, {}});
+        break;
+      case TYPE_ELSE: {
+        int16_t c = close(TYPE_CONDITION, TYPE_CONDITION, i);
+        if (c >= 0) code[c].elseJump = static_cast<int16_t>(i + 1);
+        open.push_back({i, {}});
+        break;
+      }
+      case TYPE_FINCONDITION:
+        close(TYPE_CONDITION, TYPE_ELSE, i);
+        break;
+      case TYPE_NEXT:
+        instruction.pair = close(TYPE_FOR, TYPE_FOR, i);
+        break;
+      case TYPE_ENDWHILE:
+        instruction.pair = close(TYPE_WHILE, TYPE_WHILE, i);
+        break;
+      case TYPE_ENDSWITCH:
+        close(TYPE_SWITCH, TYPE_SWITCH, i);
+        break;
+      case TYPE_CASE:
+      case TYPE_DEFAULT: {
+        Open* owner = innermost(false);
+        if (!owner) {
+          AddCompileError("case outside switch");
+          break;
+        }
+        Instruction& owning = code[owner->index];
+        instruction.pair = owner->index;
+        if (instruction.kind == TYPE_CASE) owning.cases.push_back(i);
+        else if (owning.defaultCase < 0) owning.defaultCase = i;
+        break;
+      }
+      case TYPE_BREAK:
+        if (Open* owner = innermost(true)) owner->breaks.push_back(i);
+        break;
+      default:
+        break;
+    }
+  }
+  // Constructs left open by a failed compilation end with the function.
+  for (const Open& left : open) {
+    code[left.index].jump = end;
+    for (int16_t b : left.breaks) code[b].jump = end;
+  }
+}
+}  // namespace
+
+bool CompileFunction(ScriptFunction* function) {
+  if (function->native) return true;
+  SetCurrentFunctionName(function->name);
+  StringPoolReset();
+  for (Instruction& instruction : function->instructions) {
+    switch (instruction.kind) {
+      case TYPE_OPERATION:
+        CompileAssignment(function, instruction);
+        break;
+      case TYPE_CONDITION:
+      case TYPE_WHILE:
+        instruction.firstTree = BuildConditionTree(function, instruction.op);
+        break;
+      case TYPE_RETOUR:
+        instruction.firstTree = BuildExpressionTree(function, instruction.expr);
+        break;
+      case TYPE_ACTION:
+        CompileAction(function, instruction);
+        break;
+      case TYPE_FOR:
+        CompileFor(function, instruction);
+        break;
+      case TYPE_SWITCH:
+      case TYPE_CASE:
+        instruction.firstTree = BuildExpressionTree(function, instruction.op);
+        break;
+      default:
+        break;
+    }
+  }
+  ComputeJumps(function);
+  function->compiled = true;
+  return true;
+}

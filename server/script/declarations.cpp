@@ -1,0 +1,606 @@
+// The program model, the section loader, the program block and its declarations, and the
+// compile-error text.
+#include "server/script/declarations.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "server/script/program.h"
+#include "server/script/reader.h"
+#include "server/script/trees.h"
+
+Program* CurrentProgram = nullptr;
+
+namespace {
+constexpr size_t kCompileErrorCapacity = 6144;
+std::string compileErrors;
+std::string currentFunctionName;
+
+const char kVectorDefinition[] = "{\r\nfloat x;\r\nfloat y;\r\nfloat z;\r\n}\r\n";
+
+std::string MatrixDefinition() {
+  std::string text = "{\r\n";
+  for (int row = 1; row <= 4; ++row)
+    for (int column = 1; column <= 4; ++column)
+      text += "float a" + std::to_string(row) + std::to_string(column) + ";\r\n";
+  return text + "}\r\n";
+}
+
+bool IsIdentifier(const std::string& name) {
+  if (name.empty() || (name[0] >= '0' && name[0] <= '9')) return false;
+  for (char c : name)
+    if (!IsNameChar(c)) return false;
+  return true;
+}
+
+// The count inside the first brackets: 1 … kMaxElements, else 0.
+int ReadCount(const std::string& text) {
+  std::string inside;
+  if (!TextGroupInside(text, '[', ']', &inside)) return 0;
+  char* end = nullptr;
+  long count = std::strtol(inside.c_str(), &end, 10);
+  if (end == inside.c_str() || !TextIsBlank(end)) return 0;
+  return count >= 1 && count <= kMaxElements ? static_cast<int>(count) : 0;
+}
+
+void AddErrorWithText(const char* message, const std::string& text) {
+  std::string line = std::string(message) + " [" + text + "]";
+  AddCompileError(line.c_str());
+}
+
+// Reads a structure definition from the line after its name: members up to "}".
+bool ParseStructDefinition(StructType* type, const std::string& typeName, ScriptStream* stream) {
+  type->name = typeName;
+  char line[256] = "";
+  while (!std::strchr(line, '{')) {
+    if (stream->AtEnd()) return false;
+    stream->ReadLine(line, sizeof line);
+  }
+  line[0] = 0;
+  bool ok = true;
+  while (!stream->AtEnd()) {
+    stream->ReadLine(line, sizeof line);
+    std::string member = TextTrim(TextCutComment(line));
+    if (member.find('}') != std::string::npos) break;
+    bool isFloat = TextStartsWithWord(member, "float");
+    if (!isFloat && !TextStartsWithWord(member, "int")) continue;
+    size_t semicolon = member.rfind(';');
+    if (semicolon == std::string::npos) return false;
+    std::string body = member.substr(isFloat ? 5 : 3, semicolon - (isFloat ? 5 : 3));
+    int count = 1;
+    size_t bracket = body.find('[');
+    if (bracket != std::string::npos) {
+      count = ReadCount(body);
+      body = body.substr(0, bracket);
+    }
+    std::string name = TextTrim(body);
+    if (!IsIdentifier(name) || count == 0) {
+      AddErrorWithText("error in definition...", member);
+      ok = false;
+      continue;
+    }
+    int type_ = bracket != std::string::npos ? (isFloat ? kCellFloatArray : kCellIntArray)
+                                             : (isFloat ? kCellFloat : kCellInt);
+    if (!type->AddMember(name, type_, count)) {
+      AddErrorWithText("too many members", member);
+      ok = false;
+    }
+  }
+  return ok;
+}
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// Compile errors
+
+void AddCompileError(const char* message) {
+  char line[1024];
+  std::snprintf(line, sizeof line, "%s::%s", currentFunctionName.c_str(), message);
+  size_t length = std::strlen(line);
+  if (compileErrors.size() + length + 2 > kCompileErrorCapacity) return;
+  compileErrors.append(line, length);
+  compileErrors += "\r\n";
+}
+
+void ResetCompileErrors() { compileErrors.clear(); }
+
+const char* CompileErrorText(int* length) {
+  if (length) *length = static_cast<int>(compileErrors.size());
+  return compileErrors.c_str();
+}
+
+const char* CurrentFunctionName() { return currentFunctionName.c_str(); }
+void SetCurrentFunctionName(const std::string& name) { currentFunctionName = name; }
+
+// ---------------------------------------------------------------------------------------
+// Cells and structure types
+
+void ValueCell::Free() {
+  if (ownsText) std::free(text);
+  text = nullptr;
+  ownsText = false;
+  textSize = 0;
+  if (ownsStorage) std::free(intArray);
+  intArray = nullptr;
+  floatArray = nullptr;
+  ownsStorage = false;
+  count = words = 0;
+  std::free(initialArray);
+  initialArray = nullptr;
+  arrayBytes = 0;
+}
+
+void ValueCell::AllocateStorage(int32_t elementCount, int32_t wordCount) {
+  if (ownsStorage) std::free(intArray);
+  void* block = std::calloc(static_cast<size_t>(wordCount > 0 ? wordCount : 1), 4);
+  intArray = static_cast<int32_t*>(block);
+  floatArray = static_cast<float*>(block);
+  ownsStorage = block != nullptr;
+  count = block ? elementCount : 0;
+  words = block ? wordCount : 0;
+}
+
+void ValueCell::SetOwnedText(const char* source, int32_t bytes) {
+  if (ownsText) std::free(text);
+  text = static_cast<char*>(std::malloc(static_cast<size_t>(bytes) + 1));
+  ownsText = text != nullptr;
+  textSize = text ? bytes + 1 : 0;
+  if (text) {
+    std::memcpy(text, source, static_cast<size_t>(bytes));
+    text[bytes] = 0;
+  }
+}
+
+bool StructType::AddMember(const std::string& memberName, int type, int count) {
+  if (memberCount >= kMaxMembers) return false;
+  int words = (type == kCellIntArray || type == kCellFloatArray) ? count : 1;
+  if (byteSize / 4 + words > kMaxElements) return false;
+  memberTypes[memberCount] = static_cast<uint8_t>(type);
+  memberNames[memberCount] = memberName;
+  memberCounts[memberCount] = words;
+  memberOffsets[memberCount] = byteSize / 4;
+  byteSize += 4 * words;
+  ++memberCount;
+  return true;
+}
+
+int StructType::FindMember(const std::string& memberName) const {
+  for (int i = 0; i < memberCount; ++i)
+    if (memberNames[i] == memberName) return i;
+  return -1;
+}
+
+void StructType::FreeMembers() {
+  for (auto& memberName : memberNames) memberName.clear();
+  memberCount = 0;
+  byteSize = 0;
+}
+
+// ---------------------------------------------------------------------------------------
+// Program
+
+Program::Program() {
+  globals = new ValueCell[kMaxGlobals];
+  structTypeCount = 2;
+  ScriptStream vectorText(kVectorDefinition, sizeof kVectorDefinition - 1);
+  ParseStructDefinition(&structTypes[0], "vector", &vectorText);
+  std::string matrix = MatrixDefinition();
+  ScriptStream matrixText(matrix.c_str(), static_cast<uint32_t>(matrix.size()));
+  ParseStructDefinition(&structTypes[1], "matrix", &matrixText);
+}
+
+Program::~Program() {
+  for (ScriptFunction* function = functions; function;) {
+    ScriptFunction* following = function->next;
+    delete function;
+    function = following;
+  }
+  delete loop;
+  delete open;
+  delete close;
+  for (ScriptFunction* replaced : replacedEntries_) delete replaced;
+  delete[] globals;
+}
+
+ScriptFunction* Program::NewFunction(const std::string& functionName, int type) {
+  auto* function = new ScriptFunction;
+  function->name = functionName;
+  function->returnType = type;
+  function->program = this;
+  function->structTypes = structTypes;
+  function->structTypeCount = &structTypeCount;
+  function->globals = globals;
+  if (!functions) {
+    functions = function;
+  } else {
+    ScriptFunction* last = functions;
+    while (last->next) last = last->next;
+    last->next = function;
+  }
+  function->functions = functions;
+  ++functionCount;
+  return function;
+}
+
+void Program::SetTables(BuiltinEntry* builtinTable, HostVariable* hostVariableList) {
+  builtins = builtinTable;
+  hostVariables = hostVariableList;
+  int fieldCount = 0;
+  if (hostVariableList)
+    while (hostVariableList[fieldCount].kind != -1) ++fieldCount;
+  auto give = [&](ScriptFunction* function) {
+    function->builtins = builtinTable;
+    function->hostVariables = hostVariableList;
+    function->hostFieldCount = fieldCount;
+    function->globals = globals;
+    function->globalCount = globalCount;
+    function->functions = functions;
+  };
+  for (ScriptFunction* function = functions; function; function = function->next) give(function);
+  if (loop) give(loop);
+  if (open) give(open);
+  if (close) give(close);
+}
+
+int Program::FindStructType(const std::string& typeName) const {
+  for (int i = 0; i < structTypeCount; ++i)
+    if (structTypes[i].name == typeName) return i;
+  return -1;
+}
+
+namespace {
+// Appends a cell to a table of cells, checking its limit.
+ValueCell* AppendCell(ValueCell* cells, int32_t* cellCount, int limit, const std::string& name,
+                      int type, const char* limitMessage) {
+  if (*cellCount >= limit) {
+    AddErrorWithText(limitMessage, name);
+    return nullptr;
+  }
+  ValueCell* cell = &cells[(*cellCount)++];
+  cell->Free();
+  cell->name = name;
+  cell->type = type;
+  cell->structType = -1;
+  cell->intValue = cell->initialInt = 0;
+  cell->floatValue = cell->initialFloat = 0.0f;
+  return cell;
+}
+
+bool SetupArray(ValueCell* cell, int count) {
+  if (!cell) return false;
+  cell->AllocateStorage(count, count);
+  return cell->words == count;
+}
+
+bool SetupStruct(ValueCell* cell, const StructType* types, int typeCount,
+                 const std::string& typeName, int count) {
+  if (!cell) return false;
+  int index = -1;
+  for (int i = 0; i < typeCount; ++i)
+    if (types[i].name == typeName) {
+      index = i;
+      break;
+    }
+  if (index < 0) return false;
+  int64_t wordCount = static_cast<int64_t>(types[index].byteSize / 4) * count;
+  if (wordCount > kMaxElements * 16) return false;
+  cell->structType = index;
+  cell->AllocateStorage(count, static_cast<int32_t>(wordCount));
+  return cell->words == wordCount;
+}
+}  // namespace
+
+bool Program::AddGlobal(const std::string& globalName, int type) {
+  return AppendCell(globals, &globalCount, kMaxGlobals, globalName, type, "too many globals");
+}
+
+bool Program::AddGlobalArray(const std::string& globalName, int type, int count) {
+  return SetupArray(
+      AppendCell(globals, &globalCount, kMaxGlobals, globalName, type, "too many globals"),
+      count);
+}
+
+bool Program::AddGlobalStruct(const std::string& globalName, const std::string& typeName,
+                              int count) {
+  if (FindStructType(typeName) < 0) {
+    AddErrorWithText("unknown structure type", typeName);
+    return false;
+  }
+  return SetupStruct(AppendCell(globals, &globalCount, kMaxGlobals, globalName, kCellStruct,
+                                "too many globals"),
+                     structTypes, structTypeCount, typeName, count);
+}
+
+bool ScriptFunction::AddLocal(const std::string& localName, int type) {
+  return AppendCell(locals, &localCount, kMaxLocals, localName, type, "too many locals");
+}
+
+bool ScriptFunction::AddLocalArray(const std::string& localName, int type, int count) {
+  return SetupArray(
+      AppendCell(locals, &localCount, kMaxLocals, localName, type, "too many locals"), count);
+}
+
+bool ScriptFunction::AddLocalStruct(const std::string& localName, const std::string& typeName,
+                                    int count) {
+  if (!program || program->FindStructType(typeName) < 0) {
+    AddErrorWithText("unknown structure type", typeName);
+    return false;
+  }
+  return SetupStruct(
+      AppendCell(locals, &localCount, kMaxLocals, localName, kCellStruct, "too many locals"),
+      structTypes, *structTypeCount, typeName, count);
+}
+
+// ---------------------------------------------------------------------------------------
+// Declarations
+
+bool TextStartsWithTypeWord(const std::string& text) {
+  std::string t = TextTrim(text);
+  return TextStartsWithWord(t, "int") || TextStartsWithWord(t, "float") ||
+         TextStartsWithWord(t, "vector") || TextStartsWithWord(t, "matrix") ||
+         (TextStartsWithWord(t, "char") && t.find('*') != std::string::npos);
+}
+
+bool ParseStructVariable(const std::string& line, Program* program, ScriptFunction* function) {
+  std::string text = TextTrim(line);
+  size_t semicolon = text.rfind(';');
+  if (semicolon == std::string::npos) return false;
+  std::string body = TextTrim(text.substr(6, semicolon - 6));
+  size_t space = body.find_first_of(" \t");
+  if (space == std::string::npos) {
+    AddErrorWithText("error in definition...", text);
+    return false;
+  }
+  std::string typeName = body.substr(0, space);
+  std::string rest = TextTrim(body.substr(space));
+  int count = 1;
+  size_t bracket = rest.find('[');
+  if (bracket != std::string::npos) {
+    count = ReadCount(rest);
+    rest = TextTrim(rest.substr(0, bracket));
+  }
+  if (!IsIdentifier(rest) || count == 0) {
+    AddErrorWithText("error in definition...", text);
+    return false;
+  }
+  return function ? function->AddLocalStruct(rest, typeName, count)
+                  : program->AddGlobalStruct(rest, typeName, count);
+}
+
+bool ParseDeclaration(ScriptStream* stream, Program* program, ScriptFunction* function) {
+  stream->Rewind();
+  char buffer[512] = "";
+  stream->ReadLine(buffer, sizeof buffer);
+  std::string line = TextTrim(TextCutComment(buffer));
+  if (line.empty()) return true;
+  for (char& c : line)
+    if (c == '\t') c = ' ';
+
+  int type = 0;
+  const char* structName = nullptr;
+  size_t wordEnd = 0;
+  if (TextStartsWithWord(line, "vector")) structName = "vector", wordEnd = 6;
+  else if (TextStartsWithWord(line, "matrix")) structName = "matrix", wordEnd = 6;
+  else if (TextStartsWithWord(line, "float")) type = kCellFloat, wordEnd = 5;
+  else if (TextStartsWithWord(line, "int")) type = kCellInt, wordEnd = 3;
+  else if (TextStartsWithWord(line, "char")) {
+    wordEnd = line.find('*');
+    if (wordEnd == std::string::npos || !TextTrim(line.substr(4, wordEnd - 4)).empty())
+      return false;
+    type = kCellString;
+    ++wordEnd;
+  } else {
+    return false;
+  }
+
+  size_t equals = line.find('=');
+  size_t bracket = line.find('[');
+  if (bracket != std::string::npos && equals != std::string::npos && bracket > equals)
+    bracket = std::string::npos;
+  bool isArray = bracket != std::string::npos;
+  bool hasValue = equals != std::string::npos;
+  size_t cut = isArray ? bracket : hasValue ? equals : line.find(';');
+  if (cut == std::string::npos || cut < wordEnd) {
+    AddErrorWithText("error in definition...", line);
+    return false;
+  }
+  std::string name = TextTrim(line.substr(wordEnd, cut - wordEnd));
+  int count = isArray ? ReadCount(line.substr(bracket)) : 1;
+  if (!IsIdentifier(name) || count == 0 || (isArray && type == kCellString)) {
+    AddErrorWithText("error in definition...", line);
+    return false;
+  }
+
+  ValueCell* cells = function ? function->locals : program->globals;
+  int32_t& cellCount = function ? function->localCount : program->globalCount;
+  bool added;
+  if (structName) {
+    added = function ? function->AddLocalStruct(name, structName, count)
+                     : program->AddGlobalStruct(name, structName, count);
+  } else if (isArray) {
+    int arrayType = type == kCellFloat ? kCellFloatArray : kCellIntArray;
+    added = function ? function->AddLocalArray(name, arrayType, count)
+                     : program->AddGlobalArray(name, arrayType, count);
+  } else {
+    added = function ? function->AddLocal(name, type) : program->AddGlobal(name, type);
+  }
+  if (!added) return false;
+  ValueCell* cell = &cells[cellCount - 1];
+  if (!hasValue) return true;
+
+  std::string value = line.substr(equals + 1);
+  if (type == kCellString) {
+    std::string quoted;
+    if (TextQuoted(value, &quoted))
+      cell->SetOwnedText(quoted.c_str(), static_cast<int32_t>(quoted.size()));
+  } else if (isArray && !structName) {
+    // A braced list, which may run over several lines.
+    size_t brace = line.find('{');
+    if (brace == std::string::npos) {
+      AddErrorWithText("error in definition...", line);
+      return true;
+    }
+    stream->Rewind();
+    stream->SkipTo('{');
+    stream->GetChar();
+    char item[256];
+    int items = 0;
+    bool more = true;
+    while (more && !stream->AtEnd()) {
+      item[0] = 0;
+      more = stream->ReadItem(',', '}', item, sizeof item);
+      if (TextIsBlank(item) && !more && items == 0) break;
+      if (items < count) {
+        if (type == kCellFloat) cell->floatArray[items] = std::strtof(item, nullptr);
+        else cell->intArray[items] = static_cast<int32_t>(std::strtol(item, nullptr, 10));
+      }
+      ++items;
+    }
+    if (function) {
+      if (items != count) AddErrorWithText("number of data do not match definition...", line);
+      cell->arrayBytes = 4 * count;
+      cell->initialArray = std::malloc(static_cast<size_t>(cell->arrayBytes));
+      if (cell->initialArray) std::memcpy(cell->initialArray, cell->intArray, cell->arrayBytes);
+      else cell->arrayBytes = 0;
+    }
+    // The rest of the line that holds the closing brace is part of the declaration.
+    if (stream->position > 0 && stream->data[stream->position - 1] == '}') {
+      char rest[512];
+      stream->ReadLine(rest, sizeof rest);
+    }
+    return true;
+  } else if (structName) {
+    std::string inside;
+    if (std::strcmp(structName, "vector") == 0 && count == 1 &&
+        TextGroupInside(value, '{', '}', &inside)) {
+      std::vector<std::string> parts = TextSplitTopLevel(inside, ',');
+      for (size_t i = 0; i < 3 && i < parts.size(); ++i)
+        cell->floatArray[i] = std::strtof(parts[i].c_str(), nullptr);
+    }
+  } else {
+    size_t semicolon = value.find(';');
+    std::string number = TextTrim(value.substr(0, semicolon));
+    if (number.empty()) AddErrorWithText("error in definition...", line);
+    if (type == kCellFloat) cell->initialFloat = std::strtof(number.c_str(), nullptr);
+    else cell->initialInt = static_cast<int32_t>(std::strtol(number.c_str(), nullptr, 10));
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// Program block and section loader
+
+bool Program::ParseProgramBlock(ScriptStream* stream) {
+  ResetCompileErrors();
+  SetCurrentFunctionName("");
+  char buffer[256] = "";
+  std::string last;
+  do {
+    if (stream->AtEnd()) return true;
+    buffer[0] = 0;
+    stream->ReadLine(buffer, sizeof buffer);
+    last = TextCutComment(buffer);
+  } while (last.find('{') == std::string::npos);
+  last.clear();
+
+  int returnType = 0;
+  while (!stream->AtEnd() && last.find('}') == std::string::npos) {
+    stream->SetMark();
+    buffer[0] = 0;
+    stream->ReadLine(buffer, sizeof buffer);
+    last = TextCutComment(buffer);
+    std::string line = TextTrim(last);
+    if (TextStartsWithWord(line, "struct")) {
+      if (line.find(';') == std::string::npos) {
+        std::string typeName = TextTrim(line.substr(6));
+        if (structTypeCount >= kMaxStructTypes || !IsIdentifier(typeName)) {
+          AddErrorWithText(structTypeCount >= kMaxStructTypes ? "too many structure types"
+                                                               : "error in definition...",
+                           line);
+          StructType scratch;
+          ParseStructDefinition(&scratch, typeName, stream);
+          return false;
+        }
+        if (!ParseStructDefinition(&structTypes[structTypeCount], typeName, stream))
+          AddErrorWithText("error in definition...", line);
+        ++structTypeCount;
+      } else {
+        ParseStructVariable(line, this, nullptr);
+      }
+      continue;
+    }
+    if (line.find('(') != std::string::npos && line.find('=') == std::string::npos &&
+        line.find(';') == std::string::npos) {
+      if (TextStartsWithWord(line, "void")) returnType = 0;
+      else if (TextStartsWithWord(line, "int")) returnType = 1;
+      size_t paren = line.find('(');
+      size_t nameEnd = paren;
+      while (nameEnd > 0 && IsBlankChar(line[nameEnd - 1])) --nameEnd;
+      size_t nameStart = nameEnd;
+      while (nameStart > 0 && IsNameChar(line[nameStart - 1])) --nameStart;
+      std::string name = line.substr(nameStart, nameEnd - nameStart);
+      SetCurrentFunctionName(name);
+      ScriptFunction* function;
+      bool entry = name == "LOOP" || name == "OPEN" || name == "CLOSE";
+      if (entry) {
+        function = new ScriptFunction;
+        function->name = name;
+        function->returnType = returnType;
+        function->program = this;
+        function->structTypes = structTypes;
+        function->structTypeCount = &structTypeCount;
+        function->globals = globals;
+        ScriptFunction*& slot = name == "LOOP" ? loop : name == "OPEN" ? open : close;
+        if (slot) replacedEntries_.push_back(slot);
+        slot = function;
+      } else {
+        if (!IsIdentifier(name)) {
+          AddErrorWithText("Erreur definition de la fonction", line);
+          return false;
+        }
+        function = NewFunction(name, returnType);
+      }
+      std::string parameters;
+      bool hasParameters = !entry && TextGroupInside(line, '(', ')', &parameters);
+      if (!CompileFunctionBody(function, stream, hasParameters ? &parameters : nullptr)) {
+        return false;
+      }
+      continue;
+    }
+    if (TextStartsWithTypeWord(line)) {
+      if (ParseDeclaration(stream, this, nullptr)) last.clear();
+    }
+  }
+  return true;
+}
+
+void LoadSectionsFromStream(SectionEntry* table, ScriptStream* stream) {
+  struct Section {
+    std::string name;
+    int index;
+  };
+  std::vector<Section> sections;
+  for (int i = 0; table && table[i].kind != 0; ++i)
+    if (table[i].kind == 13 && table[i].name) sections.push_back({table[i].name, i});
+  std::stable_sort(sections.begin(), sections.end(), [](const Section& a, const Section& b) {
+    return a.name.size() > b.name.size();
+  });
+  char token[512];
+  while (!stream->AtEnd()) {
+    token[0] = 0;
+    stream->ReadToken(token, sizeof token);
+    if (std::strchr(token, '#')) {
+      char rest[512];
+      stream->ReadLine(rest, sizeof rest);
+      continue;
+    }
+    if (!token[0]) continue;
+    for (const Section& section : sections) {
+      if (!std::strstr(token, section.name.c_str())) continue;
+      if (CurrentProgram) CurrentProgram->ParseProgramBlock(stream);
+      break;
+    }
+  }
+}

@@ -1,0 +1,693 @@
+// The interpreter: runs one compiled function. The instruction loop (ScriptFunction::Run)
+// and the tree evaluators below are the hot path of every script run.
+#include "server/script/interpreter.h"
+
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "server/script/program.h"
+#include "server/script/trees.h"
+#include "server/script/vectors.h"
+
+namespace {
+// Instructions left in the current top-level run, and the depth of nested runs.
+thread_local int64_t budgetLeft = 0;
+thread_local int callDepth = 0;
+
+char emptyText[1] = {0};
+
+inline int32_t WrapAdd(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+inline int32_t WrapSub(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
+}
+inline int32_t WrapMul(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
+}
+inline int32_t WrapNeg(int32_t a) { return static_cast<int32_t>(0u - static_cast<uint32_t>(a)); }
+inline int32_t Quotient(int32_t a, int32_t d) { return d == -1 ? WrapNeg(a) : a / d; }
+inline int32_t Remainder(int32_t a, int32_t d) { return d == -1 ? 0 : a % d; }
+
+inline int32_t LoadInt(const void* p) {
+  int32_t v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
+inline float LoadFloat(const void* p) {
+  float v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
+
+inline const int32_t* HostWord(const ScriptFunction* function, int32_t field) {
+  return function->hostInt && field < function->hostFieldCount ? function->hostInt + field
+                                                                 : nullptr;
+}
+
+template <int Mode>
+inline int32_t* MemberWord(ScriptFunction* function, const ExprNode* node) {
+  const ValueCell* cell = node->cell;
+  int32_t instance = node->next ? EvalInt<Mode>(function, node->next) : 0;
+  int32_t element = node->index2 ? EvalInt<Mode>(function, node->index2) : 0;
+  if (static_cast<uint32_t>(element) >= static_cast<uint32_t>(node->memberCount) || instance < 0)
+    return nullptr;
+  int64_t word = static_cast<int64_t>(instance) * node->index + node->member + element;
+  return word < cell->words ? cell->intArray + word : nullptr;
+}
+
+inline double MathOf(int letter, double x) {
+  switch (letter) {
+    case 'W': return std::sin(x);
+    case 'Y': return std::sqrt(x);
+    case 'Z': return std::cos(x);
+    default: return 0.0;
+  }
+}
+
+// Where a store writes: an int, a float or a byte.
+struct Slot {
+  void* at = nullptr;
+  int type = 0;  // 1 int, 2 float, 3 byte
+};
+
+Slot Locate(ScriptFunction* function, const ExprNode* target) {
+  Slot slot;
+  ValueCell* cell = target->cell;
+  switch (target->kind) {
+    case kNodeIntCell:
+      return {&cell->intValue, 1};
+    case kNodeFloatCell:
+      return {&cell->floatValue, 2};
+    case kNodeHostInt:
+    case kNodeHostFloat:
+      if (const int32_t* word = HostWord(function, target->index))
+        return {const_cast<int32_t*>(word), target->kind == kNodeHostInt ? 1 : 2};
+      return slot;
+    case kNodeHostCInt:
+      return {target->entry->intVariable, target->entry->intVariable ? 1 : 0};
+    case kNodeHostCFloat:
+      return {target->entry->floatVariable, target->entry->floatVariable ? 2 : 0};
+    case kNodeHostCIntElement:
+    case kNodeHostCFloatElement: {
+      int32_t i = EvalInt<kStatementMode>(function, target->next);
+      if (static_cast<uint32_t>(i) >= static_cast<uint32_t>(target->entry->count)) return slot;
+      if (target->kind == kNodeHostCIntElement)
+        return {target->entry->intVariable ? target->entry->intVariable + i : nullptr, 1};
+      return {target->entry->floatVariable ? target->entry->floatVariable + i : nullptr, 2};
+    }
+    case kNodeIntElement:
+    case kNodeFloatElement: {
+      int32_t i = EvalInt<kStatementMode>(function, target->next);
+      if (static_cast<uint32_t>(i) >= static_cast<uint32_t>(cell->count)) return slot;
+      return target->kind == kNodeIntElement ? Slot{cell->intArray + i, 1}
+                                             : Slot{cell->floatArray + i, 2};
+    }
+    case kNodeChar: {
+      int32_t i = EvalInt<kStatementMode>(function, target->next);
+      if (!cell->text || static_cast<uint32_t>(i) >= static_cast<uint32_t>(cell->textSize))
+        return slot;
+      return {cell->text + i, 3};
+    }
+    case kNodeIntMember:
+    case kNodeFloatMember:
+      return {MemberWord<kStatementMode>(function, target), target->kind == kNodeIntMember ? 1 : 2};
+    default:
+      return slot;
+  }
+}
+
+void WriteSlot(const Slot& slot, int32_t asInt, float asFloat) {
+  if (!slot.at) return;
+  if (slot.type == 1) std::memcpy(slot.at, &asInt, 4);
+  else if (slot.type == 2) std::memcpy(slot.at, &asFloat, 4);
+  else if (slot.type == 3) *static_cast<char*>(slot.at) = static_cast<char>(asInt & 0xFF);
+}
+
+void ClearParameters(ScriptFunction* function) {
+  for (int k = 0; k < function->paramCount; ++k) {
+    ValueCell& cell = function->params[k];
+    cell.text = nullptr;
+    cell.textSize = 0;
+    cell.intArray = nullptr;
+    cell.floatArray = nullptr;
+    cell.words = cell.count = 0;
+  }
+}
+
+// The buffer of a memory operation's variable: a local or global string of the function.
+ValueCell* MemoryBuffer(ScriptFunction* function, const ExprNode* argument) {
+  if (!argument || !argument->right || argument->right->kind != kNodeZero) return nullptr;
+  ValueCell* cell = argument->right->cell;
+  bool local = cell >= function->locals && cell < function->locals + kMaxLocals;
+  bool global = function->globals && cell >= function->globals &&
+                cell < function->globals + kMaxGlobals;
+  return cell && (local || global) && cell->type == kCellString ? cell : nullptr;
+}
+
+void RunMemoryOperation(ScriptFunction* function, const Instruction& instruction) {
+  const ExprNode* first = instruction.secondTree;
+  const ExprNode* second = first ? first->next : nullptr;
+  const ExprNode* third = second ? second->next : nullptr;
+  ValueCell* buffer = MemoryBuffer(function, first);
+  switch (instruction.method) {
+    case 0: {  // memset(s, value, count)
+      if (!buffer || !buffer->text || !third) return;
+      int32_t value = EvalInt<kOperandMode>(function, second->right);
+      int32_t count = EvalInt<kOperandMode>(function, third->right);
+      if (count > buffer->textSize) count = buffer->textSize;
+      if (count > 0) std::memset(buffer->text, value & 0xFF, static_cast<size_t>(count));
+      return;
+    }
+    case 1: {  // memcpy(d, s, count)
+      ValueCell* source = MemoryBuffer(function, second);
+      if (!buffer || !buffer->text || !source || !source->text || !third) return;
+      int32_t count = EvalInt<kOperandMode>(function, third->right);
+      if (count > buffer->textSize) count = buffer->textSize;
+      if (count > source->textSize) count = source->textSize;
+      if (count > 0) std::memmove(buffer->text, source->text, static_cast<size_t>(count));
+      return;
+    }
+    case 2:  // free(s)
+      if (!buffer) return;
+      if (buffer->ownsText) std::free(buffer->text);
+      buffer->text = nullptr;
+      buffer->textSize = 0;
+      buffer->ownsText = false;
+      return;
+    default:
+      return;
+  }
+}
+
+void RunAllocation(ScriptFunction* function, const Instruction& instruction) {
+  ValueCell* cell = instruction.thirdTree->cell;
+  int32_t size = EvalInt<kOperandMode>(function, instruction.firstTree);
+  if (size <= 0 || size > kMaxStringBytes) return;
+  char* block = static_cast<char*>(std::calloc(static_cast<size_t>(size), 1));
+  if (!block) return;
+  if (cell->ownsText) std::free(cell->text);
+  cell->text = block;
+  cell->textSize = size;
+  cell->ownsText = true;
+}
+
+void RunAssignment(ScriptFunction* function, const Instruction& instruction) {
+  const ExprNode* target = instruction.thirdTree;
+  if (!target) return;
+  switch (instruction.method) {
+    case kAssignSet:
+      if (instruction.vectorFlag) {
+        StoreTaggedValue(function, target, EvalVector(function, instruction.firstTree));
+        return;
+      }
+      StoreFloat(function, target, EvalFloat<kStatementMode>(function, instruction.firstTree));
+      return;
+    case kAssignAdd:
+      StoreAdd(function, target, EvalFloat<kStatementMode>(function, instruction.firstTree));
+      return;
+    case kAssignIncrement:
+      StoreAdd(function, target, 1.0);
+      return;
+    case kAssignSubtract:
+      StoreAdd(function, target, -static_cast<double>(
+                                     EvalFloat<kStatementMode>(function, instruction.firstTree)));
+      return;
+    case kAssignDecrement:
+      StoreAdd(function, target, -1.0);
+      return;
+    case kAssignAllocate:
+      RunAllocation(function, instruction);
+      return;
+    default:
+      return;
+  }
+}
+
+void RunAction(ScriptFunction* function, const Instruction& instruction) {
+  switch (instruction.actionKind) {
+    case kActionCall:
+      if (instruction.firstTree && instruction.firstTree->kind == kNodeCall)
+        RunCallNode<kOperandMode>(function, instruction.firstTree);
+      return;
+    case kActionMemory:
+      RunMemoryOperation(function, instruction);
+      return;
+    case kActionMatrixMethod:
+    case kActionVectorMethod:
+      RunMethod(function, instruction.actionKind == kActionMatrixMethod, instruction.method,
+                instruction.firstTree, instruction.secondTree);
+      return;
+    default:
+      return;
+  }
+}
+
+void ForStep(ScriptFunction* function, const Instruction& loop) {
+  double step = loop.step;
+  if (loop.stepTree) step *= EvalInt<kStatementMode>(function, loop.stepTree);
+  StoreAdd(function, loop.firstTree, step);
+}
+
+int32_t SwitchTarget(ScriptFunction* function, const Instruction* code, int pc) {
+  const Instruction& instruction = code[pc];
+  int32_t value = EvalInt<kStatementMode>(function, instruction.firstTree);
+  for (int16_t c : instruction.cases)
+    if (EvalInt<kStatementMode>(function, code[c].firstTree) == value) return c + 1;
+  return instruction.defaultCase >= 0 ? instruction.defaultCase + 1 : instruction.jump;
+}
+}  // namespace
+
+int32_t FloatToInt(float value) {
+  if (value >= -2147483648.0f && value < 2147483648.0f) return static_cast<int32_t>(value);
+  return INT32_MIN;
+}
+
+int32_t DoubleToInt(double value) {
+  if (value > -2147483649.0 && value < 2147483648.0) return static_cast<int32_t>(value);
+  return INT32_MIN;
+}
+
+template <int Mode>
+int32_t EvalInt(ScriptFunction* function, const ExprNode* node) {
+  const ValueCell* cell = node->cell;
+  switch (node->kind) {
+    case kNodeIntLiteral:
+      return node->index;
+    case kNodeIntCell:
+      return cell->intValue;
+    case kNodeFloatCell:
+      return FloatToInt(cell->floatValue);
+    case kNodeAdd: {
+      int32_t right = EvalInt<Mode>(function, node->right);
+      return WrapAdd(EvalInt<Mode>(function, node->left), right);
+    }
+    case kNodeSub: {
+      int32_t left = EvalInt<Mode>(function, node->left);
+      return WrapSub(left, EvalInt<Mode>(function, node->right));
+    }
+    case kNodeMul: {
+      if (Mode == kOperandMode) {
+        int32_t left = EvalInt<Mode>(function, node->left);
+        return WrapMul(left, EvalInt<Mode>(function, node->right));
+      }
+      int32_t right = EvalInt<Mode>(function, node->right);
+      return WrapMul(EvalInt<Mode>(function, node->left), right);
+    }
+    case kNodeDiv: {
+      int32_t divisor = EvalInt<Mode>(function, node->right);
+      int32_t left = EvalInt<Mode>(function, node->left);
+      if (divisor == 0) return Mode == kOperandMode ? 99999999 : 999999;
+      return Quotient(left, divisor);
+    }
+    case kNodeMod: {
+      int32_t left, divisor;
+      if (Mode == kOperandMode) {
+        left = EvalInt<Mode>(function, node->left);
+        divisor = EvalInt<Mode>(function, node->right);
+      } else {
+        divisor = EvalInt<Mode>(function, node->right);
+        left = EvalInt<Mode>(function, node->left);
+      }
+      return divisor == 0 ? 0 : Remainder(left, divisor);
+    }
+    case kNodeNeg:
+      return WrapNeg(EvalInt<Mode>(function, node->left));
+    case kNodeFloatLiteral:
+      return FloatToInt(node->floatLiteral);
+    case kNodeHostInt: {
+      const int32_t* word = HostWord(function, node->index);
+      return word ? LoadInt(word) : 0;
+    }
+    case kNodeHostFloat: {
+      const int32_t* word = HostWord(function, node->index);
+      return word ? FloatToInt(LoadFloat(word)) : 0;
+    }
+    case kNodeHostCInt:
+      return node->entry->intVariable ? *node->entry->intVariable : 0;
+    case kNodeHostCFloat:
+      return node->entry->floatVariable ? FloatToInt(*node->entry->floatVariable) : 0;
+    case kNodeHostCIntElement: {
+      int32_t i = EvalInt<Mode>(function, node->next);
+      const BuiltinEntry* entry = node->entry;
+      return entry->intVariable && static_cast<uint32_t>(i) < static_cast<uint32_t>(entry->count)
+                 ? entry->intVariable[i] : 0;
+    }
+    case kNodeHostCFloatElement: {
+      int32_t i = EvalInt<Mode>(function, node->next);
+      const BuiltinEntry* entry = node->entry;
+      return entry->floatVariable &&
+                     static_cast<uint32_t>(i) < static_cast<uint32_t>(entry->count)
+                 ? FloatToInt(entry->floatVariable[i]) : 0;
+    }
+    case kNodeIntElement: {
+      int32_t i = EvalInt<Mode>(function, node->next);
+      return static_cast<uint32_t>(i) < static_cast<uint32_t>(cell->count) ? cell->intArray[i] : 0;
+    }
+    case kNodeFloatElement: {
+      int32_t i = EvalInt<Mode>(function, node->next);
+      return static_cast<uint32_t>(i) < static_cast<uint32_t>(cell->count)
+                 ? FloatToInt(cell->floatArray[i]) : 0;
+    }
+    case kNodeChar: {
+      int32_t i = EvalInt<Mode>(function, node->next);
+      return cell->text && static_cast<uint32_t>(i) < static_cast<uint32_t>(cell->textSize)
+                 ? static_cast<uint8_t>(cell->text[i]) : 0;
+    }
+    case kNodeIntMember: {
+      const int32_t* word = MemberWord<Mode>(function, node);
+      return word ? LoadInt(word) : 0;
+    }
+    case kNodeFloatMember: {
+      const int32_t* word = MemberWord<Mode>(function, node);
+      return word ? FloatToInt(LoadFloat(word)) : 0;
+    }
+    case kNodeCall:
+      return RunCallNode<Mode>(function, node);
+    case kNodeMath: {
+      if (node->index == 'U') {
+        int32_t v = EvalInt<Mode>(function, node->next);
+        return v < 0 ? WrapNeg(v) : v;
+      }
+      float x = Mode == kOperandMode ? static_cast<float>(EvalInt<Mode>(function, node->next))
+                                     : EvalFloat<Mode>(function, node->next);
+      return FloatToInt(static_cast<float>(MathOf(node->index, x)));
+    }
+    default:
+      return 0;
+  }
+}
+
+template <int Mode>
+float EvalFloat(ScriptFunction* function, const ExprNode* node) {
+  const ValueCell* cell = node->cell;
+  switch (node->kind) {
+    case kNodeIntLiteral:
+      return static_cast<float>(node->index);
+    case kNodeFloatLiteral:
+      return node->floatLiteral;
+    case kNodeIntCell:
+      return static_cast<float>(cell->intValue);
+    case kNodeFloatCell:
+      return cell->floatValue;
+    case kNodeAdd: {
+      float right = EvalFloat<Mode>(function, node->right);
+      return EvalFloat<Mode>(function, node->left) + right;
+    }
+    case kNodeSub: {
+      float left = EvalFloat<Mode>(function, node->left);
+      return left - EvalFloat<Mode>(function, node->right);
+    }
+    case kNodeMul: {
+      float right = EvalFloat<Mode>(function, node->right);
+      return EvalFloat<Mode>(function, node->left) * right;
+    }
+    case kNodeDiv: {
+      float left = EvalFloat<Mode>(function, node->left);
+      return left / EvalFloat<Mode>(function, node->right);
+    }
+    case kNodeMod: {
+      int32_t left, divisor;
+      if (Mode == kOperandMode) {
+        left = EvalInt<Mode>(function, node->left);
+        divisor = EvalInt<Mode>(function, node->right);
+      } else {
+        divisor = FloatToInt(EvalFloat<Mode>(function, node->right));
+        if (divisor == 0) return 0.0f;
+        left = FloatToInt(EvalFloat<Mode>(function, node->left));
+      }
+      return divisor == 0 ? 0.0f : static_cast<float>(Remainder(left, divisor));
+    }
+    case kNodeNeg:
+      return -EvalFloat<Mode>(function, node->left);
+    case kNodeHostInt: {
+      const int32_t* word = HostWord(function, node->index);
+      return word ? static_cast<float>(LoadInt(word)) : 0.0f;
+    }
+    case kNodeHostFloat: {
+      const int32_t* word = HostWord(function, node->index);
+      return word ? LoadFloat(word) : 0.0f;
+    }
+    case kNodeHostCInt:
+    case kNodeHostCIntElement:
+    case kNodeIntElement:
+    case kNodeChar:
+    case kNodeIntMember:
+    case kNodeCall:
+      return static_cast<float>(EvalInt<Mode>(function, node));
+    case kNodeHostCFloat:
+      return node->entry->floatVariable ? *node->entry->floatVariable : 0.0f;
+    case kNodeHostCFloatElement: {
+      int32_t i = EvalInt<Mode>(function, node->next);
+      const BuiltinEntry* entry = node->entry;
+      return entry->floatVariable &&
+                     static_cast<uint32_t>(i) < static_cast<uint32_t>(entry->count)
+                 ? entry->floatVariable[i] : 0.0f;
+    }
+    case kNodeFloatElement: {
+      int32_t i = EvalInt<Mode>(function, node->next);
+      return static_cast<uint32_t>(i) < static_cast<uint32_t>(cell->count) ? cell->floatArray[i]
+                                                                            : 0.0f;
+    }
+    case kNodeFloatMember: {
+      const int32_t* word = MemberWord<Mode>(function, node);
+      return word ? LoadFloat(word) : 0.0f;
+    }
+    case kNodeMath: {
+      float x = EvalFloat<Mode>(function, node->next);
+      if (node->index == 'U') return std::fabs(x);
+      return static_cast<float>(MathOf(node->index, x));
+    }
+    default:
+      return 0.0f;
+  }
+}
+
+template int32_t EvalInt<kStatementMode>(ScriptFunction*, const ExprNode*);
+template int32_t EvalInt<kOperandMode>(ScriptFunction*, const ExprNode*);
+template float EvalFloat<kStatementMode>(ScriptFunction*, const ExprNode*);
+template float EvalFloat<kOperandMode>(ScriptFunction*, const ExprNode*);
+
+bool EvalCondition(ScriptFunction* function, const ExprNode* node) {
+  switch (node->kind) {
+    case kNodeAnd:
+      return EvalCondition(function, node->left) && EvalCondition(function, node->right);
+    case kNodeOr:
+      return EvalCondition(function, node->left) || EvalCondition(function, node->right);
+    case kNodeEq:
+    case kNodeNe: {
+      int32_t left = FloatToInt(EvalFloat<kStatementMode>(function, node->left));
+      int32_t right = FloatToInt(EvalFloat<kStatementMode>(function, node->right));
+      return (left == right) == (node->kind == kNodeEq);
+    }
+    case kNodeLt:
+    case kNodeLe:
+    case kNodeGt:
+    case kNodeGe: {
+      float left = EvalFloat<kStatementMode>(function, node->left);
+      float right = EvalFloat<kStatementMode>(function, node->right);
+      switch (node->kind) {
+        case kNodeLt: return left < right;
+        case kNodeLe: return left <= right;
+        case kNodeGt: return left > right;
+        default: return left >= right;
+      }
+    }
+    default:
+      return false;
+  }
+}
+
+void StoreFloat(ScriptFunction* function, const ExprNode* target, float value) {
+  WriteSlot(Locate(function, target), FloatToInt(value), value);
+}
+
+void StoreAdd(ScriptFunction* function, const ExprNode* target, double delta) {
+  Slot slot = Locate(function, target);
+  if (!slot.at) return;
+  if (slot.type == 1) {
+    WriteSlot(slot, DoubleToInt(LoadInt(slot.at) + delta), 0.0f);
+  } else if (slot.type == 2) {
+    WriteSlot(slot, 0, static_cast<float>(LoadFloat(slot.at) + delta));
+  } else {
+    WriteSlot(slot, DoubleToInt(static_cast<uint8_t>(*static_cast<char*>(slot.at)) + delta), 0.0f);
+  }
+}
+
+void StoreInt(ScriptFunction* function, const ExprNode* target, int32_t value) {
+  WriteSlot(Locate(function, target), value, static_cast<float>(value));
+}
+
+int32_t* StructInstance(ScriptFunction* function, const ExprNode* node, int32_t* wordsLeft) {
+  const ValueCell* cell = node->cell;
+  int32_t instance = node->next ? EvalInt<kOperandMode>(function, node->next) : 0;
+  int64_t base = static_cast<int64_t>(instance) * node->index;
+  if (instance < 0 || !cell->intArray || base + node->index > cell->words) return nullptr;
+  *wordsLeft = cell->words - static_cast<int32_t>(base);
+  return cell->intArray + base;
+}
+
+template <int Mode>
+int32_t RunCallNode(ScriptFunction* function, const ExprNode* call) {
+  ScriptFunction* callee = call->callee;
+  // Arguments are evaluated in the caller before the callee's cells are rebound.
+  struct Bound {
+    int32_t intValue;
+    float floatValue;
+    int32_t* storage;
+    int32_t words;
+  } bound[kMaxParams];
+  int count = 0;
+  for (const ExprNode* argument = call->next; argument && count < kMaxParams;
+       argument = argument->next, ++count) {
+    Bound& b = bound[count];
+    b = Bound{0, 0.0f, nullptr, 0};
+    if (argument->paramType == kCellInt) b.intValue = EvalInt<Mode>(function, argument->right);
+    else if (argument->paramType == kCellFloat)
+      b.floatValue = EvalFloat<Mode>(function, argument->right);
+    else if (argument->paramType == kCellStruct && argument->left)
+      b.storage = StructInstance(function, argument->left, &b.words);
+  }
+  int cleared = callee->native ? kMaxParams : callee->paramCount;
+  for (int k = 0; k < cleared; ++k) {
+    ValueCell& cell = callee->params[k];
+    cell.intValue = 0;
+    cell.floatValue = 0.0f;
+    cell.text = emptyText;
+    cell.textSize = 0;
+  }
+  const ExprNode* argument = call->next;
+  for (int k = 0; k < count; ++k, argument = argument->next) {
+    ValueCell& cell = callee->params[k];
+    switch (argument->paramType) {
+      case kCellInt:
+        cell.intValue = bound[k].intValue;
+        break;
+      case kCellFloat:
+        cell.floatValue = bound[k].floatValue;
+        break;
+      case kCellString: {
+        char* text = StringPoolTakeRecycling();
+        size_t length = argument->text.size() < kPoolStringBytes - 1 ? argument->text.size()
+                                                                     : kPoolStringBytes - 1;
+        std::memcpy(text, argument->text.data(), length);
+        text[length] = 0;
+        cell.text = text;
+        cell.textSize = kPoolStringBytes;
+        break;
+      }
+      case kCellStruct:
+        if (bound[k].storage) {
+          cell.intArray = bound[k].storage;
+          cell.floatArray = reinterpret_cast<float*>(bound[k].storage);
+          cell.words = bound[k].words;
+          cell.count = 1;
+        }
+        break;
+      default:
+        break;
+    }
+  }
+  return callee->Run(function->hostRecord);
+}
+
+template int32_t RunCallNode<kStatementMode>(ScriptFunction*, const ExprNode*);
+template int32_t RunCallNode<kOperandMode>(ScriptFunction*, const ExprNode*);
+
+int ScriptFunction::Run(void* record) {
+  hostRecord = record;
+  hostInt = static_cast<int32_t*>(record);
+  hostFloat = static_cast<float*>(record);
+  if (native) {
+    int result = handler ? handler(params) : 0;
+    for (ValueCell& cell : params) {
+      cell.text = nullptr;
+      cell.textSize = 0;
+    }
+    return result;
+  }
+  if (!compiled) return 0;
+  if (callDepth == 0) budgetLeft = kRunInstructionBudget;
+  if (callDepth >= kMaxCallDepth) budgetLeft = 0;
+  if (budgetLeft <= 0) {
+    ClearParameters(this);
+    return 0;
+  }
+  ++callDepth;
+
+  for (int k = 0; k < localCount; ++k) {
+    ValueCell& cell = locals[k];
+    if (cell.type == kCellInt) cell.intValue = cell.initialInt;
+    else if (cell.type == kCellFloat) cell.floatValue = cell.initialFloat;
+    else if (cell.initialArray && cell.intArray)
+      std::memcpy(cell.intArray, cell.initialArray, static_cast<size_t>(cell.arrayBytes));
+  }
+
+  int result = 0;
+  const Instruction* code = instructions.data();
+  const int count = instructionCount;
+  int pc = 0;
+  while (pc < count) {
+    if (--budgetLeft < 0) {
+      result = 0;
+      break;
+    }
+    const Instruction& instruction = code[pc];
+    switch (instruction.kind) {
+      case TYPE_OPERATION:
+        RunAssignment(this, instruction);
+        ++pc;
+        break;
+      case TYPE_CONDITION:
+        pc = EvalCondition(this, instruction.firstTree) ? pc + 1 : instruction.jump;
+        break;
+      case TYPE_WHILE:
+        pc = EvalCondition(this, instruction.firstTree) ? pc + 1 : instruction.jump;
+        break;
+      case TYPE_ENDWHILE: {
+        int loop = instruction.pair;
+        pc = loop >= 0 && EvalCondition(this, code[loop].firstTree) ? loop + 1 : pc + 1;
+        break;
+      }
+      case TYPE_FOR:
+        if (instruction.firstTree)
+          StoreInt(this, instruction.firstTree, EvalInt<kStatementMode>(this, instruction.secondTree));
+        pc = EvalCondition(this, instruction.thirdTree) ? pc + 1 : instruction.jump;
+        break;
+      case TYPE_NEXT: {
+        int loop = instruction.pair;
+        if (loop < 0) {
+          ++pc;
+          break;
+        }
+        ForStep(this, code[loop]);
+        pc = EvalCondition(this, code[loop].thirdTree) ? loop + 1 : pc + 1;
+        break;
+      }
+      case TYPE_ACTION:
+        RunAction(this, instruction);
+        ++pc;
+        break;
+      case TYPE_RETOUR:
+        result = EvalInt<kOperandMode>(this, instruction.firstTree);
+        pc = count;
+        break;
+      case TYPE_SWITCH:
+        pc = SwitchTarget(this, code, pc);
+        break;
+      case TYPE_ELSE:
+      case TYPE_BREAK:
+        pc = instruction.jump;
+        break;
+      default:  // closers, case and default labels
+        ++pc;
+        break;
+    }
+  }
+  if (budgetLeft < 0) result = 0;
+  --callDepth;
+  ClearParameters(this);
+  return result;
+}

@@ -1,0 +1,49 @@
+// Evaluation of trees in the running function, and the stores through target trees.
+// Two evaluation modes share one tree: the statement mode (assignments, conditions, switch
+// and for values, calls inside them) and the operand mode (return values and the arguments
+// of call statements), which differ only where the language says so: an int division by
+// zero (999999 against 99999999), the order in which operands are evaluated, the remainder
+// in float arithmetic and the argument of a maths function in int arithmetic.
+#pragma once
+
+#include <cstdint>
+
+struct ExprNode;
+class ScriptFunction;
+
+enum EvalMode { kStatementMode = 0, kOperandMode = 1 };
+
+// How an assignment instruction changes its target (Instruction::method).
+enum AssignKind : uint8_t {
+  kAssignSet = 0,
+  kAssignAdd,
+  kAssignIncrement,
+  kAssignSubtract,
+  kAssignDecrement,
+  kAssignAllocate,   // s=malloc(n); of a string variable
+};
+
+// Text arguments travel in 1,024 process-wide strings of 128 bytes, taken in turn.
+constexpr int kPoolStrings = 1024;
+constexpr int kPoolStringBytes = 128;
+char* StringPoolTakeRecycling();
+void StringPoolReset();
+
+// Truncation toward zero; not finite or outside the int range gives -2147483648.
+int32_t FloatToInt(float value);
+int32_t DoubleToInt(double value);
+
+template <int Mode> int32_t EvalInt(ScriptFunction* function, const ExprNode* node);
+template <int Mode> float EvalFloat(ScriptFunction* function, const ExprNode* node);
+bool EvalCondition(ScriptFunction* function, const ExprNode* node);
+
+void StoreFloat(ScriptFunction* function, const ExprNode* target, float value);
+void StoreAdd(ScriptFunction* function, const ExprNode* target, double delta);
+void StoreInt(ScriptFunction* function, const ExprNode* target, int32_t value);
+
+// Binds the arguments of a call node and runs the callee with the running host record.
+template <int Mode> int32_t RunCallNode(ScriptFunction* function, const ExprNode* call);
+
+// Storage of a structure node: the instance's first word and the words left from it, or
+// null when the instance lies outside the variable.
+int32_t* StructInstance(ScriptFunction* function, const ExprNode* node, int32_t* wordsLeft);

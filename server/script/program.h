@@ -1,0 +1,282 @@
+// The compiled rules program: its functions, variables and structure types, the section
+// loader that finds a program block in a script file, and the compile-error text.
+//
+// The road of one program: construct a Program, make it CurrentProgram, LoadSections with a
+// one-entry table naming the block, Program::LinkAndCompile with the host's built-in table
+// and host-variable list, then ScriptFunction::Run of an entry function with a host record.
+// Compilation and runs use process-wide state (CurrentProgram, the compile-error text, the
+// string pool): one at a time.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "server/script/host_binding.h"
+
+class ScriptStream;
+struct ExprNode;
+class Program;
+
+// Limits of the language.
+constexpr int kMaxInstructions = 1024;
+constexpr int kMaxLocals = 256;
+constexpr int kMaxParams = 16;
+constexpr int kMaxGlobals = 256;
+constexpr int kMaxStructTypes = 16;
+constexpr int kMaxMembers = 128;
+constexpr int kMaxNameable = 128;   // locals, parameters, globals, host fields, functions
+constexpr int kMaxBlockDepth = 31;
+constexpr int kMaxElements = 65536; // elements of one array or structure variable
+constexpr int kMaxStringBytes = 65536;
+
+enum CellType : int32_t {
+  kCellNone = 0,
+  kCellInt = 1,
+  kCellFloat = 2,
+  kCellString = 3,
+  kCellIntArray = 4,
+  kCellFloatArray = 6,
+  kCellStruct = 7,
+};
+
+// One variable: global, local, parameter, or an argument cell of a native built-in.
+// A cell carries the sizes of what it points to, so every index is checked.
+struct ValueCell {
+  int32_t type = kCellNone;
+  std::string name;
+  int32_t intValue = 0;
+  float floatValue = 0.0f;
+  char* text = nullptr;      // string: heap block (owned when ownsText) or pooled string
+  int32_t initialInt = 0;
+  float initialFloat = 0.0f;
+  int32_t* intArray = nullptr;   // int array; a structure's storage
+  float* floatArray = nullptr;   // float array; the same block for a structure
+  int32_t structType = -1;
+  void* initialArray = nullptr;  // start values of a local array
+  int32_t arrayBytes = 0;
+
+  int32_t count = 0;      // elements of an array, instances of a structure
+  int32_t words = 0;      // 32-bit words of the storage
+  int32_t textSize = 0;   // writable bytes of text (0: read-only or none)
+  bool ownsText = false;
+  bool ownsStorage = false;
+
+  ValueCell() = default;
+  ValueCell(const ValueCell&) = delete;
+  ValueCell& operator=(const ValueCell&) = delete;
+  ~ValueCell() { Free(); }
+
+  // Frees what the cell owns and empties it.
+  void Free();
+  // Gives the cell zeroed storage of `words` 32-bit words for `count` elements.
+  void AllocateStorage(int32_t elementCount, int32_t wordCount);
+  // Replaces the cell's text by a heap copy it owns.
+  void SetOwnedText(const char* source, int32_t bytes);
+};
+
+// One structure type of a program: members with their types and word offsets.
+struct StructType {
+  std::string name;
+  uint8_t memberTypes[kMaxMembers] = {};   // 1 int, 2 float, 4 int array, 6 float array
+  std::string memberNames[kMaxMembers];
+  int32_t memberCounts[kMaxMembers] = {};  // elements of an array member, 1 otherwise
+  int32_t memberCount = 0;
+  int32_t byteSize = 0;
+  int32_t memberOffsets[kMaxMembers] = {};
+
+  // False (nothing added) when the type is full or too large.
+  bool AddMember(const std::string& memberName, int type, int count);
+  int FindMember(const std::string& memberName) const;
+  void FreeMembers();
+};
+
+enum InstructionKind : uint8_t {
+  TYPE_OPERATION = 1,
+  TYPE_CONDITION = 2,
+  TYPE_RETOUR = 3,
+  TYPE_ACTION = 4,
+  TYPE_FINCONDITION = 5,
+  TYPE_FOR = 6,
+  TYPE_NEXT = 7,
+  TYPE_SWITCH = 8,
+  TYPE_BREAK = 9,
+  TYPE_CASE = 10,
+  TYPE_ENDSWITCH = 11,
+  TYPE_ELSE = 12,
+  TYPE_WHILE = 13,
+  TYPE_ENDWHILE = 14,
+  TYPE_DEFAULT = 15,
+};
+
+// Kinds of a compiled call statement.
+enum ActionKind : uint8_t {
+  kActionNone = 0,
+  kActionCall = 1,
+  kActionMemory = 2,
+  kActionMatrixMethod = 3,
+  kActionVectorMethod = 4,
+};
+
+// One compiled statement. The statement compiler fills the texts; the compile pass builds
+// the trees and the jumps.
+struct Instruction {
+  uint8_t kind = 0;
+  uint8_t vectorFlag = 0;   // assignment of a vector or matrix expression
+  uint8_t actionKind = kActionNone;
+  uint8_t method = 0;       // memory operation or method number
+  int16_t jump = 0;         // where to continue
+  int16_t elseJump = -1;
+  int16_t step = 1;         // for: +1 or -1 (or the sign of a step expression)
+  int16_t pair = -1;        // next / endwhile: its for / while; case and default: their switch
+  ExprNode* firstTree = nullptr;
+  ExprNode* secondTree = nullptr;
+  ExprNode* thirdTree = nullptr;
+  ExprNode* stepTree = nullptr;   // for with a += / -= step
+  std::vector<int16_t> cases;     // switch: its own case instructions
+  int16_t defaultCase = -1;       // switch: its default instruction
+  uint8_t closedDepth = 0;
+  uint8_t closedSingle = 0;
+  std::string target;
+  std::string op;
+  std::string expr;
+  std::string condition;
+};
+
+class ScriptFunction {
+ public:
+  ScriptFunction();
+  ~ScriptFunction();
+  ScriptFunction(const ScriptFunction&) = delete;
+  ScriptFunction& operator=(const ScriptFunction&) = delete;
+
+  // Runs the function with the host record of the program (an array of 32-bit fields).
+  // Returns the value of the return statement that ended it, 0 otherwise; for a native
+  // built-in, the handler's int. A run that spends its instruction budget or nests too
+  // deeply ends as a return of 0.
+  int Run(void* hostRecord);
+
+  void SetName(const std::string& newName) { name = newName; }
+  // False (with a compile error) when a limit is reached.
+  bool AddInstruction(int kind, const std::string& target, const std::string& op,
+                      const std::string& expr, const std::string& condition = std::string());
+  bool AddLocal(const std::string& localName, int type);
+  bool AddLocalArray(const std::string& localName, int type, int count);
+  bool AddLocalStruct(const std::string& localName, const std::string& typeName, int count);
+
+  int FindLocal(const std::string& cellName) const;
+  int FindParam(const std::string& cellName) const;
+  int FindGlobal(const std::string& cellName) const;
+  int FindHostVariable(const std::string& fieldName) const;
+  int FindHostCVariable(const std::string& variableName) const;
+  int FindFunction(const std::string& functionName) const;
+  ScriptFunction* FunctionAt(int position) const;
+
+  void FreeTrees();
+  void FreeTexts();
+
+  BuiltinEntry* builtins = nullptr;
+  HostVariable* hostVariables = nullptr;
+  std::string name;
+  int32_t returnType = 0;
+  int32_t localCount = 0;
+  int32_t instructionCount = 0;
+  std::vector<Instruction> instructions;
+  std::vector<int16_t> lines;
+  ValueCell locals[kMaxLocals];
+  ValueCell params[kMaxParams];
+  int32_t paramCount = 0;
+  StructType* structTypes = nullptr;
+  int32_t* structTypeCount = nullptr;
+  ValueCell* globals = nullptr;
+  int32_t globalCount = 0;
+  NativeHandler handler = nullptr;
+  int32_t native = 0;
+  int32_t* hostInt = nullptr;     // the host record of the running call, as ints
+  float* hostFloat = nullptr;     // the same record, as floats
+  void* hostRecord = nullptr;
+  int32_t hostFieldCount = 0;
+  ScriptFunction* next = nullptr;
+  ScriptFunction* functions = nullptr;
+  Program* program = nullptr;
+  bool compiled = false;
+};
+
+// One entry of a section table handed to LoadSections; a table ends with kind 0.
+struct DataRecord {
+  float quad[4];
+  float rect[4];
+  int32_t set;
+};
+
+struct SectionEntry {
+  uint8_t kind;        // 0 end, 1 data block, 2 text, 3 int, 6 end of fields, 7 record list,
+                       // 8 end of a record list, 9 rectangle, 10 four floats, 11 record quad,
+                       // 12 int list, 13 program block
+  const char* name;
+  char** texts;
+  int32_t* ints;
+  DataRecord* records;
+  float* quads;
+};
+
+class Program {
+ public:
+  Program();
+  ~Program();
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
+
+  void Prepare(int stage) {}
+  // Reads one program block (structures, globals, functions) from the stream.
+  bool ParseProgramBlock(ScriptStream* stream);
+  // Appends the built-ins, hands the tables to every function and compiles the program.
+  // False when the program has no LOOP or its compilation failed: then no entry function
+  // of it may run (see IsRunnable).
+  bool LinkAndCompile(BuiltinEntry* builtinTable, HostVariable* hostVariableList);
+  // True once LinkAndCompile has succeeded.
+  bool IsRunnable() const { return linked_; }
+
+  ScriptFunction* NewFunction(const std::string& functionName, int type);
+  void SetTables(BuiltinEntry* builtinTable, HostVariable* hostVariableList);
+  bool AddGlobal(const std::string& globalName, int type);
+  bool AddGlobalArray(const std::string& globalName, int type, int count);
+  bool AddGlobalStruct(const std::string& globalName, const std::string& typeName, int count);
+  int FindStructType(const std::string& typeName) const;
+
+  ScriptFunction* loop = nullptr;
+  ScriptFunction* open = nullptr;
+  ScriptFunction* close = nullptr;
+  ScriptFunction* functions = nullptr;
+  BuiltinEntry* builtins = nullptr;
+  HostVariable* hostVariables = nullptr;
+  ValueCell* globals = nullptr;
+  int32_t globalCount = 0;
+  StructType structTypes[kMaxStructTypes];
+  int32_t structTypeCount = 0;
+  int32_t functionCount = 0;
+
+ private:
+  std::vector<ScriptFunction*> replacedEntries_;
+  bool linked_ = false;
+};
+
+// Finds the sections of the table in the script file and reads them; program blocks are
+// compiled into CurrentProgram.
+void LoadSections(SectionEntry* table, const char* path);
+// The same over a stream already open (tests read packed data from memory with it).
+void LoadSectionsFromStream(SectionEntry* table, ScriptStream* stream);
+
+extern Program* CurrentProgram;
+
+// The compile-error text: one line per error, "function::message" and CR LF, emptied at
+// the start of each program block.
+void AddCompileError(const char* message);
+void ResetCompileErrors();
+const char* CompileErrorText(int* length = nullptr);
+const char* CurrentFunctionName();
+void SetCurrentFunctionName(const std::string& functionName);
+
+// Run limits: instructions per top-level run and nested calls.
+constexpr int64_t kRunInstructionBudget = 50000000;
+constexpr int kMaxCallDepth = 200;

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/rules/text_words.h"
+
 namespace {
 
 // Ranks in their natural order, as card names spell them.
@@ -44,21 +46,6 @@ Face FaceOf(const std::string& name) {
 }
 
 int Team(int seat) { return seat % 2; }
-
-// The words of a text, lower case; Latin-1 letters kept as they are.
-std::vector<std::string> Words(const std::string& text) {
-  std::vector<std::string> words;
-  std::string w;
-  for (unsigned char c : text + " ") {
-    if (std::isalpha(c) || c >= 0xC0) {
-      w += static_cast<char>(std::tolower(c));
-    } else if (!w.empty()) {
-      words.push_back(w);
-      w.clear();
-    }
-  }
-  return words;
-}
 
 int SuitOfWord(const std::string& w) {
   static const char* const words[8] = {"pique", "coeur",  "carreau",  "tr\xe8"
@@ -148,7 +135,7 @@ class BeloteRules : public GameRules {
 
   void OnText(int, const std::string& text, std::string&) override {
     int suit = -1, seat = -1;
-    for (const std::string& w : Words(text)) {
+    for (const std::string& w : TextWords(text)) {
       if (suit < 0) suit = SuitOfWord(w);
       if (seat < 0) seat = SeatOfWord(w);
     }

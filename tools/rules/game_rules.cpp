@@ -1,8 +1,10 @@
 #include "tools/rules/game_rules.h"
 
 #include "tools/rules/belote_rules.h"
+#include "tools/rules/tarot_rules.h"
 
 std::unique_ptr<GameRules> MakeGameRules(const std::string& scriptName) {
   if (scriptName == "belote") return MakeBeloteRules();
+  if (scriptName == "tarot") return MakeTarotRules();
   return nullptr;
 }

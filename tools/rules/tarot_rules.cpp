@@ -1,0 +1,450 @@
+#include "tools/rules/tarot_rules.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "tools/rules/text_words.h"
+
+namespace {
+
+const int kDeck = 0, kHands = 1, kChien = 5, kShown = 6, kTrick = 7, kTakerPile = 8, kDefencePile = 9,
+          kAside = 10;
+const int kDiscardSize = 6, kTricks = 18;
+
+// Suits 0 to 3 as card names spell them (s h d c), then the trumps and the Excuse.
+const int kTrump = 4, kExcuse = 5;
+const int kKing = 14;
+const char kSuitLetters[4] = {'s', 'h', 'd', 'c'};
+const char* const kSeatNames[4] = {"South", "West", "North", "East"};
+const char* const kContractNames[5] = {"pass", "take", "guard", "guard without", "guard against"};
+const int kMultiplier[5] = {0, 1, 2, 4, 6};
+// Half points the taker needs with 0, 1, 2 or 3 oudlers (56, 51, 41, 36).
+const int kNeeded[4] = {112, 102, 82, 72};
+
+struct Face {
+  int suit = -1;
+  int rank = 0;  // 1 to 14 in a suit (11 jack, 12 knight, 13 queen, 14 king), 1 to 21 for trumps
+};
+
+Face FaceOf(const std::string& name) {
+  Face f;
+  if (name == "excuse") {
+    f.suit = kExcuse;
+    return f;
+  }
+  if (name.size() == 3 && name[0] == 't' && std::isdigit(static_cast<unsigned char>(name[1])) &&
+      std::isdigit(static_cast<unsigned char>(name[2]))) {
+    int r = (name[1] - '0') * 10 + (name[2] - '0');
+    if (r >= 1 && r <= 21) f = {kTrump, r};
+    return f;
+  }
+  if (name.size() < 2) return f;
+  const char* s = std::find(kSuitLetters, kSuitLetters + 4, name.back());
+  if (s == kSuitLetters + 4) return f;
+  std::string rank = name.substr(0, name.size() - 1);
+  static const char* const kRanks[14] = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "j", "c", "q", "k"};
+  for (int r = 0; r < 14; ++r)
+    if (rank == kRanks[r]) f = {static_cast<int>(s - kSuitLetters), r + 1};
+  return f;
+}
+
+bool IsOudler(const Face& f) { return f.suit == kExcuse || (f.suit == kTrump && (f.rank == 1 || f.rank == 21)); }
+
+// Card points in half points: oudlers and kings 4.5, queens 3.5, knights 2.5, jacks 1.5, others 0.5.
+int HalfPoints(const Face& f) {
+  if (IsOudler(f)) return 9;
+  if (f.suit == kTrump) return 1;
+  static const int kHonours[4] = {3, 5, 7, 9};  // jack, knight, queen, king
+  return f.rank >= 11 ? kHonours[f.rank - 11] : 1;
+}
+
+bool IsHand(int c) { return c >= kHands && c < kHands + 4; }
+bool IsPile(int c) { return c == kTakerPile || c == kDefencePile; }
+
+bool Has(const std::vector<std::string>& words, const char* a, const char* b) {
+  return std::find(words.begin(), words.end(), a) != words.end() ||
+         std::find(words.begin(), words.end(), b) != words.end();
+}
+
+int SeatOfWords(const std::vector<std::string>& words) {
+  static const char* const kWords[8] = {"sud", "ouest", "nord", "est", "south", "west", "north", "east"};
+  for (const std::string& w : words)
+    for (int i = 0; i < 8; ++i)
+      if (w == kWords[i]) return i % 4;
+  return -1;
+}
+
+// The bid a text names: 0 pass to 4 guard against, -1 none.
+int BidOfWords(const std::vector<std::string>& words) {
+  if (Has(words, "sans", "without")) return 3;
+  if (Has(words, "contre", "against")) return 4;
+  if (Has(words, "garde", "guard")) return 2;
+  if (Has(words, "prise", "take")) return 1;
+  if (Has(words, "passe", "pass")) return 0;
+  return -1;
+}
+
+// The handful bonus a text names (20 single, 30 double, 40 triple), 0 none.
+int HandfulOfWords(const std::vector<std::string>& words) {
+  if (!Has(words, "poign\xe9" "e", "handful")) return 0;
+  if (Has(words, "simple", "single")) return 20;
+  if (Has(words, "double", "double")) return 30;
+  if (Has(words, "triple", "triple")) return 40;
+  return 0;
+}
+
+class TarotRules : public GameRules {
+ public:
+  void OnTable(const Table&) override {
+    for (int& t : totals_) t = 0;
+    NewDeal();
+  }
+
+  std::string OnMove(const Table& table, int card, int to, int seatToPlay, std::string& transcript) override {
+    const TableCard& c = table.cards[card];
+    const Face face = FaceOf(c.name);
+    const int from = c.container;
+    if (face.suit < 0) return "card " + c.name + " is no tarot card";
+    if (to == kDeck) {
+      if (phase_ != Phase::kBidding || table.Size(kAside) > 0) NewDeal();
+      return "";
+    }
+    if (from == kDeck) {
+      if (IsHand(to) || to == kChien) return "";
+      return "card " + c.name + " leaves the deck for container " + std::to_string(to);
+    }
+    if (from == kChien && to == kShown) {
+      if (contract_ != 1 && contract_ != 2) return "the chien is shown without a prise or a garde";
+      return "";
+    }
+    if (from == kShown && IsHand(to)) {
+      if (to - kHands != taker_) return "the chien goes to another seat than the taker";
+      if (phase_ == Phase::kBidding) {
+        transcript += Contract() + "\n";
+        phase_ = Phase::kDiscard;
+      }
+      return "";
+    }
+    if (from == kChien && to == kAside) {
+      if (contract_ < 3) return "the chien is set aside without a garde sans or a garde contre";
+      if (phase_ == Phase::kBidding) transcript += Contract() + "\n";
+      if (table.Size(kAside) + 1 == kDiscardSize) phase_ = Phase::kPlay;
+      return "";
+    }
+    if (IsHand(from) && to == kAside) return Discard(table, card, from - kHands, transcript);
+    if (IsHand(from) && to == kTrick) return Play(table, card, from - kHands, seatToPlay, transcript);
+    if (from == kTrick && IsPile(to)) return Collect(table, card, to);
+    if (IsPile(from) && IsPile(to)) return Exchange(face, c.name, from);
+    return "card " + c.name + " moves from container " + std::to_string(from) + " to " + std::to_string(to) +
+           ", which no rule of tarot does";
+  }
+
+  void OnText(int, const std::string& text, std::string& transcript) override {
+    std::vector<std::string> words = TextWords(text);
+    int seat = SeatOfWords(words);
+    if (seat < 0) return;
+    int handful = HandfulOfWords(words);
+    if (handful > 0) {
+      if (phase_ == Phase::kPlay && trickNo_ == 0 && handful_[seat] == 0) {
+        handful_[seat] = handful;
+        transcript += std::string(kSeatNames[seat]) + " shows a handful (" + std::to_string(handful) + ")\n";
+      }
+      return;
+    }
+    int bid = BidOfWords(words);
+    if (phase_ != Phase::kBidding || bid < 0) return;
+    if (bid > contract_) {
+      contract_ = bid;
+      taker_ = seat;
+      transcript += std::string(kSeatNames[seat]) + " bids " + kContractNames[bid] + "\n";
+    } else if (bid == 0) {
+      transcript += std::string(kSeatNames[seat]) + " passes\n";
+    }
+  }
+
+  std::string OnScores(const Table& table, const ScoreTable& s, std::string& transcript) override {
+    if (s.teams != 4 || s.totals.size() != 4) return "the score box does not hold one team per seat";
+    std::string wrong;
+    int sum = 0;
+    for (int t : s.totals) sum += t;
+    if (sum != 0) wrong += "the totals sum to " + std::to_string(sum) + ", not 0; ";
+    if (phase_ != Phase::kDone) return wrong;
+    phase_ = Phase::kScored;
+    int deal[4];
+    Score(table, deal, transcript);
+    for (int t = 0; t < 4; ++t) {
+      totals_[t] += deal[t];
+      if (s.totals[t] != totals_[t])
+        wrong += std::string("total of ") + kSeatNames[t] + " " + std::to_string(s.totals[t]) + ", the rules give " +
+                 std::to_string(totals_[t]) + "; ";
+    }
+    // The history rows of the score box record the turn scores of the first two teams only.
+    if (!s.turnScores.empty()) {
+      const std::vector<int>& last = s.turnScores.back();
+      for (int t = 0; t < 2 && t < static_cast<int>(last.size()); ++t)
+        if (last[t] != deal[t])
+          wrong += std::string("deal score of ") + kSeatNames[t] + " " + std::to_string(last[t]) +
+                   ", the rules give " + std::to_string(deal[t]) + "; ";
+    }
+    return wrong;
+  }
+
+  std::vector<int> LegalCards(const Table& table, int seat) const override {
+    if (seat < 0 || seat > 3 || table.Size(kHands + seat) == 0) return {};
+    const std::vector<int>& hand = table.containers[kHands + seat];
+    std::vector<int> legal;
+    if (phase_ == Phase::kDiscard) {
+      if (seat != taker_) return {};
+      for (int id : hand)
+        if (DiscardFault(table, FaceOf(table.cards[id].name), seat).empty()) legal.push_back(id);
+      return legal;
+    }
+    if (phase_ != Phase::kPlay || trick_.size() >= 4) return {};
+    for (int id : hand)
+      if (PlayAllowed(table, hand, FaceOf(table.cards[id].name))) legal.push_back(id);
+    return legal;
+  }
+
+ private:
+  enum class Phase { kBidding, kDiscard, kPlay, kDone, kScored };
+
+  struct Played {
+    int seat;
+    int id;
+    Face face;
+    std::string name;
+  };
+
+  void NewDeal() {
+    phase_ = Phase::kBidding;
+    taker_ = -1;
+    contract_ = 0;
+    trick_.clear();
+    destination_.clear();
+    trickNo_ = 0;
+    owedBy_ = -1;
+    petitAuBout_ = -1;
+    for (int& h : handful_) h = 0;
+  }
+
+  std::string Contract() const {
+    return std::string("Contract: ") + kSeatNames[taker_] + ", " + kContractNames[contract_];
+  }
+
+  int SideOf(int seat) const { return seat == taker_ ? kTakerPile : kDefencePile; }
+
+  // The discard holds six cards of the taker's hand, no king and no oudler; trumps only as many
+  // as the plain cards fall short of six.
+  std::string DiscardFault(const Table& table, const Face& face, int seat) const {
+    if (seat != taker_) return std::string(kSeatNames[seat]) + " discards, but is not the taker";
+    if (phase_ != Phase::kDiscard) return "a discard outside the time of the discard";
+    if (IsOudler(face)) return "an oudler goes to the discard";
+    if (face.suit < kTrump && face.rank == kKing) return "a king goes to the discard";
+    if (table.Size(kAside) >= kDiscardSize) return "a seventh card goes to the discard";
+    if (face.suit == kTrump) {
+      int plain = 0, trumps = 0;
+      for (int id : table.containers[kHands + seat]) {
+        Face f = FaceOf(table.cards[id].name);
+        plain += f.suit < kTrump && f.rank != kKing;
+      }
+      for (int id : table.containers[kAside]) {
+        Face f = FaceOf(table.cards[id].name);
+        plain += f.suit < kTrump;
+        trumps += f.suit == kTrump;
+      }
+      if (trumps >= kDiscardSize - plain) return "a trump goes to the discard while plain cards could";
+    }
+    return "";
+  }
+
+  std::string Discard(const Table& table, int card, int seat, std::string& transcript) {
+    const std::string& name = table.cards[card].name;
+    std::string wrong = DiscardFault(table, FaceOf(name), seat);
+    if (!wrong.empty()) return wrong + " (" + name + ")";
+    discard_ += (discard_.empty() ? "" : " ") + name;
+    if (table.Size(kAside) + 1 == kDiscardSize) {
+      transcript += "Discard: " + discard_ + "\n";
+      discard_.clear();
+      phase_ = Phase::kPlay;
+    }
+    return "";
+  }
+
+  // The suit led: the first card of the trick that is not the Excuse; -1 while there is none.
+  int LeadSuit() const {
+    for (const Played& p : trick_)
+      if (p.face.suit != kExcuse) return p.face.suit;
+    return -1;
+  }
+
+  int TopTrump() const {
+    int top = 0;
+    for (const Played& p : trick_)
+      if (p.face.suit == kTrump) top = std::max(top, p.face.rank);
+    return top;
+  }
+
+  // Follow the suit led; void, trump; on trumps, go over the highest trump of the trick when
+  // able; with neither, any card. The Excuse is always allowed.
+  bool PlayAllowed(const Table& table, const std::vector<int>& hand, const Face& f) const {
+    if (f.suit == kExcuse) return true;
+    int lead = LeadSuit();
+    if (lead < 0) return true;
+    bool hasLead = false, hasTrump = false, hasOver = false;
+    int top = TopTrump();
+    for (int id : hand) {
+      Face h = FaceOf(table.cards[id].name);
+      hasLead = hasLead || h.suit == lead;
+      hasTrump = hasTrump || h.suit == kTrump;
+      hasOver = hasOver || (h.suit == kTrump && h.rank > top);
+    }
+    if (lead != kTrump && hasLead) return f.suit == lead;
+    if (!hasTrump) return true;
+    if (f.suit != kTrump) return false;
+    return !hasOver || f.rank > top;
+  }
+
+  // Index in trick_ of the card that takes the trick: the highest trump, else the highest card of
+  // the suit led. The Excuse never takes it.
+  int Winner() const {
+    int lead = LeadSuit(), best = -1, bestStrength = -1;
+    for (size_t i = 0; i < trick_.size(); ++i) {
+      const Face& f = trick_[i].face;
+      if (f.suit == kExcuse) continue;
+      int strength = f.suit == kTrump ? 100 + f.rank : f.suit == lead ? f.rank : 0;
+      if (strength > bestStrength) {
+        best = static_cast<int>(i);
+        bestStrength = strength;
+      }
+    }
+    return best;
+  }
+
+  std::string Play(const Table& table, int card, int seat, int seatToPlay, std::string& transcript) {
+    const std::string& name = table.cards[card].name;
+    if (seat != seatToPlay)
+      return std::string(kSeatNames[seat]) + " plays " + name + " while " +
+             (seatToPlay >= 0 && seatToPlay < 4 ? kSeatNames[seatToPlay] : "nobody") + " is to play";
+    if (phase_ != Phase::kPlay) return name + " is played before the contract and the discard are settled";
+    if (trick_.size() >= 4) return name + " is played on a full trick";
+    if (trick_.empty()) {
+      for (int s = 0; s < 4; ++s)
+        if (table.Size(kHands + s) != kTricks - trickNo_)
+          return std::string(kSeatNames[s]) + " holds " + std::to_string(table.Size(kHands + s)) + " cards at trick " +
+                 std::to_string(trickNo_ + 1);
+      if (trickNo_ == 0) Hands(table, transcript);
+    }
+    const Face face = FaceOf(name);
+    if (!PlayAllowed(table, table.containers[kHands + seat], face))
+      return std::string(kSeatNames[seat]) + " plays " + name + ", which the rules forbid";
+    trick_.push_back({seat, card, face, name});
+    if (trick_.size() == 4) EndTrick(transcript);
+    return "";
+  }
+
+  void Hands(const Table& table, std::string& transcript) const {
+    for (int s = 0; s < 4; ++s) {
+      transcript += std::string(kSeatNames[s]) + ":";
+      for (int id : table.containers[kHands + s]) transcript += " " + table.cards[id].name;
+      transcript += "\n";
+    }
+  }
+
+  // Where each card of the full trick goes: the winner's side, except the Excuse, which stays with
+  // its side (its owner then owes a half-point card) unless it was played to the last trick.
+  void EndTrick(std::string& transcript) {
+    const Played& w = trick_[Winner()];
+    int side = SideOf(w.seat);
+    bool last = trickNo_ == kTricks - 1;
+    int points = 0;
+    std::string line = "Trick " + std::to_string(trickNo_ + 1) + ":";
+    for (const Played& p : trick_) {
+      int to = side;
+      if (p.face.suit == kExcuse && !last && SideOf(p.seat) != side) {
+        to = SideOf(p.seat);
+        owedBy_ = to;
+      } else {
+        points += HalfPoints(p.face);
+      }
+      if (last && p.face.suit == kTrump && p.face.rank == 1) petitAuBout_ = side;
+      destination_.push_back({p.id, to});
+      line += std::string(" ") + kSeatNames[p.seat] + " " + p.name;
+    }
+    transcript += line + " -> " + kSeatNames[w.seat] + " (" + std::to_string(points) + " half points)\n";
+  }
+
+  std::string Collect(const Table& table, int card, int to) {
+    const std::string& name = table.cards[card].name;
+    auto it = std::find_if(destination_.begin(), destination_.end(),
+                           [card](const std::pair<int, int>& d) { return d.first == card; });
+    if (it == destination_.end()) return "card " + name + " leaves the trick before the trick is complete";
+    if (it->second != to)
+      return "trick card " + name + " goes to the pile of the side that " +
+             (FaceOf(name).suit == kExcuse ? "does not own it" : "did not win it");
+    destination_.erase(it);
+    if (destination_.empty()) {
+      trick_.clear();
+      if (++trickNo_ == kTricks) phase_ = Phase::kDone;
+    }
+    return "";
+  }
+
+  std::string Exchange(const Face& face, const std::string& name, int from) {
+    if (owedBy_ != from) return "card " + name + " passes between the trick piles with no Excuse to pay for";
+    if (HalfPoints(face) != 1 || face.suit == kExcuse)
+      return "the Excuse is paid for with " + name + ", not a half-point card";
+    owedBy_ = -1;
+    return "";
+  }
+
+  // The deal's scores by seat: (25 + the points over or under the need, rounded up, + petit au
+  // bout) times the contract, plus the handfuls for the winning side; the taker takes or pays
+  // three times what each defender pays or takes.
+  void Score(const Table& table, int deal[4], std::string& transcript) const {
+    int half = 0, oudlers = 0;
+    auto count = [&](int container) {
+      for (int id : table.containers[container]) {
+        Face f = FaceOf(table.cards[id].name);
+        half += HalfPoints(f);
+        oudlers += IsOudler(f);
+      }
+    };
+    count(kTakerPile);
+    if (contract_ < 4) count(kAside);
+    if (owedBy_ == kTakerPile) half -= 1;
+    if (owedBy_ == kDefencePile) half += 1;
+    int margin = half - kNeeded[oudlers];
+    bool made = margin >= 0;
+    int base = 25 + (std::abs(margin) + 1) / 2;
+    int total = made ? base : -base;
+    if (petitAuBout_ == kTakerPile) total += 10;
+    if (petitAuBout_ == kDefencePile) total -= 10;
+    total *= kMultiplier[contract_];
+    for (int h : handful_) total += made ? h : -h;
+    for (int s = 0; s < 4; ++s) deal[s] = s == taker_ ? 3 * total : -total;
+    transcript += std::string("Taker ") + kSeatNames[taker_] + ": " + std::to_string(half / 2) +
+                  (half % 2 ? ".5" : "") + " points with " + std::to_string(oudlers) + " oudlers, contract " +
+                  (made ? "made" : "failed") + (petitAuBout_ >= 0 ? ", petit au bout" : "") + "; deal scores";
+    for (int s = 0; s < 4; ++s) transcript += " " + std::to_string(deal[s]);
+    transcript += "\n";
+  }
+
+  Phase phase_ = Phase::kBidding;
+  int taker_ = -1;
+  int contract_ = 0;
+  std::vector<Played> trick_;
+  std::vector<std::pair<int, int>> destination_;  // card id, pile, for the full trick
+  int trickNo_ = 0;
+  int owedBy_ = -1;       // the pile that owes a half-point card for the Excuse
+  int petitAuBout_ = -1;  // the pile of the side that took the petit in the last trick
+  int handful_[4] = {0, 0, 0, 0};
+  int totals_[4] = {0, 0, 0, 0};
+  std::string discard_;
+};
+
+}  // namespace
+
+std::unique_ptr<GameRules> MakeTarotRules() { return std::make_unique<TarotRules>(); }

@@ -11,9 +11,11 @@ namespace {
 void Usage() {
   std::cerr << "usage: headless_player [--port N] [--script NAME] [--random] [--seed N] [--summary]\n"
                "                       [--log FILE] [--join-check] [--idle-ms N] [--time-limit-ms N]\n"
+               "       headless_player --quit-server [--port N]\n"
                "Plays seat 0 of a new game of NAME (default belote) on the server at 127.0.0.1:N\n"
                "(default 2004): hints first, else the cards of the hand in order; --random plays\n"
-               "random legal cards and answers boxes at random (seeded by --seed).\n";
+               "random legal cards and answers boxes at random (seeded by --seed).\n"
+               "--quit-server asks the server to quit instead.\n";
 }
 
 bool IntArg(int argc, char** argv, int& i, int& value) {
@@ -29,6 +31,7 @@ bool IntArg(int argc, char** argv, int& i, int& value) {
 
 int main(int argc, char** argv) {
   PlayerOptions o;
+  bool quit = false;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     int v = 0;
@@ -40,6 +43,7 @@ int main(int argc, char** argv) {
     else if (a == "--summary") o.summaryOnly = true;
     else if (a == "--log" && i + 1 < argc) o.logPath = argv[++i];
     else if (a == "--join-check") o.joinCheck = true;
+    else if (a == "--quit-server") quit = true;
     else if (a == "--idle-ms") ok = IntArg(argc, argv, i, o.idleLimitMs);
     else if (a == "--time-limit-ms") ok = IntArg(argc, argv, i, o.timeLimitMs);
     else ok = false;
@@ -48,6 +52,7 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+  if (quit) return QuitServer(o.port);
   PlayerResult result;
   return RunHeadlessPlayer(o, std::cout, result);
 }

@@ -867,8 +867,14 @@ ruleAction.player=0;
 ruleAction.accept=0;
 ShowDialogScore(9,"Scores","End of the deal");
 }
+# The score box: the human's answer, or at once when seat 0 is a computer seat.
 void scoreStep()
 {
+if (ruleAction.type==2)
+{
+endOfDeal();
+return;
+}
 if (ruleAction.accept==1)
 {
 endOfDeal();

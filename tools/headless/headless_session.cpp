@@ -462,6 +462,19 @@ class Session {
 
 }  // namespace
 
+int QuitServer(int port) {
+  SOCKET s = ConnectLoopback(port);
+  if (s == INVALID_SOCKET) return 1;
+  Message quit;
+  quit.SetType(QUIT);
+  Message::Write(s, &quit);
+  std::unique_ptr<Message> reply(Message::Read(s));
+  closesocket(s);
+  SOCKET wake = ConnectLoopback(port);
+  if (wake != INVALID_SOCKET) closesocket(wake);
+  return reply && reply->GetType() == QUIT ? 0 : 1;
+}
+
 int RunHeadlessPlayer(const PlayerOptions& options, std::ostream& out, PlayerResult& result) {
   result = PlayerResult();
   Session session(options, out, result);

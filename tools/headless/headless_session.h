@@ -29,6 +29,11 @@ struct PlayerResult {
   std::vector<std::string> scripts;
 };
 
+// Asks the server on that port to quit, as the client does at its end: QUIT on a connection of
+// its own, the reply, then one more connection that wakes the server's accept loop.
+// 0 when the server answered.
+int QuitServer(int port);
+
 // Plays one whole game; the game as a person reads it (or its summary) goes to out.
 // Returns 0 when the game ended without a fault, 1 otherwise.
 int RunHeadlessPlayer(const PlayerOptions& options, std::ostream& out, PlayerResult& result);

@@ -14,6 +14,7 @@
 namespace {
 // Instructions left in the current top-level run, and the depth of nested runs.
 thread_local int64_t budgetLeft = 0;
+int64_t runBudget = kRunInstructionBudget;
 thread_local int callDepth = 0;
 
 char emptyText[1] = {0};
@@ -75,6 +76,7 @@ struct Slot {
 
 Slot Locate(ScriptFunction* function, const ExprNode* target) {
   Slot slot;
+  if (!target) return slot;
   ValueCell* cell = target->cell;
   switch (target->kind) {
     case kNodeIntCell:
@@ -259,6 +261,8 @@ int32_t SwitchTarget(ScriptFunction* function, const Instruction* code, int pc) 
   return instruction.defaultCase >= 0 ? instruction.defaultCase + 1 : instruction.jump;
 }
 }  // namespace
+
+void SetRunInstructionBudget(int64_t instructions) { runBudget = instructions; }
 
 int32_t FloatToInt(float value) {
   if (value >= -2147483648.0f && value < 2147483648.0f) return static_cast<int32_t>(value);
@@ -609,9 +613,9 @@ int ScriptFunction::Run(void* record) {
     return result;
   }
   if (!compiled) return 0;
-  if (callDepth == 0) budgetLeft = kRunInstructionBudget;
-  if (callDepth >= kMaxCallDepth) budgetLeft = 0;
-  if (budgetLeft <= 0) {
+  if (callDepth == 0) budgetLeft = runBudget;
+  if (callDepth >= kMaxCallDepth) budgetLeft = -1;
+  if (budgetLeft < 0) {
     ClearParameters(this);
     return 0;
   }

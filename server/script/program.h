@@ -280,3 +280,5 @@ void SetCurrentFunctionName(const std::string& functionName);
 // Run limits: instructions per top-level run and nested calls.
 constexpr int64_t kRunInstructionBudget = 50000000;
 constexpr int kMaxCallDepth = 200;
+// Sets the instruction budget of every later top-level run (kRunInstructionBudget at start).
+void SetRunInstructionBudget(int64_t instructions);

@@ -149,6 +149,7 @@ class BodyCompiler {
   int counter_ = -1;
   bool result_ = true;
   bool failed_ = false;
+  std::string last_;  // the last statement: its "}" at depth 0 ends the body
 };
 
 bool BodyCompiler::CompileElse(const std::string& statement) {
@@ -222,6 +223,7 @@ bool BodyCompiler::CompileOther(const std::string& statement, const std::string&
       Error("Erreur ligne n\xB0%d", t);
       return false;
     }
+    last_.clear();
     return true;
   }
   std::string op;
@@ -246,7 +248,7 @@ bool BodyCompiler::CompileOther(const std::string& statement, const std::string&
 
 bool BodyCompiler::Compile() {
   char buffer[256] = "";
-  std::string last;
+  std::string& last = last_;
   do {
     if (stream_->AtEnd()) break;
     buffer[0] = 0;
@@ -300,7 +302,7 @@ bool BodyCompiler::Compile() {
       hasPending_ = true;
       continue;
     }
-    if (t.empty()) continue;
+    if (t.empty() || t[0] == '}') continue;
 
     std::string inside;
     bool hasGroup = TextGroupInside(t, '(', ')', &inside);

@@ -89,6 +89,7 @@ class Session {
       closed_ = true;
       return false;
     }
+    if (f.type == CREATE_REPLY && f.Count() == 2) gameId_ = f.params[1];  // kept out of the log
     Record("S " + f.text);
     if (!fault.empty()) Fault(fault);
     std::string wrong = CheckServerMessage(f);
@@ -172,9 +173,13 @@ class Session {
         probing_ = false;
         if (!sentSinceProbe_) Quiet();
         break;
+      case INIT_PLAYER:  // also when the script starts a new series: the camera goes back to its place
+        if (f.Int(8) != t.ownContainer && !tableOpen_) Fault("INIT_PLAYER names another container for our seat");
+        seatName_ = f.params[0];
+        t.ownContainer = f.Int(8);
+        break;
       case INIT_CONTAINER:
       case INIT_CARD:
-      case INIT_PLAYER:
       case CARD_SIZE:
         if (!tableOpen_) {
           Fault("table set-up message " + std::to_string(f.type) + " during the game");
@@ -182,9 +187,6 @@ class Session {
           Check(mirror_.InitContainer(f));
         } else if (f.type == INIT_CARD) {
           Check(mirror_.InitCard(f));
-        } else if (f.type == INIT_PLAYER) {
-          seatName_ = f.params[0];
-          t.ownContainer = f.Int(8);
         }
         break;
       case CURRENT_PLAYER:

@@ -34,12 +34,7 @@ void Game::SendTable(ClientRecord* client, int seat) {
       m.AddInt(v);
     ServerWrite(client, m);
   }
-  const Player* p = GetPlayer(seat);
-  m.SetType(INIT_PLAYER);
-  m.ClearParams();
-  m.AddString(p->GetName());
-  const Vec3i eye = p->GetEye(), target = p->GetTarget();
-  for (int v : {eye.x, eye.y, eye.z, target.x, target.y, target.z, p->GetAngle(), p->GetContainer()}) m.AddInt(v);
+  BuildInitPlayer(&m, *GetPlayer(seat));
   ServerWrite(client, m);
   m.SetType(CARD_SIZE);
   m.ClearParams();
@@ -67,6 +62,14 @@ void Game::SendTable(ClientRecord* client, int seat) {
       ServerWrite(client, m);
     }
   }
+}
+
+void BuildInitPlayer(Message* m, const Player& p) {
+  m->SetType(INIT_PLAYER);
+  m->ClearParams();
+  m->AddString(p.GetName());
+  const Vec3i eye = p.GetEye(), target = p.GetTarget();
+  for (int v : {eye.x, eye.y, eye.z, target.x, target.y, target.z, p.GetAngle(), p.GetContainer()}) m->AddInt(v);
 }
 
 int Game::PlayerLeaves(int seat) {

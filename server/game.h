@@ -167,6 +167,10 @@ class Game {
 // ruleInit, ruleAction and ruleAI, through it. Valid only under the server lock.
 extern Game* CurrentGame;
 
+// INIT_PLAYER of a seat: its name, eye, target, angle and container. A seat gets it when it is
+// joined, and every human seat again when the scripts start a new series of turns.
+void BuildInitPlayer(Message* m, const Player& p);
+
 // Holds a game's semaphore for a scope (the handlers of ACTION, MOVE_END and DIALOG_RESULT).
 class GameSemaphore {
  public:

@@ -27,6 +27,16 @@ std::string Mended(const char* text, bool last) {
 
 }  // namespace
 
+int ServerFrameTextSize(const Message& message) {
+  const int count = message.GetCount();
+  size_t length = std::to_string(message.GetType()).size() + 1 + std::to_string(count).size() + 1;
+  for (int i = 0; i < count; i++) {
+    const char* text = message.GetString(i);
+    length += 1 + (text[0] || i == count - 1 ? std::strlen(text) : 1);  // an empty text not last: one blank
+  }
+  return static_cast<int>(length);
+}
+
 int ServerWrite(ClientRecord* client, const Message& message) {
   if (!client || client->dead || client->socket == INVALID_SOCKET) return -1;
   const int count = message.GetCount();
@@ -41,9 +51,7 @@ int ServerWrite(ClientRecord* client, const Message& message) {
   }
   // A message too long for the buffer is refused before anything is sent: the connection stays
   // usable. Any other failure is the connection's.
-  size_t length = std::to_string(out->GetType()).size() + 1 + std::to_string(count).size() + 1;
-  for (int i = 0; i < count; i++) length += 1 + std::strlen(out->GetString(i));
-  if (length > static_cast<size_t>(ServerFrameBufferSize)) return -1;
+  if (ServerFrameTextSize(*out) > ServerFrameBufferSize) return -1;
   if (WriteMessageFrame(client->socket, out, ServerFrameBufferSize) == 0) return 0;
   client->dead = true;
   shutdown(client->socket, SD_BOTH);

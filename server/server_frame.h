@@ -19,6 +19,10 @@ constexpr int ServerSendTimeoutMs = 3000;    // a send blocked longer marks the 
 // socket down, so that its own thread reads EXIT. 0 written, -1 not written.
 int ServerWrite(ClientRecord* client, const Message& message);
 
+// The bytes of the frame text that ServerWrite sends for the message, its NUL included, with its
+// texts mended as above. Builders of long messages measure with it to stay within a frame.
+int ServerFrameTextSize(const Message& message);
+
 // Reads one frame; EXIT without parameters when the receive fails, the peer closes, or the
 // length is 0, negative or absurd. Never null.
 std::unique_ptr<Message> ServerRead(SOCKET s);

@@ -1,0 +1,182 @@
+// Shuffles, the cut, deals and card moves of the rules scripts. Each card moved changes the table
+// at once and goes out as one MOVE_CARD to every human; all the moves of one call share one chain.
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "common/message.h"
+#include "server/builtins.h"
+#include "server/game.h"
+#include "server/protocol.h"
+#include "server/random.h"
+#include "server/script/program.h"
+
+namespace {
+
+constexpr int kFastDuration = 300;  // deals and moveCardFast, in milliseconds
+constexpr int kMoveDuration = 800;
+
+// One card move: the MOVE_CARD is built, every human owes its acknowledgement, the card arrives
+// unselected with the given face, and it is inserted into dst before its old entry leaves src.
+// Within one container an insertion at or before the old entry pushes that entry one place on.
+void MoveStep(Game& game, Message& move, Card* card, Container& src, int dstIndex, Container& dst,
+              int dstPosition, int duration, int visible) {
+  move.ClearParams();
+  move.AddInt(card->GetId());
+  move.AddInt(dstIndex);
+  move.AddInt(dstPosition);
+  move.AddInt(duration);
+  move.AddInt(visible);
+  move.AddInt(game.GetBreak());
+  game.AddMoveCards();
+  card->SetSelected(0);
+  card->SetVisible(visible);
+  int from = src.IndexOfId(card->GetId());
+  const int at = dstPosition < 0 || dstPosition > dst.GetSize() ? 0 : dstPosition;
+  dst.InsertCard(at, card);
+  if (&src == &dst && at <= from) from++;
+  src.RemoveAt(from);
+  game.SendToHumans(move);
+}
+
+int Deal(const ValueCell* cells, bool sorted) {
+  Game& game = *CurrentGame;
+  const int srcIndex = cells[0].intValue, nbCard = cells[1].intValue, dstIndex = cells[2].intValue;
+  const int nbContainer = cells[3].intValue, nbDeal = cells[4].intValue, visible = cells[5].intValue;
+  const int start = cells[6].intValue;
+  game.NextBreak();
+  Container* src = game.GetContainer(srcIndex);
+  if (!src || src->GetSize() == 0 || !game.GetContainer(dstIndex) || !game.GetContainer(start)) return 0;
+  if (nbCard < 0 || nbDeal < 0 || nbContainer < 1) return 0;
+  const int64_t end = int64_t{dstIndex} + nbContainer;  // one past the last destination
+  if (end > game.GetNbContainers()) return 0;
+  // Both factors are at most the source's size once the first test passes, so nothing overflows.
+  const int64_t perDestination = int64_t{nbDeal} * nbCard;
+  if (perDestination > src->GetSize() || perDestination * nbContainer > src->GetSize()) return 0;
+  if (perDestination == 0) return 1;
+
+  Message move;
+  move.SetType(MOVE_CARD);
+  for (int pass = 0; pass < nbDeal; pass++) {
+    int d = start;
+    for (int k = 0; k < nbContainer; k++) {
+      Container& dst = *game.GetContainer(d);
+      for (int c = 0; c < nbCard; c++) {
+        Card* card = src->GetCard(src->GetSize() - 1);
+        if (!card) return 1;
+        const int position = sorted ? dst.SortedPosition(card) : dst.GetSize();
+        MoveStep(game, move, card, *src, d, dst, position, kFastDuration, visible);
+      }
+      // A start beyond the destinations wraps at once, so no pass walks off the table.
+      d = d + 1 >= end ? dstIndex : d + 1;
+    }
+  }
+  return 1;
+}
+
+// A card position argument of the moveCard family: below -1 or past the last card gives 0, -1 the
+// last card.
+int ClampPosition(int position, int last) {
+  if (position < -1 || position > last) return 0;
+  return position == -1 ? last : position;
+}
+
+int ClampContainer(int index, int count) { return index < 0 || index >= count ? 0 : index; }
+
+// moveCard, moveCardFast (at a position that grows by one per card) and moveCardSort (each card
+// at its sorted place). The range's cards are taken before any moves, so a move within one
+// container carries exactly the cards that were in the range.
+int MoveRange(const ValueCell* cells, bool hasPosition, int duration) {
+  Game& game = *CurrentGame;
+  game.NextBreak();
+  const int count = game.GetNbContainers();
+  if (count == 0) return 0;
+  const int srcIndex = ClampContainer(cells[0].intValue, count);
+  const int dstIndex = ClampContainer(cells[3].intValue, count);
+  Container& src = *game.GetContainer(srcIndex);
+  Container& dst = *game.GetContainer(dstIndex);
+  int first = ClampPosition(cells[1].intValue, src.GetSize() - 1);
+  int last = ClampPosition(cells[2].intValue, src.GetSize() - 1);
+  // -1 puts the first card before the destination's last card; an empty destination takes it
+  // first, at 0, so the next cards follow it.
+  int position = hasPosition ? ClampPosition(cells[4].intValue, dst.GetSize() - 1) : 0;
+  if (position < 0) position = 0;
+  int visible = cells[hasPosition ? 5 : 4].intValue;
+  if (last < first) std::swap(first, last);
+  if (src.GetSize() == 0) return 0;
+
+  std::vector<Card*> range;
+  for (int i = first; i <= last; i++) range.push_back(src.GetCard(i));
+  if (visible == -1) visible = 1 - range.front()->GetVisible();
+  Message move;
+  move.SetType(MOVE_CARD);
+  for (Card* card : range) {
+    const int at = hasPosition ? position++ : dst.SortedPosition(card);
+    MoveStep(game, move, card, src, dstIndex, dst, at, duration, visible);
+  }
+  return 0;
+}
+
+// moveSelectedCard (to the end) and moveSelectedCardSort (to the sorted place), in the source's
+// order; the visible argument goes out as given.
+int MoveSelected(const ValueCell* cells, bool sorted) {
+  Game& game = *CurrentGame;
+  const int dstIndex = cells[1].intValue, visible = cells[2].intValue;
+  Container* src = game.GetContainer(cells[0].intValue);
+  Container* dst = game.GetContainer(dstIndex);
+  if (!src || !dst || src->GetSize() == 0) return 1;
+  game.NextBreak();
+  std::vector<Card*> selected;
+  for (int i = 0; i < src->GetSize(); i++)
+    if (src->GetCard(i)->GetSelected()) selected.push_back(src->GetCard(i));
+  Message move;
+  move.SetType(MOVE_CARD);
+  for (Card* card : selected) {
+    const int at = sorted ? dst->SortedPosition(card) : dst->GetSize();
+    MoveStep(game, move, card, *src, dstIndex, *dst, at, kMoveDuration, visible);
+  }
+  return 1;
+}
+
+}  // namespace
+
+int Builtin_mix(ValueCell* cells) {
+  Game& game = *CurrentGame;
+  const int index = cells[0].intValue;
+  Container* container = game.GetContainer(index);
+  if (!container) return 0;
+  Message mix;
+  mix.SetType(MIX);
+  mix.AddInt(index);
+  game.SendToHumans(mix);
+  container->Mix();
+  game.SetBreak(1);
+  return 1;
+}
+
+// The cut: n = 2q - q/2 + (r mod q) cards, q a quarter of the container, go from the top to the
+// bottom one by one. The clients are not told: their order of that container does not change.
+int Builtin_coupe(ValueCell* cells) {
+  Game& game = *CurrentGame;
+  Container* container = game.GetContainer(cells[0].intValue);
+  if (!container) return 0;
+  const int q = container->GetSize() / 4;
+  if (q > 0) {
+    const int n = 2 * q - q / 2 + RandomNext() % q;
+    for (int i = 0; i < n; i++) {
+      Card* top = container->GetCard(0);
+      container->RemoveAt(0);
+      container->InsertCard(container->GetSize(), top);
+    }
+  }
+  game.SetBreak(1);
+  return 1;
+}
+
+int Builtin_deal(ValueCell* cells) { return Deal(cells, true); }
+int Builtin_dealNoSort(ValueCell* cells) { return Deal(cells, false); }
+int Builtin_moveCard(ValueCell* cells) { return MoveRange(cells, true, kMoveDuration); }
+int Builtin_moveCardFast(ValueCell* cells) { return MoveRange(cells, true, kFastDuration); }
+int Builtin_moveCardSort(ValueCell* cells) { return MoveRange(cells, false, kMoveDuration); }
+int Builtin_moveSelectedCard(ValueCell* cells) { return MoveSelected(cells, false); }
+int Builtin_moveSelectedCardSort(ValueCell* cells) { return MoveSelected(cells, true); }

@@ -85,6 +85,9 @@ int leadGroup=0;
 int bestSeat=0;
 int bestGroup=0;
 int bestStr=0;
+int handLead=0;
+int handTrump=0;
+int handOver=0;
 int trickPts=0;
 int started=0;
 int beloteTeam=2;
@@ -149,46 +152,47 @@ return 1;
 }
 return 0;
 }
-# 1 when the card at position p of container h may be played: follow suit; on a trump
-# lead go over when able; void, trump unless the partner is master, going over when able.
-int legalCard(int h, int p)
+# What the hand in container h holds against the trick: cards of the suit led, trumps, and
+# trumps that go over the best card (scanHand fills them for legalAt).
+void scanHand(int h)
 {
-int g;
-int v;
-int seat;
-int nLead;
-int nTrump;
-int over;
 int k;
 int n;
 int cg;
 int cv;
-g=getCardGroup(h,p);
-v=getCardValue(h,p);
-if (nIn==0)
-{
-return 1;
-}
-seat=h-1;
-nLead=getNbCardGroup(h,leadGroup);
-nTrump=getNbCardGroup(h,trump);
-over=0;
+handLead=getNbCardGroup(h,leadGroup);
+handTrump=getNbCardGroup(h,trump);
+handOver=0;
 n=getNbCard(h);
 for (k=0;k<n;k++)
 {
 cg=getCardGroup(h,k);
-cv=getCardValue(h,k);
 if (cg==trump)
 {
+cv=getCardValue(h,k);
 if (beatsBest(cg,cv)==1)
 {
-over=over+1;
+handOver=handOver+1;
 }
 }
 }
+}
+# 1 when the card at position p of container h may be played, after scanHand(h): follow suit;
+# on a trump lead go over when able; void, trump unless the partner is master, going over
+# when able.
+int legalAt(int h, int p)
+{
+int g;
+int v;
+if (nIn==0)
+{
+return 1;
+}
+g=getCardGroup(h,p);
+v=getCardValue(h,p);
 if (leadGroup==trump)
 {
-if (nLead==0)
+if (handLead==0)
 {
 return 1;
 }
@@ -196,13 +200,13 @@ if (g!=trump)
 {
 return 0;
 }
-if (over==0)
+if (handOver==0)
 {
 return 1;
 }
 return beatsBest(g,v);
 }
-if (nLead>0)
+if (handLead>0)
 {
 if (g==leadGroup)
 {
@@ -210,11 +214,11 @@ return 1;
 }
 return 0;
 }
-if (getPlayerTeam(bestSeat)==getPlayerTeam(seat))
+if (getPlayerTeam(bestSeat)==getPlayerTeam(h-1))
 {
 return 1;
 }
-if (nTrump==0)
+if (handTrump==0)
 {
 return 1;
 }
@@ -222,20 +226,26 @@ if (g!=trump)
 {
 return 0;
 }
-if (over==0)
+if (handOver==0)
 {
 return 1;
 }
 return beatsBest(g,v);
+}
+int legalCard(int h, int p)
+{
+scanHand(h);
+return legalAt(h,p);
 }
 int firstLegal(int h)
 {
 int k;
 int n;
 n=getNbCard(h);
+scanHand(h);
 for (k=0;k<n;k++)
 {
-if (legalCard(h,k)==1)
+if (legalAt(h,k)==1)
 {
 return k;
 }
@@ -916,6 +926,9 @@ int leadGroup=0;
 int bestSeat=0;
 int bestGroup=0;
 int bestStr=0;
+int handLead=0;
+int handTrump=0;
+int handOver=0;
 int legal[8]={0,0,0,0,0,0,0,0};
 int trumpRank[9]={0,1,2,7,5,8,3,4,6};
 int plainRank[9]={0,1,2,3,7,4,5,6,8};
@@ -970,46 +983,47 @@ return 1;
 }
 return 0;
 }
-# 1 when the card at position p of container h may be played: follow suit; on a trump
-# lead go over when able; void, trump unless the partner is master, going over when able.
-int legalCard(int h, int p)
+# What the hand in container h holds against the trick: cards of the suit led, trumps, and
+# trumps that go over the best card (scanHand fills them for legalAt).
+void scanHand(int h)
 {
-int g;
-int v;
-int seat;
-int nLead;
-int nTrump;
-int over;
 int k;
 int n;
 int cg;
 int cv;
-g=getCardGroup(h,p);
-v=getCardValue(h,p);
-if (nIn==0)
-{
-return 1;
-}
-seat=h-1;
-nLead=getNbCardGroup(h,leadGroup);
-nTrump=getNbCardGroup(h,trump);
-over=0;
+handLead=getNbCardGroup(h,leadGroup);
+handTrump=getNbCardGroup(h,trump);
+handOver=0;
 n=getNbCard(h);
 for (k=0;k<n;k++)
 {
 cg=getCardGroup(h,k);
-cv=getCardValue(h,k);
 if (cg==trump)
 {
+cv=getCardValue(h,k);
 if (beatsBest(cg,cv)==1)
 {
-over=over+1;
+handOver=handOver+1;
 }
 }
 }
+}
+# 1 when the card at position p of container h may be played, after scanHand(h): follow suit;
+# on a trump lead go over when able; void, trump unless the partner is master, going over
+# when able.
+int legalAt(int h, int p)
+{
+int g;
+int v;
+if (nIn==0)
+{
+return 1;
+}
+g=getCardGroup(h,p);
+v=getCardValue(h,p);
 if (leadGroup==trump)
 {
-if (nLead==0)
+if (handLead==0)
 {
 return 1;
 }
@@ -1017,13 +1031,13 @@ if (g!=trump)
 {
 return 0;
 }
-if (over==0)
+if (handOver==0)
 {
 return 1;
 }
 return beatsBest(g,v);
 }
-if (nLead>0)
+if (handLead>0)
 {
 if (g==leadGroup)
 {
@@ -1031,11 +1045,11 @@ return 1;
 }
 return 0;
 }
-if (getPlayerTeam(bestSeat)==getPlayerTeam(seat))
+if (getPlayerTeam(bestSeat)==getPlayerTeam(h-1))
 {
 return 1;
 }
-if (nTrump==0)
+if (handTrump==0)
 {
 return 1;
 }
@@ -1043,20 +1057,26 @@ if (g!=trump)
 {
 return 0;
 }
-if (over==0)
+if (handOver==0)
 {
 return 1;
 }
 return beatsBest(g,v);
+}
+int legalCard(int h, int p)
+{
+scanHand(h);
+return legalAt(h,p);
 }
 int firstLegal(int h)
 {
 int k;
 int n;
 n=getNbCard(h);
+scanHand(h);
 for (k=0;k<n;k++)
 {
-if (legalCard(h,k)==1)
+if (legalAt(h,k)==1)
 {
 return k;
 }
@@ -1208,9 +1228,9 @@ g=getCardGroup(hand,k);
 v=getCardValue(hand,k);
 if (g!=trump)
 {
-if (isMaster(g,v)==1)
-{
 if (plainPts[v]>=10)
+{
+if (isMaster(g,v)==1)
 {
 return k;
 }
@@ -1332,9 +1352,10 @@ leadGroup=ruleAI.playGroup;
 bestSeat=ruleAI.bestPlayer;
 bestGroup=ruleAI.bestCardGroup;
 bestStr=rankOf(ruleAI.bestCardGroup,ruleAI.bestCardValue);
+scanHand(hand);
 for (k=0;k<n;k++)
 {
-legal[k]=legalCard(hand,k);
+legal[k]=legalAt(hand,k);
 }
 pick=-1;
 if (nIn==0)

@@ -1050,13 +1050,13 @@ if (getCardGroup(h,k)==5)
 if (getCardValue(h,k)>=16) s=s+1;
 }
 }
-if (findCard(h,5,21)>0) s=s+8;
-if (getNbCardGroup(h,6)>0) s=s+7;
+if (findCard(h,5,21)>0) s=s+10;
+if (getNbCardGroup(h,6)>0) s=s+8;
 if (findCard(h,5,1)>0)
 {
-if (t>=6) s=s+7;
-if (t==5) s=s+4;
-if (t==4) s=s+4;
+if (t>=6) s=s+8;
+if (t==5) s=s+5;
+if (t==4) s=s+3;
 }
 for (g=1;g<5;g++)
 {
@@ -1075,16 +1075,24 @@ if (n>=5) s=s+2*(n-4);
 }
 return s;
 }
+int oudlers(int h)
+{
+return findCard(h,5,1)+findCard(h,5,21)+getNbCardGroup(h,6);
+}
 int bidFor(int h)
 {
 int st;
 int b;
 st=strength(h);
 b=0;
-if (st>=40) b=1;
-if (st>=56) b=2;
-if (st>=71) b=3;
-if (st>=81) b=4;
+if (st>=46) b=1;
+if (st>=60) b=2;
+if (st>=74) b=3;
+if (st>=84) b=4;
+if (oudlers(h)==0)
+{
+if (st<56) b=0;
+}
 if (b<=ruleAI.contrat) b=0;
 return b;
 }
@@ -1348,9 +1356,13 @@ if (me==ruleAI.mainPlayer)
 {
 if (mt>1)
 {
-if (getNbCardGroup(h,5)>=trumpsOut(h))
+if (trumpsOut(h)>0)
 {
-if (trumpsOut(h)>0) p=posCard(h,5,mt);
+if (getNbCardGroup(h,5)>=6)
+{
+p=lowTrump(h);
+if (masterTrump(h,mt)==1) p=posCard(h,5,mt);
+}
 }
 }
 }
@@ -1388,10 +1400,14 @@ bn=0;
 for (g=1;g<5;g++)
 {
 n=getNbCardGroup(h,g);
+if (n>0)
+{
+n=n+10*safeKing(h,g);
 if (n>bn)
 {
 bn=n;
 bg=g;
+}
 }
 }
 if (bg>0)
@@ -1522,7 +1538,11 @@ if (g==5)
 {
 if (v==1)
 return -3000;
+if (trickPts()>=9)
+return 3000+power(g,v);
+return 3000-power(g,v);
 }
+if (cutAfter(g)==0)
 return 3000+power(g,v);
 }
 }
@@ -1532,6 +1552,43 @@ if (g==5)
 if (v==1) sc=sc-3000;
 }
 return sc;
+}
+int trickPts()
+{
+int k;
+int n;
+int t;
+int g;
+int v;
+t=0;
+n=getNbCard(7);
+for (k=0;k<n;k++)
+{
+g=getCardGroup(7,k);
+v=getCardValue(7,k);
+t=t+cardPts(g,v);
+}
+return t;
+}
+# An opponent still to play is known void in the suit and can trump it.
+int cutAfter(int g)
+{
+int k;
+int s;
+int r;
+r=0;
+for (k=ruleAI.mainHasPlay+1;k<4;k++)
+{
+s=(ruleAI.startPlayer+k)%4;
+if (sameSide(s,ruleAI.player)==0)
+{
+if (hasPlayerCoupe(s,g)==1)
+{
+if (hasPlayerCoupe(s,5)==0) r=1;
+}
+}
+}
+return r;
 }
 void LOOP()
 {

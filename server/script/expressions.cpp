@@ -93,6 +93,7 @@ ExprNode* Binary(int kind, ExprNode* left, ExprNode* right) {
 ExprNode* IntLiteral(int32_t value) {
   ExprNode* node = NewNode(kNodeIntLiteral);
   node->index = value;
+  node->floatLiteral = static_cast<float>(value);
   return node;
 }
 

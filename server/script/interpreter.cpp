@@ -48,11 +48,40 @@ inline const int32_t* HostWord(const ScriptFunction* function, int32_t field) {
                                                                  : nullptr;
 }
 
+// Operands that are literals or plain cells are read in place, without a call: they are
+// most of the operands of a script.
+template <int Mode>
+inline float FloatOperand(ScriptFunction* function, const ExprNode* node) {
+  switch (node->kind) {
+    case kNodeIntLiteral:
+    case kNodeFloatLiteral:
+      return node->floatLiteral;
+    case kNodeIntCell:
+      return static_cast<float>(node->cell->intValue);
+    case kNodeFloatCell:
+      return node->cell->floatValue;
+    default:
+      return EvalFloat<Mode>(function, node);
+  }
+}
+
+template <int Mode>
+inline int32_t IntOperand(ScriptFunction* function, const ExprNode* node) {
+  switch (node->kind) {
+    case kNodeIntLiteral:
+      return node->index;
+    case kNodeIntCell:
+      return node->cell->intValue;
+    default:
+      return EvalInt<Mode>(function, node);
+  }
+}
+
 template <int Mode>
 inline int32_t* MemberWord(ScriptFunction* function, const ExprNode* node) {
   const ValueCell* cell = node->cell;
-  int32_t instance = node->next ? EvalInt<Mode>(function, node->next) : 0;
-  int32_t element = node->index2 ? EvalInt<Mode>(function, node->index2) : 0;
+  int32_t instance = node->next ? IntOperand<Mode>(function, node->next) : 0;
+  int32_t element = node->index2 ? IntOperand<Mode>(function, node->index2) : 0;
   if (static_cast<uint32_t>(element) >= static_cast<uint32_t>(node->memberCount) || instance < 0)
     return nullptr;
   int64_t word = static_cast<int64_t>(instance) * node->index + node->member + element;
@@ -205,10 +234,10 @@ void RunAssignment(ScriptFunction* function, const Instruction& instruction) {
         StoreTaggedValue(function, target, EvalVector(function, instruction.firstTree));
         return;
       }
-      StoreFloat(function, target, EvalFloat<kStatementMode>(function, instruction.firstTree));
+      StoreFloat(function, target, FloatOperand<kStatementMode>(function, instruction.firstTree));
       return;
     case kAssignAdd:
-      StoreAdd(function, target, EvalFloat<kStatementMode>(function, instruction.firstTree));
+      StoreAdd(function, target, FloatOperand<kStatementMode>(function, instruction.firstTree));
       return;
     case kAssignIncrement:
       StoreAdd(function, target, 1.0);
@@ -285,40 +314,40 @@ int32_t EvalInt(ScriptFunction* function, const ExprNode* node) {
     case kNodeFloatCell:
       return FloatToInt(cell->floatValue);
     case kNodeAdd: {
-      int32_t right = EvalInt<Mode>(function, node->right);
-      return WrapAdd(EvalInt<Mode>(function, node->left), right);
+      int32_t right = IntOperand<Mode>(function, node->right);
+      return WrapAdd(IntOperand<Mode>(function, node->left), right);
     }
     case kNodeSub: {
-      int32_t left = EvalInt<Mode>(function, node->left);
-      return WrapSub(left, EvalInt<Mode>(function, node->right));
+      int32_t left = IntOperand<Mode>(function, node->left);
+      return WrapSub(left, IntOperand<Mode>(function, node->right));
     }
     case kNodeMul: {
       if (Mode == kOperandMode) {
-        int32_t left = EvalInt<Mode>(function, node->left);
-        return WrapMul(left, EvalInt<Mode>(function, node->right));
+        int32_t left = IntOperand<Mode>(function, node->left);
+        return WrapMul(left, IntOperand<Mode>(function, node->right));
       }
-      int32_t right = EvalInt<Mode>(function, node->right);
-      return WrapMul(EvalInt<Mode>(function, node->left), right);
+      int32_t right = IntOperand<Mode>(function, node->right);
+      return WrapMul(IntOperand<Mode>(function, node->left), right);
     }
     case kNodeDiv: {
-      int32_t divisor = EvalInt<Mode>(function, node->right);
-      int32_t left = EvalInt<Mode>(function, node->left);
+      int32_t divisor = IntOperand<Mode>(function, node->right);
+      int32_t left = IntOperand<Mode>(function, node->left);
       if (divisor == 0) return Mode == kOperandMode ? 99999999 : 999999;
       return Quotient(left, divisor);
     }
     case kNodeMod: {
       int32_t left, divisor;
       if (Mode == kOperandMode) {
-        left = EvalInt<Mode>(function, node->left);
-        divisor = EvalInt<Mode>(function, node->right);
+        left = IntOperand<Mode>(function, node->left);
+        divisor = IntOperand<Mode>(function, node->right);
       } else {
-        divisor = EvalInt<Mode>(function, node->right);
-        left = EvalInt<Mode>(function, node->left);
+        divisor = IntOperand<Mode>(function, node->right);
+        left = IntOperand<Mode>(function, node->left);
       }
       return divisor == 0 ? 0 : Remainder(left, divisor);
     }
     case kNodeNeg:
-      return WrapNeg(EvalInt<Mode>(function, node->left));
+      return WrapNeg(IntOperand<Mode>(function, node->left));
     case kNodeFloatLiteral:
       return FloatToInt(node->floatLiteral);
     case kNodeHostInt: {
@@ -334,29 +363,29 @@ int32_t EvalInt(ScriptFunction* function, const ExprNode* node) {
     case kNodeHostCFloat:
       return node->entry->floatVariable ? FloatToInt(*node->entry->floatVariable) : 0;
     case kNodeHostCIntElement: {
-      int32_t i = EvalInt<Mode>(function, node->next);
+      int32_t i = IntOperand<Mode>(function, node->next);
       const BuiltinEntry* entry = node->entry;
       return entry->intVariable && static_cast<uint32_t>(i) < static_cast<uint32_t>(entry->count)
                  ? entry->intVariable[i] : 0;
     }
     case kNodeHostCFloatElement: {
-      int32_t i = EvalInt<Mode>(function, node->next);
+      int32_t i = IntOperand<Mode>(function, node->next);
       const BuiltinEntry* entry = node->entry;
       return entry->floatVariable &&
                      static_cast<uint32_t>(i) < static_cast<uint32_t>(entry->count)
                  ? FloatToInt(entry->floatVariable[i]) : 0;
     }
     case kNodeIntElement: {
-      int32_t i = EvalInt<Mode>(function, node->next);
+      int32_t i = IntOperand<Mode>(function, node->next);
       return static_cast<uint32_t>(i) < static_cast<uint32_t>(cell->count) ? cell->intArray[i] : 0;
     }
     case kNodeFloatElement: {
-      int32_t i = EvalInt<Mode>(function, node->next);
+      int32_t i = IntOperand<Mode>(function, node->next);
       return static_cast<uint32_t>(i) < static_cast<uint32_t>(cell->count)
                  ? FloatToInt(cell->floatArray[i]) : 0;
     }
     case kNodeChar: {
-      int32_t i = EvalInt<Mode>(function, node->next);
+      int32_t i = IntOperand<Mode>(function, node->next);
       return cell->text && static_cast<uint32_t>(i) < static_cast<uint32_t>(cell->textSize)
                  ? static_cast<uint8_t>(cell->text[i]) : 0;
     }
@@ -372,11 +401,11 @@ int32_t EvalInt(ScriptFunction* function, const ExprNode* node) {
       return RunCallNode<Mode>(function, node);
     case kNodeMath: {
       if (node->index == 'U') {
-        int32_t v = EvalInt<Mode>(function, node->next);
+        int32_t v = IntOperand<Mode>(function, node->next);
         return v < 0 ? WrapNeg(v) : v;
       }
-      float x = Mode == kOperandMode ? static_cast<float>(EvalInt<Mode>(function, node->next))
-                                     : EvalFloat<Mode>(function, node->next);
+      float x = Mode == kOperandMode ? static_cast<float>(IntOperand<Mode>(function, node->next))
+                                     : FloatOperand<Mode>(function, node->next);
       return FloatToInt(static_cast<float>(MathOf(node->index, x)));
     }
     default:
@@ -397,35 +426,35 @@ float EvalFloat(ScriptFunction* function, const ExprNode* node) {
     case kNodeFloatCell:
       return cell->floatValue;
     case kNodeAdd: {
-      float right = EvalFloat<Mode>(function, node->right);
-      return EvalFloat<Mode>(function, node->left) + right;
+      float right = FloatOperand<Mode>(function, node->right);
+      return FloatOperand<Mode>(function, node->left) + right;
     }
     case kNodeSub: {
-      float left = EvalFloat<Mode>(function, node->left);
-      return left - EvalFloat<Mode>(function, node->right);
+      float left = FloatOperand<Mode>(function, node->left);
+      return left - FloatOperand<Mode>(function, node->right);
     }
     case kNodeMul: {
-      float right = EvalFloat<Mode>(function, node->right);
-      return EvalFloat<Mode>(function, node->left) * right;
+      float right = FloatOperand<Mode>(function, node->right);
+      return FloatOperand<Mode>(function, node->left) * right;
     }
     case kNodeDiv: {
-      float left = EvalFloat<Mode>(function, node->left);
-      return left / EvalFloat<Mode>(function, node->right);
+      float left = FloatOperand<Mode>(function, node->left);
+      return left / FloatOperand<Mode>(function, node->right);
     }
     case kNodeMod: {
       int32_t left, divisor;
       if (Mode == kOperandMode) {
-        left = EvalInt<Mode>(function, node->left);
-        divisor = EvalInt<Mode>(function, node->right);
+        left = IntOperand<Mode>(function, node->left);
+        divisor = IntOperand<Mode>(function, node->right);
       } else {
-        divisor = FloatToInt(EvalFloat<Mode>(function, node->right));
+        divisor = FloatToInt(FloatOperand<Mode>(function, node->right));
         if (divisor == 0) return 0.0f;
-        left = FloatToInt(EvalFloat<Mode>(function, node->left));
+        left = FloatToInt(FloatOperand<Mode>(function, node->left));
       }
       return divisor == 0 ? 0.0f : static_cast<float>(Remainder(left, divisor));
     }
     case kNodeNeg:
-      return -EvalFloat<Mode>(function, node->left);
+      return -FloatOperand<Mode>(function, node->left);
     case kNodeHostInt: {
       const int32_t* word = HostWord(function, node->index);
       return word ? static_cast<float>(LoadInt(word)) : 0.0f;
@@ -444,14 +473,14 @@ float EvalFloat(ScriptFunction* function, const ExprNode* node) {
     case kNodeHostCFloat:
       return node->entry->floatVariable ? *node->entry->floatVariable : 0.0f;
     case kNodeHostCFloatElement: {
-      int32_t i = EvalInt<Mode>(function, node->next);
+      int32_t i = IntOperand<Mode>(function, node->next);
       const BuiltinEntry* entry = node->entry;
       return entry->floatVariable &&
                      static_cast<uint32_t>(i) < static_cast<uint32_t>(entry->count)
                  ? entry->floatVariable[i] : 0.0f;
     }
     case kNodeFloatElement: {
-      int32_t i = EvalInt<Mode>(function, node->next);
+      int32_t i = IntOperand<Mode>(function, node->next);
       return static_cast<uint32_t>(i) < static_cast<uint32_t>(cell->count) ? cell->floatArray[i]
                                                                             : 0.0f;
     }
@@ -460,7 +489,7 @@ float EvalFloat(ScriptFunction* function, const ExprNode* node) {
       return word ? LoadFloat(word) : 0.0f;
     }
     case kNodeMath: {
-      float x = EvalFloat<Mode>(function, node->next);
+      float x = FloatOperand<Mode>(function, node->next);
       if (node->index == 'U') return std::fabs(x);
       return static_cast<float>(MathOf(node->index, x));
     }
@@ -482,16 +511,16 @@ bool EvalCondition(ScriptFunction* function, const ExprNode* node) {
       return EvalCondition(function, node->left) || EvalCondition(function, node->right);
     case kNodeEq:
     case kNodeNe: {
-      int32_t left = FloatToInt(EvalFloat<kStatementMode>(function, node->left));
-      int32_t right = FloatToInt(EvalFloat<kStatementMode>(function, node->right));
+      int32_t left = FloatToInt(FloatOperand<kStatementMode>(function, node->left));
+      int32_t right = FloatToInt(FloatOperand<kStatementMode>(function, node->right));
       return (left == right) == (node->kind == kNodeEq);
     }
     case kNodeLt:
     case kNodeLe:
     case kNodeGt:
     case kNodeGe: {
-      float left = EvalFloat<kStatementMode>(function, node->left);
-      float right = EvalFloat<kStatementMode>(function, node->right);
+      float left = FloatOperand<kStatementMode>(function, node->left);
+      float right = FloatOperand<kStatementMode>(function, node->right);
       switch (node->kind) {
         case kNodeLt: return left < right;
         case kNodeLe: return left <= right;
@@ -505,10 +534,20 @@ bool EvalCondition(ScriptFunction* function, const ExprNode* node) {
 }
 
 void StoreFloat(ScriptFunction* function, const ExprNode* target, float value) {
-  WriteSlot(Locate(function, target), FloatToInt(value), value);
+  if (target->kind == kNodeIntCell) target->cell->intValue = FloatToInt(value);
+  else if (target->kind == kNodeFloatCell) target->cell->floatValue = value;
+  else WriteSlot(Locate(function, target), FloatToInt(value), value);
 }
 
 void StoreAdd(ScriptFunction* function, const ExprNode* target, double delta) {
+  if (target && target->kind == kNodeIntCell) {
+    int32_t& value = target->cell->intValue;
+    // Steps of one, as the exact sum would give them: past either end of the range is INT_MIN.
+    if (delta == 1.0) value = value == INT32_MAX ? INT32_MIN : value + 1;
+    else if (delta == -1.0) value = value == INT32_MIN ? INT32_MIN : value - 1;
+    else value = DoubleToInt(value + delta);
+    return;
+  }
   Slot slot = Locate(function, target);
   if (!slot.at) return;
   if (slot.type == 1) {
@@ -613,7 +652,10 @@ int ScriptFunction::Run(void* record) {
     return result;
   }
   if (!compiled) return 0;
+  // The budget is charged with the length of every function entered and of every loop body
+  // run again: never less than the instructions that actually run.
   if (callDepth == 0) budgetLeft = runBudget;
+  budgetLeft -= instructionCount + 1;
   if (callDepth >= kMaxCallDepth) budgetLeft = -1;
   if (budgetLeft < 0) {
     ClearParameters(this);
@@ -634,10 +676,6 @@ int ScriptFunction::Run(void* record) {
   const int count = instructionCount;
   int pc = 0;
   while (pc < count) {
-    if (--budgetLeft < 0) {
-      result = 0;
-      break;
-    }
     const Instruction& instruction = code[pc];
     switch (instruction.kind) {
       case TYPE_OPERATION:
@@ -652,7 +690,12 @@ int ScriptFunction::Run(void* record) {
         break;
       case TYPE_ENDWHILE: {
         int loop = instruction.pair;
-        pc = loop >= 0 && EvalCondition(this, code[loop].firstTree) ? loop + 1 : pc + 1;
+        if (loop >= 0 && EvalCondition(this, code[loop].firstTree)) {
+          if ((budgetLeft -= pc - loop) < 0) pc = count;
+          else pc = loop + 1;
+        } else {
+          ++pc;
+        }
         break;
       }
       case TYPE_FOR:
@@ -667,15 +710,20 @@ int ScriptFunction::Run(void* record) {
           break;
         }
         ForStep(this, code[loop]);
-        pc = EvalCondition(this, code[loop].thirdTree) ? loop + 1 : pc + 1;
+        if (EvalCondition(this, code[loop].thirdTree)) {
+          if ((budgetLeft -= pc - loop) < 0) pc = count;
+          else pc = loop + 1;
+        } else {
+          ++pc;
+        }
         break;
       }
       case TYPE_ACTION:
         RunAction(this, instruction);
-        ++pc;
+        pc = budgetLeft < 0 ? count : pc + 1;
         break;
       case TYPE_RETOUR:
-        result = EvalInt<kOperandMode>(this, instruction.firstTree);
+        result = IntOperand<kOperandMode>(this, instruction.firstTree);
         pc = count;
         break;
       case TYPE_SWITCH:

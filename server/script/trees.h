@@ -19,7 +19,7 @@ enum NodeKind : int32_t {
   kNodeNeg,               // unary minus
   kNodeCross,             // '^' of vectors
   kNodeDot,               // '|' of vectors
-  kNodeIntLiteral,        // index
+  kNodeIntLiteral,        // index, and floatLiteral: the same value as a float
   kNodeFloatLiteral,      // floatLiteral
   kNodeIntCell,           // cell
   kNodeFloatCell,

@@ -1,0 +1,113 @@
+// The rules-script interpreter against Lua 5.4 on the same small programs: a counting loop
+// with arithmetic, recursive fib, a scan of an array with a comparison, many calls of a small
+// function. Prints each time (best of five) and our time over Lua's.
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+
+#include "server/script/program.h"
+#include "server/script/reader.h"
+
+namespace {
+// The rules language binds a function's locals and parameters to the function, so a recursive
+// fib keeps its pending values on a stack of its own.
+const char kScript[] =
+    "programCount\n{\nint s;\nvoid LOOP()\n{\nint i;\ns=0;\nfor (i=0;i<3000000;i++)\n"
+    "s=s+i*3%7;\nreturn s;\n}\n}\n"
+    "programFib\n{\nint sp;\nint st[64];\nint rs[64];\n"
+    "int fib(int n)\n{\nint r;\nif (n<2)\nreturn n;\nsp++;\nst[sp]=n;\nr=fib(n-1);\nrs[sp]=r;\n"
+    "r=fib(st[sp]-2)+rs[sp];\nsp--;\nreturn r;\n}\n"
+    "void LOOP()\n{\nsp=0;\nreturn fib(27);\n}\n}\n"
+    "programScan\n{\nint a[1000];\nint c;\nvoid OPEN()\n{\nint i;\nfor (i=0;i<1000;i++)\n"
+    "a[i]=i*7919%1000;\n}\nvoid LOOP()\n{\nint p;\nint i;\nc=0;\nfor (p=0;p<2000;p++)\n{\n"
+    "for (i=0;i<1000;i++)\n{\nif (a[i]>500)\nc++;\n}\n}\nreturn c;\n}\n}\n"
+    "programCalls\n{\nint r;\nint add(int x, int y)\n{\nreturn x+y;\n}\nvoid LOOP()\n{\n"
+    "int i;\nfor (i=0;i<1000000;i++)\nr=add(i,3);\nreturn r;\n}\n}\n";
+
+const char kLua[] =
+    "local function t(f) local best, v = 1e9, 0 for k = 1, 5 do local c = os.clock() v = f() "
+    "local d = os.clock() - c if d < best then best = d end end return best, v end\n"
+    "print('count', t(function() local s = 0 for i = 0, 2999999 do s = s + i * 3 % 7 end "
+    "return s end))\n"
+    "local function fib(n) if n < 2 then return n end return fib(n - 1) + fib(n - 2) end\n"
+    "print('fib', t(function() return fib(27) end))\n"
+    "local a = {} for i = 0, 999 do a[i] = i * 7919 % 1000 end\n"
+    "print('scan', t(function() local c = 0 for p = 1, 2000 do for i = 0, 999 do "
+    "if a[i] > 500 then c = c + 1 end end end return c end))\n"
+    "local function add(x, y) return x + y end\n"
+    "print('calls', t(function() local r = 0 for i = 0, 999999 do r = add(i, 3) end "
+    "return r end))\n";
+
+struct Result {
+  double seconds;
+  long value;
+};
+
+Result RunOurs(const char* block) {
+  Program program;
+  CurrentProgram = &program;
+  SectionEntry table[] = {{13, block, nullptr, nullptr, nullptr, nullptr},
+                          {0, nullptr, nullptr, nullptr, nullptr, nullptr}};
+  ScriptStream stream(kScript, sizeof kScript - 1);
+  LoadSectionsFromStream(table, &stream);
+  BuiltinEntry builtins[] = {{-1, nullptr, nullptr, nullptr, nullptr, 0},
+                             {-1, nullptr, nullptr, nullptr, nullptr, 0}};
+  HostVariable variables[] = {{-1, nullptr}};
+  if (!program.LinkAndCompile(builtins, variables)) {
+    std::fprintf(stderr, "%s does not compile: %s\n", block, CompileErrorText());
+    return {0, 0};
+  }
+  int32_t record[1] = {0};
+  if (program.open) program.open->Run(record);
+  Result best{1e9, 0};
+  for (int k = 0; k < 5; ++k) {
+    auto start = std::chrono::steady_clock::now();
+    long value = program.loop->Run(record);
+    double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (seconds < best.seconds) best = {seconds, value};
+  }
+  return best;
+}
+
+std::map<std::string, Result> RunLua() {
+  std::map<std::string, Result> results;
+  std::string command = "lua5.4 -e \"";
+  for (const char* p = kLua; *p; ++p) {
+    if (*p == '"' || *p == '\\' || *p == '$' || *p == '`') command += '\\';
+    command += *p;
+  }
+  command += "\"";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return results;
+  char name[32];
+  double seconds;
+  long value;
+  while (std::fscanf(pipe, "%31s %lf %ld", name, &seconds, &value) == 3)
+    results[name] = {seconds, value};
+  pclose(pipe);
+  return results;
+}
+}  // namespace
+
+int main() {
+  const char* const names[] = {"count", "fib", "scan", "calls"};
+  const char* const blocks[] = {"programCount", "programFib", "programScan", "programCalls"};
+  std::map<std::string, Result> lua = RunLua();
+  if (lua.empty()) std::printf("lua5.4 is not installed: our times only\n");
+  std::printf("%-8s %12s %12s %8s   %s\n", "program", "ours (s)", "lua (s)", "ratio", "result");
+  for (int i = 0; i < 4; ++i) {
+    Result ours = RunOurs(blocks[i]);
+    auto reference = lua.find(names[i]);
+    if (reference == lua.end()) {
+      std::printf("%-8s %12.4f %12s %8s   %ld\n", names[i], ours.seconds, "-", "-", ours.value);
+      continue;
+    }
+    std::printf("%-8s %12.4f %12.4f %7.2fx   %ld%s\n", names[i], ours.seconds,
+                reference->second.seconds, ours.seconds / reference->second.seconds, ours.value,
+                ours.value == reference->second.value ? "" : "  (differs from lua!)");
+  }
+  return 0;
+}

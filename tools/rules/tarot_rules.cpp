@@ -181,10 +181,9 @@ class TarotRules : public GameRules {
         wrong += std::string("total of ") + kSeatNames[t] + " " + std::to_string(s.totals[t]) + ", the rules give " +
                  std::to_string(totals_[t]) + "; ";
     }
-    // The history rows of the score box record the turn scores of the first two teams only.
     if (!s.turnScores.empty()) {
       const std::vector<int>& last = s.turnScores.back();
-      for (int t = 0; t < 2 && t < static_cast<int>(last.size()); ++t)
+      for (int t = 0; t < 4 && t < static_cast<int>(last.size()); ++t)
         if (last[t] != deal[t])
           wrong += std::string("deal score of ") + kSeatNames[t] + " " + std::to_string(last[t]) +
                    ", the rules give " + std::to_string(deal[t]) + "; ";

@@ -1042,6 +1042,7 @@ int k;
 int c;
 t=getNbCardGroup(h,5);
 s=2*t;
+if (t<6) s=s-4*(6-t);
 c=getNbCard(h);
 for (k=0;k<c;k++)
 {
@@ -1085,7 +1086,7 @@ int st;
 int b;
 st=strength(h);
 b=0;
-if (st>=46) b=1;
+if (st>=45) b=1;
 if (st>=60) b=2;
 if (st>=74) b=3;
 if (st>=84) b=4;

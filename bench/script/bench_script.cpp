@@ -1,7 +1,8 @@
 // The rules-script interpreter against Lua 5.4 on the same small programs: a counting loop
 // with arithmetic, recursive fib, a scan of an array with a comparison, many calls of a small
-// function. Prints each time (best of five) and our time over Lua's.
-#include <chrono>
+// function. Prints each time (best of seven, processor time) and our time over Lua's.
+#include <time.h>
+
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -27,7 +28,7 @@ const char kScript[] =
     "int i;\nfor (i=0;i<1000000;i++)\nr=add(i,3);\nreturn r;\n}\n}\n";
 
 const char kLua[] =
-    "local function t(f) local best, v = 1e9, 0 for k = 1, 5 do local c = os.clock() v = f() "
+    "local function t(f) local best, v = 1e9, 0 for k = 1, 7 do local c = os.clock() v = f() "
     "local d = os.clock() - c if d < best then best = d end end return best, v end\n"
     "print('count', t(function() local s = 0 for i = 0, 2999999 do s = s + i * 3 % 7 end "
     "return s end))\n"
@@ -39,6 +40,13 @@ const char kLua[] =
     "local function add(x, y) return x + y end\n"
     "print('calls', t(function() local r = 0 for i = 0, 999999 do r = add(i, 3) end "
     "return r end))\n";
+
+// Processor time of this thread, as Lua's os.clock measures its own.
+double CpuSeconds() {
+  timespec now;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + now.tv_nsec * 1e-9;
+}
 
 struct Result {
   double seconds;
@@ -62,11 +70,10 @@ Result RunOurs(const char* block) {
   int32_t record[1] = {0};
   if (program.open) program.open->Run(record);
   Result best{1e9, 0};
-  for (int k = 0; k < 5; ++k) {
-    auto start = std::chrono::steady_clock::now();
+  for (int k = 0; k < 7; ++k) {
+    double start = CpuSeconds();
     long value = program.loop->Run(record);
-    double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    double seconds = CpuSeconds() - start;
     if (seconds < best.seconds) best = {seconds, value};
   }
   return best;

@@ -463,12 +463,17 @@ float EvalFloat(ScriptFunction* function, const ExprNode* node) {
       const int32_t* word = HostWord(function, node->index);
       return word ? LoadFloat(word) : 0.0f;
     }
+    case kNodeCall:
+      return static_cast<float>(RunCallNode<Mode>(function, node));
+    case kNodeIntElement: {
+      int32_t i = IntOperand<Mode>(function, node->next);
+      return static_cast<uint32_t>(i) < static_cast<uint32_t>(cell->count)
+                 ? static_cast<float>(cell->intArray[i]) : 0.0f;
+    }
     case kNodeHostCInt:
     case kNodeHostCIntElement:
-    case kNodeIntElement:
     case kNodeChar:
     case kNodeIntMember:
-    case kNodeCall:
       return static_cast<float>(EvalInt<Mode>(function, node));
     case kNodeHostCFloat:
       return node->entry->floatVariable ? *node->entry->floatVariable : 0.0f;
@@ -534,9 +539,23 @@ bool EvalCondition(ScriptFunction* function, const ExprNode* node) {
 }
 
 void StoreFloat(ScriptFunction* function, const ExprNode* target, float value) {
-  if (target->kind == kNodeIntCell) target->cell->intValue = FloatToInt(value);
-  else if (target->kind == kNodeFloatCell) target->cell->floatValue = value;
-  else WriteSlot(Locate(function, target), FloatToInt(value), value);
+  ValueCell* cell = target->cell;
+  switch (target->kind) {
+    case kNodeIntCell:
+      cell->intValue = FloatToInt(value);
+      return;
+    case kNodeFloatCell:
+      cell->floatValue = value;
+      return;
+    case kNodeIntElement: {
+      int32_t i = IntOperand<kStatementMode>(function, target->next);
+      if (static_cast<uint32_t>(i) < static_cast<uint32_t>(cell->count))
+        cell->intArray[i] = FloatToInt(value);
+      return;
+    }
+    default:
+      WriteSlot(Locate(function, target), FloatToInt(value), value);
+  }
 }
 
 void StoreAdd(ScriptFunction* function, const ExprNode* target, double delta) {

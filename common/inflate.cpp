@@ -1,0 +1,509 @@
+// DEFLATE decoder: table-driven Huffman decoding over a 64-bit bit buffer.
+// A fast loop runs while the input and the output have room for a whole symbol and its
+// copy; the last bytes of either go through a careful loop that checks every step.
+#include <cstring>
+
+#include "common/deflate.h"
+#include "common/deflate_tables.h"
+
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the bit buffer loads little-endian words");
+
+namespace {
+
+using namespace deflate_format;
+
+uint32_t expectedSize = 0;
+
+// A decoding-table entry:
+//   bits 0-3    code length (an entry of a subtable holds the length of the whole code)
+//   bits 4-7    extra bits after the code; for a subtable link, the subtable's index bits
+//   bit  8      literal: the value is the byte
+//   bit  9      special: end of block, subtable link or invalid code (kind in bits 10-11)
+//   bits 16-31  value: the byte, the base length or distance, or the subtable's start
+constexpr uint32_t kLiteral = 1u << 8;
+constexpr uint32_t kSpecial = 1u << 9;
+constexpr uint32_t kKind = kSpecial | 3u << 10;
+constexpr uint32_t kEndBlock = kSpecial;
+constexpr uint32_t kLink = kSpecial | 1u << 10;
+constexpr uint32_t kInvalid = kSpecial | 2u << 10;
+
+constexpr int kMaxCodeLength = 15;
+constexpr int kLitSymbols = 288;
+constexpr int kDistSymbols = 32;
+constexpr int kPrecodeSymbols = 19;
+constexpr int kLitTableBits = 11;
+constexpr int kDistTableBits = 8;
+constexpr int kPrecodeTableBits = 7;  // the longest code-length code
+// A subtable is made by the first code of its prefix, so each symbol adds at most one.
+constexpr int kLitTableSize = (1 << kLitTableBits) + kLitSymbols * (1 << (kMaxCodeLength - kLitTableBits));
+constexpr int kDistTableSize =
+    (1 << kDistTableBits) + kDistSymbols * (1 << (kMaxCodeLength - kDistTableBits));
+
+constexpr int kMaxMatch = 258;
+constexpr int kCopyOvershoot = 16;  // the fast copy writes whole words past the match
+constexpr int kFastOutputRoom = kMaxMatch + kCopyOvershoot;
+constexpr int kFastInputRoom = 16;  // two word loads of one step
+
+constexpr uint8_t kPrecodeOrder[kPrecodeSymbols] = {16, 17, 18, 0, 8,  7, 9,  6, 10, 5,
+                                                    11, 4,  12, 3, 13, 2, 14, 1, 15};
+
+inline unsigned CodeBits(uint32_t e) { return e & 15; }
+inline unsigned ExtraBits(uint32_t e) { return (e >> 4) & 15; }
+inline uint32_t Value(uint32_t e) { return e >> 16; }
+
+// What each symbol of an alphabet decodes to, before its code length is added.
+struct SymbolEntries {
+  uint32_t lit[kLitSymbols];
+  uint32_t dist[kDistSymbols];
+  uint32_t precode[kPrecodeSymbols];
+};
+
+SymbolEntries MakeSymbolEntries() {
+  SymbolEntries s;
+  for (int i = 0; i < 256; ++i) s.lit[i] = kLiteral | static_cast<uint32_t>(i) << 16;
+  s.lit[kEndOfBlock] = kEndBlock;
+  for (int i = 0; i < kLengthSymbols; ++i)
+    s.lit[257 + i] = static_cast<uint32_t>(kLengthBase[i]) << 16 | kLengthExtra[i] << 4;
+  s.lit[286] = s.lit[287] = kInvalid;
+  for (int i = 0; i < kDistanceSymbols; ++i)
+    s.dist[i] = static_cast<uint32_t>(kDistanceBase[i]) << 16 | kDistanceExtra[i] << 4;
+  s.dist[30] = s.dist[31] = kInvalid;
+  for (int i = 0; i < kPrecodeSymbols; ++i) s.precode[i] = static_cast<uint32_t>(i) << 16;
+  return s;
+}
+
+const SymbolEntries& Symbols() {
+  static const SymbolEntries symbols = MakeSymbolEntries();
+  return symbols;
+}
+
+// Builds the decoding table of a canonical code (RFC 1951, 3.2.2) from its code lengths.
+// The first level is indexed by tableBits stream bits; longer codes go through a link to a
+// subtable. Slots that no code reaches hold kInvalid. False when the lengths over-subscribe
+// the code space; an incomplete code is accepted.
+bool BuildTable(const uint8_t* lengths, int symbols, const uint32_t* entries, int tableBits,
+                uint32_t* table, int tableSize) {
+  int count[kMaxCodeLength + 1] = {};
+  for (int s = 0; s < symbols; ++s) ++count[lengths[s]];
+  count[0] = 0;
+  int left = 1;
+  for (int len = 1; len <= kMaxCodeLength; ++len) {
+    left = (left << 1) - count[len];
+    if (left < 0) return false;
+  }
+  int offset[kMaxCodeLength + 2] = {};
+  for (int len = 1; len <= kMaxCodeLength; ++len) offset[len + 1] = offset[len] + count[len];
+  uint16_t sorted[kLitSymbols];
+  for (int s = 0; s < symbols; ++s)
+    if (lengths[s]) sorted[offset[lengths[s]]++] = static_cast<uint16_t>(s);
+  const int used = offset[kMaxCodeLength];  // offset[len] now ends the run of length len
+
+  const uint32_t mainSize = 1u << tableBits;
+  for (uint32_t i = 0; i < mainSize; ++i) table[i] = kInvalid;
+  uint32_t next = mainSize;
+  uint32_t prefix = mainSize;  // no subtable yet
+  uint32_t subStart = 0;
+  unsigned subBits = 0;
+  uint32_t code = 0;
+  unsigned codeLength = 0;
+  for (int k = 0; k < used; ++k) {
+    const int s = sorted[k];
+    const unsigned len = lengths[s];
+    code <<= len - codeLength;
+    codeLength = len;
+    const uint32_t reversed = ReverseBits(code++, len);
+    const uint32_t entry = entries[s] | len;
+    if (len <= static_cast<unsigned>(tableBits)) {
+      for (uint32_t i = reversed; i < mainSize; i += 1u << len) table[i] = entry;
+    } else {
+      if ((reversed & (mainSize - 1)) != prefix) {
+        // Size the subtable to hold every remaining code of this prefix.
+        prefix = reversed & (mainSize - 1);
+        subBits = len - tableBits;
+        int room = 1 << subBits;
+        while (subBits + tableBits < kMaxCodeLength) {
+          room -= count[subBits + tableBits];
+          if (room <= 0) break;
+          ++subBits;
+          room <<= 1;
+        }
+        subStart = next;
+        next += 1u << subBits;
+        if (next > static_cast<uint32_t>(tableSize)) return false;
+        for (uint32_t i = subStart; i < next; ++i) table[i] = kInvalid;
+        table[prefix] = kLink | subBits << 4 | subStart << 16;
+      }
+      if (len - tableBits > subBits) return false;
+      for (uint32_t i = reversed >> tableBits; i < (1u << subBits); i += 1u << (len - tableBits))
+        table[subStart + i] = entry;
+    }
+    --count[len];
+  }
+  return true;
+}
+
+struct HuffmanTables {
+  uint32_t lit[kLitTableSize];
+  uint32_t dist[kDistTableSize];
+};
+
+HuffmanTables MakeFixedTables() {
+  uint8_t lengths[kLitSymbols + kDistSymbols];
+  std::memset(lengths, 8, 144);
+  std::memset(lengths + 144, 9, 256 - 144);
+  std::memset(lengths + 256, 7, 280 - 256);
+  std::memset(lengths + 280, 8, kLitSymbols - 280);
+  std::memset(lengths + kLitSymbols, 5, kDistSymbols);
+  HuffmanTables t;
+  BuildTable(lengths, kLitSymbols, Symbols().lit, kLitTableBits, t.lit, kLitTableSize);
+  BuildTable(lengths + kLitSymbols, kDistSymbols, Symbols().dist, kDistTableBits, t.dist, kDistTableSize);
+  return t;
+}
+
+const HuffmanTables& FixedTables() {
+  static const HuffmanTables fixed = MakeFixedTables();
+  return fixed;
+}
+
+inline uint64_t Load64(const uint8_t* p) {
+  uint64_t v;
+  std::memcpy(&v, p, 8);
+  return v;
+}
+
+inline void Copy8(uint8_t* to, const uint8_t* from) { std::memcpy(to, from, 8); }
+
+// One decode: input, output and the bit buffer. Bits [0, count) of buf are the next bits of
+// the stream; bits above them are zero or the stream's next bits. ip points at the first
+// byte not yet in the buffer; overrun counts zero bytes added past the end of the input.
+class Inflater {
+ public:
+  Inflater(const uint8_t* in, size_t inLength, uint8_t* out, uint32_t outLength)
+      : ip_(in), end_(in + inLength), out_(out), op_(out), outEnd_(out + outLength) {}
+
+  // Decodes blocks until the final one ends, the output is full, the input runs out or a
+  // code is invalid. Returns the number of bytes produced.
+  size_t Run() {
+    while (op_ < outEnd_) {
+      Refill();
+      const uint32_t header = Take(3);
+      if (PastEnd()) break;
+      bool more = false;
+      switch (header >> 1) {
+        case 0: more = CopyStored(); break;
+        case 1: more = DecodeBlock(FixedTables().lit, FixedTables().dist); break;
+        case 2: more = ReadDynamicTables() && DecodeBlock(tables_.lit, tables_.dist); break;
+        default: break;  // block type 3 does not exist
+      }
+      if (!more || (header & 1)) break;
+    }
+    return static_cast<size_t>(op_ - out_);
+  }
+
+ private:
+  // At least 56 bits in the buffer; zeros past the end of the input.
+  void Refill() {
+    if (end_ - ip_ >= 8) {
+      buf_ |= Load64(ip_) << count_;
+      ip_ += (63 - count_) >> 3;
+      count_ |= 56;
+      return;
+    }
+    while (count_ < 56) {
+      uint64_t byte = 0;
+      if (ip_ < end_) byte = *ip_++;
+      else ++overrun_;
+      buf_ |= byte << count_;
+      count_ += 8;
+    }
+  }
+
+  // True once the bits taken reach past the end of the input.
+  bool PastEnd() const { return overrun_ * 8 > count_; }
+
+  void Drop(unsigned n) {
+    buf_ >>= n;
+    count_ -= n;
+  }
+
+  uint32_t Take(unsigned n) {
+    const uint32_t v = static_cast<uint32_t>(buf_ & ((1ull << n) - 1));
+    Drop(n);
+    return v;
+  }
+
+  // The entry of the next code in the buffer, following a subtable link.
+  static uint32_t Lookup(const uint32_t* table, int tableBits, uint64_t buf) {
+    uint32_t e = table[buf & ((1u << tableBits) - 1)];
+    if ((e & kKind) == kLink)
+      e = table[Value(e) + ((buf >> tableBits) & ((1u << ExtraBits(e)) - 1))];
+    return e;
+  }
+
+  // Stored block: byte-aligned LEN, NLEN (not checked), then LEN bytes.
+  bool CopyStored() {
+    Drop(count_ & 7);
+    const unsigned buffered = count_ / 8;  // whole bytes taken from the input or the overrun
+    if (overrun_ >= buffered) {
+      overrun_ -= buffered;
+    } else {
+      ip_ -= buffered - overrun_;
+      overrun_ = 0;
+    }
+    buf_ = 0;
+    count_ = 0;
+    if (overrun_ > 0 || end_ - ip_ < 4) return false;
+    size_t length = ip_[0] | ip_[1] << 8;
+    ip_ += 4;
+    bool complete = true;
+    if (length > static_cast<size_t>(end_ - ip_)) {
+      length = static_cast<size_t>(end_ - ip_);
+      complete = false;
+    }
+    if (length > static_cast<size_t>(outEnd_ - op_)) length = static_cast<size_t>(outEnd_ - op_);
+    std::memcpy(op_, ip_, length);
+    op_ += length;
+    ip_ += length;
+    return complete;
+  }
+
+  // Reads the code lengths of a dynamic block and builds its tables.
+  bool ReadDynamicTables() {
+    Refill();
+    const unsigned litCount = Take(5) + 257;  // up to 288: codes 286 and 287 decode as invalid
+    const unsigned distCount = Take(5) + 1;   // up to 32: codes 30 and 31 decode as invalid
+    const unsigned precodeCount = Take(4) + 4;
+    uint8_t precodeLengths[kPrecodeSymbols] = {};
+    for (unsigned i = 0; i < precodeCount; ++i) {
+      Refill();
+      precodeLengths[kPrecodeOrder[i]] = static_cast<uint8_t>(Take(3));
+    }
+    uint32_t precode[1 << kPrecodeTableBits];
+    if (PastEnd() || !BuildTable(precodeLengths, kPrecodeSymbols, Symbols().precode, kPrecodeTableBits,
+                                 precode, 1 << kPrecodeTableBits))
+      return false;
+
+    uint8_t lengths[kLitSymbols + kDistSymbols] = {};
+    const unsigned total = litCount + distCount;
+    unsigned i = 0;
+    while (i < total) {
+      Refill();
+      const uint32_t e = precode[buf_ & ((1u << kPrecodeTableBits) - 1)];
+      if (e & kSpecial) return false;
+      Drop(CodeBits(e));
+      const unsigned symbol = Value(e);
+      if (symbol < 16) {
+        lengths[i++] = static_cast<uint8_t>(symbol);
+        continue;
+      }
+      uint8_t repeated = 0;
+      unsigned run;
+      if (symbol == 16) {
+        if (i == 0) return false;  // nothing to repeat
+        repeated = lengths[i - 1];
+        run = 3 + Take(2);
+      } else if (symbol == 17) {
+        run = 3 + Take(3);
+      } else {
+        run = 11 + Take(7);
+      }
+      if (run > total - i) return false;
+      std::memset(lengths + i, repeated, run);
+      i += run;
+    }
+    if (PastEnd()) return false;
+    uint8_t litLengths[kLitSymbols] = {};
+    uint8_t distLengths[kDistSymbols] = {};
+    std::memcpy(litLengths, lengths, litCount);
+    std::memcpy(distLengths, lengths + litCount, distCount);
+    return BuildTable(litLengths, kLitSymbols, Symbols().lit, kLitTableBits, tables_.lit, kLitTableSize) &&
+           BuildTable(distLengths, kDistSymbols, Symbols().dist, kDistTableBits, tables_.dist,
+                      kDistTableSize);
+  }
+
+  // Decodes one Huffman block. True when it ended with its end-of-block code.
+  bool DecodeBlock(const uint32_t* lit, const uint32_t* dist) {
+    if (!DecodeFast(lit, dist)) return false;
+    if (endedBlock_) {
+      endedBlock_ = false;
+      return true;
+    }
+    return DecodeCareful(lit, dist);
+  }
+
+  // The fast loop: runs while a whole step fits in the input and the output without checks.
+  // Returns false on an invalid code; sets endedBlock_ at the end-of-block code; returns true
+  // with endedBlock_ clear when the room runs out.
+  bool DecodeFast(const uint32_t* lit, const uint32_t* dist) {
+    constexpr uint32_t litMask = (1u << kLitTableBits) - 1;
+    constexpr uint32_t distMask = (1u << kDistTableBits) - 1;
+    uint64_t buf = buf_;
+    unsigned count = count_;
+    const uint8_t* in = ip_;
+    uint8_t* op = op_;
+    bool ok = true;
+    while (end_ - in >= kFastInputRoom && outEnd_ - op >= kFastOutputRoom) {
+      buf |= Load64(in) << count;
+      in += (63 - count) >> 3;
+      count |= 56;
+      uint32_t e = lit[buf & litMask];
+      if (e & kLiteral) {
+        // Up to three literals per refill: each code is at most 15 of the 56 bits.
+        buf >>= CodeBits(e);
+        count -= CodeBits(e);
+        *op++ = static_cast<uint8_t>(Value(e));
+        e = lit[buf & litMask];
+        if (e & kLiteral) {
+          buf >>= CodeBits(e);
+          count -= CodeBits(e);
+          *op++ = static_cast<uint8_t>(Value(e));
+          e = lit[buf & litMask];
+          if (e & kLiteral) {
+            buf >>= CodeBits(e);
+            count -= CodeBits(e);
+            *op++ = static_cast<uint8_t>(Value(e));
+            continue;
+          }
+        }
+        buf |= Load64(in) << count;
+        in += (63 - count) >> 3;
+        count |= 56;
+      }
+      if (e & kSpecial) {
+        if ((e & kKind) == kLink) e = lit[Value(e) + ((buf >> kLitTableBits) & ((1u << ExtraBits(e)) - 1))];
+        if (e & kLiteral) {
+          buf >>= CodeBits(e);
+          count -= CodeBits(e);
+          *op++ = static_cast<uint8_t>(Value(e));
+          continue;
+        }
+        if ((e & kKind) == kEndBlock) {
+          buf >>= CodeBits(e);
+          count -= CodeBits(e);
+          endedBlock_ = true;
+          break;
+        }
+        if (e & kSpecial) {
+          ok = false;
+          break;
+        }
+      }
+      // A length and its distance: at most 15 + 5 + 15 + 13 = 48 bits.
+      unsigned used = CodeBits(e) + ExtraBits(e);
+      const uint32_t length = Value(e) + static_cast<uint32_t>((buf >> CodeBits(e)) & ((1u << ExtraBits(e)) - 1));
+      buf >>= used;
+      count -= used;
+      e = dist[buf & distMask];
+      if (e & kSpecial) {
+        if ((e & kKind) == kLink) e = dist[Value(e) + ((buf >> kDistTableBits) & ((1u << ExtraBits(e)) - 1))];
+        if (e & kSpecial) {
+          ok = false;
+          break;
+        }
+      }
+      used = CodeBits(e) + ExtraBits(e);
+      const uint32_t distance =
+          Value(e) + static_cast<uint32_t>((buf >> CodeBits(e)) & ((1u << ExtraBits(e)) - 1));
+      buf >>= used;
+      count -= used;
+      if (distance > static_cast<size_t>(op - out_)) {
+        ok = false;
+        break;
+      }
+      const uint8_t* from = op - distance;
+      uint8_t* const stop = op + length;
+      if (distance >= 8) {
+        do {
+          Copy8(op, from);
+          op += 8;
+          from += 8;
+        } while (op < stop);
+      } else if (distance == 1) {
+        const uint64_t run = *from * 0x0101010101010101ull;
+        do {
+          std::memcpy(op, &run, 8);
+          op += 8;
+        } while (op < stop);
+      } else {
+        do *op++ = *from++;
+        while (op < stop);
+      }
+      op = stop;
+    }
+    buf_ = buf;
+    count_ = count;
+    ip_ = in;
+    op_ = op;
+    return ok;
+  }
+
+  // The careful loop for the last bytes of the input or the output: every symbol is checked
+  // against the end of the input, and the output is cut at its end.
+  bool DecodeCareful(const uint32_t* lit, const uint32_t* dist) {
+    for (;;) {
+      if (op_ == outEnd_) return false;
+      Refill();
+      uint32_t e = Lookup(lit, kLitTableBits, buf_);
+      if (e & kLiteral) {
+        Drop(CodeBits(e));
+        if (PastEnd()) return false;
+        *op_++ = static_cast<uint8_t>(Value(e));
+        continue;
+      }
+      if ((e & kKind) == kEndBlock) {
+        Drop(CodeBits(e));
+        return !PastEnd();
+      }
+      if (e & kSpecial) return false;
+      Drop(CodeBits(e));
+      size_t length = Value(e) + Take(ExtraBits(e));
+      Refill();
+      e = Lookup(dist, kDistTableBits, buf_);
+      if (e & kSpecial) return false;
+      Drop(CodeBits(e));
+      const size_t distance = Value(e) + Take(ExtraBits(e));
+      if (PastEnd() || distance > static_cast<size_t>(op_ - out_)) return false;
+      if (length > static_cast<size_t>(outEnd_ - op_)) length = static_cast<size_t>(outEnd_ - op_);
+      const uint8_t* from = op_ - distance;
+      for (size_t i = 0; i < length; ++i) op_[i] = from[i];
+      op_ += length;
+    }
+  }
+
+  const uint8_t* ip_;
+  const uint8_t* const end_;
+  uint8_t* const out_;
+  uint8_t* op_;
+  uint8_t* const outEnd_;
+  uint64_t buf_ = 0;
+  unsigned count_ = 0;
+  unsigned overrun_ = 0;
+  bool endedBlock_ = false;
+  HuffmanTables tables_;  // the current dynamic block's
+};
+
+}  // namespace
+
+void InflateSetExpectedSize(uint32_t expected) { expectedSize = expected; }
+
+uint32_t InflateExpectedSize() { return expectedSize; }
+
+void InflateResetPool() {}
+
+uint32_t InflateRaw(const uint8_t* in, size_t inLength, uint8_t* out) {
+  const uint32_t expected = expectedSize;
+  if (!out || expected == 0) return 0;
+  if (!in) inLength = 0;
+  Inflater inflater(in, inLength, out, expected);
+  const size_t produced = inflater.Run();
+  std::memset(out + produced, 0, expected - produced);
+  return static_cast<uint32_t>(produced);
+}
+
+uint32_t InflateStream(const uint8_t* in, size_t inLength, uint8_t* out) {
+  InflateResetPool();
+  const size_t header = inLength < 2 ? inLength : 2;
+  const uint32_t produced = InflateRaw(in ? in + header : in, inLength - header, out);
+  InflateResetPool();
+  return produced;
+}

@@ -140,11 +140,36 @@ TEST_P(SampleScript, AIProgramPicksTheLowestStrongCard) {
 
 INSTANTIATE_TEST_SUITE_P(LineEnds, SampleScript, ::testing::Values("\r\n", "\n"));
 
+// A second program for the mutants, with the forms the sample lacks.
+const char kRichProgram[] =
+    "programAction\r\n{\r\nchar* s;\r\nchar* t = \"abc\";\r\nvector v = {1,2,3};\r\n"
+    "matrix m;\r\nint a[4]={1,2,3,4};\r\nfloat f = 1.5;\r\nint sp;\r\nint st[8];\r\n"
+    "int down(int n)\r\n{\r\nif (n<1)\r\nreturn 0;\r\nsp++;\r\nst[sp%8]=n;\r\n"
+    "return down(n-1)+1;\r\n}\r\nvoid spin(vector w, int k)\r\n{\r\nw.x=w.y*k;\r\n}\r\n"
+    "void OPEN()\r\n{\r\nint i;\r\ns=malloc(8);\r\nmemset(s,65,8);\r\nmemcpy(s,t,4);\r\n"
+    "m.Rotation(0.5,1,f);\r\nv=v*m+v^v;\r\nspin(v,3);\r\nf=v|v;\r\n"
+    "for (i=0;i<4;i+=1)\r\n{\r\nswitch (a[i]%3)\r\n{\r\ncase 0:\r\nbreak;\r\n"
+    "default:\r\na[i]=a[i]*2-s[i];\r\n}\r\n}\r\nwhile (i>0)\r\n{\r\ni--;\r\n"
+    "if (a[i]>2 || a[i]<-2 && i!=1)\r\nbreak;\r\nelse if (i==2)\r\n{\r\nnote(i,f,\"x,y\");\r\n}\r\n}\r\n"
+    "ruleAction.accept=down(5)+abs(0-i)+sqrt(16)/cos(0);\r\nfree(s);\r\n}\r\n"
+    "void LOOP()\r\n{\r\n}\r\n}\r\n";
+
+TEST(RichProgram, CompilesCleanlyAndRuns) {
+  TestHost::Reset();
+  CompiledBlock action(kRichProgram, "programAction", TestBuiltins, SampleActionVariables);
+  ASSERT_TRUE(action.linked);
+  EXPECT_EQ(action.errors, "");
+  int32_t record[kRuleFieldCount] = {};
+  action.Run("OPEN", record);
+  EXPECT_GE(record[kRuleAccept], 9);
+  EXPECT_EQ(action.Global("s")->text, nullptr);
+}
+
 // Mutants of the sample: characters dropped, doubled, replaced or inserted, lines
 // swapped or cut. Every block must compile and run to its end under the budget.
 TEST(SampleMutants, NothingCrashesOrHangs) {
   SetRunInstructionBudget(200000);
-  const std::string original = Sample("\r\n");
+  const std::string original = Sample("\r\n") + kRichProgram;
   const char alphabet[] = "{}()[];,=+-*/%<>|^&.\"#\r\n 0123456789aekntxz";
   std::mt19937 random(20261219);
   for (int round = 0; round < 300; ++round) {

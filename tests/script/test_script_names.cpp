@@ -141,3 +141,25 @@ TEST_F(Names, OnlyTheFirst128NamesCanBeUsed) {
   EXPECT_EQ(block.GlobalInt("g128"), 0);
 }
 }  // namespace
+
+namespace {
+TEST(HostCVariables, ReadAndWrittenWithinTheirBounds) {
+  int32_t count = 7;
+  float weights[3] = {0.5f, 1.5f, 2.5f};
+  BuiltinEntry table[] = {
+      {1, "hostCount", &count, nullptr, nullptr, 0},
+      {6, "hostWeights", nullptr, weights, nullptr, 3},
+      {kBuiltinEnd, nullptr, nullptr, nullptr, nullptr, 0},
+      {kBuiltinEnd, nullptr, nullptr, nullptr, nullptr, 0},
+  };
+  CompiledBlock block(LoopScript("float r;", "r=hostCount+hostWeights[1]+hostWeights[3];\n"
+                                             "hostWeights[5]=1;\nhostWeights[2]=hostCount;\nhostCount++;"),
+                      "programTest", table, TestHostVariables);
+  ASSERT_TRUE(block.linked) << block.errors;
+  EXPECT_EQ(block.errors, "");
+  block.Run("LOOP");
+  EXPECT_FLOAT_EQ(block.GlobalFloat("r"), 8.5f);
+  EXPECT_FLOAT_EQ(weights[2], 7.0f);
+  EXPECT_EQ(count, 8);
+}
+}  // namespace

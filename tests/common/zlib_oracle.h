@@ -34,17 +34,19 @@ inline std::vector<uint8_t> ZlibDeflateRaw(const std::vector<uint8_t>& data, int
   return out;
 }
 
-// Inflates raw DEFLATE data whose output size is known; empty on any zlib error.
+// Inflates raw DEFLATE data into out; true when the stream ends cleanly with out's size.
 inline bool ZlibInflateRaw(const uint8_t* in, size_t inLength, std::vector<uint8_t>* out) {
+  std::vector<uint8_t> room(out->size() + 1);  // one more byte: a longer output fails
   z_stream s{};
   if (inflateInit2(&s, -15) != Z_OK) return false;
   s.next_in = const_cast<Bytef*>(in);
   s.avail_in = static_cast<uInt>(inLength);
-  s.next_out = out->data();
-  s.avail_out = static_cast<uInt>(out->size());
+  s.next_out = room.data();
+  s.avail_out = static_cast<uInt>(room.size());
   int rc = inflate(&s, Z_FINISH);
   bool ok = rc == Z_STREAM_END && s.total_out == out->size();
   inflateEnd(&s);
+  std::copy(room.begin(), room.end() - 1, out->begin());
   return ok;
 }
 
@@ -61,11 +63,14 @@ inline std::vector<size_t> ZlibBlockSizes(const uint8_t* in, size_t inLength, si
   size_t before = 0;
   for (;;) {
     int rc = inflate(&s, Z_BLOCK);
-    if (rc == Z_STREAM_END || (rc == Z_OK && (s.data_type & 128))) {  // a block has ended
+    if (rc == Z_OK && (s.data_type & 128)) {  // just after an end-of-block code
       sizes.push_back(s.total_out - before);
       before = s.total_out;
+      if (s.data_type & 64) break;  // of the final block
+      continue;
     }
-    if (rc != Z_OK) break;
+    if (rc == Z_STREAM_END) sizes.push_back(s.total_out - before);
+    break;
   }
   inflateEnd(&s);
   return sizes;

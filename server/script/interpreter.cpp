@@ -539,6 +539,7 @@ bool EvalCondition(ScriptFunction* function, const ExprNode* node) {
 }
 
 void StoreFloat(ScriptFunction* function, const ExprNode* target, float value) {
+  if (!target) return;
   ValueCell* cell = target->cell;
   switch (target->kind) {
     case kNodeIntCell:

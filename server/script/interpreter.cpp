@@ -276,10 +276,18 @@ void RunAction(ScriptFunction* function, const Instruction& instruction) {
   }
 }
 
-void ForStep(ScriptFunction* function, const Instruction& loop) {
+inline void ForStep(ScriptFunction* function, const Instruction& loop) {
+  const ExprNode* variable = loop.firstTree;
+  if (!loop.stepTree && variable && variable->kind == kNodeIntCell) {
+    // The usual loop: an int variable counted by one.
+    int32_t& value = variable->cell->intValue;
+    if (loop.step > 0) value = value == INT32_MAX ? INT32_MIN : value + 1;
+    else value = value == INT32_MIN ? INT32_MIN : value - 1;
+    return;
+  }
   double step = loop.step;
   if (loop.stepTree) step *= EvalInt<kStatementMode>(function, loop.stepTree);
-  StoreAdd(function, loop.firstTree, step);
+  StoreAdd(function, variable, step);
 }
 
 int32_t SwitchTarget(ScriptFunction* function, const Instruction* code, int pc) {

@@ -172,6 +172,7 @@ inline uint64_t Load64(const uint8_t* p) {
 }
 
 inline void Copy8(uint8_t* to, const uint8_t* from) { std::memcpy(to, from, 8); }
+inline void Copy16(uint8_t* to, const uint8_t* from) { std::memcpy(to, from, 16); }
 
 // One decode: input, output and the bit buffer. Bits [0, count) of buf are the next bits of
 // the stream; bits above them are zero or the stream's next bits. ip points at the first
@@ -341,29 +342,38 @@ class Inflater {
     unsigned count = count_;
     const uint8_t* in = ip_;
     uint8_t* op = op_;
+    const uint8_t* const inLimit = end_ - (end_ - in < kFastInputRoom ? end_ - in : kFastInputRoom);
+    uint8_t* const outLimit = outEnd_ - (outEnd_ - op < kFastOutputRoom ? outEnd_ - op : kFastOutputRoom);
     bool ok = true;
-    while (end_ - in >= kFastInputRoom && outEnd_ - op >= kFastOutputRoom) {
+    while (in < inLimit && op < outLimit) {
       buf |= Load64(in) << count;
       in += (63 - count) >> 3;
       count |= 56;
       uint32_t e = lit[buf & litMask];
       if (e & kLiteral) {
-        // Up to three literals per refill: each code is at most 15 of the 56 bits.
+        // Up to three literals per refill (each code is at most 15 of the 56 bits), stored
+        // as one word: the output has room past them.
+        uint32_t word = Value(e);
         buf >>= CodeBits(e);
         count -= CodeBits(e);
-        *op++ = static_cast<uint8_t>(Value(e));
         e = lit[buf & litMask];
         if (e & kLiteral) {
+          word |= Value(e) << 8;
           buf >>= CodeBits(e);
           count -= CodeBits(e);
-          *op++ = static_cast<uint8_t>(Value(e));
           e = lit[buf & litMask];
           if (e & kLiteral) {
+            word |= Value(e) << 16;
             buf >>= CodeBits(e);
             count -= CodeBits(e);
-            *op++ = static_cast<uint8_t>(Value(e));
+            std::memcpy(op, &word, 4);
+            op += 3;
             continue;
           }
+          std::memcpy(op, &word, 4);
+          op += 2;
+        } else {
+          *op++ = static_cast<uint8_t>(word);
         }
         buf |= Load64(in) << count;
         in += (63 - count) >> 3;
@@ -412,7 +422,13 @@ class Inflater {
       }
       const uint8_t* from = op - distance;
       uint8_t* const stop = op + length;
-      if (distance >= 8) {
+      if (distance >= 16) {
+        do {
+          Copy16(op, from);
+          op += 16;
+          from += 16;
+        } while (op < stop);
+      } else if (distance >= 8) {
         do {
           Copy8(op, from);
           op += 8;

@@ -168,12 +168,10 @@ void ComputeJumps(ScriptFunction* function) {
       case TYPE_SWITCH:
         open.push_back({i, {}});
         break;
-      case TYPE_ELSE: {
-        int16_t c = close(TYPE_CONDITION, TYPE_CONDITION, i);
-        if (c >= 0) code[c].elseJump = static_cast<int16_t>(i + 1);
+      case TYPE_ELSE:
+        close(TYPE_CONDITION, TYPE_CONDITION, i);
         open.push_back({i, {}});
         break;
-      }
       case TYPE_FINCONDITION:
         close(TYPE_CONDITION, TYPE_ELSE, i);
         break;

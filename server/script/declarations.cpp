@@ -111,7 +111,6 @@ const char* CompileErrorText(int* length) {
   return compileErrors.c_str();
 }
 
-const char* CurrentFunctionName() { return currentFunctionName.c_str(); }
 void SetCurrentFunctionName(const std::string& name) { currentFunctionName = name; }
 
 // ---------------------------------------------------------------------------------------
@@ -170,12 +169,6 @@ int StructType::FindMember(const std::string& memberName) const {
   for (int i = 0; i < memberCount; ++i)
     if (memberNames[i] == memberName) return i;
   return -1;
-}
-
-void StructType::FreeMembers() {
-  for (auto& memberName : memberNames) memberName.clear();
-  memberCount = 0;
-  byteSize = 0;
 }
 
 // ---------------------------------------------------------------------------------------

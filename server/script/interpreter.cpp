@@ -670,7 +670,6 @@ template int32_t RunCallNode<kOperandMode>(ScriptFunction*, const ExprNode*);
 int ScriptFunction::Run(void* record) {
   hostRecord = record;
   hostInt = static_cast<int32_t*>(record);
-  hostFloat = static_cast<float*>(record);
   if (native) {
     int result = handler ? handler(params) : 0;
     for (ValueCell& cell : params) {

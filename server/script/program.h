@@ -88,7 +88,6 @@ struct StructType {
   // False (nothing added) when the type is full or too large.
   bool AddMember(const std::string& memberName, int type, int count);
   int FindMember(const std::string& memberName) const;
-  void FreeMembers();
 };
 
 enum InstructionKind : uint8_t {
@@ -126,7 +125,6 @@ struct Instruction {
   uint8_t actionKind = kActionNone;
   uint8_t method = 0;       // memory operation or method number
   int16_t jump = 0;         // where to continue
-  int16_t elseJump = -1;
   int16_t step = 1;         // for: +1 or -1 (or the sign of a step expression)
   int16_t pair = -1;        // next / endwhile: its for / while; case and default: their switch
   ExprNode* firstTree = nullptr;
@@ -135,8 +133,7 @@ struct Instruction {
   ExprNode* stepTree = nullptr;   // for with a += / -= step
   std::vector<int16_t> cases;     // switch: its own case instructions
   int16_t defaultCase = -1;       // switch: its default instruction
-  uint8_t closedDepth = 0;
-  uint8_t closedSingle = 0;
+  uint8_t closedSingle = 0;  // an if's or else's closer: the block held a single statement
   std::string target;
   std::string op;
   std::string expr;
@@ -156,7 +153,6 @@ class ScriptFunction {
   // deeply ends as a return of 0.
   int Run(void* hostRecord);
 
-  void SetName(const std::string& newName) { name = newName; }
   // False (with a compile error) when a limit is reached.
   bool AddInstruction(int kind, const std::string& target, const std::string& op,
                       const std::string& expr, const std::string& condition = std::string());
@@ -182,7 +178,6 @@ class ScriptFunction {
   int32_t localCount = 0;
   int32_t instructionCount = 0;
   std::vector<Instruction> instructions;
-  std::vector<int16_t> lines;
   ValueCell locals[kMaxLocals];
   ValueCell params[kMaxParams];
   int32_t paramCount = 0;
@@ -192,8 +187,7 @@ class ScriptFunction {
   int32_t globalCount = 0;
   NativeHandler handler = nullptr;
   int32_t native = 0;
-  int32_t* hostInt = nullptr;     // the host record of the running call, as ints
-  float* hostFloat = nullptr;     // the same record, as floats
+  int32_t* hostInt = nullptr;     // the host record of the running call, as 32-bit words
   void* hostRecord = nullptr;
   int32_t hostFieldCount = 0;
   ScriptFunction* next = nullptr;
@@ -274,7 +268,6 @@ extern Program* CurrentProgram;
 void AddCompileError(const char* message);
 void ResetCompileErrors();
 const char* CompileErrorText(int* length = nullptr);
-const char* CurrentFunctionName();
 void SetCurrentFunctionName(const std::string& functionName);
 
 // Run limits: instructions per top-level run and nested calls.

@@ -113,7 +113,6 @@ class BodyCompiler {
                      "");
     if (ok && block.closingKind == TYPE_FINCONDITION) {
       Instruction& closer = function_->instructions.back();
-      closer.closedDepth = static_cast<uint8_t>(depth_);
       closer.closedSingle = block.single ? 1 : 0;
     }
     --depth_;
@@ -274,8 +273,6 @@ bool BodyCompiler::Compile() {
       hasPending_ = false;
     } else {
       ++counter_;
-      if (function_->instructionCount < kMaxInstructions)
-        function_->lines[function_->instructionCount] = static_cast<int16_t>(stream_->line);
       buffer[0] = 0;
       stream_->ReadStatement(';', buffer, sizeof buffer);
       statement = buffer;
@@ -368,7 +365,6 @@ bool BodyCompiler::Compile() {
 
 ScriptFunction::ScriptFunction() {
   instructions.reserve(16);
-  lines.assign(kMaxInstructions, 0);
 }
 
 ScriptFunction::~ScriptFunction() {

@@ -115,7 +115,6 @@ int Server::Run() {
       continue;
     }
     if (SetNoDelay(s) != 0) Trace(1, "TCP_NODELAY failed");
-    SetSendTimeout(s, ServerSendTimeoutMs);
     SDL_Delay(100);
     ReapFinishedThreads();
 

@@ -1,7 +1,9 @@
 #include "server/server_frame.h"
 
-#include <sys/time.h>
+#include <poll.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <string>
 
@@ -23,6 +25,28 @@ std::string Mended(const char* text, bool last) {
   for (char& c : s)
     if (c == '|') c = '/';
   return s;
+}
+
+using Clock = std::chrono::steady_clock;
+
+// Sends all the bytes, or gives up once the deadline has passed: a peer that reads too slowly
+// cannot hold the server for longer than that, whatever it reads in between.
+bool SendBefore(SOCKET s, const char* data, size_t length, Clock::time_point deadline) {
+  while (length > 0) {
+    const ssize_t n = send(s, data, length, MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (n > 0) {
+      data += n;
+      length -= static_cast<size_t>(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return false;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) return false;
+    pollfd p{s, POLLOUT, 0};
+    if (poll(&p, 1, static_cast<int>(left)) < 0 && errno != EINTR) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -49,10 +73,19 @@ int ServerWrite(ClientRecord* client, const Message& message) {
     for (int i = 0; i < count; i++) mended.AddString(Mended(message.GetString(i), i == count - 1).c_str());
     out = &mended;
   }
-  // A message too long for the buffer is refused before anything is sent: the connection stays
-  // usable. Any other failure is the connection's.
-  if (ServerFrameTextSize(*out) > ServerFrameBufferSize) return -1;
-  if (WriteMessageFrame(client->socket, out, ServerFrameBufferSize) == 0) return 0;
+  // The frame: length (little-endian), then "type|count|p1|..." and its NUL. A message too long
+  // for the buffer is refused before anything is sent: the connection stays usable. Any other
+  // failure is the connection's.
+  const int length = ServerFrameTextSize(*out);
+  if (length > ServerFrameBufferSize) return -1;
+  std::string frame(4, '\0');
+  frame += std::to_string(out->GetType()) + "|" + std::to_string(count);
+  for (int i = 0; i < count; i++) frame += std::string("|") + out->GetString(i);
+  frame += '\0';
+  for (int b = 0; b < 4; b++) frame[b] = static_cast<char>((length >> (8 * b)) & 0xff);
+  if (SendBefore(client->socket, frame.data(), frame.size(),
+                 Clock::now() + std::chrono::milliseconds(ServerSendTimeoutMs)))
+    return 0;
   client->dead = true;
   shutdown(client->socket, SD_BOTH);
   return -1;
@@ -65,11 +98,4 @@ std::unique_ptr<Message> ServerRead(SOCKET s) {
     m->SetType(EXIT);
   }
   return m;
-}
-
-int SetSendTimeout(SOCKET s, int milliseconds) {
-  timeval t;
-  t.tv_sec = milliseconds / 1000;
-  t.tv_usec = (milliseconds % 1000) * 1000;
-  return setsockopt(s, SOL_SOCKET, SO_SNDTIMEO, &t, sizeof t) == 0 ? 0 : -1;
 }

@@ -11,12 +11,13 @@ struct ClientRecord;
 
 constexpr int ServerFrameBufferSize = 4096;  // text with its NUL of a frame the server writes
 constexpr int ServerFrameKeptSize = 2048;    // text the server keeps of a frame it reads
-constexpr int ServerSendTimeoutMs = 3000;    // a send blocked longer marks the connection dead
+constexpr int ServerSendTimeoutMs = 3000;    // a frame not taken within this marks the connection dead
 
 // Writes one frame to the connection. Texts are made safe for the client's split first: '|'
 // becomes '/', and an empty text that is not the last becomes one blank. A connection already
-// dead is skipped. A send that fails or times out marks the connection dead and shuts its
-// socket down, so that its own thread reads EXIT. 0 written, -1 not written.
+// dead is skipped. A send that fails, or a frame the peer has not taken within
+// ServerSendTimeoutMs, marks the connection dead and shuts its socket down, so that its own
+// thread reads EXIT. Never raises SIGPIPE. 0 written, -1 not written.
 int ServerWrite(ClientRecord* client, const Message& message);
 
 // The bytes of the frame text that ServerWrite sends for the message, its NUL included, with its
@@ -26,6 +27,3 @@ int ServerFrameTextSize(const Message& message);
 // Reads one frame; EXIT without parameters when the receive fails, the peer closes, or the
 // length is 0, negative or absurd. Never null.
 std::unique_ptr<Message> ServerRead(SOCKET s);
-
-// Gives the connection its send timeout. 0 or -1.
-int SetSendTimeout(SOCKET s, int milliseconds);

@@ -10,19 +10,10 @@
 #include "server/client_record.h"
 #include "server/protocol.h"
 #include "server/server_frame.h"
+#include "tests/server/server_harness.h"
 #include "tests/sys/socket_pair.h"
 
 namespace {
-
-std::string LengthBytes(int32_t length) {
-  const uint32_t u = static_cast<uint32_t>(length);
-  return std::string{static_cast<char>(u), static_cast<char>(u >> 8), static_cast<char>(u >> 16),
-                     static_cast<char>(u >> 24)};
-}
-
-std::string Frame(const std::string& text) {
-  return LengthBytes(static_cast<int32_t>(text.size() + 1)) + text + std::string(1, '\0');
-}
 
 void SendRaw(SOCKET s, const std::string& bytes) {
   ASSERT_EQ(SendAll(s, bytes.data(), static_cast<int>(bytes.size())), static_cast<int>(bytes.size()));
@@ -128,12 +119,11 @@ TEST(ServerWrite, DeadConnectionsAreGivenUp) {
     EXPECT_EQ(ServerWrite(&client, m), -1);
   }
   {
-    // A peer that never reads: once the buffers are full the send times out, the connection is
-    // marked dead and shut down, so its own reader sees EXIT.
+    // A peer that never reads: once the buffers are full the frame is not taken in time, the
+    // connection is marked dead and shut down, so its own reader sees EXIT.
     SocketPair pair;
     ClientRecord client;
     client.socket = pair.a;
-    ASSERT_EQ(SetSendTimeout(pair.a, 200), 0);
     Message m;
     m.SetType(MESSAGE);
     m.AddString(std::string(3000, 'q').c_str());
@@ -141,7 +131,7 @@ TEST(ServerWrite, DeadConnectionsAreGivenUp) {
     int written = 0;
     while (ServerWrite(&client, m) == 0 && written < 100000) written++;
     EXPECT_TRUE(client.dead);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(ServerSendTimeoutMs + 2000));
     std::unique_ptr<Message> last;
     for (int i = 0; i <= written + 1; i++) {
       last = ServerRead(pair.a);

@@ -1,7 +1,8 @@
 // Game server benchmark: N clients on loopback, each playing its own game of a four-seat script
-// (one human, three computers) by clicking the hinted card and acknowledging every move. Prints
-// actions per second and the latency from an ACTION to the hint that ends the round it causes
-// (the human's move, then the three computers' moves paced by MOVE_END), at 1, 10 and 50 games.
+// (one human, three computers) by clicking the hinted card and acknowledging every move, at 1, 10
+// and 50 games. Prints actions per second and two latencies: from an ACTION to the last table
+// message it causes (its MOVE_CARD; the computers then wait for the acknowledgement), and from
+// an ACTION to the next hint (the whole round: the three computers' moves paced by MOVE_END).
 // Reference in the same run: the round trip of one frame to a plain loopback echo thread.
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -55,19 +56,25 @@ void Send(SOCKET s, int type, std::initializer_list<const char*> params = {}) {
   Message::Write(s, &m);
 }
 
-// Reads until a message of that type; MOVE_CARDs met on the way are acknowledged at once.
-// Returns its first parameter, or "" when the connection failed.
-std::string PlayUntil(SOCKET s, int type) {
+// Reads until a message of that type; MOVE_CARDs met on the way are acknowledged at once, and
+// the time of the first is noted. Returns its first parameter, or "" when the connection failed.
+std::string PlayUntil(SOCKET s, int type, Clock::time_point* firstMove = nullptr) {
   for (;;) {
     std::unique_ptr<Message> m(Message::Read(s));
     if (!m) return "";
-    if (m->GetType() == MOVE_CARD) Send(s, MOVE_END);
+    if (m->GetType() == MOVE_CARD) {
+      if (firstMove && *firstMove == Clock::time_point()) *firstMove = Clock::now();
+      Send(s, MOVE_END);
+    }
     if (m->GetType() == type) return m->GetCount() ? m->GetString(0) : "";
   }
 }
 
+// A client socket. A frame is two sends, so without TCP_NODELAY the second waits for the
+// delayed ACK of the first.
 SOCKET Connect(int port) {
   SOCKET s = ConnectLoopback(port);
+  SetNoDelay(s);
   timeval t{10, 0};
   setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, &t, sizeof t);
   return s;
@@ -84,7 +91,12 @@ Result Percentiles(std::vector<double>& us, double seconds) {
   return {us.size() / seconds, us[us.size() / 2], us[std::min(us.size() - 1, us.size() * 99 / 100)]};
 }
 
-Result PlayGames(int port, int games, int actionsEach) {
+double Micros(Clock::time_point from, Clock::time_point to) {
+  return std::chrono::duration<double, std::micro>(to - from).count();
+}
+
+// Action latencies and round latencies of N games played at once.
+std::pair<Result, Result> PlayGames(int port, int games, int actionsEach) {
   std::vector<SOCKET> sockets;
   for (int g = 0; g < games; g++) {
     SOCKET s = Connect(port);
@@ -92,7 +104,7 @@ Result PlayGames(int port, int games, int actionsEach) {
     Send(s, START_REQUEST);
     sockets.push_back(s);
   }
-  std::vector<std::vector<double>> latencies(games);
+  std::vector<std::vector<double>> actions(games), rounds(games);
   std::atomic<int> ready{0};
   std::atomic<bool> go{false};
   std::vector<std::thread> players;
@@ -101,12 +113,14 @@ Result PlayGames(int port, int games, int actionsEach) {
       SOCKET s = sockets[g];
       std::string hint = PlayUntil(s, BEST_MOVE);
       ready++;
-      while (!go) std::this_thread::yield();
+      while (!go) std::this_thread::sleep_for(std::chrono::microseconds(200));
       for (int a = 0; a < actionsEach && !hint.empty(); a++) {
         const auto start = Clock::now();
+        Clock::time_point move;
         Send(s, ACTION, {"2", "1", hint.c_str()});
-        hint = PlayUntil(s, BEST_MOVE);
-        latencies[g].push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+        hint = PlayUntil(s, BEST_MOVE, &move);
+        actions[g].push_back(Micros(start, move));
+        rounds[g].push_back(Micros(start, Clock::now()));
       }
     });
   while (ready < games) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -118,9 +132,12 @@ Result PlayGames(int port, int games, int actionsEach) {
     Send(s, EXIT);
     closesocket(s);
   }
-  std::vector<double> all;
-  for (auto& l : latencies) all.insert(all.end(), l.begin(), l.end());
-  return Percentiles(all, seconds);
+  std::vector<double> allActions, allRounds;
+  for (int g = 0; g < games; g++) {
+    allActions.insert(allActions.end(), actions[g].begin(), actions[g].end());
+    allRounds.insert(allRounds.end(), rounds[g].begin(), rounds[g].end());
+  }
+  return {Percentiles(allActions, seconds), Percentiles(allRounds, seconds)};
 }
 
 // The floor: a frame to a thread that writes it straight back, over loopback.
@@ -138,7 +155,6 @@ Result EchoReference(int rounds) {
     closesocket(c);
   });
   SOCKET s = Connect(port);
-  SetNoDelay(s);
   std::vector<double> us;
   const auto begin = Clock::now();
   for (int i = 0; i < rounds; i++) {
@@ -157,6 +173,7 @@ Result EchoReference(int rounds) {
 }  // namespace
 
 int main() {
+  setvbuf(stdout, nullptr, _IOLBF, 0);
   char folderName[] = "/tmp/bench_server_XXXXXX";
   const std::string folder = mkdtemp(folderName);
   mkdir((folder + "/games").c_str(), 0755);
@@ -170,12 +187,14 @@ int main() {
   const int port = server.GetListeningPort();
 
   const Result echo = EchoReference(5000);
-  printf("reference: loopback frame echo        %9.0f round trips/s  p50 %7.1f us  p99 %7.1f us\n",
-         echo.actionsPerSecond, echo.p50us, echo.p99us);
+  printf("reference: loopback frame echo   %8.0f round trips/s  p50 %8.1f us  p99 %8.1f us\n", echo.actionsPerSecond,
+         echo.p50us, echo.p99us);
   for (int games : {1, 10, 50}) {
-    const Result r = PlayGames(port, games, games == 1 ? 2000 : 400);
-    printf("server: %2d games, action to next hint %9.0f actions/s     p50 %7.1f us  p99 %7.1f us\n", games,
-           r.actionsPerSecond, r.p50us, r.p99us);
+    const auto r = PlayGames(port, games, games == 1 ? 2000 : 400);
+    printf("%2d games: action to its move       %8.0f actions/s      p50 %8.1f us  p99 %8.1f us\n", games,
+           r.first.actionsPerSecond, r.first.p50us, r.first.p99us);
+    printf("%2d games: action to the next hint                           p50 %8.1f us  p99 %8.1f us\n", games,
+           r.second.p50us, r.second.p99us);
   }
 
   SOCKET q = Connect(port);

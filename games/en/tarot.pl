@@ -1591,10 +1591,23 @@ if (hasPlayerCoupe(s,5)==0) r=1;
 }
 return r;
 }
+# The card to play: the Excuse before the last trick, a lead, or a card to follow.
+int choosePlay(int h)
+{
+int ex;
+ex=posCard(h,6,0);
+if (getNbCard(h)<=2)
+{
+if (ex>=0)
+return ex;
+}
+if (ruleAI.playGroup==0)
+return pickLead(h);
+return pickFollow(h);
+}
 void LOOP()
 {
 int h;
-int ex;
 h=ruleAI.player+1;
 ruleAI.container=h;
 ruleAI.clic=2;
@@ -1602,16 +1615,7 @@ if (ruleAI.mode==2) ruleAI.variable5=bidFor(h);
 if (ruleAI.mode==1)
 {
 if (ruleAI.variable1==5) ruleAI.result=chooseEcart(h);
-if (ruleAI.variable1==1)
-{
-ex=posCard(h,6,0);
-if (getNbCard(h)<=2) ruleAI.result=ex;
-if (ruleAI.result<0)
-{
-if (ruleAI.playGroup==0) ruleAI.result=pickLead(h);
-}
-if (ruleAI.result<0) ruleAI.result=pickFollow(h);
-}
+if (ruleAI.variable1==1) ruleAI.result=choosePlay(h);
 }
 }
 }

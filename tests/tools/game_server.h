@@ -1,0 +1,69 @@
+// A game server running in the test process on a free loopback port, over a folder of its own
+// that holds game.ini (naming the language) and the game folder's rules scripts and script list;
+// and one whole game played on it by the headless player.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "server/random.h"
+#include "server/server.h"
+#include "tests/sys/temp_folder.h"
+#include "tools/headless/headless_session.h"
+
+class GameServer {
+ public:
+  explicit GameServer(const std::string& lang) {
+    WriteFileText(folder / "game.ini", "[Game]\r\nLang=" + lang + "\r\n");
+    std::string list = "server_listscripts_" + lang + ".txt";
+    EXPECT_EQ(symlink(GAME_FOLDER "/games", (folder / "games").c_str()), 0);
+    EXPECT_EQ(symlink((GAME_FOLDER "/" + list).c_str(), (folder / list).c_str()), 0);
+    server = std::make_unique<Server>(0, folder.Path());
+    thread = std::thread([this] { server->Run(); });
+    for (int i = 0; i < 1000 && server->GetListeningPort() == 0; i++)
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    port = server->GetListeningPort();
+  }
+  ~GameServer() {
+    QuitServer(port);
+    thread.join();
+  }
+
+  TempFolder folder;
+  std::unique_ptr<Server> server;
+  std::thread thread;
+  int port = 0;
+};
+
+struct GameOutcome {
+  int rc;
+  PlayerResult result;
+  std::string transcript;
+};
+
+// Plays one game of the script with the server's generator seeded: seat 0 follows the hints, or
+// plays random legal cards and answers boxes at random.
+inline GameOutcome PlayGame(const GameServer& s, const std::string& script, unsigned seed, bool randomPlay,
+                            const std::string& log = "", bool joinCheck = false) {
+  RandomSeed(seed);
+  PlayerOptions o;
+  o.port = s.port;
+  o.script = script;
+  o.seed = seed;
+  o.randomPlay = randomPlay;
+  o.logPath = log;
+  o.joinCheck = joinCheck;
+  o.idleLimitMs = 5000;
+  o.timeLimitMs = 60000;
+  GameOutcome out;
+  std::ostringstream text;
+  out.rc = RunHeadlessPlayer(o, text, out.result);
+  out.transcript = text.str();
+  return out;
+}

@@ -1,0 +1,90 @@
+// Whole games of tarot over TCP: the headless player plays seat 0 from the creation to END_GAME,
+// checking every message, every card move against the rules of tarot, and every score.
+#include <gtest/gtest.h>
+
+#include <numeric>
+#include <set>
+#include <string>
+
+#include "server/game.h"
+#include "server/random.h"
+#include "tests/tools/game_server.h"
+
+namespace {
+
+// In both languages, following the hints and playing random legal cards with random bids: every
+// card the server accepts is legal, no card is lost, every deal scores what the rules give and
+// sums to zero, and the game ends after its four deals.
+TEST(TarotGames, PlayToTheEndInBothLanguages) {
+  for (const char* lang : {"fr", "en"}) {
+    GameServer server(lang);
+    ASSERT_GT(server.port, 0);
+    for (unsigned seed = 1; seed <= 2; ++seed) {
+      for (bool randomPlay : {false, true}) {
+        std::string what = std::string(lang) + " seed " + std::to_string(seed) + (randomPlay ? " random" : " hints");
+        GameOutcome g = PlayGame(server, "tarot", seed, randomPlay);
+        EXPECT_EQ(g.rc, 0) << what << "\n" << g.transcript;
+        EXPECT_TRUE(g.result.ended) << what;
+        EXPECT_EQ(g.result.faults, 0) << what;
+        EXPECT_EQ(g.result.deals, 4) << what;
+        ASSERT_EQ(g.result.totals.size(), 4u) << what;
+        EXPECT_EQ(std::accumulate(g.result.totals.begin(), g.result.totals.end(), 0), 0) << what;
+        EXPECT_GT(g.result.movesChecked, 4 * 78) << what;
+      }
+    }
+  }
+}
+
+// A second client that takes a computer seat in the middle of a deal receives exactly the table
+// that the first client has built from the stream of moves: eleven containers, the chien, the
+// discard and the trick piles included.
+TEST(TarotGames, AJoiningClientReceivesTheMirroredTable) {
+  GameServer server("fr");
+  GameOutcome g = PlayGame(server, "tarot", 5, false, "", true);
+  EXPECT_EQ(g.rc, 0) << g.transcript;
+  EXPECT_NE(g.transcript.find("A second client joined seat 2 and received the same table"), std::string::npos)
+      << g.transcript;
+}
+
+// Every seat a computer, in process, over many seeds: after every step each of the 78 cards lies
+// in exactly one container, the seat to play is a seat, every deal sums to zero, the totals are
+// the sums of the deals, and the game ends after four deals.
+TEST(TarotGames, ComputerSeatsKeepTheCardsAndTheZeroSum) {
+  for (unsigned seed = 1; seed <= 25; ++seed) {
+    RandomSeed(seed);
+    Game game("tarot", "fr", GAME_FOLDER);
+    ASSERT_TRUE(game.IsReady());
+    game.Init();
+    ASSERT_EQ(game.GetNbPlayers(), 4);
+    ASSERT_EQ(game.GetNbTeams(), 4);
+    game.StartDeal();
+    int rows = 0, steps = 0;
+    int sums[4] = {0, 0, 0, 0};
+    while (game.GetRuleAction()->endGame != 2 && steps++ < 20000) {
+      game.GetRuleAction()->type = 2;  // a computer's turn, as the dispatcher marks it
+      game.Go(nullptr, -1);
+      std::set<int> ids;
+      int cards = 0;
+      for (int c = 0; c < game.GetNbContainers(); ++c) {
+        Container* container = game.GetContainer(c);
+        for (int p = 0; p < container->GetSize(); ++p, ++cards) ids.insert(container->GetCard(p)->GetId());
+      }
+      ASSERT_EQ(cards, 78) << "seed " << seed << " step " << steps;
+      ASSERT_EQ(ids.size(), 78u) << "seed " << seed << " step " << steps;
+      ASSERT_GE(game.GetRuleAction()->player, 0);
+      ASSERT_LT(game.GetRuleAction()->player, 4);
+      for (; rows < game.turnCount; ++rows) {
+        const ScoreRow& row = game.scoreRows[rows];
+        ASSERT_EQ(row.teamScores.size(), 4u);
+        EXPECT_EQ(std::accumulate(row.teamScores.begin(), row.teamScores.end(), 0), 0) << "seed " << seed;
+        EXPECT_NE(row.teamScores[0] | row.teamScores[1] | row.teamScores[2] | row.teamScores[3], 0);
+        for (int t = 0; t < 4; ++t) sums[t] += row.teamScores[t];
+      }
+    }
+    EXPECT_EQ(game.GetRuleAction()->endGame, 2) << "seed " << seed << ": the game did not end";
+    EXPECT_EQ(game.turnCount, 4) << "seed " << seed;
+    for (int t = 0; t < 4; ++t) EXPECT_EQ(game.GetTeam(t)->GetTotal(), sums[t]) << "seed " << seed;
+  }
+}
+
+}  // namespace

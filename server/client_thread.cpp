@@ -3,7 +3,6 @@
 #include <SDL.h>
 #include <arpa/inet.h>
 
-#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -49,11 +48,7 @@ int Server::ClientThread(ClientThreadRecord* thread) {
   Connection c;
   c.record.socket = thread->socket;
   c.peer = thread->peer;
-  SDL_LockMutex(clientsMutex);
-  thread->threadId = SDL_ThreadID();
-  thread->client = &c.record;
-  SDL_UnlockMutex(clientsMutex);
-  SDL_SemPost(handshake);
+  SDL_SemPost(handshake);  // the connection is taken: the accept loop may accept the next one
 
   for (;;) {
     std::unique_ptr<Message> m = ServerRead(c.record.socket);
@@ -66,7 +61,6 @@ int Server::ClientThread(ClientThreadRecord* thread) {
       SDL_LockMutex(clientsMutex);
       closesocket(c.record.socket);
       thread->socket = INVALID_SOCKET;
-      thread->client = nullptr;
       thread->finished = true;
       SDL_UnlockMutex(clientsMutex);
       SDL_UnlockMutex(ServerLock());

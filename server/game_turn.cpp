@@ -1,8 +1,6 @@
 // The turn engine: feeds clicks and dialog answers into ruleAction, runs the action program for
 // the seat to play, lets computer seats play through the AI program, offers hints, passes the
 // turn, and starts a new deal or ends the game when the scripts say so.
-#include <cstring>
-
 #include "common/message.h"
 #include "server/game.h"
 #include "server/protocol.h"

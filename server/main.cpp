@@ -17,8 +17,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   ReadGamePath();
-  Server* server = new Server(ServerPort, ".");
-  if (server->HasScriptList()) server->Run();
-  delete server;
+  Server server(ServerPort, ".");
+  if (server.HasScriptList()) server.Run();
   return 1;
 }

@@ -1,7 +1,6 @@
 #include "server/server.h"
 
 #include <SDL.h>
-#include <arpa/inet.h>
 
 #include <cctype>
 #include <cerrno>

@@ -24,13 +24,12 @@ constexpr int ServerPort = 2004;
 // interleave with another's.
 SDL_mutex* ServerLock();
 
-// One client thread, owned by the server's list; the accept loop joins and frees it once the
-// thread has finished.
+// One client thread, owned by the server's list: it is handed its record when it starts, and the
+// accept loop (or the teardown) joins and frees it once the thread has finished. Fields change
+// under the clients mutex.
 struct ClientThreadRecord {
-  uint32_t threadId = 0;
   SDL_Thread* thread = nullptr;
-  ClientRecord* client = nullptr;
-  SOCKET socket = INVALID_SOCKET;  // -1 once the thread has closed it
+  SOCKET socket = INVALID_SOCKET;  // the connection; -1 once the thread has closed it
   sockaddr_in peer{};
   bool finished = false;
 };

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -66,4 +68,18 @@ inline GameOutcome PlayGame(const GameServer& s, const std::string& script, unsi
   out.rc = RunHeadlessPlayer(o, text, out.result);
   out.transcript = text.str();
   return out;
+}
+
+// Compares a game's message stream with the one kept at `golden`: empty when they are the same,
+// else where they first differ. With CARDTABLE_UPDATE_GOLDEN set, the stream is written there
+// first (a change to review).
+inline std::string GoldenDifference(const std::string& stream, const std::string& golden) {
+  if (std::getenv("CARDTABLE_UPDATE_GOLDEN")) WriteFileText(golden, stream);
+  std::string expected = ReadFileText(golden);
+  if (expected.empty()) return "no golden stream at " + golden;
+  if (stream == expected) return "";
+  size_t at = 0;
+  while (at < stream.size() && at < expected.size() && stream[at] == expected[at]) ++at;
+  size_t line = std::count(stream.begin(), stream.begin() + at, '\n') + 1;
+  return "the message stream differs from " + golden + " at line " + std::to_string(line);
 }

@@ -46,6 +46,17 @@ TEST(TarotGames, AJoiningClientReceivesTheMirroredTable) {
       << g.transcript;
 }
 
+// With a fixed seed the whole message stream of a game is the one kept under tests/: any change
+// in what the server sends shows as a difference. CARDTABLE_UPDATE_GOLDEN=1 writes it anew.
+TEST(TarotGames, GoldenPlaythrough) {
+  GameServer server("fr");
+  TempFolder out;
+  GameOutcome g = PlayGame(server, "tarot", 2004, false, out / "stream.txt");
+  EXPECT_EQ(g.rc, 0) << g.transcript;
+  std::string differs = GoldenDifference(ReadFileText(out / "stream.txt"), GOLDEN_FOLDER "/tarot_fr_seed2004.txt");
+  EXPECT_EQ(differs, "");
+}
+
 // Every seat a computer, in process, over many seeds: after every step each of the 78 cards lies
 // in exactly one container, the seat to play is a seat, every deal sums to zero, the totals are
 // the sums of the deals, and the game ends after four deals.

@@ -10,10 +10,12 @@
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
 
+#include "server/game.h"
 #include "server/random.h"
 #include "server/server.h"
 #include "tests/sys/temp_folder.h"
@@ -82,4 +84,22 @@ inline std::string GoldenDifference(const std::string& stream, const std::string
   while (at < stream.size() && at < expected.size() && stream[at] == expected[at]) ++at;
   size_t line = std::count(stream.begin(), stream.begin() + at, '\n') + 1;
   return "the message stream differs from " + golden + " at line " + std::to_string(line);
+}
+
+// One computer turn of a game without human seats, marked as the dispatcher marks it; afterwards
+// each of the table's cardCount cards lies in exactly one container and the seat to play is a
+// seat. Callers stop on a fatal failure (HasFatalFailure).
+inline void ComputerStep(Game& game, int cardCount, const std::string& where) {
+  game.GetRuleAction()->type = 2;
+  game.Go(nullptr, -1);
+  std::set<int> ids;
+  int cards = 0;
+  for (int c = 0; c < game.GetNbContainers(); ++c) {
+    Container* container = game.GetContainer(c);
+    for (int p = 0; p < container->GetSize(); ++p, ++cards) ids.insert(container->GetCard(p)->GetId());
+  }
+  ASSERT_EQ(cards, cardCount) << where;
+  ASSERT_EQ(ids.size(), static_cast<size_t>(cardCount)) << where;
+  ASSERT_GE(game.GetRuleAction()->player, 0) << where;
+  ASSERT_LT(game.GetRuleAction()->player, game.GetNbPlayers()) << where;
 }

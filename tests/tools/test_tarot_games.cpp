@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <numeric>
-#include <set>
 #include <string>
 
 #include "server/game.h"
@@ -72,18 +71,8 @@ TEST(TarotGames, ComputerSeatsKeepTheCardsAndTheZeroSum) {
     int rows = 0, steps = 0;
     int sums[4] = {0, 0, 0, 0};
     while (game.GetRuleAction()->endGame != 2 && steps++ < 20000) {
-      game.GetRuleAction()->type = 2;  // a computer's turn, as the dispatcher marks it
-      game.Go(nullptr, -1);
-      std::set<int> ids;
-      int cards = 0;
-      for (int c = 0; c < game.GetNbContainers(); ++c) {
-        Container* container = game.GetContainer(c);
-        for (int p = 0; p < container->GetSize(); ++p, ++cards) ids.insert(container->GetCard(p)->GetId());
-      }
-      ASSERT_EQ(cards, 78) << "seed " << seed << " step " << steps;
-      ASSERT_EQ(ids.size(), 78u) << "seed " << seed << " step " << steps;
-      ASSERT_GE(game.GetRuleAction()->player, 0);
-      ASSERT_LT(game.GetRuleAction()->player, 4);
+      ComputerStep(game, 78, "seed " + std::to_string(seed) + " step " + std::to_string(steps));
+      if (HasFatalFailure()) return;
       for (; rows < game.turnCount; ++rows) {
         const ScoreRow& row = game.scoreRows[rows];
         ASSERT_EQ(row.teamScores.size(), 4u);

@@ -1,0 +1,140 @@
+// Whole belote deals in process with every seat a computer: deals per second, and the points per
+// deal that our computer seats make against a player of random legal cards over duplicate deals
+// (each deal played twice from the same seed, with the two teams' roles swapped).
+//   bench_deals [game folder] [duplicate deals]
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "server/game.h"
+#include "server/random.h"
+#include "server/rules.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+bool Replace(std::string& text, const std::string& from, const std::string& to) {
+  size_t at = text.find(from);
+  if (at == std::string::npos) return false;
+  text.replace(at, from.size(), to);
+  return true;
+}
+
+// The belote script whose computer seats of one team play a random legal card instead of
+// choosing; bidding stays the same for both teams, so both plays of a deal bid alike.
+bool WriteRandomVariant(const std::string& script, int randomTeam, const std::string& path) {
+  std::string text = script;
+  const std::string pick = "void choosePlay()\r\n";
+  std::string randomLegal =
+      "int randomLegal(int n)\r\n{\r\nint k;\r\nint c;\r\nint r;\r\nc=0;\r\nfor (k=0;k<n;k++)\r\n{\r\n"
+      "if (legal[k]==1)\r\n{\r\nc=c+1;\r\n}\r\n}\r\nr=getRand(c);\r\nfor (k=0;k<n;k++)\r\n{\r\n"
+      "if (legal[k]==1)\r\n{\r\nif (r==0)\r\n{\r\nreturn k;\r\n}\r\nr=r-1;\r\n}\r\n}\r\nreturn 0;\r\n}\r\n";
+  std::string choice = "pick=-1;\r\nif (getPlayerTeam(me)==" + std::to_string(randomTeam) +
+                       ")\r\n{\r\npick=randomLegal(n);\r\n}\r\nif (pick<0)\r\n{\r\n";
+  if (!Replace(text, pick, randomLegal + pick)) return false;
+  size_t body = text.find(pick);
+  size_t first = text.find("pick=-1;\r\nif (nIn==0)", body);
+  size_t last = text.find("if (pick<0)\r\n{\r\npick=firstLegal(hand);", body);
+  if (first == std::string::npos || last == std::string::npos) return false;
+  text.insert(last, "}\r\n");
+  text.replace(first, std::string("pick=-1;\r\n").size(), choice);
+  std::ofstream(path, std::ios::binary) << text;
+  return true;
+}
+
+// Plays computer turns until the game has `deals` scored deals or has ended; false on a stall.
+bool PlayUntil(Game& g, int deals) {
+  RuleAction& R = *g.GetRuleAction();
+  for (int calls = 0; calls < 100000; ++calls) {
+    if (g.turnCount >= deals || R.endGame == 2) return true;
+    R.type = 2;
+    g.Go(nullptr, -1);
+  }
+  return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string gameFolder = argc > 1 ? argv[1] : GAME_FOLDER;
+  int duplicates = argc > 2 ? std::atoi(argv[2]) : 1000;
+  std::string script = ReadText(gameFolder + "/games/fr/belote.pl");
+  if (script.empty()) {
+    std::fprintf(stderr, "no belote script in %s\n", gameFolder.c_str());
+    return 1;
+  }
+  char name[] = "/tmp/bench_deals_XXXXXX";
+  std::string folder = mkdtemp(name) ? name : "";
+  mkdir((folder + "/games").c_str(), 0755);
+  mkdir((folder + "/games/fr").c_str(), 0755);
+  std::ofstream(folder + "/games/fr/belote.pl", std::ios::binary) << script;
+  if (!WriteRandomVariant(script, 1, folder + "/games/fr/random1.pl") ||
+      !WriteRandomVariant(script, 0, folder + "/games/fr/random0.pl")) {
+    std::fprintf(stderr, "the belote script's computer play has another shape: no random variant\n");
+    return 1;
+  }
+
+  // Speed: whole games, deals counted as the score history grows; the play is timed apart from
+  // building each game (compiling its script) and deleting it.
+  RandomSeed(1);
+  int deals = 0, games = 0;
+  Clock::time_point start = Clock::now();
+  double seconds = 0, playing = 0;
+  while (seconds < 2.0) {
+    {
+      Game g("belote", "fr", folder);
+      g.Init();
+      Clock::time_point play = Clock::now();
+      g.StartDeal();
+      if (!PlayUntil(g, 1 << 30)) {
+        std::fprintf(stderr, "a game stalled\n");
+        return 1;
+      }
+      playing += std::chrono::duration<double>(Clock::now() - play).count();
+      deals += g.turnCount;
+      ++games;
+    }
+    seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  }
+  std::printf("belote: %d games, %d deals in %.2f s: %.0f deals/s of play (goal 5000), %.0f deals/s with building"
+              " and deleting each game (%.1f ms a game)\n",
+              games, deals, seconds, deals / playing, deals / seconds, 1000 * (seconds - playing) / games);
+
+  // Strength: each seed's deal played twice, our computer seats once on each side.
+  long ours = 0, theirs = 0;
+  int played = 0;
+  for (int seed = 1; seed <= duplicates; ++seed) {
+    for (int randomTeam = 0; randomTeam < 2; ++randomTeam) {
+      RandomSeed(static_cast<uint32_t>(seed));
+      Game g(randomTeam ? "random1" : "random0", "fr", folder);
+      g.Init();
+      g.StartDeal();
+      if (!PlayUntil(g, 1) || g.scoreRows.empty()) {
+        std::fprintf(stderr, "deal %d stalled\n", seed);
+        return 1;
+      }
+      const ScoreRow& row = g.scoreRows[0];
+      ours += row.teamScores[1 - randomTeam];
+      theirs += row.teamScores[randomTeam];
+      ++played;
+    }
+  }
+  std::printf("belote: %d duplicate deals: our computer seats %.1f points per deal, random legal play %.1f\n",
+              played, static_cast<double>(ours) / played, static_cast<double>(theirs) / played);
+  std::system(("rm -rf '" + folder + "'").c_str());
+  return 0;
+}

@@ -1,0 +1,93 @@
+// Whole games of belote: over TCP, where the headless player plays seat 0 from the creation to
+// END_GAME checking every message, every card move and every score; and in process with every
+// seat a computer.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "server/game.h"
+#include "server/random.h"
+#include "tests/tools/game_server.h"
+
+namespace {
+
+void ExpectSoundGame(const GameOutcome& g, const std::string& what) {
+  EXPECT_EQ(g.rc, 0) << what << "\n" << g.transcript;
+  EXPECT_TRUE(g.result.ended) << what;
+  EXPECT_EQ(g.result.faults, 0) << what;
+  ASSERT_EQ(g.result.totals.size(), 2u) << what;
+  EXPECT_TRUE(g.result.totals[0] >= 1000 || g.result.totals[1] >= 1000) << what;
+  EXPECT_GT(g.result.deals, 0) << what;
+}
+
+// Many deals in both languages, following the hints or playing random legal cards and
+// answering boxes at random: every card the server accepts is legal, no card is lost, every
+// deal's score is what the rules give, and the game ends.
+TEST(BeloteGames, PlayToTheEndInBothLanguages) {
+  for (const char* lang : {"fr", "en"}) {
+    GameServer server(lang);
+    ASSERT_GT(server.port, 0);
+    for (unsigned seed = 1; seed <= 4; ++seed)
+      for (bool randomPlay : {false, true})
+        ExpectSoundGame(PlayGame(server, "belote", seed, randomPlay),
+                        std::string(lang) + " seed " + std::to_string(seed) + (randomPlay ? " random" : " hints"));
+  }
+}
+
+// A second client that takes a computer seat in the middle of a deal receives exactly the table
+// that the first client has built from the stream of moves.
+TEST(BeloteGames, AJoiningClientReceivesTheMirroredTable) {
+  GameServer server("fr");
+  GameOutcome g = PlayGame(server, "belote", 7, false, "", true);
+  ExpectSoundGame(g, "join");
+  EXPECT_NE(g.transcript.find("A second client joined seat 2 and received the same table"), std::string::npos)
+      << g.transcript;
+}
+
+// With a fixed seed the whole message stream of a game is the one kept under tests/: any change
+// in what the server sends shows as a diff. CARDTABLE_UPDATE_GOLDEN=1 writes it anew (review it).
+TEST(BeloteGames, GoldenPlaythrough) {
+  GameServer server("fr");
+  TempFolder out;
+  GameOutcome g = PlayGame(server, "belote", 2004, false, out / "stream.txt");
+  ExpectSoundGame(g, "golden");
+  EXPECT_EQ(GoldenDifference(ReadFileText(out / "stream.txt"), GOLDEN_FOLDER "/belote_fr_seed2004.txt"), "");
+}
+
+// Every seat a computer, in process, over many seeds: after every step each of the 32 cards lies
+// in exactly one container and the seat to play is a seat; every deal gives 162 points, or 252
+// for a capot, plus belote and announcements (multiples of ten); the totals are the sums of the
+// deals, and the game ends at 1000 points.
+TEST(BeloteGames, ComputerSeatsKeepTheCardsAndTheCount) {
+  for (unsigned seed = 1; seed <= 25; ++seed) {
+    RandomSeed(seed);
+    Game game("belote", "fr", GAME_FOLDER);
+    ASSERT_TRUE(game.IsReady());
+    game.Init();
+    ASSERT_EQ(game.GetNbPlayers(), 4);
+    game.StartDeal();
+    int rows = 0, steps = 0;
+    int sums[2] = {0, 0};
+    while (game.GetRuleAction()->endGame != 2 && steps++ < 20000) {
+      ComputerStep(game, 32, "seed " + std::to_string(seed) + " step " + std::to_string(steps));
+      if (HasFatalFailure()) return;
+      for (; rows < game.turnCount; ++rows) {
+        const ScoreRow& row = game.scoreRows[rows];
+        ASSERT_EQ(row.teamScores.size(), 2u);
+        int deal = row.teamScores[0] + row.teamScores[1];
+        int extra = deal - (deal >= 252 && (deal - 252) % 10 == 0 ? 252 : 162);
+        EXPECT_TRUE(extra >= 0 && extra % 10 == 0) << "seed " << seed << " deal " << rows << ": " << deal;
+        EXPECT_GE(std::min(row.teamScores[0], row.teamScores[1]), 0) << "seed " << seed;
+        sums[0] += row.teamScores[0];
+        sums[1] += row.teamScores[1];
+      }
+    }
+    ASSERT_EQ(game.GetRuleAction()->endGame, 2) << "seed " << seed << ": the game did not end";
+    EXPECT_EQ(game.GetTeam(0)->GetTotal(), sums[0]) << "seed " << seed;
+    EXPECT_EQ(game.GetTeam(1)->GetTotal(), sums[1]) << "seed " << seed;
+    EXPECT_TRUE(sums[0] >= 1000 || sums[1] >= 1000) << "seed " << seed;
+  }
+}
+
+}  // namespace

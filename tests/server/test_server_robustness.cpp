@@ -120,3 +120,28 @@ TEST_F(Robustness, QuitTearsDownWithClientsConnected) {
   EXPECT_TRUE(idle.Closed());
   EXPECT_EQ(ConnectLoopback(server->port), INVALID_SOCKET);
 }
+
+TEST(Restart, AServerWaitsBrieflyForItsPort) {
+  // The client starts a new server 400 ms after asking the old one to quit: the port may still be
+  // held for a moment. The new server retries its bind instead of giving up.
+  GameFolder folder;
+  folder.AddScript("duel", DuelScript());
+  SOCKET old = ListenLoopback(0, 1);
+  ASSERT_NE(old, INVALID_SOCKET);
+  const int port = SocketLocalPort(old);
+  Server server(port, folder.Path());
+  int result = -2;
+  std::thread run([&] { result = server.Run(); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  EXPECT_EQ(server.GetListeningPort(), 0);
+  closesocket(old);
+  for (int i = 0; i < 200 && server.GetListeningPort() == 0; i++)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_EQ(server.GetListeningPort(), port);
+  TestClient quitter(port);
+  quitter.Send(QUIT);
+  EXPECT_EQ(quitter.Next(), "800|0");
+  closesocket(ConnectLoopback(port));
+  run.join();
+  EXPECT_EQ(result, 0);
+}

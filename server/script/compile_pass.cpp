@@ -243,6 +243,12 @@ bool CompileFunction(ScriptFunction* function) {
     }
   }
   ComputeJumps(function);
+  for (Instruction& instruction : function->instructions) {
+    SpecialiseTree(instruction.firstTree);
+    SpecialiseTree(instruction.secondTree);
+    SpecialiseTree(instruction.thirdTree);
+    SpecialiseTree(instruction.stepTree);
+  }
   function->compiled = true;
   return true;
 }

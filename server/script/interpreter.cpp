@@ -10,6 +10,7 @@
 #include "server/script/program.h"
 #include "server/script/trees.h"
 #include "server/script/vectors.h"
+#include "server/script/wrapping.h"
 
 namespace {
 // Instructions left in the current top-level run, and the depth of nested runs.
@@ -19,18 +20,8 @@ thread_local int callDepth = 0;
 
 char emptyText[1] = {0};
 
-inline int32_t WrapAdd(int32_t a, int32_t b) {
-  return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
-}
-inline int32_t WrapSub(int32_t a, int32_t b) {
-  return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
-}
-inline int32_t WrapMul(int32_t a, int32_t b) {
-  return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
-}
-inline int32_t WrapNeg(int32_t a) { return static_cast<int32_t>(0u - static_cast<uint32_t>(a)); }
-inline int32_t Quotient(int32_t a, int32_t d) { return d == -1 ? WrapNeg(a) : a / d; }
-inline int32_t Remainder(int32_t a, int32_t d) { return d == -1 ? 0 : a % d; }
+using wrapping::Quotient;
+using wrapping::Remainder;
 
 inline int32_t LoadInt(const void* p) {
   int32_t v;
@@ -48,40 +39,11 @@ inline const int32_t* HostWord(const ScriptFunction* function, int32_t field) {
                                                                  : nullptr;
 }
 
-// Operands that are literals or plain cells are read in place, without a call: they are
-// most of the operands of a script.
-template <int Mode>
-inline float FloatOperand(ScriptFunction* function, const ExprNode* node) {
-  switch (node->kind) {
-    case kNodeIntLiteral:
-    case kNodeFloatLiteral:
-      return node->floatLiteral;
-    case kNodeIntCell:
-      return static_cast<float>(node->cell->intValue);
-    case kNodeFloatCell:
-      return node->cell->floatValue;
-    default:
-      return EvalFloat<Mode>(function, node);
-  }
-}
-
-template <int Mode>
-inline int32_t IntOperand(ScriptFunction* function, const ExprNode* node) {
-  switch (node->kind) {
-    case kNodeIntLiteral:
-      return node->index;
-    case kNodeIntCell:
-      return node->cell->intValue;
-    default:
-      return EvalInt<Mode>(function, node);
-  }
-}
-
 template <int Mode>
 inline int32_t* MemberWord(ScriptFunction* function, const ExprNode* node) {
   const ValueCell* cell = node->cell;
-  int32_t instance = node->next ? IntOperand<Mode>(function, node->next) : 0;
-  int32_t element = node->index2 ? IntOperand<Mode>(function, node->index2) : 0;
+  int32_t instance = node->next ? EvalInt<Mode>(function, node->next) : 0;
+  int32_t element = node->index2 ? EvalInt<Mode>(function, node->index2) : 0;
   if (static_cast<uint32_t>(element) >= static_cast<uint32_t>(node->memberCount) || instance < 0)
     return nullptr;
   int64_t word = static_cast<int64_t>(instance) * node->index + node->member + element;
@@ -234,10 +196,10 @@ void RunAssignment(ScriptFunction* function, const Instruction& instruction) {
         StoreTaggedValue(function, target, EvalVector(function, instruction.firstTree));
         return;
       }
-      StoreFloat(function, target, FloatOperand<kStatementMode>(function, instruction.firstTree));
+      StoreFloat(function, target, EvalFloat<kStatementMode>(function, instruction.firstTree));
       return;
     case kAssignAdd:
-      StoreAdd(function, target, FloatOperand<kStatementMode>(function, instruction.firstTree));
+      StoreAdd(function, target, EvalFloat<kStatementMode>(function, instruction.firstTree));
       return;
     case kAssignIncrement:
       StoreAdd(function, target, 1.0);
@@ -301,18 +263,8 @@ int32_t SwitchTarget(ScriptFunction* function, const Instruction* code, int pc) 
 
 void SetRunInstructionBudget(int64_t instructions) { runBudget = instructions; }
 
-int32_t FloatToInt(float value) {
-  if (value >= -2147483648.0f && value < 2147483648.0f) return static_cast<int32_t>(value);
-  return INT32_MIN;
-}
-
-int32_t DoubleToInt(double value) {
-  if (value > -2147483649.0 && value < 2147483648.0) return static_cast<int32_t>(value);
-  return INT32_MIN;
-}
-
 template <int Mode>
-int32_t EvalInt(ScriptFunction* function, const ExprNode* node) {
+int32_t EvalIntAny(ScriptFunction* function, const ExprNode* node) {
   const ValueCell* cell = node->cell;
   switch (node->kind) {
     case kNodeIntLiteral:
@@ -322,40 +274,40 @@ int32_t EvalInt(ScriptFunction* function, const ExprNode* node) {
     case kNodeFloatCell:
       return FloatToInt(cell->floatValue);
     case kNodeAdd: {
-      int32_t right = IntOperand<Mode>(function, node->right);
-      return WrapAdd(IntOperand<Mode>(function, node->left), right);
+      int32_t right = EvalInt<Mode>(function, node->right);
+      return wrapping::Add(EvalInt<Mode>(function, node->left), right);
     }
     case kNodeSub: {
-      int32_t left = IntOperand<Mode>(function, node->left);
-      return WrapSub(left, IntOperand<Mode>(function, node->right));
+      int32_t left = EvalInt<Mode>(function, node->left);
+      return wrapping::Sub(left, EvalInt<Mode>(function, node->right));
     }
     case kNodeMul: {
       if (Mode == kOperandMode) {
-        int32_t left = IntOperand<Mode>(function, node->left);
-        return WrapMul(left, IntOperand<Mode>(function, node->right));
+        int32_t left = EvalInt<Mode>(function, node->left);
+        return wrapping::Mul(left, EvalInt<Mode>(function, node->right));
       }
-      int32_t right = IntOperand<Mode>(function, node->right);
-      return WrapMul(IntOperand<Mode>(function, node->left), right);
+      int32_t right = EvalInt<Mode>(function, node->right);
+      return wrapping::Mul(EvalInt<Mode>(function, node->left), right);
     }
     case kNodeDiv: {
-      int32_t divisor = IntOperand<Mode>(function, node->right);
-      int32_t left = IntOperand<Mode>(function, node->left);
+      int32_t divisor = EvalInt<Mode>(function, node->right);
+      int32_t left = EvalInt<Mode>(function, node->left);
       if (divisor == 0) return Mode == kOperandMode ? 99999999 : 999999;
       return Quotient(left, divisor);
     }
     case kNodeMod: {
       int32_t left, divisor;
       if (Mode == kOperandMode) {
-        left = IntOperand<Mode>(function, node->left);
-        divisor = IntOperand<Mode>(function, node->right);
+        left = EvalInt<Mode>(function, node->left);
+        divisor = EvalInt<Mode>(function, node->right);
       } else {
-        divisor = IntOperand<Mode>(function, node->right);
-        left = IntOperand<Mode>(function, node->left);
+        divisor = EvalInt<Mode>(function, node->right);
+        left = EvalInt<Mode>(function, node->left);
       }
       return divisor == 0 ? 0 : Remainder(left, divisor);
     }
     case kNodeNeg:
-      return WrapNeg(IntOperand<Mode>(function, node->left));
+      return wrapping::Neg(EvalInt<Mode>(function, node->left));
     case kNodeFloatLiteral:
       return FloatToInt(node->floatLiteral);
     case kNodeHostInt: {
@@ -371,29 +323,29 @@ int32_t EvalInt(ScriptFunction* function, const ExprNode* node) {
     case kNodeHostCFloat:
       return node->entry->floatVariable ? FloatToInt(*node->entry->floatVariable) : 0;
     case kNodeHostCIntElement: {
-      int32_t i = IntOperand<Mode>(function, node->next);
+      int32_t i = EvalInt<Mode>(function, node->next);
       const BuiltinEntry* entry = node->entry;
       return entry->intVariable && static_cast<uint32_t>(i) < static_cast<uint32_t>(entry->count)
                  ? entry->intVariable[i] : 0;
     }
     case kNodeHostCFloatElement: {
-      int32_t i = IntOperand<Mode>(function, node->next);
+      int32_t i = EvalInt<Mode>(function, node->next);
       const BuiltinEntry* entry = node->entry;
       return entry->floatVariable &&
                      static_cast<uint32_t>(i) < static_cast<uint32_t>(entry->count)
                  ? FloatToInt(entry->floatVariable[i]) : 0;
     }
     case kNodeIntElement: {
-      int32_t i = IntOperand<Mode>(function, node->next);
+      int32_t i = EvalInt<Mode>(function, node->next);
       return static_cast<uint32_t>(i) < static_cast<uint32_t>(cell->count) ? cell->intArray[i] : 0;
     }
     case kNodeFloatElement: {
-      int32_t i = IntOperand<Mode>(function, node->next);
+      int32_t i = EvalInt<Mode>(function, node->next);
       return static_cast<uint32_t>(i) < static_cast<uint32_t>(cell->count)
                  ? FloatToInt(cell->floatArray[i]) : 0;
     }
     case kNodeChar: {
-      int32_t i = IntOperand<Mode>(function, node->next);
+      int32_t i = EvalInt<Mode>(function, node->next);
       return cell->text && static_cast<uint32_t>(i) < static_cast<uint32_t>(cell->textSize)
                  ? static_cast<uint8_t>(cell->text[i]) : 0;
     }
@@ -409,11 +361,11 @@ int32_t EvalInt(ScriptFunction* function, const ExprNode* node) {
       return RunCallNode<Mode>(function, node);
     case kNodeMath: {
       if (node->index == 'U') {
-        int32_t v = IntOperand<Mode>(function, node->next);
-        return v < 0 ? WrapNeg(v) : v;
+        int32_t v = EvalInt<Mode>(function, node->next);
+        return v < 0 ? wrapping::Neg(v) : v;
       }
-      float x = Mode == kOperandMode ? static_cast<float>(IntOperand<Mode>(function, node->next))
-                                     : FloatOperand<Mode>(function, node->next);
+      float x = Mode == kOperandMode ? static_cast<float>(EvalInt<Mode>(function, node->next))
+                                     : EvalFloat<Mode>(function, node->next);
       return FloatToInt(static_cast<float>(MathOf(node->index, x)));
     }
     default:
@@ -422,7 +374,7 @@ int32_t EvalInt(ScriptFunction* function, const ExprNode* node) {
 }
 
 template <int Mode>
-float EvalFloat(ScriptFunction* function, const ExprNode* node) {
+float EvalFloatAny(ScriptFunction* function, const ExprNode* node) {
   const ValueCell* cell = node->cell;
   switch (node->kind) {
     case kNodeIntLiteral:
@@ -434,35 +386,35 @@ float EvalFloat(ScriptFunction* function, const ExprNode* node) {
     case kNodeFloatCell:
       return cell->floatValue;
     case kNodeAdd: {
-      float right = FloatOperand<Mode>(function, node->right);
-      return FloatOperand<Mode>(function, node->left) + right;
+      float right = EvalFloat<Mode>(function, node->right);
+      return EvalFloat<Mode>(function, node->left) + right;
     }
     case kNodeSub: {
-      float left = FloatOperand<Mode>(function, node->left);
-      return left - FloatOperand<Mode>(function, node->right);
+      float left = EvalFloat<Mode>(function, node->left);
+      return left - EvalFloat<Mode>(function, node->right);
     }
     case kNodeMul: {
-      float right = FloatOperand<Mode>(function, node->right);
-      return FloatOperand<Mode>(function, node->left) * right;
+      float right = EvalFloat<Mode>(function, node->right);
+      return EvalFloat<Mode>(function, node->left) * right;
     }
     case kNodeDiv: {
-      float left = FloatOperand<Mode>(function, node->left);
-      return left / FloatOperand<Mode>(function, node->right);
+      float left = EvalFloat<Mode>(function, node->left);
+      return left / EvalFloat<Mode>(function, node->right);
     }
     case kNodeMod: {
       int32_t left, divisor;
       if (Mode == kOperandMode) {
-        left = IntOperand<Mode>(function, node->left);
-        divisor = IntOperand<Mode>(function, node->right);
+        left = EvalInt<Mode>(function, node->left);
+        divisor = EvalInt<Mode>(function, node->right);
       } else {
-        divisor = FloatToInt(FloatOperand<Mode>(function, node->right));
+        divisor = FloatToInt(EvalFloat<Mode>(function, node->right));
         if (divisor == 0) return 0.0f;
-        left = FloatToInt(FloatOperand<Mode>(function, node->left));
+        left = FloatToInt(EvalFloat<Mode>(function, node->left));
       }
       return divisor == 0 ? 0.0f : static_cast<float>(Remainder(left, divisor));
     }
     case kNodeNeg:
-      return -FloatOperand<Mode>(function, node->left);
+      return -EvalFloat<Mode>(function, node->left);
     case kNodeHostInt: {
       const int32_t* word = HostWord(function, node->index);
       return word ? static_cast<float>(LoadInt(word)) : 0.0f;
@@ -474,7 +426,7 @@ float EvalFloat(ScriptFunction* function, const ExprNode* node) {
     case kNodeCall:
       return static_cast<float>(RunCallNode<Mode>(function, node));
     case kNodeIntElement: {
-      int32_t i = IntOperand<Mode>(function, node->next);
+      int32_t i = EvalInt<Mode>(function, node->next);
       return static_cast<uint32_t>(i) < static_cast<uint32_t>(cell->count)
                  ? static_cast<float>(cell->intArray[i]) : 0.0f;
     }
@@ -486,14 +438,14 @@ float EvalFloat(ScriptFunction* function, const ExprNode* node) {
     case kNodeHostCFloat:
       return node->entry->floatVariable ? *node->entry->floatVariable : 0.0f;
     case kNodeHostCFloatElement: {
-      int32_t i = IntOperand<Mode>(function, node->next);
+      int32_t i = EvalInt<Mode>(function, node->next);
       const BuiltinEntry* entry = node->entry;
       return entry->floatVariable &&
                      static_cast<uint32_t>(i) < static_cast<uint32_t>(entry->count)
                  ? entry->floatVariable[i] : 0.0f;
     }
     case kNodeFloatElement: {
-      int32_t i = IntOperand<Mode>(function, node->next);
+      int32_t i = EvalInt<Mode>(function, node->next);
       return static_cast<uint32_t>(i) < static_cast<uint32_t>(cell->count) ? cell->floatArray[i]
                                                                             : 0.0f;
     }
@@ -502,7 +454,7 @@ float EvalFloat(ScriptFunction* function, const ExprNode* node) {
       return word ? LoadFloat(word) : 0.0f;
     }
     case kNodeMath: {
-      float x = FloatOperand<Mode>(function, node->next);
+      float x = EvalFloat<Mode>(function, node->next);
       if (node->index == 'U') return std::fabs(x);
       return static_cast<float>(MathOf(node->index, x));
     }
@@ -511,12 +463,12 @@ float EvalFloat(ScriptFunction* function, const ExprNode* node) {
   }
 }
 
-template int32_t EvalInt<kStatementMode>(ScriptFunction*, const ExprNode*);
-template int32_t EvalInt<kOperandMode>(ScriptFunction*, const ExprNode*);
-template float EvalFloat<kStatementMode>(ScriptFunction*, const ExprNode*);
-template float EvalFloat<kOperandMode>(ScriptFunction*, const ExprNode*);
+template int32_t EvalIntAny<kStatementMode>(ScriptFunction*, const ExprNode*);
+template int32_t EvalIntAny<kOperandMode>(ScriptFunction*, const ExprNode*);
+template float EvalFloatAny<kStatementMode>(ScriptFunction*, const ExprNode*);
+template float EvalFloatAny<kOperandMode>(ScriptFunction*, const ExprNode*);
 
-bool EvalCondition(ScriptFunction* function, const ExprNode* node) {
+bool EvalConditionAny(ScriptFunction* function, const ExprNode* node) {
   switch (node->kind) {
     case kNodeAnd:
       return EvalCondition(function, node->left) && EvalCondition(function, node->right);
@@ -524,16 +476,16 @@ bool EvalCondition(ScriptFunction* function, const ExprNode* node) {
       return EvalCondition(function, node->left) || EvalCondition(function, node->right);
     case kNodeEq:
     case kNodeNe: {
-      int32_t left = FloatToInt(FloatOperand<kStatementMode>(function, node->left));
-      int32_t right = FloatToInt(FloatOperand<kStatementMode>(function, node->right));
+      int32_t left = FloatToInt(EvalFloat<kStatementMode>(function, node->left));
+      int32_t right = FloatToInt(EvalFloat<kStatementMode>(function, node->right));
       return (left == right) == (node->kind == kNodeEq);
     }
     case kNodeLt:
     case kNodeLe:
     case kNodeGt:
     case kNodeGe: {
-      float left = FloatOperand<kStatementMode>(function, node->left);
-      float right = FloatOperand<kStatementMode>(function, node->right);
+      float left = EvalFloat<kStatementMode>(function, node->left);
+      float right = EvalFloat<kStatementMode>(function, node->right);
       switch (node->kind) {
         case kNodeLt: return left < right;
         case kNodeLe: return left <= right;
@@ -557,7 +509,7 @@ void StoreFloat(ScriptFunction* function, const ExprNode* target, float value) {
       cell->floatValue = value;
       return;
     case kNodeIntElement: {
-      int32_t i = IntOperand<kStatementMode>(function, target->next);
+      int32_t i = EvalInt<kStatementMode>(function, target->next);
       if (static_cast<uint32_t>(i) < static_cast<uint32_t>(cell->count))
         cell->intArray[i] = FloatToInt(value);
       return;
@@ -750,7 +702,7 @@ int ScriptFunction::Run(void* record) {
         pc = budgetLeft < 0 ? count : pc + 1;
         break;
       case TYPE_RETOUR:
-        result = IntOperand<kOperandMode>(this, instruction.firstTree);
+        result = EvalInt<kOperandMode>(this, instruction.firstTree);
         pc = count;
         break;
       case TYPE_SWITCH:

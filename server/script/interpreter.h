@@ -6,9 +6,11 @@
 // in float arithmetic and the argument of a maths function in int arithmetic.
 #pragma once
 
+#include <climits>
 #include <cstdint>
 
-struct ExprNode;
+#include "server/script/trees.h"
+
 class ScriptFunction;
 
 enum EvalMode { kStatementMode = 0, kOperandMode = 1 };
@@ -30,12 +32,30 @@ char* StringPoolTakeRecycling();
 void StringPoolReset();
 
 // Truncation toward zero; not finite or outside the int range gives -2147483648.
-int32_t FloatToInt(float value);
-int32_t DoubleToInt(double value);
+inline int32_t FloatToInt(float value) {
+  if (value >= -2147483648.0f && value < 2147483648.0f) return static_cast<int32_t>(value);
+  return INT32_MIN;
+}
+inline int32_t DoubleToInt(double value) {
+  if (value > -2147483649.0 && value < 2147483648.0) return static_cast<int32_t>(value);
+  return INT32_MIN;
+}
 
-template <int Mode> int32_t EvalInt(ScriptFunction* function, const ExprNode* node);
-template <int Mode> float EvalFloat(ScriptFunction* function, const ExprNode* node);
-bool EvalCondition(ScriptFunction* function, const ExprNode* node);
+// Every node carries its evaluators: the general ones, or after SpecialiseTree ones made for
+// its shape (an operation on leaves reads them in place). Both compute the same values.
+template <int Mode>
+inline int32_t EvalInt(ScriptFunction* function, const ExprNode* node) {
+  return node->intEval[Mode](function, node);
+}
+template <int Mode>
+inline float EvalFloat(ScriptFunction* function, const ExprNode* node) {
+  return node->floatEval[Mode](function, node);
+}
+inline bool EvalCondition(ScriptFunction* function, const ExprNode* node) {
+  return node->test(function, node);
+}
+// Chooses the evaluators of every node of the tree (and of the trees it links to).
+void SpecialiseTree(ExprNode* tree);
 
 void StoreFloat(ScriptFunction* function, const ExprNode* target, float value);
 void StoreAdd(ScriptFunction* function, const ExprNode* target, double delta);

@@ -50,8 +50,22 @@ enum NodeKind : int32_t {
 };
 
 struct BuiltinEntry;
+struct ExprNode;
+
+using FloatEvaluator = float (*)(ScriptFunction*, const ExprNode*);
+using IntEvaluator = int32_t (*)(ScriptFunction*, const ExprNode*);
+using ConditionEvaluator = bool (*)(ScriptFunction*, const ExprNode*);
+
+// The general evaluators of a node, by mode (interpreter.h): what every node starts with
+// until SpecialiseTree chooses one made for its shape.
+template <int Mode> float EvalFloatAny(ScriptFunction* function, const ExprNode* node);
+template <int Mode> int32_t EvalIntAny(ScriptFunction* function, const ExprNode* node);
+bool EvalConditionAny(ScriptFunction* function, const ExprNode* node);
 
 struct ExprNode {
+  FloatEvaluator floatEval[2] = {&EvalFloatAny<0>, &EvalFloatAny<1>};
+  IntEvaluator intEval[2] = {&EvalIntAny<0>, &EvalIntAny<1>};
+  ConditionEvaluator test = &EvalConditionAny;
   int32_t kind = kNodeZero;
   ExprNode* left = nullptr;
   ExprNode* right = nullptr;

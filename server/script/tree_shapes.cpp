@@ -1,0 +1,366 @@
+// Evaluators made for the common shapes of a node: leaves, operations whose operands are
+// leaves (read in place, without a call), elements, calls and comparisons. Each computes
+// exactly what the general evaluator of its mode computes, operands in the same order.
+#include "server/script/interpreter.h"
+#include "server/script/program.h"
+#include "server/script/trees.h"
+#include "server/script/wrapping.h"
+
+namespace {
+// How an operand is read: through its own evaluator, or in place for a leaf.
+struct AnyOperand {
+  template <int Mode>
+  static float Float(ScriptFunction* function, const ExprNode* node) {
+    return node->floatEval[Mode](function, node);
+  }
+  template <int Mode>
+  static int32_t Int(ScriptFunction* function, const ExprNode* node) {
+    return node->intEval[Mode](function, node);
+  }
+};
+struct IntCellOperand {
+  template <int Mode>
+  static float Float(ScriptFunction*, const ExprNode* node) {
+    return static_cast<float>(node->cell->intValue);
+  }
+  template <int Mode>
+  static int32_t Int(ScriptFunction*, const ExprNode* node) {
+    return node->cell->intValue;
+  }
+};
+struct FloatCellOperand {
+  template <int Mode>
+  static float Float(ScriptFunction*, const ExprNode* node) {
+    return node->cell->floatValue;
+  }
+  template <int Mode>
+  static int32_t Int(ScriptFunction*, const ExprNode* node) {
+    return FloatToInt(node->cell->floatValue);
+  }
+};
+struct IntLiteralOperand {
+  template <int Mode>
+  static float Float(ScriptFunction*, const ExprNode* node) {
+    return node->floatLiteral;
+  }
+  template <int Mode>
+  static int32_t Int(ScriptFunction*, const ExprNode* node) {
+    return node->index;
+  }
+};
+struct FloatLiteralOperand {
+  template <int Mode>
+  static float Float(ScriptFunction*, const ExprNode* node) {
+    return node->floatLiteral;
+  }
+  template <int Mode>
+  static int32_t Int(ScriptFunction*, const ExprNode* node) {
+    return FloatToInt(node->floatLiteral);
+  }
+};
+
+template <class Leaf, int Mode>
+float LeafFloat(ScriptFunction* function, const ExprNode* node) {
+  return Leaf::template Float<Mode>(function, node);
+}
+template <class Leaf, int Mode>
+int32_t LeafInt(ScriptFunction* function, const ExprNode* node) {
+  return Leaf::template Int<Mode>(function, node);
+}
+
+struct AddOp {
+  template <int Mode, class L, class R>
+  static float Float(ScriptFunction* function, const ExprNode* node) {
+    float right = R::template Float<Mode>(function, node->right);
+    return L::template Float<Mode>(function, node->left) + right;
+  }
+  template <int Mode, class L, class R>
+  static int32_t Int(ScriptFunction* function, const ExprNode* node) {
+    int32_t right = R::template Int<Mode>(function, node->right);
+    return wrapping::Add(L::template Int<Mode>(function, node->left), right);
+  }
+};
+struct SubOp {
+  template <int Mode, class L, class R>
+  static float Float(ScriptFunction* function, const ExprNode* node) {
+    float left = L::template Float<Mode>(function, node->left);
+    return left - R::template Float<Mode>(function, node->right);
+  }
+  template <int Mode, class L, class R>
+  static int32_t Int(ScriptFunction* function, const ExprNode* node) {
+    int32_t left = L::template Int<Mode>(function, node->left);
+    return wrapping::Sub(left, R::template Int<Mode>(function, node->right));
+  }
+};
+struct MulOp {
+  template <int Mode, class L, class R>
+  static float Float(ScriptFunction* function, const ExprNode* node) {
+    float right = R::template Float<Mode>(function, node->right);
+    return L::template Float<Mode>(function, node->left) * right;
+  }
+  template <int Mode, class L, class R>
+  static int32_t Int(ScriptFunction* function, const ExprNode* node) {
+    if (Mode == kOperandMode) {
+      int32_t left = L::template Int<Mode>(function, node->left);
+      return wrapping::Mul(left, R::template Int<Mode>(function, node->right));
+    }
+    int32_t right = R::template Int<Mode>(function, node->right);
+    return wrapping::Mul(L::template Int<Mode>(function, node->left), right);
+  }
+};
+struct DivOp {
+  template <int Mode, class L, class R>
+  static float Float(ScriptFunction* function, const ExprNode* node) {
+    float left = L::template Float<Mode>(function, node->left);
+    return left / R::template Float<Mode>(function, node->right);
+  }
+  template <int Mode, class L, class R>
+  static int32_t Int(ScriptFunction* function, const ExprNode* node) {
+    int32_t divisor = R::template Int<Mode>(function, node->right);
+    int32_t left = L::template Int<Mode>(function, node->left);
+    if (divisor == 0) return Mode == kOperandMode ? 99999999 : 999999;
+    return wrapping::Quotient(left, divisor);
+  }
+};
+struct ModOp {
+  template <int Mode, class L, class R>
+  static float Float(ScriptFunction* function, const ExprNode* node) {
+    int32_t left, divisor;
+    if (Mode == kOperandMode) {
+      left = L::template Int<Mode>(function, node->left);
+      divisor = R::template Int<Mode>(function, node->right);
+    } else {
+      divisor = FloatToInt(R::template Float<Mode>(function, node->right));
+      if (divisor == 0) return 0.0f;
+      left = FloatToInt(L::template Float<Mode>(function, node->left));
+    }
+    return divisor == 0 ? 0.0f : static_cast<float>(wrapping::Remainder(left, divisor));
+  }
+  template <int Mode, class L, class R>
+  static int32_t Int(ScriptFunction* function, const ExprNode* node) {
+    int32_t left, divisor;
+    if (Mode == kOperandMode) {
+      left = L::template Int<Mode>(function, node->left);
+      divisor = R::template Int<Mode>(function, node->right);
+    } else {
+      divisor = R::template Int<Mode>(function, node->right);
+      left = L::template Int<Mode>(function, node->left);
+    }
+    return divisor == 0 ? 0 : wrapping::Remainder(left, divisor);
+  }
+};
+
+template <int Mode>
+float NegFloat(ScriptFunction* function, const ExprNode* node) {
+  return -EvalFloat<Mode>(function, node->left);
+}
+template <int Mode>
+int32_t NegInt(ScriptFunction* function, const ExprNode* node) {
+  return wrapping::Neg(EvalInt<Mode>(function, node->left));
+}
+
+// An element of an int or float array variable; the index is the node's next.
+struct IntElementOp {
+  template <int Mode, class, class Index>
+  static float Float(ScriptFunction* function, const ExprNode* node) {
+    int32_t i = Index::template Int<Mode>(function, node->next);
+    const ValueCell* cell = node->cell;
+    return static_cast<uint32_t>(i) < static_cast<uint32_t>(cell->count)
+               ? static_cast<float>(cell->intArray[i]) : 0.0f;
+  }
+  template <int Mode, class, class Index>
+  static int32_t Int(ScriptFunction* function, const ExprNode* node) {
+    int32_t i = Index::template Int<Mode>(function, node->next);
+    const ValueCell* cell = node->cell;
+    return static_cast<uint32_t>(i) < static_cast<uint32_t>(cell->count) ? cell->intArray[i] : 0;
+  }
+};
+struct FloatElementOp {
+  template <int Mode, class, class Index>
+  static float Float(ScriptFunction* function, const ExprNode* node) {
+    int32_t i = Index::template Int<Mode>(function, node->next);
+    const ValueCell* cell = node->cell;
+    return static_cast<uint32_t>(i) < static_cast<uint32_t>(cell->count) ? cell->floatArray[i]
+                                                                          : 0.0f;
+  }
+  template <int Mode, class, class Index>
+  static int32_t Int(ScriptFunction* function, const ExprNode* node) {
+    int32_t i = Index::template Int<Mode>(function, node->next);
+    const ValueCell* cell = node->cell;
+    return static_cast<uint32_t>(i) < static_cast<uint32_t>(cell->count)
+               ? FloatToInt(cell->floatArray[i]) : 0;
+  }
+};
+
+template <int Mode>
+float CallFloat(ScriptFunction* function, const ExprNode* node) {
+  return static_cast<float>(RunCallNode<Mode>(function, node));
+}
+template <int Mode>
+int32_t CallInt(ScriptFunction* function, const ExprNode* node) {
+  return RunCallNode<Mode>(function, node);
+}
+
+// Comparisons read their operands in the statement mode; == and != compare them as ints.
+template <int Kind, class L, class R>
+bool Compare(ScriptFunction* function, const ExprNode* node) {
+  if (Kind == kNodeEq || Kind == kNodeNe) {
+    int32_t left = FloatToInt(L::template Float<kStatementMode>(function, node->left));
+    int32_t right = FloatToInt(R::template Float<kStatementMode>(function, node->right));
+    return (left == right) == (Kind == kNodeEq);
+  }
+  float left = L::template Float<kStatementMode>(function, node->left);
+  float right = R::template Float<kStatementMode>(function, node->right);
+  switch (Kind) {
+    case kNodeLt: return left < right;
+    case kNodeLe: return left <= right;
+    case kNodeGt: return left > right;
+    default: return left >= right;
+  }
+}
+bool AndTest(ScriptFunction* function, const ExprNode* node) {
+  return EvalCondition(function, node->left) && EvalCondition(function, node->right);
+}
+bool OrTest(ScriptFunction* function, const ExprNode* node) {
+  return EvalCondition(function, node->left) || EvalCondition(function, node->right);
+}
+
+// The evaluator of one mode of an operation for the operand readers L and R.
+template <class Op, int Mode>
+struct FloatOf {
+  template <class L, class R>
+  static FloatEvaluator Of() { return &Op::template Float<Mode, L, R>; }
+};
+template <class Op, int Mode>
+struct IntOf {
+  template <class L, class R>
+  static IntEvaluator Of() { return &Op::template Int<Mode, L, R>; }
+};
+template <int Kind>
+struct CompareOf {
+  template <class L, class R>
+  static ConditionEvaluator Of() { return &Compare<Kind, L, R>; }
+};
+
+enum Shape { kShapeAny, kShapeIntCell, kShapeFloatCell, kShapeIntLiteral };
+
+Shape ShapeOf(const ExprNode* node) {
+  if (!node) return kShapeAny;
+  switch (node->kind) {
+    case kNodeIntCell: return node->cell ? kShapeIntCell : kShapeAny;
+    case kNodeFloatCell: return node->cell ? kShapeFloatCell : kShapeAny;
+    case kNodeIntLiteral: return kShapeIntLiteral;
+    default: return kShapeAny;
+  }
+}
+
+template <class Make, class L>
+auto ForRight(Shape right) {
+  switch (right) {
+    case kShapeIntCell: return Make::template Of<L, IntCellOperand>();
+    case kShapeFloatCell: return Make::template Of<L, FloatCellOperand>();
+    case kShapeIntLiteral: return Make::template Of<L, IntLiteralOperand>();
+    default: return Make::template Of<L, AnyOperand>();
+  }
+}
+template <class Make>
+auto ForShapes(Shape left, Shape right) {
+  switch (left) {
+    case kShapeIntCell: return ForRight<Make, IntCellOperand>(right);
+    case kShapeFloatCell: return ForRight<Make, FloatCellOperand>(right);
+    case kShapeIntLiteral: return ForRight<Make, IntLiteralOperand>(right);
+    default: return ForRight<Make, AnyOperand>(right);
+  }
+}
+
+template <class Leaf>
+void SetLeaf(ExprNode* node) {
+  node->floatEval[0] = &LeafFloat<Leaf, 0>;
+  node->floatEval[1] = &LeafFloat<Leaf, 1>;
+  node->intEval[0] = &LeafInt<Leaf, 0>;
+  node->intEval[1] = &LeafInt<Leaf, 1>;
+}
+
+template <class Op>
+void SetBinary(ExprNode* node) {
+  if (!node->left || !node->right) return;
+  Shape left = ShapeOf(node->left), right = ShapeOf(node->right);
+  node->floatEval[0] = ForShapes<FloatOf<Op, 0>>(left, right);
+  node->floatEval[1] = ForShapes<FloatOf<Op, 1>>(left, right);
+  node->intEval[0] = ForShapes<IntOf<Op, 0>>(left, right);
+  node->intEval[1] = ForShapes<IntOf<Op, 1>>(left, right);
+}
+
+template <class Op>
+void SetElement(ExprNode* node) {
+  if (!node->next || !node->cell) return;
+  Shape index = ShapeOf(node->next);
+  node->floatEval[0] = ForRight<FloatOf<Op, 0>, AnyOperand>(index);
+  node->floatEval[1] = ForRight<FloatOf<Op, 1>, AnyOperand>(index);
+  node->intEval[0] = ForRight<IntOf<Op, 0>, AnyOperand>(index);
+  node->intEval[1] = ForRight<IntOf<Op, 1>, AnyOperand>(index);
+}
+
+template <int Kind>
+void SetComparison(ExprNode* node) {
+  if (node->left && node->right)
+    node->test = ForShapes<CompareOf<Kind>>(ShapeOf(node->left), ShapeOf(node->right));
+}
+
+void SpecialiseNode(ExprNode* node) {
+  switch (node->kind) {
+    case kNodeIntLiteral: SetLeaf<IntLiteralOperand>(node); break;
+    case kNodeFloatLiteral: SetLeaf<FloatLiteralOperand>(node); break;
+    case kNodeIntCell:
+      if (node->cell) SetLeaf<IntCellOperand>(node);
+      break;
+    case kNodeFloatCell:
+      if (node->cell) SetLeaf<FloatCellOperand>(node);
+      break;
+    case kNodeAdd: SetBinary<AddOp>(node); break;
+    case kNodeSub: SetBinary<SubOp>(node); break;
+    case kNodeMul: SetBinary<MulOp>(node); break;
+    case kNodeDiv: SetBinary<DivOp>(node); break;
+    case kNodeMod: SetBinary<ModOp>(node); break;
+    case kNodeNeg:
+      if (!node->left) break;
+      node->floatEval[0] = &NegFloat<0>;
+      node->floatEval[1] = &NegFloat<1>;
+      node->intEval[0] = &NegInt<0>;
+      node->intEval[1] = &NegInt<1>;
+      break;
+    case kNodeIntElement: SetElement<IntElementOp>(node); break;
+    case kNodeFloatElement: SetElement<FloatElementOp>(node); break;
+    case kNodeCall:
+      if (!node->callee) break;
+      node->floatEval[0] = &CallFloat<0>;
+      node->floatEval[1] = &CallFloat<1>;
+      node->intEval[0] = &CallInt<0>;
+      node->intEval[1] = &CallInt<1>;
+      break;
+    case kNodeEq: SetComparison<kNodeEq>(node); break;
+    case kNodeNe: SetComparison<kNodeNe>(node); break;
+    case kNodeLt: SetComparison<kNodeLt>(node); break;
+    case kNodeLe: SetComparison<kNodeLe>(node); break;
+    case kNodeGt: SetComparison<kNodeGt>(node); break;
+    case kNodeGe: SetComparison<kNodeGe>(node); break;
+    case kNodeAnd:
+      if (node->left && node->right) node->test = &AndTest;
+      break;
+    case kNodeOr:
+      if (node->left && node->right) node->test = &OrTest;
+      break;
+    default:
+      break;
+  }
+}
+}  // namespace
+
+void SpecialiseTree(ExprNode* tree) {
+  for (ExprNode* node = tree; node; node = node->next) {
+    SpecialiseTree(node->left);
+    if (node->right != node->left) SpecialiseTree(node->right);
+    SpecialiseTree(node->index2);
+    SpecialiseNode(node);
+  }
+}

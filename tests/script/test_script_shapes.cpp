@@ -1,0 +1,125 @@
+// The evaluators chosen for a node's shape against the general ones: random expressions and
+// conditions over ints, floats, edge values, elements and a call with a side effect, built
+// twice and evaluated in every mode; values, bits and the side effects must be the same.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <string>
+
+#include "server/script/interpreter.h"
+#include "server/script/trees.h"
+#include "tests/script/test_host.h"
+
+namespace {
+const char kGlobals[] =
+    "int a = 7;\nint b = 2;\nint n = -7;\nint z = 0;\nint big;\nint top;\nint low;\n"
+    "int i = 1;\nint calls;\nfloat f = 2.5;\nfloat nf = -0.75;\nfloat huge;\n"
+    "int g[3]={10,20,30};\nfloat h[2]={0.5,1.75};";
+// Each call changes a global: the order of evaluation shows in the value.
+const char kFunctions[] = "int bump()\n{\ncalls++;\nreturn calls*3;\n}\n";
+
+const char* const kLeaves[] = {"a", "b", "n", "z", "big", "top", "low", "i", "f", "nf",
+                               "huge", "3", "0", "1", "16777217", "2.5", "5000000000.5", "g[i]", "g[a-6]",
+                               "g[n]", "h[1]", "h[i-1]", "bump()", "calls"};
+const char* const kOperators[] = {"+", "-", "*", "/", "%"};
+const char* const kComparisons[] = {"<", "<=", ">", ">=", "==", "!=", "="};
+
+std::string RandomExpression(std::mt19937& random, int depth) {
+  if (depth == 0 || random() % 3 == 0) {
+    std::string leaf = kLeaves[random() % (sizeof kLeaves / sizeof *kLeaves)];
+    return random() % 8 == 0 ? "-" + leaf : leaf;
+  }
+  std::string left = RandomExpression(random, depth - 1);
+  std::string right = RandomExpression(random, depth - 1);
+  std::string text = left + kOperators[random() % 5] + right;
+  return random() % 3 == 0 ? "(" + text + ")" : text;
+}
+
+std::string RandomCondition(std::mt19937& random, int depth) {
+  if (depth > 0 && random() % 3 == 0) {
+    return RandomCondition(random, depth - 1) + (random() % 2 ? "&&" : "||") +
+           RandomCondition(random, depth - 1);
+  }
+  return RandomExpression(random, 2) + kComparisons[random() % 7] + RandomExpression(random, 2);
+}
+
+struct Outcome {
+  int32_t ints[2];
+  uint32_t floatBits[2];
+  int32_t callsAfter[4];
+};
+
+class Shapes : public ::testing::Test {
+ protected:
+  Shapes() : block_(LoopScript(kGlobals, "", kFunctions)) {
+    block_.Global("big")->intValue = 16777217;
+    block_.Global("top")->intValue = INT_MAX;
+    block_.Global("low")->intValue = INT_MIN;
+    block_.Global("huge")->floatValue = 3e9f;
+  }
+
+  ScriptFunction* Function() { return block_.program->loop; }
+
+  Outcome Evaluate(const ExprNode* tree) {
+    ScriptFunction* function = Function();
+    int32_t record[kRuleFieldCount] = {};
+    function->hostInt = record;
+    function->hostRecord = record;
+    Outcome outcome{};
+    ValueCell* calls = block_.Global("calls");
+    calls->intValue = 0;
+    outcome.ints[0] = EvalInt<kStatementMode>(function, tree);
+    outcome.callsAfter[0] = calls->intValue;
+    calls->intValue = 0;
+    outcome.ints[1] = EvalInt<kOperandMode>(function, tree);
+    outcome.callsAfter[1] = calls->intValue;
+    for (int mode = 0; mode < 2; ++mode) {
+      calls->intValue = 0;
+      float value = mode == 0 ? EvalFloat<kStatementMode>(function, tree)
+                              : EvalFloat<kOperandMode>(function, tree);
+      std::memcpy(&outcome.floatBits[mode], &value, 4);
+      outcome.callsAfter[2 + mode] = calls->intValue;
+    }
+    return outcome;
+  }
+
+  CompiledBlock block_;
+};
+
+TEST_F(Shapes, ExpressionsComputeWhatTheGeneralEvaluatorsCompute) {
+  ASSERT_TRUE(block_.linked) << block_.errors;
+  std::mt19937 random(20261219);
+  for (int k = 0; k < 3000; ++k) {
+    std::string text = RandomExpression(random, 1 + k % 4);
+    ExprNode* tree = BuildExpressionTree(Function(), text);
+    Outcome general = Evaluate(tree);
+    SpecialiseTree(tree);
+    Outcome specialised = Evaluate(tree);
+    FreeExprTree(tree);
+    ASSERT_EQ(0, std::memcmp(&general, &specialised, sizeof general)) << text;
+  }
+}
+
+TEST_F(Shapes, ConditionsComputeWhatTheGeneralEvaluatorComputes) {
+  ASSERT_TRUE(block_.linked) << block_.errors;
+  std::mt19937 random(1219);
+  ValueCell* calls = block_.Global("calls");
+  for (int k = 0; k < 3000; ++k) {
+    std::string text = RandomCondition(random, 2);
+    ExprNode* tree = BuildConditionTree(Function(), text);
+    calls->intValue = 0;
+    bool general = EvalCondition(Function(), tree);
+    int generalCalls = calls->intValue;
+    SpecialiseTree(tree);
+    calls->intValue = 0;
+    bool specialised = EvalCondition(Function(), tree);
+    int specialisedCalls = calls->intValue;
+    FreeExprTree(tree);
+    ASSERT_EQ(general, specialised) << text;
+    ASSERT_EQ(generalCalls, specialisedCalls) << text;
+  }
+}
+}  // namespace

@@ -91,6 +91,8 @@ int handOver=0;
 int trickPts=0;
 int started=0;
 int beloteTeam=2;
+int beloteSeat=4;
+int beloteShown=0;
 int pts[2]={0,0};
 int tricksOf[2]={0,0};
 int ann[2]={0,0};
@@ -291,6 +293,47 @@ setText(1,"Nord passe");
 if (s==3)
 {
 setText(1,"Est passe");
+}
+}
+void showBelote(int s, int second)
+{
+if (second==0)
+{
+if (s==0)
+{
+createText(2,20,40,"Sud : Belote");
+}
+if (s==1)
+{
+createText(2,20,40,"Ouest : Belote");
+}
+if (s==2)
+{
+createText(2,20,40,"Nord : Belote");
+}
+if (s==3)
+{
+createText(2,20,40,"Est : Belote");
+}
+}
+if (second==1)
+{
+if (s==0)
+{
+setText(2,"Sud : Rebelote");
+}
+if (s==1)
+{
+setText(2,"Ouest : Rebelote");
+}
+if (s==2)
+{
+setText(2,"Nord : Rebelote");
+}
+if (s==3)
+{
+setText(2,"Est : Rebelote");
+}
 }
 }
 void showTake(int s, int g)
@@ -612,6 +655,8 @@ void findBelote()
 {
 int s;
 beloteTeam=2;
+beloteSeat=4;
+beloteShown=0;
 for (s=0;s<4;s++)
 {
 if (findCard(s+1,trump,7)==1)
@@ -619,6 +664,7 @@ if (findCard(s+1,trump,7)==1)
 if (findCard(s+1,trump,6)==1)
 {
 beloteTeam=getPlayerTeam(s);
+beloteSeat=s;
 }
 }
 }
@@ -793,6 +839,20 @@ if (g!=leadGroup)
 setPlayerCoupe(ruleAction.player,leadGroup);
 }
 trickPts=trickPts+cardPts(g,v);
+if (ruleAction.player==beloteSeat)
+{
+if (g==trump)
+{
+if (v>=6)
+{
+if (v<=7)
+{
+showBelote(beloteSeat,beloteShown);
+beloteShown=beloteShown+1;
+}
+}
+}
+}
 moveCard(h,p,p,5,0,1);
 nIn=nIn+1;
 ruleAction.mainHasPlay=nIn;

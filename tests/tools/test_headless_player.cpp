@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/message.h"
+#include "tests/sys/temp_folder.h"
 #include "tools/headless/headless_session.h"
 
 namespace {
@@ -121,7 +122,8 @@ TEST(HeadlessPlayer, PlaysAWholeGameAndAcknowledgesEveryMove) {
   FakeServer server("501|6|0|1|0|300|1|1");
   std::string out;
   PlayerResult result;
-  EXPECT_EQ(Play(server, out, result, "fake_game.log"), 0) << out;
+  TempFolder folder;
+  EXPECT_EQ(Play(server, out, result, folder / "game.log"), 0) << out;
   EXPECT_TRUE(result.ended);
   EXPECT_EQ(result.faults, 0) << out;
   EXPECT_EQ(result.deals, 1);
@@ -136,6 +138,10 @@ TEST(HeadlessPlayer, PlaysAWholeGameAndAcknowledgesEveryMove) {
   EXPECT_EQ(acks, 3);
   EXPECT_EQ(clicks, 1);
   EXPECT_EQ(server.received.back(), "850");
+  // The message log holds both directions, the game id masked.
+  std::string log = ReadFileText(folder / "game.log");
+  EXPECT_NE(log.find("S 301|2|1|<game id>\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("C 500|3|2|1|1\n"), std::string::npos) << log;
 }
 
 TEST(HeadlessPlayer, ReportsWhatTheServerGetsWrong) {

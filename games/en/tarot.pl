@@ -1031,7 +1031,8 @@ if (getNbCardGroup(h,5)>0)
 return 0;
 return 1;
 }
-# Hand strength for the bid: trumps, oudlers, honours, voids and long suits.
+# Hand strength for the bid: trumps, oudlers, honours and long suits, weighed by how often
+# the computer seats make their contract with them.
 int strength(int h)
 {
 int t;
@@ -1041,8 +1042,7 @@ int n;
 int k;
 int c;
 t=getNbCardGroup(h,5);
-s=2*t;
-if (t<6) s=s-4*(6-t);
+s=4*t;
 c=getNbCard(h);
 for (k=0;k<c;k++)
 {
@@ -1051,34 +1051,15 @@ if (getCardGroup(h,k)==5)
 if (getCardValue(h,k)>=16) s=s+1;
 }
 }
-if (findCard(h,5,21)>0) s=s+10;
-if (getNbCardGroup(h,6)>0) s=s+8;
-if (findCard(h,5,1)>0)
-{
-if (t>=6) s=s+8;
-if (t==5) s=s+5;
-if (t==4) s=s+3;
-}
+s=s+13*findCard(h,5,21)+12*getNbCardGroup(h,6)+9*findCard(h,5,1);
+if (t>=5) s=s+2*findCard(h,5,1);
 for (g=1;g<5;g++)
 {
 n=getNbCardGroup(h,g);
-if (findCard(h,g,14)>0) s=s+6;
-if (findCard(h,g,13)>0)
-{
-s=s+3;
-if (findCard(h,g,14)>0) s=s+1;
-}
-if (findCard(h,g,12)>0) s=s+2;
-if (findCard(h,g,11)>0) s=s+1;
-if (n==0) s=s+5;
-if (n==1) s=s+3;
-if (n>=5) s=s+2*(n-4);
+s=s+5*findCard(h,g,14)+2*findCard(h,g,13)+2*findCard(h,g,12)+findCard(h,g,11);
+if (n>=5) s=s+n-4;
 }
 return s;
-}
-int oudlers(int h)
-{
-return findCard(h,5,1)+findCard(h,5,21)+getNbCardGroup(h,6);
 }
 int bidFor(int h)
 {
@@ -1086,14 +1067,10 @@ int st;
 int b;
 st=strength(h);
 b=0;
-if (st>=45) b=1;
-if (st>=60) b=2;
-if (st>=74) b=3;
-if (st>=84) b=4;
-if (oudlers(h)==0)
-{
-if (st<56) b=0;
-}
+if (st>=54) b=1;
+if (st>=70) b=2;
+if (st>=80) b=3;
+if (st>=87) b=4;
 if (b<=ruleAI.contrat) b=0;
 return b;
 }

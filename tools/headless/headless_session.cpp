@@ -392,16 +392,29 @@ class Session {
   }
 
   // --- reporting -----------------------------------------------------------------------
+  // The system's texts are Latin-1; the reader's terminal takes UTF-8.
+  static std::string ForReading(const std::string& latin1) {
+    std::string text;
+    for (unsigned char c : latin1) {
+      if (c < 0x80) {
+        text += static_cast<char>(c);
+      } else {
+        text += static_cast<char>(0xC0 | c >> 6);
+        text += static_cast<char>(0x80 | (c & 0x3F));
+      }
+    }
+    return text;
+  }
   void Say(const std::string& line) {
-    if (!o_.summaryOnly) out_ << line << "\n";
+    if (!o_.summaryOnly) out_ << ForReading(line) << "\n";
   }
   void Flush() {
-    if (!transcript_.empty() && !o_.summaryOnly) out_ << transcript_;
+    if (!transcript_.empty() && !o_.summaryOnly) out_ << ForReading(transcript_);
     transcript_.clear();
   }
   bool Fault(const std::string& what) {
     ++r_.faults;
-    out_ << "FAULT: " << what << "\n";
+    out_ << "FAULT: " << ForReading(what) << "\n";
     return false;
   }
   void Check(const std::string& wrong) {
@@ -410,7 +423,7 @@ class Session {
   bool Stalled(const std::string& why) {
     stalled_ = true;
     Fault("stall: " + why + "; last messages:");
-    for (const std::string& line : recent_) out_ << "  " << line << "\n";
+    for (const std::string& line : recent_) out_ << "  " << ForReading(line) << "\n";
     return false;
   }
 

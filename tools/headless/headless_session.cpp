@@ -202,7 +202,8 @@ class Session {
         MoveCard(f);
         break;
       case MIX:
-        if (f.Int(0) < 0 || f.Int(0) >= static_cast<int>(t.containers.size())) Fault("MIX of no container");
+        if (f.Int(0) < 0 || f.Int(0) >= static_cast<int>(t.containers.size()))
+          Fault("MIX of container " + f.params[0] + ", which does not exist");
         break;
       case BEST_MOVE:
         hint_ = f.Int(0);
@@ -245,6 +246,9 @@ class Session {
         break;
       case CONTAINER_POSITION:
       case CONTAINER_ROTATION:
+        if (f.Int(0) < 0 || f.Int(0) >= static_cast<int>(t.containers.size()))
+          Fault("message " + std::to_string(f.type) + " for container " + f.params[0] + ", which does not exist");
+        break;
       case PLAY_SOUND:
         break;
       default:

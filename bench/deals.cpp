@@ -1,6 +1,7 @@
-// Whole belote deals in process with every seat a computer: deals per second, and the points per
-// deal that our computer seats make against a player of random legal cards over duplicate deals
-// (each deal played twice from the same seed, with the two teams' roles swapped).
+// Whole belote and tarot deals in process with every seat a computer: deals per second, and the
+// points per deal that our computer seats make against a player of random legal cards over
+// duplicate deals (each deal played again from the same seed with the roles swapped: the two
+// teams of belote, each of the four seats of tarot in turn).
 //   bench_deals [game folder] [duplicate deals]
 #include <chrono>
 #include <cstdio>
@@ -56,6 +57,21 @@ bool WriteRandomVariant(const std::string& script, int randomTeam, const std::st
   return true;
 }
 
+// The tarot script whose computer seat `randomSeat` plays a random legal card instead of
+// choosing; bids and discards stay the computer's.
+bool WriteTarotRandomVariant(const std::string& script, int randomSeat, const std::string& path) {
+  std::string text = script;
+  const std::string pick = "int choosePlay(int h)\r\n{\r\n";
+  std::string randomLegal =
+      "int randomLegal(int h)\r\n{\r\nint k;\r\nint n;\r\nint c;\r\nint r;\r\nc=0;\r\nn=getNbCard(h);\r\n"
+      "for (k=0;k<n;k++)\r\n{\r\nif (legal(h,k)==1) c=c+1;\r\n}\r\nr=getRand(c);\r\nfor (k=0;k<n;k++)\r\n{\r\n"
+      "if (legal(h,k)==1)\r\n{\r\nif (r==0) c=k;\r\nr=r-1;\r\n}\r\n}\r\nreturn c;\r\n}\r\n";
+  std::string choice = "if (ruleAI.player==" + std::to_string(randomSeat) + ")\r\nreturn randomLegal(h);\r\n";
+  if (!Replace(text, pick, randomLegal + pick + choice)) return false;
+  std::ofstream(path, std::ios::binary) << text;
+  return true;
+}
+
 // Plays computer turns until the game has `deals` scored deals or has ended; false on a stall.
 bool PlayUntil(Game& g, int deals) {
   RuleAction& R = *g.GetRuleAction();
@@ -65,6 +81,68 @@ bool PlayUntil(Game& g, int deals) {
     g.Go(nullptr, -1);
   }
   return false;
+}
+
+// Whole games, deals counted as the score history grows; the play is timed apart from building
+// each game (compiling its script) and deleting it. False when a game stalls.
+bool MeasureSpeed(const char* script, const char* goal, const std::string& folder) {
+  RandomSeed(1);
+  int deals = 0, games = 0;
+  Clock::time_point start = Clock::now();
+  double seconds = 0, playing = 0;
+  while (seconds < 2.0) {
+    {
+      Game g(script, "fr", folder);
+      g.Init();
+      Clock::time_point play = Clock::now();
+      g.StartDeal();
+      if (!PlayUntil(g, 1 << 30)) {
+        std::fprintf(stderr, "a game of %s stalled\n", script);
+        return false;
+      }
+      playing += std::chrono::duration<double>(Clock::now() - play).count();
+      deals += g.turnCount;
+      ++games;
+    }
+    seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  }
+  std::printf("%s: %d games, %d deals in %.2f s: %.0f deals/s of play (%s), %.0f deals/s with building"
+              " and deleting each game (%.1f ms a game)\n",
+              script, games, deals, seconds, deals / playing, goal, deals / seconds, 1000 * (seconds - playing) / games);
+  return true;
+}
+
+// Tarot: each seed's first deal played four times, a random legal player at each seat in turn.
+bool MeasureTarotStrength(const std::string& gameFolder, const std::string& folder, int duplicates) {
+  std::string script = ReadText(gameFolder + "/games/fr/tarot.pl");
+  std::ofstream(folder + "/games/fr/tarot.pl", std::ios::binary) << script;
+  for (int seat = 0; seat < 4; ++seat) {
+    if (!WriteTarotRandomVariant(script, seat, folder + "/games/fr/tarotrandom" + std::to_string(seat) + ".pl")) {
+      std::fprintf(stderr, "the tarot script's computer play has another shape: no random variant\n");
+      return false;
+    }
+  }
+  if (!MeasureSpeed("tarot", "no goal", folder)) return false;
+  long random = 0, ours = 0;
+  int played = 0;
+  for (int seed = 1; seed <= duplicates; ++seed) {
+    for (int seat = 0; seat < 4; ++seat) {
+      RandomSeed(static_cast<uint32_t>(seed));
+      Game g(("tarotrandom" + std::to_string(seat)).c_str(), "fr", folder);
+      g.Init();
+      g.StartDeal();
+      if (!PlayUntil(g, 1) || g.scoreRows.empty()) {
+        std::fprintf(stderr, "tarot deal %d stalled\n", seed);
+        return false;
+      }
+      const ScoreRow& row = g.scoreRows[0];
+      for (int t = 0; t < 4; ++t) (t == seat ? random : ours) += row.teamScores[t];
+      ++played;
+    }
+  }
+  std::printf("tarot: %d duplicate deals: our computer seats %.1f points per deal, random legal play %.1f\n", played,
+              static_cast<double>(ours) / (3 * played), static_cast<double>(random) / played);
+  return true;
 }
 
 }  // namespace
@@ -88,31 +166,7 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  // Speed: whole games, deals counted as the score history grows; the play is timed apart from
-  // building each game (compiling its script) and deleting it.
-  RandomSeed(1);
-  int deals = 0, games = 0;
-  Clock::time_point start = Clock::now();
-  double seconds = 0, playing = 0;
-  while (seconds < 2.0) {
-    {
-      Game g("belote", "fr", folder);
-      g.Init();
-      Clock::time_point play = Clock::now();
-      g.StartDeal();
-      if (!PlayUntil(g, 1 << 30)) {
-        std::fprintf(stderr, "a game stalled\n");
-        return 1;
-      }
-      playing += std::chrono::duration<double>(Clock::now() - play).count();
-      deals += g.turnCount;
-      ++games;
-    }
-    seconds = std::chrono::duration<double>(Clock::now() - start).count();
-  }
-  std::printf("belote: %d games, %d deals in %.2f s: %.0f deals/s of play (goal 5000), %.0f deals/s with building"
-              " and deleting each game (%.1f ms a game)\n",
-              games, deals, seconds, deals / playing, deals / seconds, 1000 * (seconds - playing) / games);
+  if (!MeasureSpeed("belote", "goal 5000", folder)) return 1;
 
   // Strength: each seed's deal played twice, our computer seats once on each side.
   long ours = 0, theirs = 0;
@@ -135,6 +189,7 @@ int main(int argc, char** argv) {
   }
   std::printf("belote: %d duplicate deals: our computer seats %.1f points per deal, random legal play %.1f\n",
               played, static_cast<double>(ours) / played, static_cast<double>(theirs) / played);
+  bool tarot = MeasureTarotStrength(gameFolder, folder, duplicates / 2);
   std::system(("rm -rf '" + folder + "'").c_str());
-  return 0;
+  return tarot ? 0 : 1;
 }

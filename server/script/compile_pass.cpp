@@ -248,6 +248,7 @@ bool CompileFunction(ScriptFunction* function) {
     SpecialiseTree(instruction.secondTree);
     SpecialiseTree(instruction.thirdTree);
     SpecialiseTree(instruction.stepTree);
+    if (instruction.kind == TYPE_OPERATION) instruction.assign = ChooseAssignment(instruction);
   }
   function->compiled = true;
   return true;

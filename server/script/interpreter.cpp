@@ -187,7 +187,9 @@ void RunAllocation(ScriptFunction* function, const Instruction& instruction) {
   cell->ownsText = true;
 }
 
-void RunAssignment(ScriptFunction* function, const Instruction& instruction) {
+}  // namespace
+
+void RunAnyAssignment(ScriptFunction* function, const Instruction& instruction) {
   const ExprNode* target = instruction.thirdTree;
   if (!target) return;
   switch (instruction.method) {
@@ -217,6 +219,44 @@ void RunAssignment(ScriptFunction* function, const Instruction& instruction) {
     default:
       return;
   }
+}
+
+namespace {
+// Assignments of the common shapes, computing what RunAnyAssignment computes: the value first,
+// then the target.
+void SetIntCell(ScriptFunction* function, const Instruction& instruction) {
+  float value = EvalFloat<kStatementMode>(function, instruction.firstTree);
+  instruction.thirdTree->cell->intValue = FloatToInt(value);
+}
+
+void SetFloatCell(ScriptFunction* function, const Instruction& instruction) {
+  float value = EvalFloat<kStatementMode>(function, instruction.firstTree);
+  instruction.thirdTree->cell->floatValue = value;
+}
+
+void SetIntElement(ScriptFunction* function, const Instruction& instruction) {
+  float value = EvalFloat<kStatementMode>(function, instruction.firstTree);
+  const ExprNode* target = instruction.thirdTree;
+  ValueCell* cell = target->cell;
+  int32_t i = EvalInt<kStatementMode>(function, target->next);
+  if (static_cast<uint32_t>(i) < static_cast<uint32_t>(cell->count))
+    cell->intArray[i] = FloatToInt(value);
+}
+
+void AddToIntCell(ScriptFunction* function, const Instruction& instruction) {
+  double delta = EvalFloat<kStatementMode>(function, instruction.firstTree);
+  int32_t& value = instruction.thirdTree->cell->intValue;
+  value = DoubleToInt(value + delta);
+}
+
+void IncrementIntCell(ScriptFunction*, const Instruction& instruction) {
+  int32_t& value = instruction.thirdTree->cell->intValue;
+  value = value == INT32_MAX ? INT32_MIN : value + 1;
+}
+
+void DecrementIntCell(ScriptFunction*, const Instruction& instruction) {
+  int32_t& value = instruction.thirdTree->cell->intValue;
+  value = value == INT32_MIN ? INT32_MIN : value - 1;
 }
 
 void RunAction(ScriptFunction* function, const Instruction& instruction) {
@@ -262,6 +302,33 @@ int32_t SwitchTarget(ScriptFunction* function, const Instruction* code, int pc) 
 }  // namespace
 
 void SetRunInstructionBudget(int64_t instructions) { runBudget = instructions; }
+
+InstructionStep ChooseAssignment(const Instruction& instruction) {
+  const ExprNode* target = instruction.thirdTree;
+  bool stepOfOne =
+      instruction.method == kAssignIncrement || instruction.method == kAssignDecrement;
+  if (!target || !target->cell || (!instruction.firstTree && !stepOfOne)) return &RunAnyAssignment;
+  switch (instruction.method) {
+    case kAssignSet:
+      if (instruction.vectorFlag) break;
+      if (target->kind == kNodeIntCell) return &SetIntCell;
+      if (target->kind == kNodeFloatCell) return &SetFloatCell;
+      if (target->kind == kNodeIntElement && target->next) return &SetIntElement;
+      break;
+    case kAssignAdd:
+      if (target->kind == kNodeIntCell) return &AddToIntCell;
+      break;
+    case kAssignIncrement:
+      if (target->kind == kNodeIntCell) return &IncrementIntCell;
+      break;
+    case kAssignDecrement:
+      if (target->kind == kNodeIntCell) return &DecrementIntCell;
+      break;
+    default:
+      break;
+  }
+  return &RunAnyAssignment;
+}
 
 template <int Mode>
 int32_t EvalIntAny(ScriptFunction* function, const ExprNode* node) {
@@ -522,10 +589,7 @@ void StoreFloat(ScriptFunction* function, const ExprNode* target, float value) {
 void StoreAdd(ScriptFunction* function, const ExprNode* target, double delta) {
   if (target && target->kind == kNodeIntCell) {
     int32_t& value = target->cell->intValue;
-    // Steps of one, as the exact sum would give them: past either end of the range is INT_MIN.
-    if (delta == 1.0) value = value == INT32_MAX ? INT32_MIN : value + 1;
-    else if (delta == -1.0) value = value == INT32_MIN ? INT32_MIN : value - 1;
-    else value = DoubleToInt(value + delta);
+    value = DoubleToInt(value + delta);
     return;
   }
   Slot slot = Locate(function, target);
@@ -658,7 +722,7 @@ int ScriptFunction::Run(void* record) {
     const Instruction& instruction = code[pc];
     switch (instruction.kind) {
       case TYPE_OPERATION:
-        RunAssignment(this, instruction);
+        instruction.assign(this, instruction);
         ++pc;
         break;
       case TYPE_CONDITION:

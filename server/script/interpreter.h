@@ -8,10 +8,13 @@
 
 #include <climits>
 #include <cstdint>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
+#include "server/script/program.h"
 #include "server/script/trees.h"
 
-class ScriptFunction;
 
 enum EvalMode { kStatementMode = 0, kOperandMode = 1 };
 
@@ -32,13 +35,23 @@ char* StringPoolTakeRecycling();
 void StringPoolReset();
 
 // Truncation toward zero; not finite or outside the int range gives -2147483648.
+// The processor's truncating conversions give exactly that: -2147483648 for what they cannot
+// convert.
 inline int32_t FloatToInt(float value) {
+#if defined(__SSE2__)
+  return _mm_cvttss_si32(_mm_set_ss(value));
+#else
   if (value >= -2147483648.0f && value < 2147483648.0f) return static_cast<int32_t>(value);
   return INT32_MIN;
+#endif
 }
 inline int32_t DoubleToInt(double value) {
+#if defined(__SSE2__)
+  return _mm_cvttsd_si32(_mm_set_sd(value));
+#else
   if (value > -2147483649.0 && value < 2147483648.0) return static_cast<int32_t>(value);
   return INT32_MIN;
+#endif
 }
 
 // Every node carries its evaluators: the general ones, or after SpecialiseTree ones made for
@@ -60,6 +73,11 @@ void SpecialiseTree(ExprNode* tree);
 void StoreFloat(ScriptFunction* function, const ExprNode* target, float value);
 void StoreAdd(ScriptFunction* function, const ExprNode* target, double delta);
 void StoreInt(ScriptFunction* function, const ExprNode* target, int32_t value);
+
+// How an assignment instruction runs: a step made for the common shapes of its target and
+// operator, or the general one.
+InstructionStep ChooseAssignment(const Instruction& instruction);
+void RunAnyAssignment(ScriptFunction* function, const Instruction& instruction);
 
 // Binds the arguments of a call node and runs the callee with the running host record.
 template <int Mode> int32_t RunCallNode(ScriptFunction* function, const ExprNode* call);

@@ -17,6 +17,7 @@
 class ScriptStream;
 struct ExprNode;
 class Program;
+class ScriptFunction;
 
 // Limits of the language.
 constexpr int kMaxInstructions = 1024;
@@ -117,9 +118,13 @@ enum ActionKind : uint8_t {
   kActionVectorMethod = 4,
 };
 
+struct Instruction;
+using InstructionStep = void (*)(ScriptFunction*, const Instruction&);
+
 // One compiled statement. The statement compiler fills the texts; the compile pass builds
-// the trees and the jumps.
+// the trees and the jumps, and chooses how an assignment runs.
 struct Instruction {
+  InstructionStep assign = nullptr;  // assignment: set by the compile pass, never null then
   uint8_t kind = 0;
   uint8_t vectorFlag = 0;   // assignment of a vector or matrix expression
   uint8_t actionKind = kActionNone;

@@ -122,4 +122,53 @@ TEST_F(Shapes, ConditionsComputeWhatTheGeneralEvaluatorComputes) {
     ASSERT_EQ(generalCalls, specialisedCalls) << text;
   }
 }
+
+// Assignment steps chosen for their target against the general step, from edge values.
+TEST(AssignmentShapes, StepsComputeWhatTheGeneralStepComputes) {
+  const char* const targets[] = {"x", "y", "v[1]", "v[i]", "v[7]"};
+  const char* const operators[] = {"=", "+=", "-=", "++", "--"};
+  const char* const values[] = {"0.5", "2.9", "0-2.9", "big+1", "top", "low", "5000000000.5",
+                                "x*3%7+y", "v[1]-1", "bump()", "1"};
+  std::string body;
+  for (const char* target : targets)
+    for (const char* op : operators)
+      for (const char* value : values) {
+        bool step = op[1] == op[0];
+        body += std::string(target) + op + (step ? "" : value) + ";\n";
+      }
+  std::string globals =
+      "int x;\nfloat y;\nint v[3];\nint i = 2;\nint big = 16777216;\nint top;\nint low;\n"
+      "int calls;";
+  CompiledBlock block(LoopScript(globals, body, kFunctions));
+  ASSERT_TRUE(block.linked) << block.errors;
+  block.Global("top")->intValue = INT_MAX;
+  block.Global("low")->intValue = INT_MIN;
+  ScriptFunction* function = block.program->loop;
+  function->hostInt = block.record;
+  function->hostRecord = block.record;
+  const int32_t starts[] = {0, 7, -7, INT_MAX, INT_MIN, 16777217};
+  int checked = 0;
+  for (const Instruction& instruction : function->instructions) {
+    if (instruction.kind != TYPE_OPERATION) continue;
+    for (int32_t start : starts) {
+      int32_t after[2][6];
+      for (int run = 0; run < 2; ++run) {
+        block.Global("x")->intValue = start;
+        block.Global("y")->floatValue = static_cast<float>(start) + 0.25f;
+        for (int k = 0; k < 3; ++k) block.Global("v")->intArray[k] = static_cast<int32_t>(static_cast<uint32_t>(start) + k);
+        block.Global("calls")->intValue = start;
+        if (run == 0) instruction.assign(function, instruction);
+        else RunAnyAssignment(function, instruction);
+        after[run][0] = block.Global("x")->intValue;
+        std::memcpy(&after[run][1], &block.Global("y")->floatValue, 4);
+        for (int k = 0; k < 3; ++k) after[run][2 + k] = block.Global("v")->intArray[k];
+        after[run][5] = block.Global("calls")->intValue;
+      }
+      ASSERT_EQ(0, std::memcmp(after[0], after[1], sizeof after[0]))
+          << instruction.target << instruction.op << instruction.expr << " from " << start;
+      ++checked;
+    }
+  }
+  EXPECT_EQ(checked, 5 * 5 * 11 * 6);
+}
 }  // namespace

@@ -639,6 +639,8 @@ h=taker+1;
 ruleAction.accept=0;
 if (ruleAction.type==2)
 {
+# A computer seat that took over from a human drops the human's selection.
+if (getNbCardSelected(h)>0) unSelectAllCard(ruleAction.player,h);
 p=ruleAction.card;
 if (ruleAction.container!=h) p=-1;
 if (p>=getNbCard(h)) p=-1;
@@ -869,6 +871,9 @@ h=s+1;
 ruleAction.accept=0;
 if (ruleAction.type==2)
 {
+# A handful box left open by a human who has gone closes with the turn.
+ruleAction.dialogOn=0;
+ruleAction.action=1;
 p=ruleAction.card;
 if (ruleAction.container!=h) p=-1;
 if (p>=getNbCard(h)) p=-1;

@@ -141,7 +141,11 @@ return 1;
 }
 if (g==bestGroup)
 {
-r=rankOf(g,v);
+r=plainRank[v];
+if (g==trump)
+{
+r=trumpRank[v]+10;
+}
 if (r>bestStr)
 {
 return 1;
@@ -1030,7 +1034,11 @@ return 1;
 }
 if (g==bestGroup)
 {
-r=rankOf(g,v);
+r=plainRank[v];
+if (g==trump)
+{
+r=trumpRank[v]+10;
+}
 if (r>bestStr)
 {
 return 1;
@@ -1217,33 +1225,37 @@ sum=sum+2;
 }
 return sum;
 }
-# 1 when the card has been played: it lies in a trick pile or in the trick.
-int gone(int g, int v)
-{
-int n;
-n=findCard(6,g,v)+findCard(7,g,v)+findCard(5,g,v);
-if (n>0)
-{
-return 1;
-}
-return 0;
-}
 # 1 when no card of the suit above this one is still out of our hand and unplayed.
 int isMaster(int g, int v)
 {
 int w;
 int r;
-r=rankOf(g,v);
+int n;
+if (g==trump)
+{
+r=trumpRank[v];
 for (w=1;w<9;w++)
 {
-if (rankOf(g,w)>r)
+if (trumpRank[w]>r)
 {
-if (findCard(hand,g,w)==0)
-{
-if (gone(g,w)==0)
+n=findCard(hand,g,w)+findCard(6,g,w)+findCard(7,g,w)+findCard(5,g,w);
+if (n==0)
 {
 return 0;
 }
+}
+}
+return 1;
+}
+r=plainRank[v];
+for (w=1;w<9;w++)
+{
+if (plainRank[w]>r)
+{
+n=findCard(hand,g,w)+findCard(6,g,w)+findCard(7,g,w)+findCard(5,g,w);
+if (n==0)
+{
+return 0;
 }
 }
 }
@@ -1337,14 +1349,17 @@ if (legal[k]==1)
 {
 g=getCardGroup(hand,k);
 v=getCardValue(hand,k);
-score=cardPts(g,v)*10+rankOf(g,v);
+if (g==trump)
+{
+score=-510-trumpPts[v]*10-trumpRank[v];
+}
+else
+{
+score=plainPts[v]*10+plainRank[v];
 if (most==0)
 {
 score=0-score;
 }
-if (g==trump)
-{
-score=-500-cardPts(g,v)*10-rankOf(g,v);
 }
 if (score>bestScore)
 {
@@ -1374,10 +1389,10 @@ g=getCardGroup(hand,k);
 v=getCardValue(hand,k);
 if (beatsBest(g,v)==1)
 {
-score=0-rankOf(g,v);
+score=-10-trumpRank[v];
 if (g!=trump)
 {
-score=cardPts(g,v)+100;
+score=plainPts[v]+100;
 if (nIn<3)
 {
 if (isMaster(g,v)==0)

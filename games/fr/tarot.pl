@@ -1341,10 +1341,10 @@ if (mt>1)
 {
 if (trumpsOut(h)>0)
 {
-if (getNbCardGroup(h,5)>=6)
-{
-p=lowTrump(h);
 if (masterTrump(h,mt)==1) p=posCard(h,5,mt);
+if (p<0)
+{
+if (getNbCardGroup(h,5)>=6) p=lowTrump(h);
 }
 }
 }

@@ -263,4 +263,15 @@ TEST(TarotRules, BidTextsInBothLanguages) {
   }
 }
 
+TEST(TarotRules, AnotherTableIsReportedNotRead) {
+  TarotTable t;
+  t.table.containers.resize(8);
+  EXPECT_NE(t.rules->OnMove(t.table, t.ids.at("t21"), 1, -1, t.transcript), "");
+  EXPECT_TRUE(t.rules->LegalCards(t.table, 0).empty());
+  ScoreTable s;
+  s.teams = 4;
+  s.totals = {0, 0, 0, 0};
+  EXPECT_NE(t.rules->OnScores(t.table, s, t.transcript), "");
+}
+
 }  // namespace

@@ -62,6 +62,10 @@ int HalfPoints(const Face& f) {
 }
 
 bool IsHand(int c) { return c >= kHands && c < kHands + 4; }
+
+// The rules read the eleven containers of a tarot table; another table gets faults, not reads.
+bool IsTarotTable(const Table& table) { return table.containers.size() >= kAside + 1; }
+const char kNoTarotTable[] = "the table has fewer than the 11 containers of tarot";
 bool IsPile(int c) { return c == kTakerPile || c == kDefencePile; }
 
 bool Has(const std::vector<std::string>& words, const char* a, const char* b) {
@@ -107,6 +111,7 @@ class TarotRules : public GameRules {
     const TableCard& c = table.cards[card];
     const Face face = FaceOf(c.name);
     const int from = c.container;
+    if (!IsTarotTable(table)) return kNoTarotTable;
     if (face.suit < 0) return "card " + c.name + " is no tarot card";
     if (to == kDeck) {
       if (phase_ != Phase::kBidding || table.Size(kAside) > 0) NewDeal();
@@ -167,6 +172,7 @@ class TarotRules : public GameRules {
 
   std::string OnScores(const Table& table, const ScoreTable& s, std::string& transcript) override {
     if (s.teams != 4 || s.totals.size() != 4) return "the score box does not hold one team per seat";
+    if (!IsTarotTable(table)) return kNoTarotTable;
     std::string wrong;
     int sum = 0;
     for (int t : s.totals) sum += t;
@@ -192,7 +198,7 @@ class TarotRules : public GameRules {
   }
 
   std::vector<int> LegalCards(const Table& table, int seat) const override {
-    if (seat < 0 || seat > 3 || table.Size(kHands + seat) == 0) return {};
+    if (!IsTarotTable(table) || seat < 0 || seat > 3 || table.Size(kHands + seat) == 0) return {};
     const std::vector<int>& hand = table.containers[kHands + seat];
     std::vector<int> legal;
     if (phase_ == Phase::kDiscard) {

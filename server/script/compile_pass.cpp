@@ -250,6 +250,11 @@ bool CompileFunction(ScriptFunction* function) {
     SpecialiseTree(instruction.stepTree);
     if (instruction.kind == TYPE_OPERATION) instruction.assign = ChooseAssignment(instruction);
   }
+  function->scalarParams = true;
+  for (int k = 0; k < function->paramCount; ++k) {
+    int type = function->params[k].type;
+    if (type != kCellInt && type != kCellFloat) function->scalarParams = false;
+  }
   function->compiled = true;
   return true;
 }

@@ -120,6 +120,8 @@ void WriteSlot(const Slot& slot, int32_t asInt, float asFloat) {
 }
 
 void ClearParameters(ScriptFunction* function) {
+  // Int and float parameters point at nothing: there is nothing to clear.
+  if (function->scalarParams) return;
   for (int k = 0; k < function->paramCount; ++k) {
     ValueCell& cell = function->params[k];
     cell.text = nullptr;
@@ -263,7 +265,7 @@ void RunAction(ScriptFunction* function, const Instruction& instruction) {
   switch (instruction.actionKind) {
     case kActionCall:
       if (instruction.firstTree && instruction.firstTree->kind == kNodeCall)
-        RunCallNode<kOperandMode>(function, instruction.firstTree);
+        EvalInt<kOperandMode>(function, instruction.firstTree);
       return;
     case kActionMemory:
       RunMemoryOperation(function, instruction);
@@ -682,6 +684,36 @@ int32_t RunCallNode(ScriptFunction* function, const ExprNode* call) {
 
 template int32_t RunCallNode<kStatementMode>(ScriptFunction*, const ExprNode*);
 template int32_t RunCallNode<kOperandMode>(ScriptFunction*, const ExprNode*);
+
+template <int Mode>
+int32_t RunScalarCallNode(ScriptFunction* function, const ExprNode* call) {
+  ScriptFunction* callee = call->callee;
+  if (callee->native) return RunCallNode<Mode>(function, call);
+  union Value {
+    int32_t asInt;
+    float asFloat;
+  } values[kMaxParams];
+  bool isInt[kMaxParams];
+  int count = 0;
+  for (const ExprNode* argument = call->next; argument && count < kMaxParams;
+       argument = argument->next, ++count) {
+    isInt[count] = argument->paramType == kCellInt;
+    if (isInt[count]) values[count].asInt = EvalInt<Mode>(function, argument->right);
+    else values[count].asFloat = EvalFloat<Mode>(function, argument->right);
+  }
+  for (int k = 0; k < callee->paramCount; ++k) {
+    ValueCell& cell = callee->params[k];
+    bool bound = k < count;
+    cell.intValue = bound && isInt[k] ? values[k].asInt : 0;
+    cell.floatValue = bound && !isInt[k] ? values[k].asFloat : 0.0f;
+    cell.text = emptyText;
+    cell.textSize = 0;
+  }
+  return callee->Run(function->hostRecord);
+}
+
+template int32_t RunScalarCallNode<kStatementMode>(ScriptFunction*, const ExprNode*);
+template int32_t RunScalarCallNode<kOperandMode>(ScriptFunction*, const ExprNode*);
 
 int ScriptFunction::Run(void* record) {
   hostRecord = record;

@@ -199,6 +199,7 @@ class ScriptFunction {
   ScriptFunction* functions = nullptr;
   Program* program = nullptr;
   bool compiled = false;
+  bool scalarParams = false;  // every parameter is an int or a float (set by the compile pass)
 };
 
 // One entry of a section table handed to LoadSections; a table ends with kind 0.

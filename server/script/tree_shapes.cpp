@@ -200,6 +200,22 @@ template <int Mode>
 int32_t CallInt(ScriptFunction* function, const ExprNode* node) {
   return RunCallNode<Mode>(function, node);
 }
+template <int Mode>
+float ScalarCallFloat(ScriptFunction* function, const ExprNode* node) {
+  return static_cast<float>(RunScalarCallNode<Mode>(function, node));
+}
+template <int Mode>
+int32_t ScalarCallInt(ScriptFunction* function, const ExprNode* node) {
+  return RunScalarCallNode<Mode>(function, node);
+}
+
+bool HasScalarArguments(const ExprNode* call) {
+  for (const ExprNode* argument = call->next; argument; argument = argument->next) {
+    if (!argument->right) return false;
+    if (argument->paramType != kCellInt && argument->paramType != kCellFloat) return false;
+  }
+  return true;
+}
 
 // Comparisons read their operands in the statement mode; == and != compare them as ints.
 template <int Kind, class L, class R>
@@ -333,6 +349,13 @@ void SpecialiseNode(ExprNode* node) {
     case kNodeFloatElement: SetElement<FloatElementOp>(node); break;
     case kNodeCall:
       if (!node->callee) break;
+      if (HasScalarArguments(node)) {
+        node->floatEval[0] = &ScalarCallFloat<0>;
+        node->floatEval[1] = &ScalarCallFloat<1>;
+        node->intEval[0] = &ScalarCallInt<0>;
+        node->intEval[1] = &ScalarCallInt<1>;
+        break;
+      }
       node->floatEval[0] = &CallFloat<0>;
       node->floatEval[1] = &CallFloat<1>;
       node->intEval[0] = &CallInt<0>;

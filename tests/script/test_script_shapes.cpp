@@ -19,11 +19,15 @@ const char kGlobals[] =
     "int i = 1;\nint calls;\nfloat f = 2.5;\nfloat nf = -0.75;\nfloat huge;\n"
     "int g[3]={10,20,30};\nfloat h[2]={0.5,1.75};";
 // Each call changes a global: the order of evaluation shows in the value.
-const char kFunctions[] = "int bump()\n{\ncalls++;\nreturn calls*3;\n}\n";
+const char kFunctions[] =
+    "int bump()\n{\ncalls++;\nreturn calls*3;\n}\n"
+    "int twice(int v)\n{\ncalls++;\nreturn v*2;\n}\n"
+    "int mix(float p, int q, char* t)\n{\ncalls=p*10+q+calls;\nreturn calls;\n}\n";
 
 const char* const kLeaves[] = {"a", "b", "n", "z", "big", "top", "low", "i", "f", "nf",
                                "huge", "3", "0", "1", "16777217", "2.5", "5000000000.5", "g[i]", "g[a-6]",
-                               "g[n]", "h[1]", "h[i-1]", "bump()", "calls"};
+                               "g[n]", "h[1]", "h[i-1]", "bump()", "calls", "twice(a-calls)",
+                               "mix(nf,twice(b))", "mix(f)"};
 const char* const kOperators[] = {"+", "-", "*", "/", "%"};
 const char* const kComparisons[] = {"<", "<=", ">", ">=", "==", "!=", "="};
 

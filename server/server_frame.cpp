@@ -1,9 +1,5 @@
 #include "server/server_frame.h"
 
-#include <poll.h>
-
-#include <cerrno>
-#include <chrono>
 #include <cstring>
 #include <string>
 
@@ -25,28 +21,6 @@ std::string Mended(const char* text, bool last) {
   for (char& c : s)
     if (c == '|') c = '/';
   return s;
-}
-
-using Clock = std::chrono::steady_clock;
-
-// Sends all the bytes, or gives up once the deadline has passed: a peer that reads too slowly
-// cannot hold the server for longer than that, whatever it reads in between.
-bool SendBefore(SOCKET s, const char* data, size_t length, Clock::time_point deadline) {
-  while (length > 0) {
-    const ssize_t n = send(s, data, length, MSG_NOSIGNAL | MSG_DONTWAIT);
-    if (n > 0) {
-      data += n;
-      length -= static_cast<size_t>(n);
-      continue;
-    }
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return false;
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    if (left <= 0) return false;
-    pollfd p{s, POLLOUT, 0};
-    if (poll(&p, 1, static_cast<int>(left)) < 0 && errno != EINTR) return false;
-  }
-  return true;
 }
 
 }  // namespace
@@ -83,8 +57,7 @@ int ServerWrite(ClientRecord* client, const Message& message) {
   for (int i = 0; i < count; i++) frame += std::string("|") + out->GetString(i);
   frame += '\0';
   for (int b = 0; b < 4; b++) frame[b] = static_cast<char>((length >> (8 * b)) & 0xff);
-  if (SendBefore(client->socket, frame.data(), frame.size(),
-                 Clock::now() + std::chrono::milliseconds(ServerSendTimeoutMs)))
+  if (SendAllWithin(client->socket, frame.data(), static_cast<int>(frame.size()), ServerSendTimeoutMs) >= 0)
     return 0;
   client->dead = true;
   shutdown(client->socket, SD_BOTH);

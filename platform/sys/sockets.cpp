@@ -1,9 +1,12 @@
 #include "platform/sys/sockets.h"
 
 #include <arpa/inet.h>
-#include <cerrno>
-#include <cstring>
+#include <poll.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
 
 int closesocket(SOCKET s) { return close(s); }
 
@@ -20,6 +23,37 @@ int SendAll(SOCKET s, const void* data, int length) {
     left -= static_cast<int>(n);
   }
   return length;
+}
+
+int SendAllWithin(SOCKET s, const void* data, int length, int timeoutMs) {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  const char* p = static_cast<const char*>(data);
+  int left = length;
+  while (left > 0) {
+    const ssize_t n = send(s, p, static_cast<size_t>(left), MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (n > 0) {
+      p += n;
+      left -= static_cast<int>(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return -1;
+    const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (wait <= 0) return -1;
+    pollfd ready{s, POLLOUT, 0};
+    if (poll(&ready, 1, static_cast<int>(wait)) < 0 && errno != EINTR) return -1;
+  }
+  return length;
+}
+
+int WaitReadable(SOCKET s, int timeoutMs) {
+  pollfd ready{s, POLLIN, 0};
+  int n;
+  do {
+    n = poll(&ready, 1, timeoutMs);
+  } while (n < 0 && errno == EINTR);
+  return n < 0 ? -1 : (n > 0 ? 1 : 0);
 }
 
 int ReceiveAll(SOCKET s, void* data, int length) {

@@ -17,6 +17,15 @@ int closesocket(SOCKET s);
 // Sends all length bytes, over short counts and interruptions. length or -1.
 int SendAll(SOCKET s, const void* data, int length);
 
+// Sends all length bytes unless timeoutMs milliseconds pass first, however the peer reads in
+// between: a slow reader cannot hold the sender longer than that. length, or -1 on failure or
+// when the time is up (the frame may then be half sent).
+int SendAllWithin(SOCKET s, const void* data, int length, int timeoutMs);
+
+// Waits until the socket has something to read (or the peer closed it).
+// 1 ready, 0 when timeoutMs passed first (a negative timeout waits for ever), -1 on failure.
+int WaitReadable(SOCKET s, int timeoutMs);
+
 // Receives exactly length bytes, over short counts and interruptions.
 // length when all arrived, 0 when the peer closed the connection first, -1 on failure.
 int ReceiveAll(SOCKET s, void* data, int length);

@@ -1,19 +1,9 @@
 #include "tools/headless/frame_reader.h"
 
-#include <poll.h>
-
-#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 
-namespace {
-
-// What the client keeps of a frame's text, its NUL included.
-constexpr int kClientKeeps = 2048;
-// Beyond this the stream is taken as broken rather than as one long frame.
-constexpr int kLongestFrame = 1 << 20;
-
-}  // namespace
+#include "common/message.h"
 
 int Frame::Int(int index) const {
   if (index < 0 || index >= Count()) return 0;
@@ -54,11 +44,7 @@ bool ParseFrameText(const std::string& text, Frame& frame, std::string& fault) {
 
 ReadResult ReadFrame(SOCKET s, int timeoutMs, Frame& frame, std::string& fault) {
   fault.clear();
-  pollfd p{s, POLLIN, 0};
-  int ready;
-  do {
-    ready = poll(&p, 1, timeoutMs);
-  } while (ready < 0 && errno == EINTR);
+  const int ready = WaitReadable(s, timeoutMs);
   if (ready == 0) return ReadResult::kTimeout;
   if (ready < 0) return ReadResult::kFailed;
   unsigned char lengthBytes[4];
@@ -67,13 +53,13 @@ ReadResult ReadFrame(SOCKET s, int timeoutMs, Frame& frame, std::string& fault) 
   if (got != 4) return ReadResult::kFailed;
   int32_t length = static_cast<int32_t>(lengthBytes[0] | lengthBytes[1] << 8 | lengthBytes[2] << 16 |
                                         static_cast<uint32_t>(lengthBytes[3]) << 24);
-  if (length <= 0 || length > kLongestFrame) {
+  if (length <= 0 || length > kFrameLengthLimit) {
     fault = "frame length " + std::to_string(length);
     return ReadResult::kFailed;
   }
   std::string text(static_cast<size_t>(length), '\0');
   if (ReceiveAll(s, &text[0], length) != length) return ReadResult::kFailed;
-  if (length > kClientKeeps) fault += "frame of " + std::to_string(length) + " bytes, longer than the client keeps; ";
+  if (length > kClientFrameKeptSize) fault += "frame of " + std::to_string(length) + " bytes, longer than the client keeps; ";
   if (text.back() != '\0') fault += "frame text does not end with its NUL; ";
   text.pop_back();
   if (text.find('\0') != std::string::npos) fault += "NUL inside the frame text; ";

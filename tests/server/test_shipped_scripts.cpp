@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "server/builtin_tables.h"
 #include "server/game.h"
+#include "server/script/program.h"
 #include "tests/server/server_harness.h"
 
 namespace {
@@ -41,6 +43,31 @@ TEST(ShippedScripts, EveryListedScriptBuildsAPlayableGame) {
     }
   }
   EXPECT_GT(checked, 0);
+}
+
+// A shipped script compiles without a single compile error, warnings included: the server never
+// shows them, so nobody would notice a statement the compiler dropped.
+TEST(ShippedScripts, EveryProgramBlockCompilesWithoutErrors) {
+  struct Block { const char* name; BuiltinEntry* builtins; HostVariable* variables; };
+  const Block blocks[] = {{"programInit", InitBuiltins, InitHostVariables},
+                          {"programAction", ActionBuiltins, ActionHostVariables},
+                          {"programAI", AIBuiltins, AIHostVariables}};
+  for (const std::string lang : {"fr", "en"}) {
+    for (const std::string& name : Listed(lang)) {
+      const std::string path = std::string(GAME_FOLDER) + "/games/" + lang + "/" + name + ".pl";
+      for (const Block& block : blocks) {
+        Program program;
+        CurrentProgram = &program;
+        SectionEntry table[] = {{13, block.name, nullptr, nullptr, nullptr, nullptr},
+                                {0, nullptr, nullptr, nullptr, nullptr, nullptr}};
+        LoadSections(table, path.c_str());
+        program.Prepare(0);
+        EXPECT_TRUE(program.LinkAndCompile(block.builtins, block.variables)) << path << " " << block.name;
+        EXPECT_STREQ(CompileErrorText(), "") << path << " " << block.name;
+        CurrentProgram = nullptr;
+      }
+    }
+  }
 }
 
 TEST(ShippedScripts, ACreatedGameDeals) {

@@ -224,43 +224,6 @@ void RunAnyAssignment(ScriptFunction* function, const Instruction& instruction) 
 }
 
 namespace {
-// Assignments of the common shapes, computing what RunAnyAssignment computes: the value first,
-// then the target.
-void SetIntCell(ScriptFunction* function, const Instruction& instruction) {
-  float value = EvalFloat<kStatementMode>(function, instruction.firstTree);
-  instruction.thirdTree->cell->intValue = FloatToInt(value);
-}
-
-void SetFloatCell(ScriptFunction* function, const Instruction& instruction) {
-  float value = EvalFloat<kStatementMode>(function, instruction.firstTree);
-  instruction.thirdTree->cell->floatValue = value;
-}
-
-void SetIntElement(ScriptFunction* function, const Instruction& instruction) {
-  float value = EvalFloat<kStatementMode>(function, instruction.firstTree);
-  const ExprNode* target = instruction.thirdTree;
-  ValueCell* cell = target->cell;
-  int32_t i = EvalInt<kStatementMode>(function, target->next);
-  if (static_cast<uint32_t>(i) < static_cast<uint32_t>(cell->count))
-    cell->intArray[i] = FloatToInt(value);
-}
-
-void AddToIntCell(ScriptFunction* function, const Instruction& instruction) {
-  double delta = EvalFloat<kStatementMode>(function, instruction.firstTree);
-  int32_t& value = instruction.thirdTree->cell->intValue;
-  value = DoubleToInt(value + delta);
-}
-
-void IncrementIntCell(ScriptFunction*, const Instruction& instruction) {
-  int32_t& value = instruction.thirdTree->cell->intValue;
-  value = value == INT32_MAX ? INT32_MIN : value + 1;
-}
-
-void DecrementIntCell(ScriptFunction*, const Instruction& instruction) {
-  int32_t& value = instruction.thirdTree->cell->intValue;
-  value = value == INT32_MIN ? INT32_MIN : value - 1;
-}
-
 void RunAction(ScriptFunction* function, const Instruction& instruction) {
   switch (instruction.actionKind) {
     case kActionCall:
@@ -304,33 +267,6 @@ int32_t SwitchTarget(ScriptFunction* function, const Instruction* code, int pc) 
 }  // namespace
 
 void SetRunInstructionBudget(int64_t instructions) { runBudget = instructions; }
-
-InstructionStep ChooseAssignment(const Instruction& instruction) {
-  const ExprNode* target = instruction.thirdTree;
-  bool stepOfOne =
-      instruction.method == kAssignIncrement || instruction.method == kAssignDecrement;
-  if (!target || !target->cell || (!instruction.firstTree && !stepOfOne)) return &RunAnyAssignment;
-  switch (instruction.method) {
-    case kAssignSet:
-      if (instruction.vectorFlag) break;
-      if (target->kind == kNodeIntCell) return &SetIntCell;
-      if (target->kind == kNodeFloatCell) return &SetFloatCell;
-      if (target->kind == kNodeIntElement && target->next) return &SetIntElement;
-      break;
-    case kAssignAdd:
-      if (target->kind == kNodeIntCell) return &AddToIntCell;
-      break;
-    case kAssignIncrement:
-      if (target->kind == kNodeIntCell) return &IncrementIntCell;
-      break;
-    case kAssignDecrement:
-      if (target->kind == kNodeIntCell) return &DecrementIntCell;
-      break;
-    default:
-      break;
-  }
-  return &RunAnyAssignment;
-}
 
 template <int Mode>
 int32_t EvalIntAny(ScriptFunction* function, const ExprNode* node) {

@@ -1,6 +1,7 @@
 // Evaluators made for the common shapes of a node: leaves, operations whose operands are
-// leaves (read in place, without a call), elements, calls and comparisons. Each computes
-// exactly what the general evaluator of its mode computes, operands in the same order.
+// leaves (read in place, without a call), elements, calls and comparisons; and the steps of
+// the common assignments. Each computes exactly what the general evaluator or step
+// computes, operands in the same order.
 #include "server/script/interpreter.h"
 #include "server/script/program.h"
 #include "server/script/trees.h"
@@ -289,6 +290,59 @@ auto ForShapes(Shape left, Shape right) {
   }
 }
 
+// Assignments of the common shapes, computing what RunAnyAssignment computes: the value first,
+// then the target.
+template <class Value>
+void SetIntCell(ScriptFunction* function, const Instruction& instruction) {
+  float value = Value::template Float<kStatementMode>(function, instruction.firstTree);
+  instruction.thirdTree->cell->intValue = FloatToInt(value);
+}
+template <class Value>
+void SetFloatCell(ScriptFunction* function, const Instruction& instruction) {
+  float value = Value::template Float<kStatementMode>(function, instruction.firstTree);
+  instruction.thirdTree->cell->floatValue = value;
+}
+template <class Value, class Index>
+void SetIntElement(ScriptFunction* function, const Instruction& instruction) {
+  float value = Value::template Float<kStatementMode>(function, instruction.firstTree);
+  const ExprNode* target = instruction.thirdTree;
+  ValueCell* cell = target->cell;
+  int32_t i = Index::template Int<kStatementMode>(function, target->next);
+  if (static_cast<uint32_t>(i) < static_cast<uint32_t>(cell->count))
+    cell->intArray[i] = FloatToInt(value);
+}
+template <class Value>
+void AddToIntCell(ScriptFunction* function, const Instruction& instruction) {
+  double delta = Value::template Float<kStatementMode>(function, instruction.firstTree);
+  int32_t& value = instruction.thirdTree->cell->intValue;
+  value = DoubleToInt(value + delta);
+}
+void IncrementIntCell(ScriptFunction*, const Instruction& instruction) {
+  int32_t& value = instruction.thirdTree->cell->intValue;
+  value = value == INT32_MAX ? INT32_MIN : value + 1;
+}
+void DecrementIntCell(ScriptFunction*, const Instruction& instruction) {
+  int32_t& value = instruction.thirdTree->cell->intValue;
+  value = value == INT32_MIN ? INT32_MIN : value - 1;
+}
+
+struct SetIntCellOf {
+  template <class, class Value>
+  static InstructionStep Of() { return &SetIntCell<Value>; }
+};
+struct SetFloatCellOf {
+  template <class, class Value>
+  static InstructionStep Of() { return &SetFloatCell<Value>; }
+};
+struct SetIntElementOf {
+  template <class Value, class Index>
+  static InstructionStep Of() { return &SetIntElement<Value, Index>; }
+};
+struct AddToIntCellOf {
+  template <class, class Value>
+  static InstructionStep Of() { return &AddToIntCell<Value>; }
+};
+
 template <class Leaf>
 void SetLeaf(ExprNode* node) {
   node->floatEval[0] = &LeafFloat<Leaf, 0>;
@@ -378,6 +432,37 @@ void SpecialiseNode(ExprNode* node) {
   }
 }
 }  // namespace
+
+InstructionStep ChooseAssignment(const Instruction& instruction) {
+  const ExprNode* target = instruction.thirdTree;
+  const ExprNode* value = instruction.firstTree;
+  bool stepOfOne =
+      instruction.method == kAssignIncrement || instruction.method == kAssignDecrement;
+  if (!target || !target->cell || (!value && !stepOfOne)) return &RunAnyAssignment;
+  switch (instruction.method) {
+    case kAssignSet:
+      if (instruction.vectorFlag) break;
+      if (target->kind == kNodeIntCell) return ForRight<SetIntCellOf, AnyOperand>(ShapeOf(value));
+      if (target->kind == kNodeFloatCell)
+        return ForRight<SetFloatCellOf, AnyOperand>(ShapeOf(value));
+      if (target->kind == kNodeIntElement && target->next)
+        return ForShapes<SetIntElementOf>(ShapeOf(value), ShapeOf(target->next));
+      break;
+    case kAssignAdd:
+      if (target->kind == kNodeIntCell)
+        return ForRight<AddToIntCellOf, AnyOperand>(ShapeOf(value));
+      break;
+    case kAssignIncrement:
+      if (target->kind == kNodeIntCell) return &IncrementIntCell;
+      break;
+    case kAssignDecrement:
+      if (target->kind == kNodeIntCell) return &DecrementIntCell;
+      break;
+    default:
+      break;
+  }
+  return &RunAnyAssignment;
+}
 
 void SpecialiseTree(ExprNode* tree) {
   for (ExprNode* node = tree; node; node = node->next) {

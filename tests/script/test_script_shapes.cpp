@@ -132,7 +132,7 @@ TEST(AssignmentShapes, StepsComputeWhatTheGeneralStepComputes) {
   const char* const targets[] = {"x", "y", "v[1]", "v[i]", "v[7]"};
   const char* const operators[] = {"=", "+=", "-=", "++", "--"};
   const char* const values[] = {"0.5", "2.9", "0-2.9", "big+1", "top", "low", "5000000000.5",
-                                "x*3%7+y", "v[1]-1", "bump()", "1"};
+                                "x*3%7+y", "v[1]-1", "bump()", "1", "x", "y"};
   std::string body;
   for (const char* target : targets)
     for (const char* op : operators)
@@ -173,6 +173,6 @@ TEST(AssignmentShapes, StepsComputeWhatTheGeneralStepComputes) {
       ++checked;
     }
   }
-  EXPECT_EQ(checked, 5 * 5 * 11 * 6);
+  EXPECT_EQ(checked, 5 * 5 * 13 * 6);
 }
 }  // namespace

@@ -177,9 +177,11 @@ void ComputeJumps(ScriptFunction* function) {
         break;
       case TYPE_NEXT:
         instruction.pair = close(TYPE_FOR, TYPE_FOR, i);
+        instruction.loopLength = static_cast<int16_t>(i - instruction.pair);
         break;
       case TYPE_ENDWHILE:
         instruction.pair = close(TYPE_WHILE, TYPE_WHILE, i);
+        instruction.loopLength = static_cast<int16_t>(i - instruction.pair);
         break;
       case TYPE_ENDSWITCH:
         close(TYPE_SWITCH, TYPE_SWITCH, i);

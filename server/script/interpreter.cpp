@@ -18,8 +18,6 @@ thread_local int64_t budgetLeft = 0;
 int64_t runBudget = kRunInstructionBudget;
 thread_local int callDepth = 0;
 
-char emptyText[1] = {0};
-
 using wrapping::Quotient;
 using wrapping::Remainder;
 
@@ -580,7 +578,7 @@ int32_t RunCallNode(ScriptFunction* function, const ExprNode* call) {
     ValueCell& cell = callee->params[k];
     cell.intValue = 0;
     cell.floatValue = 0.0f;
-    cell.text = emptyText;
+    cell.text = kEmptyParameterText;
     cell.textSize = 0;
   }
   const ExprNode* argument = call->next;
@@ -621,35 +619,6 @@ int32_t RunCallNode(ScriptFunction* function, const ExprNode* call) {
 template int32_t RunCallNode<kStatementMode>(ScriptFunction*, const ExprNode*);
 template int32_t RunCallNode<kOperandMode>(ScriptFunction*, const ExprNode*);
 
-template <int Mode>
-int32_t RunScalarCallNode(ScriptFunction* function, const ExprNode* call) {
-  ScriptFunction* callee = call->callee;
-  if (callee->native) return RunCallNode<Mode>(function, call);
-  union Value {
-    int32_t asInt;
-    float asFloat;
-  } values[kMaxParams];
-  bool isInt[kMaxParams];
-  int count = 0;
-  for (const ExprNode* argument = call->next; argument && count < kMaxParams;
-       argument = argument->next, ++count) {
-    isInt[count] = argument->paramType == kCellInt;
-    if (isInt[count]) values[count].asInt = EvalInt<Mode>(function, argument->right);
-    else values[count].asFloat = EvalFloat<Mode>(function, argument->right);
-  }
-  for (int k = 0; k < callee->paramCount; ++k) {
-    ValueCell& cell = callee->params[k];
-    bool bound = k < count;
-    cell.intValue = bound && isInt[k] ? values[k].asInt : 0;
-    cell.floatValue = bound && !isInt[k] ? values[k].asFloat : 0.0f;
-    cell.text = emptyText;
-    cell.textSize = 0;
-  }
-  return callee->Run(function->hostRecord);
-}
-
-template int32_t RunScalarCallNode<kStatementMode>(ScriptFunction*, const ExprNode*);
-template int32_t RunScalarCallNode<kOperandMode>(ScriptFunction*, const ExprNode*);
 
 int ScriptFunction::Run(void* record) {
   hostRecord = record;
@@ -683,69 +652,67 @@ int ScriptFunction::Run(void* record) {
   }
 
   int result = 0;
-  const Instruction* code = instructions.data();
-  const int count = instructionCount;
-  int pc = 0;
-  while (pc < count) {
-    const Instruction& instruction = code[pc];
+  const Instruction* const code = instructions.data();
+  const Instruction* const end = code + instructionCount;
+  const Instruction* at = code;
+  while (at < end) {
+    const Instruction& instruction = *at;
     switch (instruction.kind) {
       case TYPE_OPERATION:
         instruction.assign(this, instruction);
-        ++pc;
+        ++at;
         break;
       case TYPE_CONDITION:
-        pc = EvalCondition(this, instruction.firstTree) ? pc + 1 : instruction.jump;
-        break;
       case TYPE_WHILE:
-        pc = EvalCondition(this, instruction.firstTree) ? pc + 1 : instruction.jump;
+        at = EvalCondition(this, instruction.firstTree) ? at + 1 : code + instruction.jump;
         break;
       case TYPE_ENDWHILE: {
         int loop = instruction.pair;
         if (loop >= 0 && EvalCondition(this, code[loop].firstTree)) {
-          if ((budgetLeft -= pc - loop) < 0) pc = count;
-          else pc = loop + 1;
+          if ((budgetLeft -= instruction.loopLength) < 0) at = end;
+          else at = code + loop + 1;
         } else {
-          ++pc;
+          ++at;
         }
         break;
       }
       case TYPE_FOR:
         if (instruction.firstTree)
           StoreInt(this, instruction.firstTree, EvalInt<kStatementMode>(this, instruction.secondTree));
-        pc = EvalCondition(this, instruction.thirdTree) ? pc + 1 : instruction.jump;
+        at = EvalCondition(this, instruction.thirdTree) ? at + 1 : code + instruction.jump;
         break;
       case TYPE_NEXT: {
         int loop = instruction.pair;
         if (loop < 0) {
-          ++pc;
+          ++at;
           break;
         }
         ForStep(this, code[loop]);
         if (EvalCondition(this, code[loop].thirdTree)) {
-          if ((budgetLeft -= pc - loop) < 0) pc = count;
-          else pc = loop + 1;
+          if ((budgetLeft -= instruction.loopLength) < 0) at = end;
+          else at = code + loop + 1;
         } else {
-          ++pc;
+          ++at;
         }
         break;
       }
       case TYPE_ACTION:
         RunAction(this, instruction);
-        pc = budgetLeft < 0 ? count : pc + 1;
+        at = budgetLeft < 0 ? end : at + 1;
         break;
       case TYPE_RETOUR:
         result = EvalInt<kOperandMode>(this, instruction.firstTree);
-        pc = count;
+        at = end;
         break;
       case TYPE_SWITCH:
-        pc = SwitchTarget(this, code, pc);
+        at = code + SwitchTarget(this, code, static_cast<int>(at - code));
         break;
       case TYPE_ELSE:
       case TYPE_BREAK:
-        pc = instruction.jump;
+        at = code + instruction.jump;
         break;
       default:  // closers, case and default labels
-        ++pc;
+        ++at;
         break;
     }
   }

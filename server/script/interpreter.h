@@ -81,8 +81,8 @@ void RunAnyAssignment(ScriptFunction* function, const Instruction& instruction);
 
 // Binds the arguments of a call node and runs the callee with the running host record.
 template <int Mode> int32_t RunCallNode(ScriptFunction* function, const ExprNode* call);
-// The same for a call whose arguments are all ints and floats.
-template <int Mode> int32_t RunScalarCallNode(ScriptFunction* function, const ExprNode* call);
+// The text of a parameter cell that no argument filled: empty, nothing can be written to it.
+inline char kEmptyParameterText[1] = {0};
 
 // Storage of a structure node: the instance's first word and the words left from it, or
 // null when the instance lies outside the variable.

@@ -132,6 +132,8 @@ struct Instruction {
   int16_t jump = 0;         // where to continue
   int16_t step = 1;         // for: +1 or -1 (or the sign of a step expression)
   int16_t pair = -1;        // next / endwhile: its for / while; case and default: their switch
+  int16_t loopLength = 0;   // next / endwhile: instructions from its for / while, what a new
+                            // round of the body is charged
   ExprNode* firstTree = nullptr;
   ExprNode* secondTree = nullptr;
   ExprNode* thirdTree = nullptr;

@@ -201,13 +201,38 @@ template <int Mode>
 int32_t CallInt(ScriptFunction* function, const ExprNode* node) {
   return RunCallNode<Mode>(function, node);
 }
-template <int Mode>
-float ScalarCallFloat(ScriptFunction* function, const ExprNode* node) {
-  return static_cast<float>(RunScalarCallNode<Mode>(function, node));
-}
-template <int Mode>
-int32_t ScalarCallInt(ScriptFunction* function, const ExprNode* node) {
-  return RunScalarCallNode<Mode>(function, node);
+// A call whose arguments are all ints and floats, as RunCallNode binds them; one copy for
+// each result type, so that the binding is not a call of its own.
+template <int Mode, class Result>
+Result ScalarCall(ScriptFunction* function, const ExprNode* call) {
+  ScriptFunction* callee = call->callee;
+  if (callee->native) return static_cast<Result>(RunCallNode<Mode>(function, call));
+  union Value {
+    int32_t asInt;
+    float asFloat;
+  } values[kMaxParams];
+  bool isInt[kMaxParams];
+  int count = 0;
+  for (const ExprNode* argument = call->next; argument && count < kMaxParams;
+       argument = argument->next, ++count) {
+    isInt[count] = argument->paramType == kCellInt;
+    if (isInt[count]) values[count].asInt = EvalInt<Mode>(function, argument->right);
+    else values[count].asFloat = EvalFloat<Mode>(function, argument->right);
+  }
+  ValueCell* cells = callee->params;
+  const int paramCount = callee->paramCount;
+  for (int k = 0; k < paramCount; ++k) {
+    ValueCell& cell = cells[k];
+    cell.intValue = 0;
+    cell.floatValue = 0.0f;
+    if (k < count) {
+      if (isInt[k]) cell.intValue = values[k].asInt;
+      else cell.floatValue = values[k].asFloat;
+    }
+    cell.text = kEmptyParameterText;
+    cell.textSize = 0;
+  }
+  return static_cast<Result>(callee->Run(function->hostRecord));
 }
 
 bool HasScalarArguments(const ExprNode* call) {
@@ -404,10 +429,10 @@ void SpecialiseNode(ExprNode* node) {
     case kNodeCall:
       if (!node->callee) break;
       if (HasScalarArguments(node)) {
-        node->floatEval[0] = &ScalarCallFloat<0>;
-        node->floatEval[1] = &ScalarCallFloat<1>;
-        node->intEval[0] = &ScalarCallInt<0>;
-        node->intEval[1] = &ScalarCallInt<1>;
+        node->floatEval[0] = &ScalarCall<0, float>;
+        node->floatEval[1] = &ScalarCall<1, float>;
+        node->intEval[0] = &ScalarCall<0, int32_t>;
+        node->intEval[1] = &ScalarCall<1, int32_t>;
         break;
       }
       node->floatEval[0] = &CallFloat<0>;

@@ -12,6 +12,9 @@
 
 namespace {
 
+constexpr unsigned kComputerGamesPerShard = 100;
+constexpr unsigned kRandomGamesPerShard = 25;
+
 void ExpectSoundGame(const GameOutcome& g, const std::string& what) {
   EXPECT_EQ(g.rc, 0) << what << "\n" << g.transcript;
   EXPECT_TRUE(g.result.ended) << what;
@@ -59,8 +62,12 @@ TEST(BeloteGames, GoldenPlaythrough) {
 // in exactly one container and the seat to play is a seat; every deal gives 162 points, or 252
 // for a capot, plus belote and announcements (multiples of ten); the totals are the sums of the
 // deals, and the game ends at 1000 points.
-TEST(BeloteGames, ComputerSeatsKeepTheCardsAndTheCount) {
-  for (unsigned seed = 1; seed <= 25; ++seed) {
+// A thousand games in ten shards that run side by side.
+class BeloteComputerGames : public ::testing::TestWithParam<unsigned> {};
+
+TEST_P(BeloteComputerGames, ComputerSeatsKeepTheCardsAndTheCount) {
+  const unsigned first = GetParam() * kComputerGamesPerShard + 1;
+  for (unsigned seed = first; seed < first + kComputerGamesPerShard; ++seed) {
     RandomSeed(seed);
     Game game("belote", "fr", GAME_FOLDER);
     ASSERT_TRUE(game.IsReady());
@@ -89,5 +96,21 @@ TEST(BeloteGames, ComputerSeatsKeepTheCardsAndTheCount) {
     EXPECT_TRUE(sums[0] >= 1000 || sums[1] >= 1000) << "seed " << seed;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Shards, BeloteComputerGames, ::testing::Range(0u, 10u));
+
+// Random legal play over TCP in eight shards: every card the server accepts is checked by the
+// player's own rules, and every game ends without a fault.
+class BeloteRandomGames : public ::testing::TestWithParam<unsigned> {};
+
+TEST_P(BeloteRandomGames, EndWithoutAFault) {
+  GameServer server(GetParam() % 2 ? "en" : "fr");
+  ASSERT_GT(server.port, 0);
+  const unsigned first = 10000 + GetParam() * kRandomGamesPerShard;
+  for (unsigned seed = first; seed < first + kRandomGamesPerShard; ++seed)
+    ExpectSoundGame(PlayGame(server, "belote", seed, true), "random seed " + std::to_string(seed));
+}
+
+INSTANTIATE_TEST_SUITE_P(Shards, BeloteRandomGames, ::testing::Range(0u, 8u));
 
 }  // namespace

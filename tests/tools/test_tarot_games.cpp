@@ -11,6 +11,19 @@
 
 namespace {
 
+constexpr unsigned kComputerGamesPerShard = 100;
+constexpr unsigned kRandomGamesPerShard = 25;
+
+void ExpectSoundGame(const GameOutcome& g, const std::string& what) {
+  EXPECT_EQ(g.rc, 0) << what << "\n" << g.transcript;
+  EXPECT_TRUE(g.result.ended) << what;
+  EXPECT_EQ(g.result.faults, 0) << what;
+  EXPECT_EQ(g.result.deals, 4) << what;
+  ASSERT_EQ(g.result.totals.size(), 4u) << what;
+  EXPECT_EQ(std::accumulate(g.result.totals.begin(), g.result.totals.end(), 0), 0) << what;
+  EXPECT_GT(g.result.movesChecked, 4 * 78) << what;
+}
+
 // In both languages, following the hints and playing random legal cards with random bids: every
 // card the server accepts is legal, no card is lost, every deal scores what the rules give and
 // sums to zero, and the game ends after its four deals.
@@ -20,15 +33,8 @@ TEST(TarotGames, PlayToTheEndInBothLanguages) {
     ASSERT_GT(server.port, 0);
     for (unsigned seed = 1; seed <= 2; ++seed) {
       for (bool randomPlay : {false, true}) {
-        std::string what = std::string(lang) + " seed " + std::to_string(seed) + (randomPlay ? " random" : " hints");
-        GameOutcome g = PlayGame(server, "tarot", seed, randomPlay);
-        EXPECT_EQ(g.rc, 0) << what << "\n" << g.transcript;
-        EXPECT_TRUE(g.result.ended) << what;
-        EXPECT_EQ(g.result.faults, 0) << what;
-        EXPECT_EQ(g.result.deals, 4) << what;
-        ASSERT_EQ(g.result.totals.size(), 4u) << what;
-        EXPECT_EQ(std::accumulate(g.result.totals.begin(), g.result.totals.end(), 0), 0) << what;
-        EXPECT_GT(g.result.movesChecked, 4 * 78) << what;
+        ExpectSoundGame(PlayGame(server, "tarot", seed, randomPlay),
+                        std::string(lang) + " seed " + std::to_string(seed) + (randomPlay ? " random" : " hints"));
       }
     }
   }
@@ -59,8 +65,12 @@ TEST(TarotGames, GoldenPlaythrough) {
 // Every seat a computer, in process, over many seeds: after every step each of the 78 cards lies
 // in exactly one container, the seat to play is a seat, every deal sums to zero, the totals are
 // the sums of the deals, and the game ends after four deals.
-TEST(TarotGames, ComputerSeatsKeepTheCardsAndTheZeroSum) {
-  for (unsigned seed = 1; seed <= 25; ++seed) {
+// A thousand games in ten shards that run side by side.
+class TarotComputerGames : public ::testing::TestWithParam<unsigned> {};
+
+TEST_P(TarotComputerGames, ComputerSeatsKeepTheCardsAndTheZeroSum) {
+  const unsigned first = GetParam() * kComputerGamesPerShard + 1;
+  for (unsigned seed = first; seed < first + kComputerGamesPerShard; ++seed) {
     RandomSeed(seed);
     Game game("tarot", "fr", GAME_FOLDER);
     ASSERT_TRUE(game.IsReady());
@@ -86,5 +96,21 @@ TEST(TarotGames, ComputerSeatsKeepTheCardsAndTheZeroSum) {
     for (int t = 0; t < 4; ++t) EXPECT_EQ(game.GetTeam(t)->GetTotal(), sums[t]) << "seed " << seed;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Shards, TarotComputerGames, ::testing::Range(0u, 10u));
+
+// Random legal play over TCP in eight shards: every card the server accepts is checked by the
+// player's own rules, and every game ends without a fault.
+class TarotRandomGames : public ::testing::TestWithParam<unsigned> {};
+
+TEST_P(TarotRandomGames, EndWithoutAFault) {
+  GameServer server(GetParam() % 2 ? "en" : "fr");
+  ASSERT_GT(server.port, 0);
+  const unsigned first = 10000 + GetParam() * kRandomGamesPerShard;
+  for (unsigned seed = first; seed < first + kRandomGamesPerShard; ++seed)
+    ExpectSoundGame(PlayGame(server, "tarot", seed, true), "random seed " + std::to_string(seed));
+}
+
+INSTANTIATE_TEST_SUITE_P(Shards, TarotRandomGames, ::testing::Range(0u, 8u));
 
 }  // namespace

@@ -514,7 +514,6 @@ ExprNode* BuildValueList(ScriptFunction* function, const std::string& arguments,
     ExprNode* argument = NewNode(kNodeArgument);
     argument->right = value;
     if (value->kind == kNodeZero && value->index == 1) argument->text = value->text;
-    if (value->kind == kNodeStruct) argument->left = value;
     *link = argument;
     link = &argument->next;
   }

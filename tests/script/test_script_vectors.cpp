@@ -96,3 +96,16 @@ TEST(Vectors, DivisionOfAVectorIsRefused) {
   EXPECT_EQ(Floats(block.Global("a"), 0, 3), (std::vector<float>{0, 0, 0}));
 }
 }  // namespace
+
+// A structure among the values of a memory call or of a method is one tree of its list: the
+// program compiles, runs and is freed without freeing it twice.
+TEST(Vectors, StructuresAmongTheValuesOfACall) {
+  for (const char* body : {"memset(v,3);", "memset(v,3,4);\nmemcpy(a,v,4);\nfree(v);",
+                           "a.Init(v,1,2);\nm.Translation(v,v,v);"}) {
+    std::unique_ptr<CompiledBlock> block(new CompiledBlock(LoopScript(kGlobals, body)));
+    ASSERT_TRUE(block->linked) << body << ": " << block->errors;
+    block->Run("LOOP");
+    EXPECT_EQ(Floats(block->Global("v"), 0, 3), (std::vector<float>{4, 5, 6})) << body;
+    block.reset();
+  }
+}

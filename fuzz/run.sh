@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the fuzzers with clang into build-fuzz and runs each for a while, in parallel.
 # Usage: fuzz/run.sh [seconds per target (default 300)] [jobs per target (default 1)]
+# (five targets: mind the cores, each job takes one).
 # Corpora grow in build-fuzz/corpus/<target>; crashes land in build-fuzz/findings/<target>.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -11,10 +12,14 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCARDTABLE_FUZZ=ON \
   -DCARDTABLE_TESTS=OFF -DCARDTABLE_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j "${BUILD_JOBS:-6}"
 python3 "$root/fuzz/seeds.py" "$build/seeds"
-declare -A limits=([inflate]="-max_len=65536 -timeout=10" [frame]="-max_len=16384 -timeout=10"
-                   [script]="-max_len=65536 -timeout=20" [dispatcher]="-max_len=4096 -timeout=60")
+declare -A limits=(
+  [inflate]="-max_len=65536 -timeout=10"
+  [frame]="-max_len=16384 -timeout=10"
+  [script]="-max_len=65536 -timeout=20 -dict=$root/fuzz/script.dict"
+  [dispatcher]="-max_len=4096 -len_control=0 -timeout=60 -dict=$root/fuzz/dispatcher.dict"
+  [game]="-max_len=32768 -timeout=20 -dict=$root/fuzz/script.dict")
 pids=()
-for target in inflate frame script dispatcher; do
+for target in inflate frame script dispatcher game; do
   mkdir -p "$build/corpus/$target" "$build/findings/$target"
   (cd "$build/findings/$target" &&
    "$build/fuzz/fuzz_$target" ${limits[$target]} -max_total_time="$seconds" \
@@ -24,7 +29,7 @@ for target in inflate frame script dispatcher; do
 done
 status=0
 for pid in "${pids[@]}"; do wait "$pid" || status=1; done
-for target in inflate frame script dispatcher; do
+for target in inflate frame script dispatcher game; do
   echo "== $target"; grep -h -E "stat::number_of_executed_units|ERROR|SUMMARY" "$build/findings/$target"/*.txt | sort | uniq -c | head
 done
 exit $status

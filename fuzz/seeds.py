@@ -51,6 +51,8 @@ for path in sorted(glob.glob(os.path.join(root, "tests", "script", "*.cpp"))):
             scripts.append(("%s_%d" % (base, k), body))
 for name, text in scripts:
     write("script", name, text)
+    if name.startswith("games_") or name == "test_script_sample_lines":
+        write("game", name, text)
 write("script", "packed_belote", packed(scripts[0][1]))
 
 for name, text in scripts[:4] + [("empty", b""), ("short", b"abc" * 40)]:

@@ -251,6 +251,7 @@ bool CompileFunction(ScriptFunction* function) {
     SpecialiseTree(instruction.thirdTree);
     SpecialiseTree(instruction.stepTree);
     if (instruction.kind == TYPE_OPERATION) instruction.assign = ChooseAssignment(instruction);
+    if (instruction.kind == TYPE_FOR) ChooseLoopShape(instruction);
   }
   function->scalarParams = true;
   for (int k = 0; k < function->paramCount; ++k) {

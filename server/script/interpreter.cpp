@@ -242,17 +242,28 @@ void RunAction(ScriptFunction* function, const Instruction& instruction) {
 }
 
 inline void ForStep(ScriptFunction* function, const Instruction& loop) {
-  const ExprNode* variable = loop.firstTree;
-  if (!loop.stepTree && variable && variable->kind == kNodeIntCell) {
+  if (loop.counter) {
     // The usual loop: an int variable counted by one.
-    int32_t& value = variable->cell->intValue;
+    int32_t& value = *loop.counter;
     if (loop.step > 0) value = value == INT32_MAX ? INT32_MIN : value + 1;
     else value = value == INT32_MIN ? INT32_MIN : value - 1;
     return;
   }
   double step = loop.step;
   if (loop.stepTree) step *= EvalInt<kStatementMode>(function, loop.stepTree);
-  StoreAdd(function, variable, step);
+  StoreAdd(function, loop.firstTree, step);
+}
+
+// The condition of a for loop, read in place for an int variable against a literal.
+inline bool ForCondition(ScriptFunction* function, const Instruction& loop) {
+  if (!loop.testKind) return EvalCondition(function, loop.thirdTree);
+  float value = static_cast<float>(*loop.testedValue);
+  switch (loop.testKind) {
+    case kNodeLt: return value < loop.testedLimit;
+    case kNodeLe: return value <= loop.testedLimit;
+    case kNodeGt: return value > loop.testedLimit;
+    default: return value >= loop.testedLimit;
+  }
 }
 
 int32_t SwitchTarget(ScriptFunction* function, const Instruction* code, int pc) {
@@ -679,7 +690,7 @@ int ScriptFunction::Run(void* record) {
       case TYPE_FOR:
         if (instruction.firstTree)
           StoreInt(this, instruction.firstTree, EvalInt<kStatementMode>(this, instruction.secondTree));
-        at = EvalCondition(this, instruction.thirdTree) ? at + 1 : code + instruction.jump;
+        at = ForCondition(this, instruction) ? at + 1 : code + instruction.jump;
         break;
       case TYPE_NEXT: {
         int loop = instruction.pair;
@@ -688,7 +699,7 @@ int ScriptFunction::Run(void* record) {
           break;
         }
         ForStep(this, code[loop]);
-        if (EvalCondition(this, code[loop].thirdTree)) {
+        if (ForCondition(this, code[loop])) {
           if ((budgetLeft -= instruction.loopLength) < 0) at = end;
           else at = code + loop + 1;
         } else {

@@ -78,6 +78,8 @@ void StoreInt(ScriptFunction* function, const ExprNode* target, int32_t value);
 // operator, or the general one.
 InstructionStep ChooseAssignment(const Instruction& instruction);
 void RunAnyAssignment(ScriptFunction* function, const Instruction& instruction);
+// Finds what a for instruction's loop can read in place (Instruction::counter, testedValue).
+void ChooseLoopShape(Instruction& loop);
 
 // Binds the arguments of a call node and runs the callee with the running host record.
 template <int Mode> int32_t RunCallNode(ScriptFunction* function, const ExprNode* call);

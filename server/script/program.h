@@ -138,6 +138,12 @@ struct Instruction {
   ExprNode* secondTree = nullptr;
   ExprNode* thirdTree = nullptr;
   ExprNode* stepTree = nullptr;   // for with a += / -= step
+  // A for counting an int variable by one, and a condition comparing an int variable with
+  // a literal (<, <=, >, >=): read in place by the loop (set by the compile pass).
+  int32_t* counter = nullptr;
+  const int32_t* testedValue = nullptr;
+  float testedLimit = 0.0f;
+  uint8_t testKind = 0;
   std::vector<int16_t> cases;     // switch: its own case instructions
   int16_t defaultCase = -1;       // switch: its default instruction
   uint8_t closedSingle = 0;  // an if's or else's closer: the block held a single statement

@@ -489,6 +489,21 @@ InstructionStep ChooseAssignment(const Instruction& instruction) {
   return &RunAnyAssignment;
 }
 
+void ChooseLoopShape(Instruction& loop) {
+  const ExprNode* variable = loop.firstTree;
+  if (!loop.stepTree && variable && variable->kind == kNodeIntCell && variable->cell)
+    loop.counter = &variable->cell->intValue;
+  const ExprNode* test = loop.thirdTree;
+  if (!test || !test->left || !test->right) return;
+  bool ordered = test->kind == kNodeLt || test->kind == kNodeLe || test->kind == kNodeGt ||
+                 test->kind == kNodeGe;
+  if (ordered && ShapeOf(test->left) == kShapeIntCell && ShapeOf(test->right) == kShapeIntLiteral) {
+    loop.testedValue = &test->left->cell->intValue;
+    loop.testedLimit = test->right->floatLiteral;
+    loop.testKind = static_cast<uint8_t>(test->kind);
+  }
+}
+
 void SpecialiseTree(ExprNode* tree) {
   for (ExprNode* node = tree; node; node = node->next) {
     SpecialiseTree(node->left);

@@ -175,4 +175,28 @@ TEST(AssignmentShapes, StepsComputeWhatTheGeneralStepComputes) {
   }
   EXPECT_EQ(checked, 5 * 5 * 13 * 6);
 }
+
+// Counted loops read their variable and limit in place; the same loop with a limit that is no
+// literal takes the general path. Both must run the same rounds.
+TEST(LoopShapes, CountedLoopsRunTheRoundsOfTheGeneralLoop) {
+  const char* const heads[] = {
+      "i=0;i<10;i++", "i=0;i<=10;i++", "i=10;i>0;i--", "i=10;i>=0;i--", "i=5;i<5;i++",
+      "i=16777215;i<16777218;i++", "i=2147483640;i<2147483647;i++", "i=0-3;i>=0-6;i--",
+      "i=0;j<4;i++", "i=0;i<10;i+=3"};
+  for (const char* head : heads) {
+    std::string general = head;
+    size_t second = general.find(';', general.find(';') + 1);
+    general.insert(second, "+z");
+    CompiledBlock fast(LoopScript("int i;\nint j;\nint z;\nint r;",
+                                  std::string("for (") + head + ")\n{\nr=r*3+i%7;\nj++;\n}"));
+    CompiledBlock slow(LoopScript("int i;\nint j;\nint z;\nint r;",
+                                  "for (" + general + ")\n{\nr=r*3+i%7;\nj++;\n}"));
+    ASSERT_TRUE(fast.linked && slow.linked) << fast.errors << slow.errors;
+    fast.Run("LOOP");
+    slow.Run("LOOP");
+    EXPECT_EQ(fast.GlobalInt("i"), slow.GlobalInt("i")) << head;
+    EXPECT_EQ(fast.GlobalInt("j"), slow.GlobalInt("j")) << head;
+    EXPECT_EQ(fast.GlobalInt("r"), slow.GlobalInt("r")) << head;
+  }
+}
 }  // namespace

@@ -1,6 +1,8 @@
 // The rules-script interpreter against Lua 5.4 on the same small programs: a counting loop
 // with arithmetic, recursive fib, a scan of an array with a comparison, many calls of a small
-// function. Prints each time (best of seven, processor time) and our time over Lua's.
+// function. Prints each time (processor time, the best of seven runs in each of three rounds
+// that alternate Lua and ours, so that a busy moment of the machine weighs on neither alone)
+// and our time over Lua's.
 #include <time.h>
 
 #include <cstdio>
@@ -97,16 +99,30 @@ std::map<std::string, Result> RunLua() {
   pclose(pipe);
   return results;
 }
+
+void KeepBest(Result* best, const Result& result) {
+  if (result.seconds < best->seconds) *best = result;
+}
 }  // namespace
 
 int main() {
   const char* const names[] = {"count", "fib", "scan", "calls"};
   const char* const blocks[] = {"programCount", "programFib", "programScan", "programCalls"};
-  std::map<std::string, Result> lua = RunLua();
+  std::map<std::string, Result> lua;
+  Result best[4];
+  for (Result& result : best) result = {1e9, 0};
+  for (int round = 0; round < 3; ++round) {
+    for (const auto& entry : RunLua()) {
+      auto found = lua.find(entry.first);
+      if (found == lua.end()) lua[entry.first] = entry.second;
+      else KeepBest(&found->second, entry.second);
+    }
+    for (int i = 0; i < 4; ++i) KeepBest(&best[i], RunOurs(blocks[i]));
+  }
   if (lua.empty()) std::printf("lua5.4 is not installed: our times only\n");
   std::printf("%-8s %12s %12s %8s   %s\n", "program", "ours (s)", "lua (s)", "ratio", "result");
   for (int i = 0; i < 4; ++i) {
-    Result ours = RunOurs(blocks[i]);
+    const Result& ours = best[i];
     auto reference = lua.find(names[i]);
     if (reference == lua.end()) {
       std::printf("%-8s %12.4f %12s %8s   %ld\n", names[i], ours.seconds, "-", "-", ours.value);

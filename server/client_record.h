@@ -1,6 +1,8 @@
 // One connection to a client, created and freed by its thread.
 #pragma once
 
+#include <string>
+
 class Game;
 
 struct ClientRecord {
@@ -9,4 +11,6 @@ struct ClientRecord {
   // Set when a send failed or timed out: the socket is shut down (its thread then reads EXIT) and
   // nothing more is written to it.
   bool dead = false;
+  // Frames written while a frame batch is open, in order, waiting for the batch to send them.
+  std::string outbox;
 };

@@ -53,20 +53,24 @@ int Server::ClientThread(ClientThreadRecord* thread) {
   for (;;) {
     std::unique_ptr<Message> m = ServerRead(c.record.socket);
     SDL_LockMutex(ServerLock());
-    Handle(c, *m);
-    m.reset();
-    const bool quitting = !c.ending && QuitRequested();
-    if (c.ending || quitting) {
-      Leave(c);  // without a notice: an EXIT has left already, a quit leaves silently
-      SDL_LockMutex(clientsMutex);
-      closesocket(c.record.socket);
-      thread->socket = INVALID_SOCKET;
-      thread->finished = true;
-      SDL_UnlockMutex(clientsMutex);
-      SDL_UnlockMutex(ServerLock());
-      return 0;
+    bool ended;
+    {
+      ServerFrameBatch frames;  // what the message makes the server send leaves once it is handled
+      Handle(c, *m);
+      m.reset();
+      ended = c.ending || QuitRequested();
+      if (ended) {
+        Leave(c);  // without a notice: an EXIT has left already, a quit leaves silently
+        frames.Flush();
+        SDL_LockMutex(clientsMutex);
+        closesocket(c.record.socket);
+        thread->socket = INVALID_SOCKET;
+        thread->finished = true;
+        SDL_UnlockMutex(clientsMutex);
+      }
     }
     SDL_UnlockMutex(ServerLock());
+    if (ended) return 0;
   }
 }
 

@@ -35,6 +35,49 @@ int ServerFrameTextSize(const Message& message) {
   return static_cast<int>(length);
 }
 
+namespace {
+
+ServerFrameBatch* openBatch = nullptr;  // under the server lock
+
+// A failed or late send: nothing more goes to the connection, and its thread reads EXIT.
+void GiveUp(ClientRecord* client) {
+  client->dead = true;
+  shutdown(client->socket, SD_BOTH);
+}
+
+// Appends the frame: length (little-endian), then "type|count|p1|..." and its NUL.
+void AppendFrame(std::string* out, const Message& message, int length) {
+  for (int b = 0; b < 4; b++) out->push_back(static_cast<char>((length >> (8 * b)) & 0xff));
+  *out += std::to_string(message.GetType());
+  *out += '|';
+  *out += std::to_string(message.GetCount());
+  for (int i = 0; i < message.GetCount(); i++) {
+    *out += '|';
+    *out += message.GetString(i);
+  }
+  out->push_back('\0');
+}
+
+}  // namespace
+
+ServerFrameBatch::ServerFrameBatch() { openBatch = this; }
+
+ServerFrameBatch::~ServerFrameBatch() {
+  Flush();
+  openBatch = nullptr;
+}
+
+void ServerFrameBatch::Flush() {
+  for (ClientRecord* client : waiting) {
+    const std::string& out = client->outbox;
+    if (!client->dead &&
+        SendAllWithin(client->socket, out.data(), static_cast<int>(out.size()), ServerSendTimeoutMs) < 0)
+      GiveUp(client);
+    client->outbox.clear();
+  }
+  waiting.clear();
+}
+
 int ServerWrite(ClientRecord* client, const Message& message) {
   if (!client || client->dead || client->socket == INVALID_SOCKET) return -1;
   const int count = message.GetCount();
@@ -47,20 +90,20 @@ int ServerWrite(ClientRecord* client, const Message& message) {
     for (int i = 0; i < count; i++) mended.AddString(Mended(message.GetString(i), i == count - 1).c_str());
     out = &mended;
   }
-  // The frame: length (little-endian), then "type|count|p1|..." and its NUL. A message too long
-  // for the buffer is refused before anything is sent: the connection stays usable. Any other
-  // failure is the connection's.
+  // A message too long for the buffer is refused before anything is sent: the connection stays
+  // usable. Any other failure is the connection's.
   const int length = ServerFrameTextSize(*out);
   if (length > ServerFrameBufferSize) return -1;
-  std::string frame(4, '\0');
-  frame += std::to_string(out->GetType()) + "|" + std::to_string(count);
-  for (int i = 0; i < count; i++) frame += std::string("|") + out->GetString(i);
-  frame += '\0';
-  for (int b = 0; b < 4; b++) frame[b] = static_cast<char>((length >> (8 * b)) & 0xff);
+  if (openBatch) {
+    if (client->outbox.empty()) openBatch->waiting.push_back(client);
+    AppendFrame(&client->outbox, *out, length);
+    return 0;
+  }
+  std::string frame;
+  AppendFrame(&frame, *out, length);
   if (SendAllWithin(client->socket, frame.data(), static_cast<int>(frame.size()), ServerSendTimeoutMs) >= 0)
     return 0;
-  client->dead = true;
-  shutdown(client->socket, SD_BOTH);
+  GiveUp(client);
   return -1;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "common/message.h"
 
@@ -19,6 +20,26 @@ constexpr int ServerSendTimeoutMs = 3000;    // a frame not taken within this ma
 // ServerSendTimeoutMs, marks the connection dead and shuts its socket down, so that its own
 // thread reads EXIT. Never raises SIGPIPE. 0 written, -1 not written.
 int ServerWrite(ClientRecord* client, const Message& message);
+
+// While a batch is open, ServerWrite keeps each connection's frames in order in its outbox, and
+// the batch sends every outbox with one send when it is flushed or ends: one system call and one
+// wake-up of the peer per connection and handled message, not one per frame. The deadline, the
+// dead marking and the checks stay those of ServerWrite. One batch at a time, opened and flushed
+// by the thread that holds the server lock, so writes to a connection never interleave.
+class ServerFrameBatch {
+ public:
+  ServerFrameBatch();
+  ~ServerFrameBatch();
+  ServerFrameBatch(const ServerFrameBatch&) = delete;
+  ServerFrameBatch& operator=(const ServerFrameBatch&) = delete;
+
+  // Sends what waits. A connection must be flushed before its record goes away.
+  void Flush();
+
+ private:
+  friend int ServerWrite(ClientRecord* client, const Message& message);
+  std::vector<ClientRecord*> waiting;  // connections with frames in their outbox
+};
 
 // The bytes of the frame text that ServerWrite sends for the message, its NUL included, with its
 // texts mended as above. Builders of long messages measure with it to stay within a frame.

@@ -3,7 +3,10 @@
 // and 50 games. Prints actions per second and two latencies: from an ACTION to the last table
 // message it causes (its MOVE_CARD; the computers then wait for the acknowledgement), and from
 // an ACTION to the next hint (the whole round: the three computers' moves paced by MOVE_END).
-// Reference in the same run: the round trip of one frame to a plain loopback echo thread.
+// Reference in the same run, at each number of games: as many connections, each a thread that
+// sends a frame and a thread that writes it straight back, over loopback; the floor that the
+// machine's TCP and scheduling set under that load. The clients send each frame with one send
+// and read through a buffer, so that the figures are the server's, not the client's.
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/time.h>
@@ -19,7 +22,6 @@
 #include <thread>
 #include <vector>
 
-#include "common/message.h"
 #include "platform/sys/sockets.h"
 #include "server/protocol.h"
 #include "server/server.h"
@@ -49,35 +51,89 @@ std::string Script() {
          "ruleAI.container=mine;\r\nruleAI.clic=2;\r\n}\r\n}\r\n";
 }
 
-void Send(SOCKET s, int type, std::initializer_list<const char*> params = {}) {
-  Message m;
-  m.SetType(type);
-  for (const char* p : params) m.AddString(p);
-  Message::Write(s, &m);
-}
+// One connection of the benchmark: frames go out whole in one send and come in through a
+// buffer, one receive for as many frames as have arrived.
+class Connection {
+ public:
+  explicit Connection(SOCKET socket) : s(socket) {
+    SetNoDelay(s);
+    timeval t{10, 0};
+    setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, &t, sizeof t);
+  }
+  ~Connection() { closesocket(s); }
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+
+  void Send(int type, std::initializer_list<const char*> params = {}) {
+    std::string text = std::to_string(type) + "|" + std::to_string(params.size());
+    for (const char* p : params) text += std::string("|") + p;
+    SendFrame(text);
+  }
+  // The text of a frame, its NUL left out.
+  void SendFrame(const std::string& text) {
+    const uint32_t length = static_cast<uint32_t>(text.size()) + 1;
+    std::string frame;
+    for (int b = 0; b < 4; b++) frame += static_cast<char>((length >> (8 * b)) & 0xff);
+    frame += text;
+    frame += '\0';
+    SendAll(s, frame.data(), static_cast<int>(frame.size()));
+  }
+  // The next frame's text; false when the connection failed.
+  bool NextFrame(std::string* text) {
+    uint32_t length = 0;
+    if (!Fill(4)) return false;
+    for (int b = 0; b < 4; b++) length |= static_cast<uint32_t>(static_cast<unsigned char>(buffer[begin + b])) << (8 * b);
+    if (length == 0 || length > (1u << 20) || !Fill(4 + length)) return false;
+    text->assign(buffer.data() + begin + 4, length - 1);
+    begin += 4 + length;
+    return true;
+  }
+  // The next frame's type and first parameter ("" without one); false when the connection failed.
+  bool Next(int* type, std::string* first) {
+    std::string text;
+    if (!NextFrame(&text)) return false;
+    *type = std::atoi(text.c_str());
+    const size_t count = text.find('|');
+    const size_t param = count == std::string::npos ? count : text.find('|', count + 1);
+    first->clear();
+    if (param != std::string::npos) *first = text.substr(param + 1, text.find('|', param + 1) - param - 1);
+    return true;
+  }
+
+ private:
+  // At least n bytes in the buffer from begin.
+  bool Fill(size_t n) {
+    if (end - begin >= n) return true;
+    buffer.erase(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(begin));
+    end -= begin;
+    begin = 0;
+    if (buffer.size() < std::max<size_t>(n, 65536)) buffer.resize(std::max<size_t>(n, 65536));
+    while (end < n) {
+      const ssize_t got = recv(s, buffer.data() + end, buffer.size() - end, 0);
+      if (got <= 0) return false;
+      end += static_cast<size_t>(got);
+    }
+    return true;
+  }
+
+  SOCKET s;
+  std::vector<char> buffer;
+  size_t begin = 0, end = 0;
+};
 
 // Reads until a message of that type; MOVE_CARDs met on the way are acknowledged at once, and
 // the time of the first is noted. Returns its first parameter, or "" when the connection failed.
-std::string PlayUntil(SOCKET s, int type, Clock::time_point* firstMove = nullptr) {
-  for (;;) {
-    std::unique_ptr<Message> m(Message::Read(s));
-    if (!m) return "";
-    if (m->GetType() == MOVE_CARD) {
+std::string PlayUntil(Connection& c, int type, Clock::time_point* firstMove = nullptr) {
+  int got;
+  std::string first;
+  while (c.Next(&got, &first)) {
+    if (got == MOVE_CARD) {
       if (firstMove && *firstMove == Clock::time_point()) *firstMove = Clock::now();
-      Send(s, MOVE_END);
+      c.Send(MOVE_END);
     }
-    if (m->GetType() == type) return m->GetCount() ? m->GetString(0) : "";
+    if (got == type) return first;
   }
-}
-
-// A client socket. A frame is two sends, so without TCP_NODELAY the second waits for the
-// delayed ACK of the first.
-SOCKET Connect(int port) {
-  SOCKET s = ConnectLoopback(port);
-  SetNoDelay(s);
-  timeval t{10, 0};
-  setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, &t, sizeof t);
-  return s;
+  return "";
 }
 
 struct Result {
@@ -95,79 +151,88 @@ double Micros(Clock::time_point from, Clock::time_point to) {
   return std::chrono::duration<double, std::micro>(to - from).count();
 }
 
-// Action latencies and round latencies of N games played at once.
-std::pair<Result, Result> PlayGames(int port, int games, int actionsEach) {
-  std::vector<SOCKET> sockets;
-  for (int g = 0; g < games; g++) {
-    SOCKET s = Connect(port);
-    Send(s, CREATE_REQUEST, {"ronde", "bench"});
-    Send(s, START_REQUEST);
-    sockets.push_back(s);
-  }
-  std::vector<std::vector<double>> actions(games), rounds(games);
+// Runs body(i) on n threads at once, once each has done its set-up; the seconds they took.
+template <typename SetUp, typename Body>
+double RunTogether(int n, SetUp setUp, Body body) {
   std::atomic<int> ready{0};
   std::atomic<bool> go{false};
-  std::vector<std::thread> players;
-  for (int g = 0; g < games; g++)
-    players.emplace_back([&, g] {
-      SOCKET s = sockets[g];
-      std::string hint = PlayUntil(s, BEST_MOVE);
+  std::vector<std::thread> threads;
+  for (int i = 0; i < n; i++)
+    threads.emplace_back([&, i] {
+      setUp(i);
       ready++;
       while (!go) std::this_thread::sleep_for(std::chrono::microseconds(200));
-      for (int a = 0; a < actionsEach && !hint.empty(); a++) {
-        const auto start = Clock::now();
-        Clock::time_point move;
-        Send(s, ACTION, {"2", "1", hint.c_str()});
-        hint = PlayUntil(s, BEST_MOVE, &move);
-        actions[g].push_back(Micros(start, move));
-        rounds[g].push_back(Micros(start, Clock::now()));
-      }
+      body(i);
     });
-  while (ready < games) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  while (ready < n) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   const auto start = Clock::now();
   go = true;
-  for (std::thread& t : players) t.join();
-  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-  for (SOCKET s : sockets) {
-    Send(s, EXIT);
-    closesocket(s);
-  }
-  std::vector<double> allActions, allRounds;
-  for (int g = 0; g < games; g++) {
-    allActions.insert(allActions.end(), actions[g].begin(), actions[g].end());
-    allRounds.insert(allRounds.end(), rounds[g].begin(), rounds[g].end());
-  }
-  return {Percentiles(allActions, seconds), Percentiles(allRounds, seconds)};
+  for (std::thread& t : threads) t.join();
+  return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// The floor: a frame to a thread that writes it straight back, over loopback.
-Result EchoReference(int rounds) {
-  SOCKET listener = ListenLoopback(0, 1);
-  const int port = SocketLocalPort(listener);
-  std::thread echo([listener] {
-    SOCKET c = accept(listener, nullptr, nullptr);
-    SetNoDelay(c);
-    for (;;) {
-      std::unique_ptr<Message> m(Message::Read(c));
-      if (!m) break;
-      Message::Write(c, m.get());
-    }
-    closesocket(c);
-  });
-  SOCKET s = Connect(port);
-  std::vector<double> us;
-  const auto begin = Clock::now();
-  for (int i = 0; i < rounds; i++) {
-    const auto start = Clock::now();
-    Send(s, ACTION, {"2", "1", "7"});
-    delete Message::Read(s);
-    us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+Result Merged(const std::vector<std::vector<double>>& each, double seconds) {
+  std::vector<double> all;
+  for (const std::vector<double>& v : each) all.insert(all.end(), v.begin(), v.end());
+  return Percentiles(all, seconds);
+}
+
+// Action latencies and round latencies of N games played at once.
+std::pair<Result, Result> PlayGames(int port, int games, int actionsEach) {
+  std::vector<std::unique_ptr<Connection>> clients;
+  for (int g = 0; g < games; g++) {
+    clients.emplace_back(new Connection(ConnectLoopback(port)));
+    clients.back()->Send(CREATE_REQUEST, {"ronde", "bench"});
+    clients.back()->Send(START_REQUEST);
   }
-  const double seconds = std::chrono::duration<double>(Clock::now() - begin).count();
-  closesocket(s);
-  echo.join();
+  std::vector<std::vector<double>> actions(games), rounds(games);
+  std::vector<std::string> hints(games);
+  const double seconds = RunTogether(
+      games, [&](int g) { hints[g] = PlayUntil(*clients[g], BEST_MOVE); },
+      [&](int g) {
+        Connection& c = *clients[g];
+        for (int a = 0; a < actionsEach && !hints[g].empty(); a++) {
+          const auto start = Clock::now();
+          Clock::time_point move;
+          c.Send(ACTION, {"2", "1", hints[g].c_str()});
+          hints[g] = PlayUntil(c, BEST_MOVE, &move);
+          actions[g].push_back(Micros(start, move));
+          rounds[g].push_back(Micros(start, Clock::now()));
+        }
+      });
+  for (auto& c : clients) c->Send(EXIT);
+  return {Merged(actions, seconds), Merged(rounds, seconds)};
+}
+
+// The floor: n connections at once, each a frame that a thread of its own writes straight back.
+Result EchoReference(int n, int roundsEach) {
+  SOCKET listener = ListenLoopback(0, 64);
+  const int port = SocketLocalPort(listener);
+  std::vector<std::thread> echoes;
+  for (int i = 0; i < n; i++)
+    echoes.emplace_back([listener] {
+      Connection c(accept(listener, nullptr, nullptr));
+      std::string frame;
+      while (c.NextFrame(&frame)) c.SendFrame(frame);
+    });
+  std::vector<std::unique_ptr<Connection>> clients;
+  for (int i = 0; i < n; i++) clients.emplace_back(new Connection(ConnectLoopback(port)));
+  std::vector<std::vector<double>> us(n);
+  const double seconds = RunTogether(
+      n, [](int) {},
+      [&](int i) {
+        std::string frame;
+        for (int r = 0; r < roundsEach; r++) {
+          const auto start = Clock::now();
+          clients[i]->Send(ACTION, {"2", "1", "7"});
+          if (!clients[i]->NextFrame(&frame)) break;
+          us[i].push_back(Micros(start, Clock::now()));
+        }
+      });
+  clients.clear();
+  for (std::thread& t : echoes) t.join();
   closesocket(listener);
-  return Percentiles(us, seconds);
+  return Merged(us, seconds);
 }
 
 }  // namespace
@@ -186,10 +251,10 @@ int main() {
   while (server.GetListeningPort() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   const int port = server.GetListeningPort();
 
-  const Result echo = EchoReference(5000);
-  printf("reference: loopback frame echo   %8.0f round trips/s  p50 %8.1f us  p99 %8.1f us\n", echo.actionsPerSecond,
-         echo.p50us, echo.p99us);
   for (int games : {1, 10, 50}) {
+    const Result echo = EchoReference(games, games == 1 ? 5000 : 1000);
+    printf("%2d echoes: reference frame echo  %8.0f round trips/s  p50 %8.1f us  p99 %8.1f us\n", games,
+           echo.actionsPerSecond, echo.p50us, echo.p99us);
     const auto r = PlayGames(port, games, games == 1 ? 2000 : 400);
     printf("%2d games: action to its move       %8.0f actions/s      p50 %8.1f us  p99 %8.1f us\n", games,
            r.first.actionsPerSecond, r.first.p50us, r.first.p99us);
@@ -197,10 +262,11 @@ int main() {
            r.second.p50us, r.second.p99us);
   }
 
-  SOCKET q = Connect(port);
-  Send(q, QUIT);
-  delete Message::Read(q);
-  closesocket(q);
+  Connection quit(ConnectLoopback(port));
+  quit.Send(QUIT);
+  int type;
+  std::string first;
+  quit.Next(&type, &first);
   closesocket(ConnectLoopback(port));
   run.join();
   std::system(("rm -rf '" + folder + "'").c_str());

@@ -140,3 +140,69 @@ TEST(ServerWrite, DeadConnectionsAreGivenUp) {
     EXPECT_EQ(last->GetType(), EXIT);
   }
 }
+
+TEST(ServerFrameBatch, FramesWaitUntilTheFlushThenArriveInOrder) {
+  SocketPair one, two;
+  ClientRecord first, second;
+  first.socket = one.a;
+  second.socket = two.a;
+  auto Write = [](ClientRecord* client, int type, int value) {
+    Message m;
+    m.SetType(type);
+    m.AddInt(value);
+    return ServerWrite(client, m);
+  };
+  {
+    ServerFrameBatch batch;
+    for (int i = 0; i < 3; i++) {
+      EXPECT_EQ(Write(&first, MOVE_CARD, i), 0);
+      EXPECT_EQ(Write(&second, MIX, i), 0);
+    }
+    Message big;
+    big.SetType(SCORE_BOX);
+    big.AddString(std::string(4100, 'y').c_str());
+    EXPECT_EQ(ServerWrite(&first, big), -1);  // refused at once, the batch goes on
+    EXPECT_EQ(WaitReadable(one.b, 50), 0) << "nothing leaves before the flush";
+    batch.Flush();
+    EXPECT_EQ(Write(&first, CURRENT_PLAYER, 9), 0);
+  }  // the end of the batch sends the rest
+  for (int i = 0; i < 3; i++) {
+    std::unique_ptr<Message> m(Message::Read(one.b));
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->GetType(), MOVE_CARD);
+    EXPECT_EQ(m->GetInt(0), i);
+    m.reset(Message::Read(two.b));
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->GetType(), MIX);
+    EXPECT_EQ(m->GetInt(0), i);
+  }
+  std::unique_ptr<Message> last(Message::Read(one.b));
+  ASSERT_TRUE(last);
+  EXPECT_EQ(last->GetType(), CURRENT_PLAYER);
+  // Outside a batch a frame leaves at once again.
+  EXPECT_EQ(Write(&second, MIX, 7), 0);
+  EXPECT_EQ(WaitReadable(two.b, 1000), 1);
+}
+
+TEST(ServerFrameBatch, AFailedFlushGivesTheConnectionUp) {
+  SocketPair gone, alive;
+  ClientRecord lost, kept;
+  lost.socket = gone.a;
+  kept.socket = alive.a;
+  SocketPair::Close(gone.b);
+  Message m;
+  m.SetType(MIX);
+  m.AddInt(0);
+  {
+    ServerFrameBatch batch;
+    EXPECT_EQ(ServerWrite(&lost, m), 0);
+    EXPECT_EQ(ServerWrite(&kept, m), 0);
+  }
+  EXPECT_TRUE(lost.dead);
+  EXPECT_TRUE(lost.outbox.empty());
+  EXPECT_EQ(ServerWrite(&lost, m), -1);
+  EXPECT_FALSE(kept.dead);
+  std::unique_ptr<Message> back(Message::Read(alive.b));
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->GetType(), MIX);
+}

@@ -645,14 +645,17 @@ int ScriptFunction::Run(void* record) {
   if (!compiled) return 0;
   // The budget is charged with the length of every function entered and of every loop body
   // run again: never less than the instructions that actually run.
-  if (callDepth == 0) budgetLeft = runBudget;
-  budgetLeft -= instructionCount + 1;
-  if (callDepth >= kMaxCallDepth) budgetLeft = -1;
-  if (budgetLeft < 0) {
+  // Each counter is read once and written back, so that nested runs do not chain
+  // read-modify-writes through memory.
+  const int depth = callDepth;
+  int64_t left = (depth == 0 ? runBudget : budgetLeft) - (instructionCount + 1);
+  if (depth >= kMaxCallDepth) left = -1;
+  budgetLeft = left;
+  if (left < 0) {
     ClearParameters(this);
     return 0;
   }
-  ++callDepth;
+  callDepth = depth + 1;
 
   for (int k = 0; k < localCount; ++k) {
     ValueCell& cell = locals[k];
@@ -728,7 +731,7 @@ int ScriptFunction::Run(void* record) {
     }
   }
   if (budgetLeft < 0) result = 0;
-  --callDepth;
+  callDepth = depth;
   ClearParameters(this);
   return result;
 }

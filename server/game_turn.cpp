@@ -4,6 +4,7 @@
 #include "common/message.h"
 #include "server/game.h"
 #include "server/protocol.h"
+#include "server/script/program.h"
 #include "server/trace.h"
 
 namespace {
@@ -92,7 +93,13 @@ int Game::Go(const Message* message, int seat, int unused) {
       break;
     }
     computerNext = false;
+    const uint64_t cutBefore = CutRunCount();
     GoStep(nullptr, -1, &computerNext);
+    // A computer whose run was cut loops for ever: its next turns would only loop again.
+    if (computerNext && CutRunCount() != cutBefore) {
+      Trace(1, "game %s: a computer turn was cut short, the computers stop", GetId());
+      break;
+    }
   }
   return result;
 }

@@ -17,6 +17,8 @@ namespace {
 thread_local int64_t budgetLeft = 0;
 int64_t runBudget = kRunInstructionBudget;
 thread_local int callDepth = 0;
+// Top-level runs of this thread that were cut short.
+thread_local uint64_t cutRuns = 0;
 
 using wrapping::Quotient;
 using wrapping::Remainder;
@@ -276,6 +278,7 @@ int32_t SwitchTarget(ScriptFunction* function, const Instruction* code, int pc) 
 }  // namespace
 
 void SetRunInstructionBudget(int64_t instructions) { runBudget = instructions; }
+uint64_t CutRunCount() { return cutRuns; }
 
 template <int Mode>
 int32_t EvalIntAny(ScriptFunction* function, const ExprNode* node) {
@@ -652,6 +655,7 @@ int ScriptFunction::Run(void* record) {
   if (depth >= kMaxCallDepth) left = -1;
   budgetLeft = left;
   if (left < 0) {
+    if (depth == 0) ++cutRuns;
     ClearParameters(this);
     return 0;
   }
@@ -732,6 +736,7 @@ int ScriptFunction::Run(void* record) {
   }
   if (budgetLeft < 0) result = 0;
   callDepth = depth;
+  if (depth == 0 && budgetLeft < 0) ++cutRuns;
   ClearParameters(this);
   return result;
 }

@@ -289,3 +289,5 @@ constexpr int64_t kRunInstructionBudget = 50000000;
 constexpr int kMaxCallDepth = 200;
 // Sets the instruction budget of every later top-level run (kRunInstructionBudget at start).
 void SetRunInstructionBudget(int64_t instructions);
+// Top-level runs of the calling thread cut short so far (budget spent or calls nested too deeply).
+uint64_t CutRunCount();

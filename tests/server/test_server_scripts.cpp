@@ -11,8 +11,9 @@ namespace {
 
 // Three seats, Sud (human) and two computers, one container. Sud's left click is accepted; the
 // computers never accept and hand the turn to each other with a seat number out of range
-// (6 - p: 5 for seat 1, 4 for seat 2). A right click starts a loop that never ends.
-std::string MisbehavingScript() {
+// (6 - p: 5 for seat 1, 4 for seat 2). A right click starts a loop that never ends. The
+// computers' own program runs aiBody.
+std::string MisbehavingScript(const std::string& aiBody = "ruleAI.clic=2;") {
   return CrLf({
       "programInit", "{", "void OPEN()", "{", "AddContainer(1,0,0,0,0,0,0,0,1);", "AddTeam(\"T\");",
       "AddPlayer(0,\"Sud\",0,0,0,0,0,0,0,0);", "AddPlayer(0,\"Est\",0,0,0,0,0,0,0,0);",
@@ -22,7 +23,7 @@ std::string MisbehavingScript() {
       "if (ruleAction.clic==2)", "{", "ruleAction.accept=1;", "}",
       "if (ruleAction.clic==4)", "{", "while (1==1)", "{", "ruleAction.variable1=ruleAction.variable1+1;", "}", "}",
       "}", "}",
-      "programAI", "{", "void LOOP()", "{", "ruleAI.clic=2;", "}", "}",
+      "programAI", "{", "void LOOP()", "{", aiBody, "}", "}",
   });
 }
 
@@ -56,21 +57,31 @@ TEST(MisbehavingScripts, TheServerServesOn) {
   EXPECT_EQ(c.Next(), "502|0|Sud|toujours");
 }
 
+// A run that never ends is cut and the server serves on: Sud's right click runs a loop that never
+// ends; or Sud passes the turn to computers that keep it and whose every run loops for ever, and
+// the computers stop at the first turn cut short.
 TEST(MisbehavingScripts, ALoopThatNeverEndsIsCut) {
-  GameFolder folder;
-  folder.AddScript("boucle", MisbehavingScript());
-  TestServer server(folder.Path());
-  TestClient c(server.port);
-  c.SetReadTimeout(30);
-  c.Send(CREATE_REQUEST, {"boucle", "moi"});
-  ASSERT_EQ(c.Next().substr(0, 6), "301|1|");
-  c.Until("450|");
-  c.Send(START_REQUEST);
-  c.Until("306|");
-  // Sud's right click runs a loop that never ends: the run is cut and the server serves on.
-  c.Send(ACTION, {"4", "0", "-1"});
-  c.Send(MESSAGE, {"0", "encore"});
-  std::vector<std::string> got = c.Until("502|");
-  EXPECT_EQ(got.front(), "9002|0");
-  EXPECT_EQ(got.back(), "502|0|Sud|encore");
+  struct Case {
+    const char* aiBody;
+    const char* click;
+    size_t mostMessages;
+  };
+  for (const Case& k : {Case{"ruleAI.clic=2;", "4", 2}, Case{"while (1==1)\r\n{\r\nruleAI.clic=2;\r\n}", "2", 4}}) {
+    GameFolder folder;
+    folder.AddScript("boucle", MisbehavingScript(k.aiBody));
+    TestServer server(folder.Path());
+    TestClient c(server.port);
+    c.SetReadTimeout(30);
+    c.Send(CREATE_REQUEST, {"boucle", "moi"});
+    ASSERT_EQ(c.Next().substr(0, 6), "301|1|");
+    c.Until("450|");
+    c.Send(START_REQUEST);
+    c.Until("306|");
+    c.Send(ACTION, {k.click, "0", "-1"});
+    c.Send(MESSAGE, {"0", "encore"});
+    std::vector<std::string> got = c.Until("502|");
+    EXPECT_EQ(got.front(), "9002|0") << k.aiBody;
+    EXPECT_LE(got.size(), k.mostMessages) << k.aiBody;
+    EXPECT_EQ(got.back(), "502|0|Sud|encore") << k.aiBody;
+  }
 }

@@ -16,7 +16,7 @@
 
 namespace {
 constexpr int64_t kBudget = 20000;
-constexpr int kSteps = 40;
+constexpr int kSteps = 8;  // each may run up to the cap of computer turns in a row
 
 // A folder of the process holding games/fz/, where each input is written as table.pl.
 const std::string& Folder() {

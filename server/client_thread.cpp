@@ -12,6 +12,7 @@
 #include "server/protocol.h"
 #include "server/server.h"
 #include "server/server_frame.h"
+#include "server/server_lock.h"
 #include "server/trace.h"
 
 struct Server::Connection {
@@ -40,6 +41,9 @@ Message& Set(Message& m, int type, std::initializer_list<int> values = {}) {
   return m;
 }
 
+// Messages a connection's thread handles in one turn at the server lock when they have arrived.
+constexpr int MessagesPerTurn = 16;
+
 bool IsLoopback(const sockaddr_in& peer) { return (ntohl(peer.sin_addr.s_addr) >> 24) == 127; }
 
 }  // namespace
@@ -52,13 +56,19 @@ int Server::ClientThread(ClientThreadRecord* thread) {
 
   for (;;) {
     std::unique_ptr<Message> m = ServerRead(c.record.socket);
-    SDL_LockMutex(ServerLock());
+    ServerLock().Lock();
     bool ended;
     {
-      ServerFrameBatch frames;  // what the message makes the server send leaves once it is handled
-      Handle(c, *m);
-      m.reset();
-      ended = c.ending || QuitRequested();
+      ServerFrameBatch frames;  // what the messages make the server send leaves once they are handled
+      // Frames that have arrived in the meantime are handled in the same turn at the lock, a
+      // few at most: a burst of acknowledgements takes the lock once, not once a frame.
+      for (int handled = 1;; handled++) {
+        Handle(c, *m);
+        m.reset();
+        ended = c.ending || QuitRequested();
+        if (ended || handled == MessagesPerTurn || !ServerFrameWaiting(c.record.socket)) break;
+        m = ServerRead(c.record.socket);
+      }
       if (ended) {
         Leave(c);  // without a notice: an EXIT has left already, a quit leaves silently
         frames.Flush();
@@ -69,7 +79,7 @@ int Server::ClientThread(ClientThreadRecord* thread) {
         SDL_UnlockMutex(clientsMutex);
       }
     }
-    SDL_UnlockMutex(ServerLock());
+    ServerLock().Unlock();
     if (ended) return 0;
   }
 }

@@ -12,6 +12,7 @@
 #include "server/client_record.h"
 #include "server/game.h"
 #include "server/server_frame.h"
+#include "server/server_lock.h"
 #include "server/trace.h"
 
 namespace {
@@ -29,11 +30,6 @@ std::string CheckedLang(const char* text) {
 }
 
 }  // namespace
-
-SDL_mutex* ServerLock() {
-  static SDL_mutex* lock = SDL_CreateMutex();
-  return lock;
-}
 
 Server::Server(int port, const std::string& folder)
     : port(port),
@@ -171,12 +167,12 @@ void Server::Teardown() {
     SDL_WaitThread(r->thread, nullptr);
     delete r;
   }
-  SDL_LockMutex(ServerLock());
+  ServerLock().Lock();
   SDL_LockMutex(gamesMutex);
   for (Game* g : games) delete g;
   games.clear();
   SDL_UnlockMutex(gamesMutex);
-  SDL_UnlockMutex(ServerLock());
+  ServerLock().Unlock();
 }
 
 int Server::ClientThreadEntry(void* data) {

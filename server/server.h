@@ -19,11 +19,6 @@ struct SDL_Thread;
 
 constexpr int ServerPort = 2004;
 
-// Serialises the handling of every message of every server of the process: the rules language
-// keeps its working state in process-wide globals, and one frame's sends to a connection must not
-// interleave with another's.
-SDL_mutex* ServerLock();
-
 // One client thread, owned by the server's list: it is handed its record when it starts, and the
 // accept loop (or the teardown) joins and frees it once the thread has finished. Fields change
 // under the clients mutex.

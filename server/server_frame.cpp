@@ -1,5 +1,6 @@
 #include "server/server_frame.h"
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -105,6 +106,16 @@ int ServerWrite(ClientRecord* client, const Message& message) {
     return 0;
   GiveUp(client);
   return -1;
+}
+
+bool ServerFrameWaiting(SOCKET s) {
+  unsigned char bytes[4];
+  if (PeekBytes(s, bytes, 4) != 4) return false;
+  const int32_t length = static_cast<int32_t>(static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
+                                              static_cast<uint32_t>(bytes[2]) << 16 |
+                                              static_cast<uint32_t>(bytes[3]) << 24);
+  if (length <= 0 || length > kFrameLengthLimit) return true;
+  return BytesWaiting(s) >= 4 + length;
 }
 
 std::unique_ptr<Message> ServerRead(SOCKET s) {

@@ -45,6 +45,10 @@ class ServerFrameBatch {
 // texts mended as above. Builders of long messages measure with it to stay within a frame.
 int ServerFrameTextSize(const Message& message);
 
+// True when ServerRead would return at once with what has arrived: a whole frame, or a length
+// that no frame has (read as EXIT).
+bool ServerFrameWaiting(SOCKET s);
+
 // Reads one frame; EXIT without parameters when the receive fails, the peer closes, or the
 // length is 0, negative or absurd. Never null.
 std::unique_ptr<Message> ServerRead(SOCKET s);

@@ -206,3 +206,32 @@ TEST(ServerFrameBatch, AFailedFlushGivesTheConnectionUp) {
   ASSERT_TRUE(back);
   EXPECT_EQ(back->GetType(), MIX);
 }
+
+TEST(ServerFrameWaiting, TrueOnlyWhenTheReadWouldNotWait) {
+  struct Case {
+    const char* why;
+    std::string bytes;
+    bool waiting;
+  } cases[] = {
+      {"nothing yet", "", false},
+      {"part of the length", std::string("\x07\x00", 2), false},
+      {"part of the text", Frame("503|0").substr(0, 7), false},
+      {"a whole frame", Frame("503|0"), true},
+      {"a whole frame and part of the next", Frame("503|0") + Frame("500|3|2|1|4").substr(0, 6), true},
+      {"zero length", LengthBytes(0), true},
+      {"negative length", LengthBytes(-3), true},
+      {"absurd length", LengthBytes(1 << 30), true},
+  };
+  for (const Case& c : cases) {
+    SocketPair pair;
+    if (!c.bytes.empty()) SendRaw(pair.a, c.bytes);
+    EXPECT_EQ(ServerFrameWaiting(pair.b), c.waiting) << c.why;
+    EXPECT_EQ(BytesWaiting(pair.b), static_cast<int>(c.bytes.size())) << c.why << ": nothing is read";
+  }
+  SocketPair pair;
+  SendRaw(pair.a, Frame("503|0") + Frame("850|0"));
+  EXPECT_EQ(ServerRead(pair.b)->GetType(), MOVE_END);
+  EXPECT_TRUE(ServerFrameWaiting(pair.b));
+  EXPECT_EQ(ServerRead(pair.b)->GetType(), EXIT);
+  EXPECT_FALSE(ServerFrameWaiting(pair.b));
+}

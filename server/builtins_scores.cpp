@@ -254,12 +254,14 @@ int Builtin_ShowDialogScore(ValueCell* cells) {
   while (low < high) {
     const int mid = low + (high - low + 1) / 2;
     BuildScoreBox(&box, id, title, msg, mid);
+    ChargeRunInstructions(box.GetCount());
     if (ServerFrameTextSize(box) <= kFrameLimit)
       low = mid;
     else
       high = mid - 1;
   }
   BuildScoreBox(&box, id, title, msg, low);
+  ChargeRunInstructions(box.GetCount());
   game.SendToHumans(box);
   game.OpenDialogToHumans(1);
   AwaitAnswer(id);

@@ -279,6 +279,7 @@ int32_t SwitchTarget(ScriptFunction* function, const Instruction* code, int pc) 
 
 void SetRunInstructionBudget(int64_t instructions) { runBudget = instructions; }
 uint64_t CutRunCount() { return cutRuns; }
+void ChargeRunInstructions(int64_t instructions) { budgetLeft -= instructions; }
 
 template <int Mode>
 int32_t EvalIntAny(ScriptFunction* function, const ExprNode* node) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "server/script/program.h"
 #include "tests/server/script_table.h"
 
 namespace {
@@ -264,4 +265,19 @@ TEST(BuiltinsTurns, InitTurnEmptiesTheHistoryAndPlacesEveryHumanCamera) {
   EXPECT_EQ(Results(seat0), (std::vector<int>{1, 0}));
   EXPECT_TRUE(t.game->scoreRows.empty());
   EXPECT_EQ(t.game->GetPlayer(0)->GetScore(), 3) << "seat scores are not touched";
+}
+
+// A score table costs its run the fields it builds: a loop that shows a long history for ever
+// ends with the run's budget after a bounded number of tables.
+TEST(BuiltinsScores, ScoreTablesInALoopEndWithTheBudget) {
+  SetRunInstructionBudget(1000000);
+  ScriptTable t(StandardInit(0),
+                "int k;\r\nfor (k=0;k<20;k++)\r\nnextTurn();\r\n"
+                "while (1==1)\r\n{\r\nShowDialogScore(1,\"t\",\"m\");\r\n"
+                "ruleAction.variable1=ruleAction.variable1+1;\r\n}\r\n",
+                "", 0);
+  t.game->StartDeal();
+  SetRunInstructionBudget(kRunInstructionBudget);
+  EXPECT_GT(t.R().variable1, 0);
+  EXPECT_LT(t.R().variable1, 10000) << "each table of 20 turns builds more than a hundred fields";
 }

@@ -3,6 +3,8 @@
 # Usage: fuzz/run.sh [seconds per target (default 300)] [jobs per target (default 1)]
 # (five targets: mind the cores, each job takes one).
 # Corpora grow in build-fuzz/corpus/<target>; crashes land in build-fuzz/findings/<target>.
+# A game input may play the full cap of computer turns in a row at each step: slow under the
+# sanitizers, hence its long timeout.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-300}
@@ -17,7 +19,7 @@ declare -A limits=(
   [frame]="-max_len=16384 -timeout=10"
   [script]="-max_len=65536 -timeout=20 -dict=$root/fuzz/script.dict"
   [dispatcher]="-max_len=4096 -len_control=0 -timeout=60 -dict=$root/fuzz/dispatcher.dict"
-  [game]="-max_len=32768 -timeout=20 -dict=$root/fuzz/script.dict")
+  [game]="-max_len=32768 -timeout=120 -dict=$root/fuzz/script.dict")
 pids=()
 for target in inflate frame script dispatcher game; do
   mkdir -p "$build/corpus/$target" "$build/findings/$target"

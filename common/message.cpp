@@ -73,10 +73,19 @@ int Message::AddString(const char* text) {
   return 0;
 }
 
+// Decimal digits written backwards from the end of a small buffer: the card moves of a deal
+// carry thousands of numbers, too many for the formatted printer.
 int Message::AddInt(int value) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%i", value);
-  return AddString(text);
+  char text[12];
+  char* at = text + sizeof text;
+  unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
+  do {
+    *--at = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  if (value < 0) *--at = '-';
+  params_.push_back(CopyText(at, static_cast<size_t>(text + sizeof text - at)));
+  return 0;
 }
 
 void Message::ClearParams() { params_.clear(); }

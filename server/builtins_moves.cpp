@@ -19,16 +19,20 @@ constexpr int kMoveDuration = 800;
 // One card move: the MOVE_CARD is built, every human owes its acknowledgement, the card arrives
 // unselected with the given face, and it is inserted into dst before its old entry leaves src.
 // Within one container an insertion at or before the old entry pushes that entry one place on.
+// With no human seated nobody is told, so no message is built.
 void MoveStep(Game& game, Message& move, Card* card, Container& src, int dstIndex, Container& dst,
               int dstPosition, int duration, int visible) {
-  move.ClearParams();
-  move.AddInt(card->GetId());
-  move.AddInt(dstIndex);
-  move.AddInt(dstPosition);
-  move.AddInt(duration);
-  move.AddInt(visible);
-  move.AddInt(game.GetBreak());
-  game.AddMoveCards();
+  const bool told = game.GetHumanCount() > 0;
+  if (told) {
+    move.ClearParams();
+    move.AddInt(card->GetId());
+    move.AddInt(dstIndex);
+    move.AddInt(dstPosition);
+    move.AddInt(duration);
+    move.AddInt(visible);
+    move.AddInt(game.GetBreak());
+    game.AddMoveCards();
+  }
   card->SetSelected(0);
   card->SetVisible(visible);
   int from = src.IndexOfId(card->GetId());
@@ -36,7 +40,7 @@ void MoveStep(Game& game, Message& move, Card* card, Container& src, int dstInde
   dst.InsertCard(at, card);
   if (&src == &dst && at <= from) from++;
   src.RemoveAt(from);
-  game.SendToHumans(move);
+  if (told) game.SendToHumans(move);
 }
 
 int Deal(const ValueCell* cells, bool sorted) {

@@ -12,11 +12,6 @@ Container::Container(int type, int player, int x, int y, int z, int angleX, int 
 
 Container::~Container() { DeleteAll(); }
 
-Card* Container::GetCard(int pos) const {
-  if (pos < 0 || pos >= GetSize()) return nullptr;
-  return cards[pos];
-}
-
 int Container::AddCard(const char* name, int id, int visible, int group, int value) {
   cards.push_back(new Card(id, name, visible, group, value));
   return 0;

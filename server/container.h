@@ -27,7 +27,9 @@ class Container {
   int GetSize() const { return static_cast<int>(cards.size()); }
 
   // Null when the position is out of range.
-  Card* GetCard(int position) const;
+  Card* GetCard(int position) const {
+    return position >= 0 && position < GetSize() ? cards[static_cast<size_t>(position)] : nullptr;
+  }
   // Creates a card and appends it.
   int AddCard(const char* name, int id, int visible, int group, int value);
   // Inserts an existing card (ownership moves in); a position below 0 or above the size goes to the

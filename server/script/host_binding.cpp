@@ -40,6 +40,7 @@ bool Program::LinkAndCompile(BuiltinEntry* builtinTable, HostVariable* hostVaria
         !TextTrim(parameters).empty() && !ParseParameterList(function, parameters))
       function->paramCount = 0;
     function->native = 1;
+    EmptyNativeCells(function, kMaxParams);
     function->handler = entry.handler;
     function->compiled = true;
   }

@@ -191,6 +191,16 @@ void RunAllocation(ScriptFunction* function, const Instruction& instruction) {
 
 }  // namespace
 
+void EmptyNativeCells(ScriptFunction* function, int count) {
+  for (int k = 0; k < count; ++k) {
+    ValueCell& cell = function->params[k];
+    cell.intValue = 0;
+    cell.floatValue = 0.0f;
+    cell.text = kEmptyParameterText;
+    cell.textSize = 0;
+  }
+}
+
 void RunAnyAssignment(ScriptFunction* function, const Instruction& instruction) {
   const ExprNode* target = instruction.thirdTree;
   if (!target) return;
@@ -588,7 +598,10 @@ int32_t RunCallNode(ScriptFunction* function, const ExprNode* call) {
     else if (argument->paramType == kCellStruct && argument->left)
       b.storage = StructInstance(function, argument->left, &b.words);
   }
-  int cleared = callee->native ? kMaxParams : callee->paramCount;
+  // A built-in's cells are empty between calls (linking empties them, every call empties what it
+  // filled), so only those of its parameters and of the arguments need clearing.
+  const int cleared = callee->native ? (count > callee->paramCount ? count : callee->paramCount)
+                                     : callee->paramCount;
   for (int k = 0; k < cleared; ++k) {
     ValueCell& cell = callee->params[k];
     cell.intValue = 0;
@@ -628,7 +641,12 @@ int32_t RunCallNode(ScriptFunction* function, const ExprNode* call) {
         break;
     }
   }
-  return callee->Run(function->hostRecord);
+  if (!callee->native) return callee->Run(function->hostRecord);
+  callee->hostRecord = function->hostRecord;
+  callee->hostInt = static_cast<int32_t*>(function->hostRecord);
+  const int result = callee->handler ? callee->handler(callee->params) : 0;
+  EmptyNativeCells(callee, cleared);
+  return result;
 }
 
 template int32_t RunCallNode<kStatementMode>(ScriptFunction*, const ExprNode*);
@@ -640,10 +658,7 @@ int ScriptFunction::Run(void* record) {
   hostInt = static_cast<int32_t*>(record);
   if (native) {
     int result = handler ? handler(params) : 0;
-    for (ValueCell& cell : params) {
-      cell.text = nullptr;
-      cell.textSize = 0;
-    }
+    EmptyNativeCells(this, kMaxParams);
     return result;
   }
   if (!compiled) return 0;

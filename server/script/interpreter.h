@@ -85,6 +85,8 @@ void ChooseLoopShape(Instruction& loop);
 template <int Mode> int32_t RunCallNode(ScriptFunction* function, const ExprNode* call);
 // The text of a parameter cell that no argument filled: empty, nothing can be written to it.
 inline char kEmptyParameterText[1] = {0};
+// Empties the first count argument cells of a native built-in: no value, the empty text.
+void EmptyNativeCells(ScriptFunction* function, int count);
 
 // Storage of a structure node: the instance's first word and the words left from it, or
 // null when the instance lies outside the variable.

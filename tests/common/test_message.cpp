@@ -259,6 +259,18 @@ TEST(Message, NumbersReadFromParameters) {
   EXPECT_EQ(m.GetFloat(1), 0.0f);
 }
 
+TEST(Message, IntegersTravelAsPlainDecimalText) {
+  struct Case { int value; const char* text; };
+  const Case cases[] = {{0, "0"}, {7, "7"}, {-1, "-1"}, {65535, "65535"}, {-300, "-300"},
+                        {INT_MAX, "2147483647"}, {INT_MIN, "-2147483648"}};
+  Message m;
+  for (const Case& c : cases) m.AddInt(c.value);
+  for (int i = 0; i < static_cast<int>(sizeof cases / sizeof cases[0]); ++i) {
+    EXPECT_STREQ(m.GetString(i), cases[i].text);
+    EXPECT_EQ(m.GetInt(i), cases[i].value);
+  }
+}
+
 TEST(Message, FloatsUseTheDotWhateverTheLocale) {
   const char* previous = std::setlocale(LC_NUMERIC, nullptr);
   std::string saved = previous ? previous : "C";

@@ -110,6 +110,7 @@ int MoveRange(const ValueCell* cells, bool hasPosition, int duration) {
   if (src.GetSize() == 0) return 0;
 
   std::vector<Card*> range;
+  range.reserve(static_cast<size_t>(last - first + 1));
   for (int i = first; i <= last; i++) range.push_back(src.GetCard(i));
   if (visible == -1) visible = 1 - range.front()->GetVisible();
   Message move;

@@ -88,6 +88,7 @@ int Builtin_findCardSuit(ValueCell* cells) {
   const int group = cells[4].intValue;
   if (!container || nbcard < 1 || container->GetSize() < nbcard) return -1;
   std::vector<int> values;
+  values.reserve(static_cast<size_t>(container->GetSize()));
   for (int i = 0; i < container->GetSize(); i++)
     if (container->GetCard(i)->GetGroup() == group) values.push_back(container->GetCard(i)->GetValue());
   std::sort(values.begin(), values.end());

@@ -250,19 +250,25 @@ int Builtin_ShowDialogScore(ValueCell* cells) {
   const int fieldsPerTurn = 2 * game.GetNbPlayers() + game.GetNbTeams();
   int low = 0, high = static_cast<int>(game.scoreRows.size());
   if (fieldsPerTurn > 0) high = std::min(high, kFrameLimit / (2 * fieldsPerTurn));
-  Message box;
-  while (low < high) {
-    const int mid = low + (high - low + 1) / 2;
-    BuildScoreBox(&box, id, title, msg, mid);
+  // With no human seated nobody sees the table: it is not built, and the run is charged the
+  // fields of the longest table it could have been.
+  if (game.GetHumanCount() == 0) {
+    ChargeRunInstructions(6 + int64_t{high} * fieldsPerTurn + game.GetNbTeams());
+  } else {
+    Message box;
+    while (low < high) {
+      const int mid = low + (high - low + 1) / 2;
+      BuildScoreBox(&box, id, title, msg, mid);
+      ChargeRunInstructions(box.GetCount());
+      if (ServerFrameTextSize(box) <= kFrameLimit)
+        low = mid;
+      else
+        high = mid - 1;
+    }
+    BuildScoreBox(&box, id, title, msg, low);
     ChargeRunInstructions(box.GetCount());
-    if (ServerFrameTextSize(box) <= kFrameLimit)
-      low = mid;
-    else
-      high = mid - 1;
+    game.SendToHumans(box);
   }
-  BuildScoreBox(&box, id, title, msg, low);
-  ChargeRunInstructions(box.GetCount());
-  game.SendToHumans(box);
   game.OpenDialogToHumans(1);
   AwaitAnswer(id);
   return 1;
@@ -284,13 +290,20 @@ int Builtin_ShowDialogBox(ValueCell* cells) {
   const int id = cells[0].intValue;
   Dialog* dialog = game.FindDialog(id);
   if (!dialog) return 0;
+  const int seat = game.GetRuleAction()->player;
+  const Player* player = game.GetPlayer(seat);
+  if (!player || player->GetKind() != PlayerHuman) {
+    // A computer seat answers through the scripts: nobody is sent a box, nobody can answer it.
+    game.OpenDialogToSeat(seat, 0);
+    AwaitAnswer(id);
+    return 1;
+  }
   std::vector<std::string> texts, options;
   for (int i = 0; i < dialog->GetTextCount(); i++) texts.push_back(dialog->GetText(i));
   for (int i = 0; i < dialog->GetOptionCount(); i++)
     if (dialog->GetOptionVisible(i)) options.push_back(dialog->GetOption(i));
   Message box;
   const int sent = BuildDialogBox(&box, dialog->GetTitle(), texts, options);
-  const int seat = game.GetRuleAction()->player;
   game.SendToPlayer(seat, box);
   game.OpenDialogToSeat(seat, sent);
   AwaitAnswer(id);
@@ -305,12 +318,16 @@ int Builtin_SetDialogBoxItemVisible(ValueCell* cells) {
 // The belote announcement to every human: "Joueur <seat> :" and the announcement, with "Oui".
 int Builtin_ShowDialogBeloteAnnonce(ValueCell* cells) {
   Game& game = *CurrentGame;
-  Player* player = SeatArg(cells, 2);
-  const std::string first = std::string("Joueur ") + (player ? player->GetName() : "") + " :";
-  const std::string second = BeloteLine(cells[3].intValue, cells[4].intValue);
-  Message box;
-  const int options = BuildDialogBox(&box, TextArg(cells, 1), {first, second}, {"Oui"});
-  game.SendToHumans(box);
+  // Its one short option always fits; with no human seated the box is not built.
+  int options = 1;
+  if (game.GetHumanCount() > 0) {
+    Player* player = SeatArg(cells, 2);
+    const std::string first = std::string("Joueur ") + (player ? player->GetName() : "") + " :";
+    const std::string second = BeloteLine(cells[3].intValue, cells[4].intValue);
+    Message box;
+    options = BuildDialogBox(&box, TextArg(cells, 1), {first, second}, {"Oui"});
+    game.SendToHumans(box);
+  }
   game.OpenDialogToHumans(options);
   AwaitAnswer(cells[0].intValue);
   return 1;

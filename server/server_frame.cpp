@@ -109,13 +109,14 @@ int ServerWrite(ClientRecord* client, const Message& message) {
 }
 
 bool ServerFrameWaiting(SOCKET s) {
+  const int waiting = BytesWaiting(s);  // mostly nothing: one system call then
   unsigned char bytes[4];
-  if (PeekBytes(s, bytes, 4) != 4) return false;
+  if (waiting < 4 || PeekBytes(s, bytes, 4) != 4) return false;
   const int32_t length = static_cast<int32_t>(static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
                                               static_cast<uint32_t>(bytes[2]) << 16 |
                                               static_cast<uint32_t>(bytes[3]) << 24);
   if (length <= 0 || length > kFrameLengthLimit) return true;
-  return BytesWaiting(s) >= 4 + length;
+  return waiting >= 4 + length;
 }
 
 std::unique_ptr<Message> ServerRead(SOCKET s) {

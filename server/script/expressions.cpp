@@ -6,6 +6,7 @@
 // a unary minus negates what follows. In conditions && binds tighter than ||, and a single
 // '=' compares for equality.
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -25,6 +26,7 @@ const char* const kTwoCharOps[] = {"||", "&&", "==", "!=", "<=", ">=", "=<", "=>
 
 bool Tokenize(const std::string& source, std::vector<Token>* tokens) {
   size_t i = 0, n = source.size();
+  tokens->reserve(std::min<size_t>(n + 1, 256));  // a statement's tokens, most of the time
   while (i < n) {
     char c = source[i];
     if (IsBlankChar(c)) {
@@ -132,8 +134,11 @@ class ExpressionParser {
     size_t at = position_ + ahead;
     return tokens_[at < tokens_.size() ? at : tokens_.size() - 1];
   }
+  // op is one or two characters, as every operator token.
   bool PeekOp(const char* op, size_t ahead = 0) const {
-    return Peek(ahead).kind == kTokenOp && Peek(ahead).text == op;
+    const Token& token = Peek(ahead);
+    if (token.kind != kTokenOp || token.text[0] != op[0]) return false;
+    return op[1] == 0 ? token.text.size() == 1 : token.text.size() == 2 && token.text[1] == op[1];
   }
   bool Accept(const char* op) {
     if (!PeekOp(op)) return false;
@@ -235,7 +240,7 @@ class ExpressionParser {
     return Primary();
   }
   ExprNode* Primary() {
-    const Token token = Peek();
+    const Token& token = Peek();
     if (token.kind == kTokenNumber) {
       ++position_;
       if (token.text.find('.') != std::string::npos) {

@@ -177,9 +177,9 @@ std::string TextCutComment(const std::string& text) {
 bool TextStartsWithWord(const std::string& text, const char* word) {
   size_t i = 0;
   while (i < text.size() && IsBlankChar(text[i])) ++i;
-  size_t n = std::strlen(word);
-  if (text.compare(i, n, word) != 0) return false;
-  return i + n >= text.size() || !IsNameChar(text[i + n]);
+  for (; *word; ++word, ++i)
+    if (i >= text.size() || text[i] != *word) return false;
+  return i >= text.size() || !IsNameChar(text[i]);
 }
 
 int TextFindWord(const std::string& text, const char* word) {

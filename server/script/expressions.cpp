@@ -5,8 +5,8 @@
 // Grouping: + and - left to right; *, /, %, ^ (cross) and | (dot) left to right and tighter;
 // a unary minus negates what follows. In conditions && binds tighter than ||, and a single
 // '=' compares for equality.
-#include <cstdlib>
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -547,15 +547,16 @@ int ScriptFunction::FindGlobal(const std::string& cellName) const {
   return -1;
 }
 
+// Names hold no NUL: strcmp stops at the first differing character, without measuring either.
 int ScriptFunction::FindHostVariable(const std::string& fieldName) const {
   for (int i = 0; hostVariables && hostVariables[i].kind != -1; ++i)
-    if (hostVariables[i].name && fieldName == hostVariables[i].name) return i;
+    if (hostVariables[i].name && std::strcmp(fieldName.c_str(), hostVariables[i].name) == 0) return i;
   return -1;
 }
 
 int ScriptFunction::FindHostCVariable(const std::string& variableName) const {
   for (int i = 0; builtins && builtins[i].kind != -1; ++i)
-    if (builtins[i].text && variableName == builtins[i].text) return i;
+    if (builtins[i].text && std::strcmp(variableName.c_str(), builtins[i].text) == 0) return i;
   return -1;
 }
 

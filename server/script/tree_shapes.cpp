@@ -206,7 +206,6 @@ int32_t CallInt(ScriptFunction* function, const ExprNode* node) {
 template <int Mode, class Result>
 Result ScalarCall(ScriptFunction* function, const ExprNode* call) {
   ScriptFunction* callee = call->callee;
-  if (callee->native) return static_cast<Result>(RunCallNode<Mode>(function, call));
   union Value {
     int32_t asInt;
     float asFloat;
@@ -221,6 +220,19 @@ Result ScalarCall(ScriptFunction* function, const ExprNode* call) {
   }
   ValueCell* cells = callee->params;
   const int paramCount = callee->paramCount;
+  if (callee->native) {
+    // A built-in's cells are empty between calls and it has an argument node per parameter at
+    // most: only the arguments are written, and emptied again after the call.
+    for (int k = 0; k < count; ++k) {
+      if (isInt[k]) cells[k].intValue = values[k].asInt;
+      else cells[k].floatValue = values[k].asFloat;
+    }
+    callee->hostRecord = function->hostRecord;
+    callee->hostInt = static_cast<int32_t*>(function->hostRecord);
+    const int result = callee->handler ? callee->handler(cells) : 0;
+    EmptyNativeCells(callee, count > paramCount ? count : paramCount);
+    return static_cast<Result>(result);
+  }
   for (int k = 0; k < paramCount; ++k) {
     ValueCell& cell = cells[k];
     cell.intValue = 0;

@@ -128,10 +128,6 @@ int Game::AddCard(int container, const char* name, int visible, int group, int v
   return 1;
 }
 
-Container* Game::GetContainer(int index) const {
-  return index >= 0 && index < GetNbContainers() ? containers[index].get() : nullptr;
-}
-
 Team* Game::GetTeam(int index) const { return index >= 0 && index < GetNbTeams() ? teams[index].get() : nullptr; }
 
 Player* Game::GetPlayer(int seat) const {

@@ -63,7 +63,9 @@ class Game {
   int AddCard(int container, const char* name, int visible, int group, int value);
 
   // Lookups: null out of range.
-  Container* GetContainer(int index) const;
+  Container* GetContainer(int index) const {
+    return index >= 0 && index < GetNbContainers() ? containers[static_cast<size_t>(index)].get() : nullptr;
+  }
   int GetNbContainers() const { return static_cast<int>(containers.size()); }
   Team* GetTeam(int index) const;
   int GetNbTeams() const { return static_cast<int>(teams.size()); }

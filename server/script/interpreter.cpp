@@ -191,16 +191,6 @@ void RunAllocation(ScriptFunction* function, const Instruction& instruction) {
 
 }  // namespace
 
-void EmptyNativeCells(ScriptFunction* function, int count) {
-  for (int k = 0; k < count; ++k) {
-    ValueCell& cell = function->params[k];
-    cell.intValue = 0;
-    cell.floatValue = 0.0f;
-    cell.text = kEmptyParameterText;
-    cell.textSize = 0;
-  }
-}
-
 void RunAnyAssignment(ScriptFunction* function, const Instruction& instruction) {
   const ExprNode* target = instruction.thirdTree;
   if (!target) return;

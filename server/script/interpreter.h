@@ -86,7 +86,15 @@ template <int Mode> int32_t RunCallNode(ScriptFunction* function, const ExprNode
 // The text of a parameter cell that no argument filled: empty, nothing can be written to it.
 inline char kEmptyParameterText[1] = {0};
 // Empties the first count argument cells of a native built-in: no value, the empty text.
-void EmptyNativeCells(ScriptFunction* function, int count);
+inline void EmptyNativeCells(ScriptFunction* function, int count) {
+  for (int k = 0; k < count; ++k) {
+    ValueCell& cell = function->params[k];
+    cell.intValue = 0;
+    cell.floatValue = 0.0f;
+    cell.text = kEmptyParameterText;
+    cell.textSize = 0;
+  }
+}
 
 // Storage of a structure node: the instance's first word and the words left from it, or
 // null when the instance lies outside the variable.

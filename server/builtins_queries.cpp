@@ -87,15 +87,23 @@ int Builtin_findCardSuit(ValueCell* cells) {
   const int nbcard = cells[1].intValue, start = cells[2].intValue, end = cells[3].intValue;
   const int group = cells[4].intValue;
   if (!container || nbcard < 1 || container->GetSize() < nbcard) return -1;
-  std::vector<int> values;
-  values.reserve(static_cast<size_t>(container->GetSize()));
-  for (int i = 0; i < container->GetSize(); i++)
-    if (container->GetCard(i)->GetGroup() == group) values.push_back(container->GetCard(i)->GetValue());
-  std::sort(values.begin(), values.end());
-  values.erase(std::unique(values.begin(), values.end()), values.end());
+  // A hand's values fit on the stack; a larger container takes the heap.
+  int stackValues[64];
+  std::vector<int> heapValues;
+  const int size = container->GetSize();
+  int* values = stackValues;
+  if (size > 64) {
+    heapValues.resize(static_cast<size_t>(size));
+    values = heapValues.data();
+  }
+  int count = 0;
+  for (int i = 0; i < size; i++)
+    if (container->GetCard(i)->GetGroup() == group) values[count++] = container->GetCard(i)->GetValue();
+  std::sort(values, values + count);
+  count = static_cast<int>(std::unique(values, values + count) - values);
   const int64_t lastStart = int64_t{end} - nbcard + 1;
   int result = -1;
-  for (size_t j = 0; j + nbcard <= values.size(); j++) {
+  for (int j = 0; j + nbcard <= count; j++) {
     const int64_t first = values[j];
     if (first < start || first > lastStart) continue;
     // Distinct sorted values: the run is complete when the value nbcard-1 places on is first+nbcard-1.

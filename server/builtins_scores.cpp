@@ -334,6 +334,7 @@ int Builtin_ShowDialogBeloteAnnonce(ValueCell* cells) {
 }
 
 int Builtin_createText(ValueCell* cells) {
+  if (CurrentGame->GetHumanCount() == 0) return 1;  // nobody to tell
   Message m;
   m.SetType(CREATE_TEXT);
   m.AddInt(cells[0].intValue);
@@ -345,6 +346,7 @@ int Builtin_createText(ValueCell* cells) {
 }
 
 int Builtin_setText(ValueCell* cells) {
+  if (CurrentGame->GetHumanCount() == 0) return 1;  // nobody to tell
   Message m;
   m.SetType(SET_TEXT);
   m.AddInt(cells[0].intValue);
@@ -354,6 +356,7 @@ int Builtin_setText(ValueCell* cells) {
 }
 
 int Builtin_setTextNum(ValueCell* cells) {
+  if (CurrentGame->GetHumanCount() == 0) return 1;  // nobody to tell
   Message m;
   m.SetType(SET_TEXT);
   m.AddInt(cells[0].intValue);
@@ -363,6 +366,7 @@ int Builtin_setTextNum(ValueCell* cells) {
 }
 
 int Builtin_clearText(ValueCell*) {
+  if (CurrentGame->GetHumanCount() == 0) return 1;  // nobody to tell
   Message m;
   m.SetType(CLEAR_TEXT);
   CurrentGame->SendToHumans(m);

@@ -85,6 +85,22 @@ TEST(BuiltinsQueries, FindCardSuitGivesTheHighestRun) {
   ExpectAnswers(queries);
 }
 
+// A container of more cards than a hand: 150 cards of group 1, the values 1..100 and again 1..50.
+TEST(BuiltinsQueries, FindCardSuitReadsALargeContainer) {
+  const std::vector<Query> queries = {
+      {"findCardSuit(3,3,1,200,1)", 98},
+      {"findCardSuit(3,100,1,200,1)", 1},
+      {"findCardSuit(3,101,1,200,1)", -1},
+  };
+  ScriptTable t(StandardInit(0), Reports(queries), "", 1);
+  for (int i = 0; i < 150; i++) t.game->GetContainer(3)->AddCard("x", 100 + i, 1, 1, i % 100 + 1);
+  t.game->StartDeal();
+  const std::vector<std::string> got = t.Read(0, 6001);
+  ASSERT_EQ(got.size(), queries.size());
+  for (size_t k = 0; k < queries.size(); k++)
+    EXPECT_EQ(got[k], "6001|" + std::to_string(k) + "|r : " + std::to_string(queries[k].expected)) << queries[k].call;
+}
+
 TEST(BuiltinsSelection, FlipsAndClearsSelections) {
   // Seat 0 is human, seat 2 a computer.
   const std::vector<Query> queries = {

@@ -66,7 +66,10 @@ struct ValueCell {
   ValueCell() = default;
   ValueCell(const ValueCell&) = delete;
   ValueCell& operator=(const ValueCell&) = delete;
-  ~ValueCell() { Free(); }
+  // Most cells own nothing: a function's cells are many, and are dropped with its program.
+  ~ValueCell() {
+    if (ownsText || ownsStorage || initialArray) Free();
+  }
 
   // Frees what the cell owns and empties it.
   void Free();
@@ -182,7 +185,6 @@ class ScriptFunction {
   ScriptFunction* FunctionAt(int position) const;
 
   void FreeTrees();
-  void FreeTexts();
 
   BuiltinEntry* builtins = nullptr;
   HostVariable* hostVariables = nullptr;

@@ -367,10 +367,8 @@ ScriptFunction::ScriptFunction() {
   instructions.reserve(16);
 }
 
-ScriptFunction::~ScriptFunction() {
-  FreeTrees();
-  FreeTexts();
-}
+// The cells free what they own as they go.
+ScriptFunction::~ScriptFunction() { FreeTrees(); }
 
 bool ScriptFunction::AddInstruction(int kind, const std::string& target, const std::string& op,
                                     const std::string& expr, const std::string& condition) {
@@ -398,11 +396,6 @@ void ScriptFunction::FreeTrees() {
     instruction.firstTree = instruction.secondTree = instruction.thirdTree = nullptr;
     instruction.stepTree = nullptr;
   }
-}
-
-void ScriptFunction::FreeTexts() {
-  for (ValueCell& cell : locals) cell.Free();
-  for (ValueCell& cell : params) cell.Free();
 }
 
 bool ParseParameterList(ScriptFunction* function, const std::string& text) {

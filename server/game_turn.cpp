@@ -12,6 +12,9 @@ namespace {
 // Computer turns one message may chain; a script that keeps the turn among computers without
 // moving cards stops here instead of running for ever.
 constexpr int MaxComputerSteps = 10000;
+// The computer turns one message sets off share the budget of this many runs, however little
+// each turn spends of its own.
+constexpr uint64_t ComputerChainRuns = 4;
 
 }  // namespace
 
@@ -87,9 +90,15 @@ int Game::PlayAI() {
 int Game::Go(const Message* message, int seat, int unused) {
   bool computerNext = false;
   const int result = GoStep(message, seat, &computerNext);
+  const uint64_t spentBefore = SpentRunInstructions();
+  const uint64_t chainBudget = ComputerChainRuns * static_cast<uint64_t>(RunInstructionBudget());
   for (int steps = 0; computerNext; steps++) {
     if (steps == MaxComputerSteps) {
       Trace(1, "game %s: %d computer turns in a row, stopped", GetId(), steps);
+      break;
+    }
+    if (SpentRunInstructions() - spentBefore > chainBudget) {
+      Trace(1, "game %s: computer turns spent their budget after %d turns, stopped", GetId(), steps);
       break;
     }
     computerNext = false;

@@ -19,6 +19,8 @@ int64_t runBudget = kRunInstructionBudget;
 thread_local int callDepth = 0;
 // Top-level runs of this thread that were cut short.
 thread_local uint64_t cutRuns = 0;
+// Budget that the top-level runs of this thread have spent.
+thread_local uint64_t spentInstructions = 0;
 
 using wrapping::Quotient;
 using wrapping::Remainder;
@@ -278,7 +280,9 @@ int32_t SwitchTarget(ScriptFunction* function, const Instruction* code, int pc) 
 }  // namespace
 
 void SetRunInstructionBudget(int64_t instructions) { runBudget = instructions; }
+int64_t RunInstructionBudget() { return runBudget; }
 uint64_t CutRunCount() { return cutRuns; }
+uint64_t SpentRunInstructions() { return spentInstructions; }
 void ChargeRunInstructions(int64_t instructions) { budgetLeft -= instructions; }
 
 template <int Mode>
@@ -661,7 +665,10 @@ int ScriptFunction::Run(void* record) {
   if (depth >= kMaxCallDepth) left = -1;
   budgetLeft = left;
   if (left < 0) {
-    if (depth == 0) ++cutRuns;
+    if (depth == 0) {
+      ++cutRuns;
+      spentInstructions += static_cast<uint64_t>(runBudget);
+    }
     ClearParameters(this);
     return 0;
   }
@@ -742,7 +749,10 @@ int ScriptFunction::Run(void* record) {
   }
   if (budgetLeft < 0) result = 0;
   callDepth = depth;
-  if (depth == 0 && budgetLeft < 0) ++cutRuns;
+  if (depth == 0) {
+    if (budgetLeft < 0) ++cutRuns;
+    spentInstructions += static_cast<uint64_t>(runBudget - (budgetLeft > 0 ? budgetLeft : 0));
+  }
   ClearParameters(this);
   return result;
 }

@@ -291,8 +291,11 @@ constexpr int64_t kRunInstructionBudget = 50000000;
 constexpr int kMaxCallDepth = 200;
 // Sets the instruction budget of every later top-level run (kRunInstructionBudget at start).
 void SetRunInstructionBudget(int64_t instructions);
+int64_t RunInstructionBudget();
 // Charges the running top-level run for work a built-in did on its behalf: a built-in whose
 // cost grows with its data charges it, so that a loop of calls to it ends with the budget.
 void ChargeRunInstructions(int64_t instructions);
 // Top-level runs of the calling thread cut short so far (budget spent or calls nested too deeply).
 uint64_t CutRunCount();
+// Budget spent by the top-level runs of the calling thread so far.
+uint64_t SpentRunInstructions();

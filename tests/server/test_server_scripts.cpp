@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "server/script/program.h"
 #include "tests/server/server_harness.h"
 
 namespace {
@@ -84,4 +85,28 @@ TEST(MisbehavingScripts, ALoopThatNeverEndsIsCut) {
     EXPECT_LE(got.size(), k.mostMessages) << k.aiBody;
     EXPECT_EQ(got.back(), "502|0|Sud|encore") << k.aiBody;
   }
+}
+
+// Computers whose every turn stays within its own budget but who keep the turn for ever share one
+// budget for all the turns a message sets off: the chain stops long before its count cap.
+TEST(MisbehavingScripts, ComputerTurnsShareOneBudget) {
+  SetRunInstructionBudget(100000);
+  GameFolder folder;
+  folder.AddScript("boucle", MisbehavingScript(
+      "ruleAI.variable1=0;\r\nwhile (ruleAI.variable1<20000)\r\n{\r\nruleAI.variable1=ruleAI.variable1+1;\r\n}"));
+  TestServer server(folder.Path());
+  TestClient c(server.port);
+  c.SetReadTimeout(30);
+  c.Send(CREATE_REQUEST, {"boucle", "moi"});
+  ASSERT_EQ(c.Next().substr(0, 6), "301|1|");
+  c.Until("450|");
+  c.Send(START_REQUEST);
+  c.Until("306|");
+  c.Send(ACTION, {"2", "0", "-1"});
+  c.Send(MESSAGE, {"0", "encore"});
+  std::vector<std::string> got = c.Until("502|");
+  SetRunInstructionBudget(kRunInstructionBudget);
+  EXPECT_GT(got.size(), 3u);    // the computers did play a few turns,
+  EXPECT_LT(got.size(), 100u);  // not ten thousand of them
+  EXPECT_EQ(got.back(), "502|0|Sud|encore");
 }

@@ -10,6 +10,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-300}
 jobs=${2:-1}
 build=$root/build-fuzz
+"$root/scripts/setup.sh" clang libclang-rt-14-dev python3
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCARDTABLE_FUZZ=ON \
   -DCARDTABLE_TESTS=OFF -DCARDTABLE_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j "${BUILD_JOBS:-6}"

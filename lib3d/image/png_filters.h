@@ -1,0 +1,16 @@
+// The PNG row filters: None 0, Sub 1, Up 2, Average 3, Paeth 4, over whole pixels of
+// bytesPerPixel bytes. The row above the first one and the pixel left of the first one
+// count as zeros.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// Undoes filter type on row in place; prior is the row above, already unfiltered (all
+// zeros for the first row). Any type above 3 is taken as Paeth. bytesPerPixel is 1, 3 or 4.
+void UnfilterRow(int type, uint8_t* row, const uint8_t* prior, size_t rowBytes, int bytesPerPixel);
+
+// Writes row filtered with type (0 to 4) into out; prior is the row above (all zeros for the
+// first row). out must not overlap row or prior.
+void FilterRow(int type, const uint8_t* row, const uint8_t* prior, size_t rowBytes, int bytesPerPixel,
+               uint8_t* out);

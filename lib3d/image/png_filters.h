@@ -6,9 +6,12 @@
 #include <cstddef>
 #include <cstdint>
 
-// Undoes filter type on row in place; prior is the row above, already unfiltered (all
-// zeros for the first row). Any type above 3 is taken as Paeth. bytesPerPixel is 1, 3 or 4.
-void UnfilterRow(int type, uint8_t* row, const uint8_t* prior, size_t rowBytes, int bytesPerPixel);
+// Undoes filter type on the rowBytes filtered bytes at src, writing the row to dst; prior is
+// the row above, already unfiltered (all zeros for the first row). dst either does not
+// overlap src or starts before it (a row moved down its buffer as it is unfiltered); it
+// never overlaps prior. Any type above 3 is taken as Paeth. bytesPerPixel is 1, 3 or 4.
+void UnfilterRow(int type, const uint8_t* src, uint8_t* dst, const uint8_t* prior, size_t rowBytes,
+                 int bytesPerPixel);
 
 // Writes row filtered with type (0 to 4) into out; prior is the row above (all zeros for the
 // first row). out must not overlap row or prior.

@@ -1,12 +1,13 @@
 // PNG reading: header checks, chunk walk with every length bounded by the bytes left, the
-// joined IDAT data through the system's DEFLATE decoder, the row filters undone in place and
-// each row widened to RGBA while it is still in cache.
+// joined IDAT data through the system's DEFLATE decoder, the row filters undone and each
+// row widened to RGBA while it is still in cache.
 #include <sys/stat.h>
 
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "common/deflate.h"
@@ -68,6 +69,7 @@ bool SameType(const uint8_t* type, const char* name) { return std::memcmp(type, 
 // Walks the chunks after IHDR: fills the palette (zero where PLTE says nothing) and joins
 // the IDAT data whose CRC matches, followed by kInputPadding zeros.
 void ReadChunks(const uint8_t* data, size_t size, uint8_t palette[768], std::vector<uint8_t>* joined) {
+  joined->reserve(size - kHeaderEnd + kInputPadding);  // the data cannot outgrow the file
   size_t pos = kHeaderEnd;
   while (size - pos >= 8) {
     const uint32_t length = ReadBE32(data + pos);
@@ -86,19 +88,28 @@ void ReadChunks(const uint8_t* data, size_t size, uint8_t palette[768], std::vec
   joined->insert(joined->end(), kInputPadding, 0);
 }
 
+// Widens one unfiltered row of 1- or 3-byte pixels to RGBA.
 void WidenRow(int colourType, const uint8_t* row, uint32_t width, const uint8_t* palette, uint8_t* out) {
   switch (colourType) {
-    case kRgba:
-      std::memcpy(out, row, static_cast<size_t>(width) * 4);
-      return;
-    case kRgb:
-      for (uint32_t x = 0; x < width; ++x, row += 3, out += 4) {
+    case kRgb: {
+      uint32_t x = 0;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+      // One word a pixel: r, g, b and the next pixel's red, which the opaque alpha replaces.
+      for (; x + 1 < width; ++x, row += 3, out += 4) {
+        uint32_t pixel;
+        std::memcpy(&pixel, row, 4);
+        pixel |= 0xFF000000u;
+        std::memcpy(out, &pixel, 4);
+      }
+#endif
+      for (; x < width; ++x, row += 3, out += 4) {
         out[0] = row[0];
         out[1] = row[1];
         out[2] = row[2];
         out[3] = 255;
       }
       return;
+    }
     case kPalette:
       for (uint32_t x = 0; x < width; ++x, out += 4) {
         const uint8_t* entry = palette + 3 * row[x];
@@ -119,6 +130,10 @@ void WidenRow(int colourType, const uint8_t* row, uint32_t width, const uint8_t*
 
 }  // namespace
 
+// One buffer holds both the decoded rows and the pixels. RGBA rows are unfiltered straight
+// into their final place, each one filter byte further down than the last. Narrower rows
+// are decoded into the end of the buffer and widened from a pair of scratch rows; the
+// pixels written never reach the decoded rows not yet read.
 bool DecodePng(const uint8_t* data, size_t size, CImage* image) {
   *image = CImage{};
   Header header;
@@ -129,30 +144,39 @@ bool DecodePng(const uint8_t* data, size_t size, CImage* image) {
   ReadChunks(data, size, palette, &joined);
 
   // At most (4 x 16384 + 1) x 16384 bytes: the sizes fit 32 bits, computed in 64 anyway.
-  const uint64_t rowBytes = static_cast<uint64_t>(header.width) * header.bytesPerPixel;
-  const uint64_t rawSize = (rowBytes + 1) * header.height;
-  const uint64_t pixelBytes = static_cast<uint64_t>(header.width) * header.height * 4;
-  std::unique_ptr<uint8_t[]> raw(new (std::nothrow) uint8_t[rawSize]);
-  std::unique_ptr<uint8_t[]> zeroRow(new (std::nothrow) uint8_t[rowBytes]());
-  std::unique_ptr<uint8_t[]> pixels(new (std::nothrow) uint8_t[pixelBytes]);
-  if (!raw || !zeroRow || !pixels) return false;
+  const uint32_t width = header.width, height = header.height;
+  const int bpp = header.bytesPerPixel;
+  const uint64_t rowBytes = static_cast<uint64_t>(width) * bpp;
+  const uint64_t rawSize = (rowBytes + 1) * height;
+  const uint64_t pixelRowBytes = static_cast<uint64_t>(width) * 4;
+  const uint64_t bufferSize = rawSize > pixelRowBytes * height ? rawSize : pixelRowBytes * height;
+  std::unique_ptr<uint8_t[]> pixels(new (std::nothrow) uint8_t[bufferSize]);
+  std::unique_ptr<uint8_t[]> scratch(new (std::nothrow) uint8_t[2 * rowBytes]());
+  if (!pixels || !scratch) return false;
+  uint8_t* raw = pixels.get() + (bufferSize - rawSize);
 
   // Whatever the stream does not produce comes out as zeros.
   InflateSetExpectedSize(static_cast<uint32_t>(rawSize));
-  InflateStream(joined.data(), joined.size() - kInputPadding, raw.get());
+  InflateStream(joined.data(), joined.size() - kInputPadding, raw);
 
-  const uint8_t* prior = zeroRow.get();
-  for (uint32_t y = 0; y < header.height; ++y) {
-    uint8_t* line = raw.get() + (rowBytes + 1) * y;
-    uint8_t* row = line + 1;
-    UnfilterRow(line[0], row, prior, rowBytes, header.bytesPerPixel);
-    WidenRow(header.colourType, row, header.width, palette, pixels.get() + static_cast<uint64_t>(header.width) * 4 * y);
-    prior = row;
+  uint8_t* prior = scratch.get();  // zeros above the first row
+  uint8_t* current = scratch.get() + rowBytes;
+  for (uint32_t y = 0; y < height; ++y) {
+    const uint8_t* line = raw + (rowBytes + 1) * y;
+    uint8_t* out = pixels.get() + pixelRowBytes * y;
+    if (header.colourType == kRgba) {
+      UnfilterRow(line[0], line + 1, out, prior, rowBytes, bpp);
+      prior = out;
+    } else {
+      UnfilterRow(line[0], line + 1, current, prior, rowBytes, bpp);
+      WidenRow(header.colourType, current, width, palette, out);
+      std::swap(prior, current);
+    }
   }
 
   image->pixels = pixels.release();
-  image->width = static_cast<int32_t>(header.width);
-  image->height = static_cast<int32_t>(header.height);
+  image->width = static_cast<int32_t>(width);
+  image->height = static_cast<int32_t>(height);
   image->hasAlpha = header.colourType == kRgba;
   image->grey = header.colourType == kGrey;
   return true;

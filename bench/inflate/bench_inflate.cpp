@@ -1,37 +1,20 @@
 // Our DEFLATE decoder against zlib's inflate on the same level-6 raw streams: a few MB of
 // text-like and of binary data made at run time. Prints the output rate of each (best of
 // several runs, processor time) and our rate over zlib's.
-#include <time.h>
 #include <zlib.h>
 
 #include <cstdio>
 #include <vector>
 
+#include "bench/bench_timing.h"
 #include "common/deflate.h"
 #include "tests/common/sample_data.h"
 #include "tests/common/zlib_oracle.h"
 
+
 namespace {
 
 constexpr int kRuns = 15;
-
-double CpuSeconds() {
-  timespec now;
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + now.tv_nsec * 1e-9;
-}
-
-template <class Decode>
-double BestSeconds(Decode decode) {
-  double best = 1e9;
-  for (int i = 0; i < kRuns; ++i) {
-    const double start = CpuSeconds();
-    decode();
-    const double t = CpuSeconds() - start;
-    if (t < best) best = t;
-  }
-  return best;
-}
 
 bool OursDecode(const std::vector<uint8_t>& packed, std::vector<uint8_t>* out) {
   InflateSetExpectedSize(static_cast<uint32_t>(out->size()));
@@ -69,8 +52,8 @@ int main() {
       std::printf("%s: decoded bytes differ\n", set.name);
       return 1;
     }
-    const double oursSeconds = BestSeconds([&] { OursDecode(packed, &ours); });
-    const double zlibSeconds = BestSeconds([&] { ZlibDecode(&zs, packed, &theirs); });
+    const double oursSeconds = BestSeconds(kRuns, [&] { OursDecode(packed, &ours); });
+    const double zlibSeconds = BestSeconds(kRuns, [&] { ZlibDecode(&zs, packed, &theirs); });
     const double mb = set.data.size() / 1e6;
     std::printf("%-8s %9.2f %9.2f %11.1f %11.1f %7.2f\n", set.name, mb, packed.size() / 1e6, mb / oursSeconds,
                 mb / zlibSeconds, zlibSeconds / oursSeconds);

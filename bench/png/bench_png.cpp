@@ -3,36 +3,19 @@
 // libpng with its default compression and adaptive row filters. Both decode from memory to
 // RGBA. Prints the pixel rate of each (best of several runs, processor time) and libpng's
 // time over ours: above 1.0 ours is faster.
-#include <time.h>
 
 #include <cstdio>
 #include <random>
 #include <vector>
 
+#include "bench/bench_timing.h"
 #include "lib3d/image/png_reader.h"
 #include "tests/image/libpng_oracle.h"
+
 
 namespace {
 
 constexpr int kRuns = 15;
-
-double CpuSeconds() {
-  timespec now;
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + now.tv_nsec * 1e-9;
-}
-
-template <class Decode>
-double BestSeconds(Decode decode) {
-  double best = 1e9;
-  for (int i = 0; i < kRuns; ++i) {
-    const double start = CpuSeconds();
-    decode();
-    const double t = CpuSeconds() - start;
-    if (t < best) best = t;
-  }
-  return best;
-}
 
 // A texture-like picture: a diagonal gradient, a few soft discs, flat bands, and noise of
 // a few levels so that the filters and the compressor have real work.
@@ -94,12 +77,12 @@ int main() {
         return 1;
       }
       FreeImage(&image);
-      const double ours = BestSeconds([&] {
+      const double ours = BestSeconds(kRuns, [&] {
         CImage decoded;
         DecodePng(png.data(), png.size(), &decoded);
         FreeImage(&decoded);
       });
-      const double theirs = BestSeconds([&] { LibpngDecodeRgba(png.data(), png.size(), &reference, &w, &h); });
+      const double theirs = BestSeconds(kRuns, [&] { LibpngDecodeRgba(png.data(), png.size(), &reference, &w, &h); });
       const double mpx = static_cast<double>(side) * side / 1e6;
       std::printf("%-6s %6d %9.1f %12.1f %12.1f %7.2f\n", colourType == PNG_COLOR_TYPE_RGB ? "RGB" : "RGBA", side,
                   png.size() / 1024.0, mpx / ours, mpx / theirs, theirs / ours);

@@ -3,13 +3,13 @@
 // function. Prints each time (processor time, the best of seven runs in each of three rounds
 // that alternate Lua and ours, so that a busy moment of the machine weighs on neither alone)
 // and our time over Lua's.
-#include <time.h>
 
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <string>
 
+#include "bench/bench_timing.h"
 #include "server/script/program.h"
 #include "server/script/reader.h"
 
@@ -42,13 +42,6 @@ const char kLua[] =
     "local function add(x, y) return x + y end\n"
     "print('calls', t(function() local r = 0 for i = 0, 999999 do r = add(i, 3) end "
     "return r end))\n";
-
-// Processor time of this thread, as Lua's os.clock measures its own.
-double CpuSeconds() {
-  timespec now;
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + now.tv_nsec * 1e-9;
-}
 
 struct Result {
   double seconds;

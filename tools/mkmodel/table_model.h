@@ -1,0 +1,32 @@
+// The card table's model: a green felt top with rounded corners, a rounded wooden rail around
+// it, a wooden apron under the rail and four tapered legs, all in model space (the client moves
+// the model by (-210, -250, -110), which puts the felt just under the seat plates at y 0).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tools/mkmodel/model_writer.h"
+
+struct TableModel {
+  std::vector<ModelVertex> vertices;
+  std::vector<ModelFace> faces;                  // material = position in the material list
+  std::vector<std::string> textureNames;         // one per material, in order
+  std::vector<ModelMaterialRecord> materials;
+};
+
+// Felt top height and extent in model space.
+constexpr float kTableTopY = 249.0f;
+constexpr float kTableCentreX = 410.0f;
+constexpr float kTableCentreZ = -65.0f;
+constexpr float kFeltHalfSize = 395.0f;
+
+TableModel BuildTableModel();
+
+// The chunk stream and whole file of a table model (one MESH node, id 1, root).
+std::vector<uint8_t> TableModelStream(const TableModel& model);
+std::vector<uint8_t> TableModelFile(const TableModel& model);
+
+// Square textures of size × size RGB bytes, rows from the top; they tile seamlessly.
+std::vector<uint8_t> MakeFeltPixels(int size);
+std::vector<uint8_t> MakeWoodPixels(int size, bool dark);

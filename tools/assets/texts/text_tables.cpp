@@ -1,0 +1,85 @@
+// The texts of the menus, dialogs and settings, in French and English. The French words are
+// the game's own; the English follow them. Widths are kept for their widgets at 15 points:
+// about eleven characters on a 100-unit button, thirty-five on a 300-unit label.
+#include "tools/assets/texts/text_tables.h"
+
+#include "tools/assets/texts/latin1.h"
+
+namespace assets {
+
+namespace {
+
+struct Text {
+  int id;
+  const char* fr;
+  const char* en;
+};
+
+const Text kTexts[] = {
+    {0, "Menu principal", "Main menu"},
+    {3, "Retour", "Back"},
+    {5, "Quitter", "Quit"},
+    {6, "Options", "Options"},
+    {7, "Aide", "Help"},  // the Rules button and the best-move caption alike
+    {9, "Nouvelle partie", "New game"},
+    {10, "Jouer", "Play"},
+    {11, "Règles", "Rules"},
+    {12, "Choisissez un jeu", "Please choose a game"},
+    {13, "Attention", "Warning"},
+    {14, "Joueur", "Player"},  // the player's name, sent to the server: never a '|'
+    {15, "Partie impossible à créer", "Could not create the game"},
+    {16, "Erreur", "Error"},
+    {17, "Règles du jeu", "Game rules"},
+    {18, "OK", "OK"},
+    {20, "Quitter", "Exit"},
+    {21, "Oui", "Yes"},
+    {22, "Non", "No"},
+    {23, "Voulez-vous quitter ?", "Do you really want to quit?"},
+    {24, "Menu du jeu", "Game menu"},
+    {25, "Continuer", "Continue"},
+    {35, "Salle d'attente", "Waiting room"},
+    {36, "Adresse :", "Address:"},
+    {37, "Nouvelle partie", "New game"},
+    {39, "À propos", "About"},
+    {40, "Crédits", "Credits"},
+    {41, "Résolution", "Resolution"},
+    {42, "Sons", "Sound"},
+    {43, "Musique", "Music"},
+    {44, "Vitesse", "Speed"},
+    {45, "Très lente", "Very slow"},
+    {46, "Lente", "Slow"},
+    {47, "Normale", "Normal"},
+    {48, "Rapide", "Fast"},
+    {49, "Très rapide", "Very fast"},
+    {50, "Non", "Off"},
+    {51, "Oui", "On"},
+    {52, "Non", "Off"},
+    {53, "Oui", "On"},
+    {54, "Non", "Off"},
+    {55, "Oui", "On"},
+};
+
+}  // namespace
+
+std::vector<std::string> TextTable(const std::string& language) {
+  std::vector<std::string> table(kTextCount);
+  const bool fr = language == "fr";
+  for (const Text& t : kTexts) table[t.id] = fr ? t.fr : t.en;
+  return table;
+}
+
+bool EncodeTextTable(const std::vector<std::string>& texts, std::string* file) {
+  file->clear();
+  for (const std::string& text : texts) {
+    std::string line;
+    if (!Utf8ToLatin1(text, &line) || line.size() > kMaxTextLength) return false;
+    for (unsigned char c : line) {
+      if (c < 32 || c == 127) return false;
+    }
+    *file += line;
+    *file += '\n';
+  }
+  return true;
+}
+
+}  // namespace assets

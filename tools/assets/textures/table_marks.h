@@ -1,0 +1,25 @@
+// The marks drawn on the table: the best-move arrow, the drop-zone outlines, the ring under
+// the seat to play and the seat plates.
+#pragma once
+
+#include <string>
+
+#include "tools/assets/raster/canvas.h"
+
+namespace assets {
+
+Canvas DrawBestMoveArrow();                    // 64 × 64: points at the picture's bottom edge
+Canvas DrawContainerMark(bool selected);       // 128 × 128: a card's outline, hollow
+Canvas DrawSeatRing();                         // 256 × 256: a soft golden ring
+// 256 × 256: a badge with the seat's name, transparent round it so that the ring shows.
+Canvas DrawSeatPlate(const std::string& utf8Name);
+
+// The seat names of the plates, in plate order north, south, east, west.
+struct SeatPlateNames {
+  const char* language;  // the code in the file names: north_fr.png
+  const char* names[4];  // UTF-8
+};
+extern const SeatPlateNames kSeatPlateNames[2];
+extern const char* const kSeatPlateFiles[4];  // "north", "south", "east", "west"
+
+}  // namespace assets

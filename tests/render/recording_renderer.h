@@ -1,19 +1,19 @@
-// A renderer over a recording device made directly on the recording backend (no window), so that
-// tests see exactly the device calls the renderer's operations make.
+// A client renderer over a recording device made directly on the recording backend (no window), so
+// that tests see exactly the device calls the renderer's operations make.
 #pragma once
 
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "lib3d/render/renderer.h"
+#include "lib3d/render/render.h"
 #include "platform/gfx/backend.h"
 
 class RecordingRenderer {
  public:
   explicit RecordingRenderer(int width = 64, int height = 64) {
     d3d8::UseRecordingBackend(&log);
-    renderer = std::make_unique<CRenderer>();
+    renderer = std::make_unique<CRender>();
     renderer->d3d = d3d8::Direct3DCreate8(d3d8::D3D_SDK_VERSION);
     d3d8::D3DPRESENT_PARAMETERS parameters{};
     parameters.BackBufferWidth = static_cast<d3d8::UINT>(width);
@@ -48,5 +48,5 @@ class RecordingRenderer {
   void Forget() { log.Clear(); }
 
   d3d8::RecordingLog log;
-  std::unique_ptr<CRenderer> renderer;
+  std::unique_ptr<CRender> renderer;
 };

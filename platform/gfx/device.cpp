@@ -721,7 +721,10 @@ HRESULT Device::CreateVertexShaderFromArb(const DWORD* declaration, const std::s
 HRESULT Device::SetVertexShader(DWORD v) {
   std::string call = "SetVertexShader(" + HexText(v) + ")";
   if (v & kShaderHandleBit) {
-    if (!vertexShaders_.count(v)) return Fail(call, D3DERR_INVALIDCALL, "SetVertexShader of an unknown handle");
+    auto it = vertexShaders_.find(v);
+    if (it == vertexShaders_.end()) return Fail(call, D3DERR_INVALIDCALL, "SetVertexShader of an unknown handle");
+    // Constants in the declaration load when the shader is set.
+    for (const DeclaredConstant& k : it->second->constants) std::memcpy(state_.vertexConstants[k.reg], k.value, 16);
   } else {
     VertexLayout layout;
     if (!LayoutFromFvf(v, &layout)) return Fail(call, D3DERR_INVALIDCALL, "SetVertexShader of an FVF without position");
@@ -943,18 +946,20 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, UINT minIndex, UINT 
   std::string why;
   if (!PrepareStreams(&call, state_.baseVertexIndex, &why)) return Fail(text, D3DERR_INVALIDCALL, why);
   const uint8_t* indices = ib->bytes().data() + size_t(startIndex) * indexSize;
-  UINT highest = 0;
+  UINT highest = 0, lowest = UINT(-1);
   if (i32) {
     const uint32_t* p = reinterpret_cast<const uint32_t*>(indices);
-    for (UINT i = 0; i < n; ++i) highest = std::max(highest, p[i]);
+    for (UINT i = 0; i < n; ++i) highest = std::max(highest, p[i]), lowest = std::min(lowest, p[i]);
   } else {
     const uint16_t* p = reinterpret_cast<const uint16_t*>(indices);
-    for (UINT i = 0; i < n; ++i) highest = std::max<UINT>(highest, p[i]);
+    for (UINT i = 0; i < n; ++i) highest = std::max<UINT>(highest, p[i]), lowest = std::min<UINT>(lowest, p[i]);
   }
   if (highest >= call.verticesAvailable)
     return Fail(text, D3DERR_INVALIDCALL, "index " + std::to_string(highest) + " beyond the vertex buffer");
   call.indices = indices;
   call.indices32 = i32;
+  call.lowestIndex = lowest;
+  call.highestIndex = highest;
   call.vertexCount = n;
   Log(text);
   return Draw(type, primitiveCount, &call);

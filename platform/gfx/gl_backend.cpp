@@ -1,11 +1,527 @@
-// The OpenGL backend.
+// The OpenGL 2.1 compatibility backend: an FBO back buffer, fixed-function draws from the CPU
+// copies, ARB vertex and fragment programs for shaders, presentation into the SDL window.
 #include "platform/gfx/gl_backend.h"
 
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <vector>
+
+#include "platform/gfx/gl_api.h"
+#include "platform/gfx/gl_conventions.h"
+#include "platform/gfx/gl_fixed_function.h"
+#include "platform/gfx/resources.h"
+#include "platform/gfx/shader_records.h"
+#include "platform/gfx/window.h"
+
 namespace d3d8 {
+namespace {
+
+constexpr DWORD kUnits = 4;        // the stages the capabilities offer
+constexpr DWORD kShaderUnits = 6;  // ps.1.4 samples up to six textures
+
+GLenum PrimitiveMode(D3DPRIMITIVETYPE t) {
+  switch (t) {
+    case D3DPT_POINTLIST: return GL_POINTS;
+    case D3DPT_LINELIST: return GL_LINES;
+    case D3DPT_LINESTRIP: return GL_LINE_STRIP;
+    case D3DPT_TRIANGLESTRIP: return GL_TRIANGLE_STRIP;
+    case D3DPT_TRIANGLEFAN: return GL_TRIANGLE_FAN;
+    default: return GL_TRIANGLES;
+  }
+}
+
+bool HasExtension(const char* name) {
+  GLint n = 0;
+  glGetIntegerv(GL_NUM_EXTENSIONS, &n);
+  for (GLint i = 0; i < n; ++i) {
+    const char* e = reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, GLuint(i)));
+    if (e && std::strcmp(e, name) == 0) return true;
+  }
+  return false;
+}
+
+GLint FloatCount(D3DVSDT_TYPE t) {
+  switch (t) {
+    case D3DVSDT_FLOAT1: return 1;
+    case D3DVSDT_FLOAT2: return 2;
+    case D3DVSDT_FLOAT3: return 3;
+    default: return 4;
+  }
+}
+
+// A vertex program's GL programs, one per texture-coordinate mapping.
+struct VertexPrograms {
+  std::map<TexcoordMapping, GLuint> programs;  // 0: the text did not compile
+};
+
+GLuint CompileProgram(GLenum target, const std::string& text) {
+  GLuint id = 0;
+  glGenProgramsARB(1, &id);
+  glBindProgramARB(target, id);
+  glProgramStringARB(target, GL_PROGRAM_FORMAT_ASCII_ARB, GLsizei(text.size()), text.data());
+  GLint errorPos = -1;
+  glGetIntegerv(GL_PROGRAM_ERROR_POSITION_ARB, &errorPos);
+  if (errorPos != -1) {
+    std::fprintf(stderr, "gfx: GL refused a program at %d: %s\n", errorPos,
+                 reinterpret_cast<const char*>(glGetString(GL_PROGRAM_ERROR_STRING_ARB)));
+    glDeleteProgramsARB(1, &id);
+    return 0;
+  }
+  return id;
+}
+
+class GLBackend final : public RenderBackend {
+ public:
+  bool Init(std::string* error);
+  ~GLBackend() override;
+  bool Open(UINT width, UINT height, bool stencil, std::string* error) override;
+  bool SupportsRenderTargets() const override { return false; }
+  void Clear(const DeviceState& state, DWORD flags, D3DCOLOR colour, float z, DWORD stencil, const D3DRECT* rects,
+             DWORD rectCount) override;
+  void Draw(const DeviceState& state, const DrawCall& call) override;
+  void Present() override;
+  void ReadBackBuffer(uint8_t* bgra, UINT pitch) override;
+  void ForgetTexture(TextureObject* texture) override;
+  void ForgetVertexShader(VertexShaderRecord* shader) override;
+  void ForgetPixelShader(PixelShaderRecord* shader) override;
+
+ private:
+  void DestroyBackBuffer();
+  void BindStageTexture(const DeviceState& state, DWORD stage, TextureObject* texture);
+  void Upload(TextureObject* texture);
+  void ApplySampler(const DeviceState& state, DWORD stage, TextureObject* texture);
+  void SetFixedFunctionArrays(const DeviceState& state, const DrawCall& call, DWORD units);
+  bool SetProgramArrays(const DeviceState& state, const DrawCall& call);
+  void DisableArrays();
+  void Submit(const DrawCall& call);
+
+  GLuint fbo_ = 0, colour_ = 0, depth_ = 0, white_ = 0;
+  int width_ = 0, height_ = 0;
+  std::vector<float> clip_;  // pre-transformed positions turned into clip coordinates
+  std::vector<GLuint> enabledAttribs_;
+  unsigned lightsVersion_ = ~0u;
+  bool lightsValid_ = false;
+  float uploadedConstants_[kVertexShaderConstantCount][4];
+  bool constantsValid_ = false;
+};
+
+bool GLBackend::Init(std::string* error) {
+  const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  if (!version) {
+    *error = "no current OpenGL context";
+    return false;
+  }
+  GLint major = 0;
+  glGetIntegerv(GL_MAJOR_VERSION, &major);
+  if (major < 3) {
+    *error = std::string("OpenGL 3.0 or later with the compatibility profile is needed, found ") + version;
+    return false;
+  }
+  bool clipControl = major >= 4 || HasExtension("GL_ARB_clip_control");
+  if (!clipControl || !HasExtension("GL_ARB_vertex_program")) {
+    *error = "GL_ARB_clip_control and GL_ARB_vertex_program are needed";
+    return false;
+  }
+  ApplyClipConventions();
+  glProvokingVertex(GL_FIRST_VERTEX_CONVENTION);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+  const uint8_t whiteTexel[4] = {255, 255, 255, 255};
+  glGenTextures(1, &white_);
+  glBindTexture(GL_TEXTURE_2D, white_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_BGRA, GL_UNSIGNED_BYTE, whiteTexel);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+  return true;
+}
+
+GLBackend::~GLBackend() {
+  DestroyBackBuffer();
+  if (white_) glDeleteTextures(1, &white_);
+}
+
+void GLBackend::DestroyBackBuffer() {
+  if (fbo_) glDeleteFramebuffers(1, &fbo_);
+  if (colour_) glDeleteRenderbuffers(1, &colour_);
+  if (depth_) glDeleteRenderbuffers(1, &depth_);
+  fbo_ = colour_ = depth_ = 0;
+}
+
+bool GLBackend::Open(UINT width, UINT height, bool stencil, std::string* error) {
+  DestroyBackBuffer();
+  width_ = int(width);
+  height_ = int(height);
+  glGenFramebuffers(1, &fbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+  glGenRenderbuffers(1, &colour_);
+  glBindRenderbuffer(GL_RENDERBUFFER, colour_);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width_, height_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour_);
+  glGenRenderbuffers(1, &depth_);
+  glBindRenderbuffer(GL_RENDERBUFFER, depth_);
+  glRenderbufferStorage(GL_RENDERBUFFER, stencil ? GL_DEPTH24_STENCIL8 : GL_DEPTH_COMPONENT24, width_, height_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, stencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
+                            GL_RENDERBUFFER, depth_);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+    *error = "the back-buffer framebuffer is incomplete";
+    DestroyBackBuffer();
+    return false;
+  }
+  glDrawBuffer(GL_COLOR_ATTACHMENT0);
+  glReadBuffer(GL_COLOR_ATTACHMENT0);
+  // A new back buffer starts black with the far depth, as a fresh device's does.
+  glDisable(GL_SCISSOR_TEST);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glDepthMask(GL_TRUE);
+  glClearColor(0, 0, 0, 0);
+  glClearDepth(1.0);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  return true;
+}
+
+void GLBackend::Clear(const DeviceState& state, DWORD flags, D3DCOLOR colour, float z, DWORD stencil,
+                      const D3DRECT* rects, DWORD rectCount) {
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+  float c[4];
+  ColourToFloats(colour, c);
+  glClearColor(c[0], c[1], c[2], c[3]);
+  glClearDepth(z);
+  glClearStencil(GLint(stencil));
+  // A clear writes whatever the write masks say, as Direct3D's does.
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glDepthMask(GL_TRUE);
+  glStencilMask(0xFFFFFFFFu);
+  GLbitfield bits = ((flags & D3DCLEAR_TARGET) ? GL_COLOR_BUFFER_BIT : 0) |
+                    ((flags & D3DCLEAR_ZBUFFER) ? GL_DEPTH_BUFFER_BIT : 0) |
+                    ((flags & D3DCLEAR_STENCIL) ? GL_STENCIL_BUFFER_BIT : 0);
+  const D3DVIEWPORT8& v = state.viewport;
+  glEnable(GL_SCISSOR_TEST);
+  if (rectCount == 0) {
+    glScissor(GLint(v.X), GLint(v.Y), GLsizei(v.Width), GLsizei(v.Height));
+    glClear(bits);
+  }
+  for (DWORD i = 0; i < rectCount; ++i) {
+    LONG x1 = std::max<LONG>(rects[i].x1, LONG(v.X)), y1 = std::max<LONG>(rects[i].y1, LONG(v.Y));
+    LONG x2 = std::min<LONG>(rects[i].x2, LONG(v.X + v.Width)), y2 = std::min<LONG>(rects[i].y2, LONG(v.Y + v.Height));
+    if (x2 <= x1 || y2 <= y1) continue;
+    glScissor(x1, y1, x2 - x1, y2 - y1);
+    glClear(bits);
+  }
+  glDisable(GL_SCISSOR_TEST);
+}
+
+void GLBackend::Upload(TextureObject* t) {
+  TextureObject::BackendSlot& b = t->backend;
+  bool fresh = b.name == 0;
+  if (fresh) glGenTextures(1, &b.name);
+  glBindTexture(GL_TEXTURE_2D, b.name);
+  if (!fresh && b.uploadedVersion == t->version()) return;
+  GLint internal;
+  GLenum format, type;
+  if (!TextureUploadFormat(t->format(), &internal, &format, &type)) return;
+  const auto& levels = t->levels();
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  for (size_t i = 0; i < levels.size(); ++i) {
+    const TextureObject::Level& l = levels[i];
+    if (fresh)
+      glTexImage2D(GL_TEXTURE_2D, GLint(i), internal, GLsizei(l.width), GLsizei(l.height), 0, format, type, l.bytes.data());
+    else
+      glTexSubImage2D(GL_TEXTURE_2D, GLint(i), 0, 0, GLsizei(l.width), GLsizei(l.height), format, type, l.bytes.data());
+  }
+  if (fresh) {
+    // The chain may stop before 1×1; GL must not expect the missing levels.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, GLint(levels.size()) - 1);
+  }
+  b.uploadedVersion = t->version();
+}
+
+// Sampler state belongs to the stage: it is put on whichever texture the stage draws with.
+void GLBackend::ApplySampler(const DeviceState& state, DWORD stage, TextureObject* t) {
+  const DWORD* ts = state.stageStates[stage];
+  const DWORD want[6] = {ts[D3DTSS_ADDRESSU], ts[D3DTSS_ADDRESSV], ts[D3DTSS_MAGFILTER],
+                         ts[D3DTSS_MINFILTER], ts[D3DTSS_MIPFILTER], ts[D3DTSS_BORDERCOLOR]};
+  TextureObject::BackendSlot& b = t->backend;
+  if (b.samplerValid && std::memcmp(b.sampler, want, sizeof want) == 0) return;
+  std::memcpy(b.sampler, want, sizeof want);
+  b.samplerValid = true;
+  auto address = [](DWORD a) -> GLint {
+    switch (a) {
+      case D3DTADDRESS_MIRROR: return GL_MIRRORED_REPEAT;
+      case D3DTADDRESS_CLAMP: return GL_CLAMP_TO_EDGE;
+      case D3DTADDRESS_BORDER: return GL_CLAMP_TO_BORDER;
+      case D3DTADDRESS_MIRRORONCE: return GL_MIRROR_CLAMP_TO_EDGE;
+      default: return GL_REPEAT;
+    }
+  };
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, address(want[0]));
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, address(want[1]));
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, want[2] >= D3DTEXF_LINEAR ? GL_LINEAR : GL_NEAREST);
+  bool linear = want[3] >= D3DTEXF_LINEAR;
+  GLint min = linear ? GL_LINEAR : GL_NEAREST;
+  if (want[4] == D3DTEXF_POINT) min = linear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
+  if (want[4] >= D3DTEXF_LINEAR) min = linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min);
+  float border[4];
+  ColourToFloats(want[5], border);
+  glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, border);
+}
+
+// A stage without a texture reads opaque white.
+void GLBackend::BindStageTexture(const DeviceState& state, DWORD stage, TextureObject* t) {
+  if (!t) {
+    glBindTexture(GL_TEXTURE_2D, white_);
+    return;
+  }
+  Upload(t);
+  ApplySampler(state, stage, t);
+}
+
+void GLBackend::SetFixedFunctionArrays(const DeviceState& state, const DrawCall& call, DWORD units) {
+  const VertexLayout& layout = *call.layout;
+  const VertexElement* pos = layout.Find(D3DVSDE_POSITION);
+  const uint8_t* base = call.streamData[pos->stream];
+  UINT stride = call.streamStride[pos->stream];
+  glEnableClientState(GL_VERTEX_ARRAY);
+  if (layout.pretransformed) {
+    // Pre-transformed vertices become clip coordinates here; they are drawn with identity transforms.
+    UINT count = call.indices ? call.highestIndex + 1 : call.vertexCount;
+    clip_.resize(size_t(count) * 4);
+    for (UINT i = 0; i < count; ++i) {
+      float p[4];
+      std::memcpy(p, base + size_t(i) * stride + pos->offset, 16);
+      ScreenToClip(state.viewport, p, &clip_[size_t(i) * 4]);
+    }
+    glVertexPointer(4, GL_FLOAT, 0, clip_.data());
+  } else {
+    glVertexPointer(3, GL_FLOAT, GLsizei(stride), base + pos->offset);
+  }
+  if (const VertexElement* n = layout.Find(D3DVSDE_NORMAL)) {
+    glEnableClientState(GL_NORMAL_ARRAY);
+    glNormalPointer(GL_FLOAT, GLsizei(call.streamStride[n->stream]), call.streamData[n->stream] + n->offset);
+  } else {
+    // Direct3D lights a vertex without a normal with N·L = 0: ambient and emissive only.
+    glDisableClientState(GL_NORMAL_ARRAY);
+    glNormal3f(0.0f, 0.0f, 0.0f);
+  }
+  if (const VertexElement* d = layout.Find(D3DVSDE_DIFFUSE)) {
+    glEnableClientState(GL_COLOR_ARRAY);
+    glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, GLsizei(call.streamStride[d->stream]), call.streamData[d->stream] + d->offset);
+  } else {
+    glDisableClientState(GL_COLOR_ARRAY);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+  }
+  for (DWORD u = 0; u < units; ++u) {
+    glClientActiveTexture(GL_TEXTURE0 + u);
+    DWORD set = state.stageStates[u][D3DTSS_TEXCOORDINDEX] & 0xFFFF;
+    const VertexElement* t = set < 8 ? layout.Find(D3DVSDE_TEXCOORD0 + set) : nullptr;
+    if (t) {
+      glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+      glTexCoordPointer(FloatCount(t->type), GL_FLOAT, GLsizei(call.streamStride[t->stream]),
+                        call.streamData[t->stream] + t->offset);
+    } else {
+      glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+      glMultiTexCoord4f(GL_TEXTURE0 + u, 0.0f, 0.0f, 0.0f, 1.0f);
+    }
+  }
+}
+
+bool GLBackend::SetProgramArrays(const DeviceState& state, const DrawCall& call) {
+  for (const VertexElement& e : call.layout->elements) {
+    const uint8_t* p = call.streamData[e.stream] + e.offset;
+    GLsizei stride = GLsizei(call.streamStride[e.stream]);
+    glEnableVertexAttribArrayARB(e.reg);
+    enabledAttribs_.push_back(e.reg);
+    switch (e.type) {
+      case D3DVSDT_D3DCOLOR: glVertexAttribPointerARB(e.reg, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, stride, p); break;
+      case D3DVSDT_UBYTE4: glVertexAttribPointerARB(e.reg, 4, GL_UNSIGNED_BYTE, GL_FALSE, stride, p); break;
+      case D3DVSDT_SHORT2: glVertexAttribPointerARB(e.reg, 2, GL_SHORT, GL_FALSE, stride, p); break;
+      case D3DVSDT_SHORT4: glVertexAttribPointerARB(e.reg, 4, GL_SHORT, GL_FALSE, stride, p); break;
+      default: glVertexAttribPointerARB(e.reg, FloatCount(e.type), GL_FLOAT, GL_FALSE, stride, p); break;
+    }
+  }
+  return true;
+}
+
+void GLBackend::DisableArrays() {
+  for (GLuint a : enabledAttribs_) glDisableVertexAttribArrayARB(a);
+  enabledAttribs_.clear();
+  glDisableClientState(GL_VERTEX_ARRAY);
+  glDisableClientState(GL_NORMAL_ARRAY);
+  glDisableClientState(GL_COLOR_ARRAY);
+  for (DWORD u = 0; u < kShaderUnits; ++u) {
+    glClientActiveTexture(GL_TEXTURE0 + u);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+  }
+}
+
+void GLBackend::Submit(const DrawCall& call) {
+  GLenum mode = PrimitiveMode(call.type);
+  if (call.indices)
+    glDrawRangeElements(mode, call.lowestIndex, call.highestIndex, GLsizei(call.vertexCount),
+                        call.indices32 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, call.indices);
+  else
+    glDrawArrays(mode, 0, GLsizei(call.vertexCount));
+}
+
+void GLBackend::Draw(const DeviceState& state, const DrawCall& call) {
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+  ApplyViewport(state.viewport);
+  ApplyRenderStates(state);
+  glDisable(GL_FOG);
+
+  bool program = call.vertexShader && call.vertexShader->hasProgram;
+  GLuint vertexProgram = 0;
+  if (program) {
+    TexcoordMapping mapping;
+    for (DWORD u = 0; u < 8; ++u) mapping[u] = int(state.stageStates[u][D3DTSS_TEXCOORDINDEX] & 0xFFFF);
+    auto* programs = static_cast<VertexPrograms*>(call.vertexShader->backendData);
+    if (!programs) call.vertexShader->backendData = programs = new VertexPrograms;
+    auto it = programs->programs.find(mapping);
+    if (it == programs->programs.end()) {
+      const ProgramText& text = call.vertexShader->ProgramFor(mapping);
+      GLuint id = text.ok ? CompileProgram(GL_VERTEX_PROGRAM_ARB, text.text) : 0;
+      it = programs->programs.emplace(mapping, id).first;
+    }
+    vertexProgram = it->second;
+    if (!vertexProgram) return;  // refused program: nothing to draw with
+  }
+
+  GLuint fragmentProgram = 0;
+  if (call.pixelShader) {
+    if (!call.pixelShader->backendData) {
+      GLuint id = CompileProgram(GL_FRAGMENT_PROGRAM_ARB, call.pixelShader->program.text);
+      call.pixelShader->backendData = reinterpret_cast<void*>(uintptr_t(id ? id : ~0u));
+    }
+    uintptr_t id = reinterpret_cast<uintptr_t>(call.pixelShader->backendData);
+    if (id == ~0u) return;
+    fragmentProgram = GLuint(id);
+  }
+
+  // Texture units: the stages' combiners, or every sampled stage for a fragment program.
+  DWORD units = fragmentProgram ? kShaderUnits : ActiveStageCount(state, kUnits);
+  for (DWORD u = 0; u < kShaderUnits; ++u) {
+    glActiveTexture(GL_TEXTURE0 + u);
+    if (u < units) {
+      BindStageTexture(state, u, state.textures[u]);
+      glEnable(GL_TEXTURE_2D);
+      if (!fragmentProgram) ApplyStageCombiner(state, u);
+    } else {
+      glDisable(GL_TEXTURE_2D);
+    }
+  }
+  glActiveTexture(GL_TEXTURE0);
+
+  if (fragmentProgram) {
+    glEnable(GL_FRAGMENT_PROGRAM_ARB);
+    glBindProgramARB(GL_FRAGMENT_PROGRAM_ARB, fragmentProgram);
+    for (DWORD i = 0; i < kPixelShaderConstantCount; ++i)
+      glProgramEnvParameter4fvARB(GL_FRAGMENT_PROGRAM_ARB, i, state.pixelConstants[i]);
+  } else {
+    glDisable(GL_FRAGMENT_PROGRAM_ARB);
+  }
+  // Direct3D adds the specular colour after the stages only when SPECULARENABLE is set.
+  if (state.renderStates[D3DRS_SPECULARENABLE])
+    glEnable(GL_COLOR_SUM);
+  else
+    glDisable(GL_COLOR_SUM);
+
+  if (program) {
+    glEnable(GL_VERTEX_PROGRAM_ARB);
+    glBindProgramARB(GL_VERTEX_PROGRAM_ARB, vertexProgram);
+    if (!constantsValid_ || std::memcmp(uploadedConstants_, state.vertexConstants, sizeof uploadedConstants_) != 0) {
+      for (DWORD i = 0; i < kVertexShaderConstantCount; ++i)
+        glProgramEnvParameter4fvARB(GL_VERTEX_PROGRAM_ARB, i, state.vertexConstants[i]);
+      std::memcpy(uploadedConstants_, state.vertexConstants, sizeof uploadedConstants_);
+      constantsValid_ = true;
+    }
+    glDisable(GL_LIGHTING);
+    SetProgramArrays(state, call);
+    Submit(call);
+    DisableArrays();
+    glDisable(GL_VERTEX_PROGRAM_ARB);
+    return;
+  }
+  glDisable(GL_VERTEX_PROGRAM_ARB);
+
+  bool pretransformed = call.layout->pretransformed;
+  glMatrixMode(GL_PROJECTION);
+  if (pretransformed)
+    glLoadIdentity();
+  else
+    glLoadMatrixf(&state.projection._11);
+  glMatrixMode(GL_MODELVIEW);
+  // A Direct3D matrix in memory is the transpose GL expects, so it loads unchanged; modelview is
+  // V·W in Direct3D's terms, with the lights placed while only V is loaded.
+  if (pretransformed) {
+    glLoadIdentity();
+  } else {
+    glLoadMatrixf(&state.view._11);
+    if (!lightsValid_ || lightsVersion_ != state.lightsVersion) {
+      ApplyLights(state);
+      lightsVersion_ = state.lightsVersion;
+      lightsValid_ = true;
+    }
+    glMultMatrixf(&state.world._11);
+  }
+  bool lit = state.renderStates[D3DRS_LIGHTING] && !pretransformed;
+  if (lit) {
+    glEnable(GL_LIGHTING);
+    // The ambient state is read with the lights; it may change without them.
+    float ambient[4];
+    ColourToFloats(state.renderStates[D3DRS_AMBIENT], ambient);
+    ambient[3] = 1.0f;
+    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
+    glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, state.renderStates[D3DRS_LOCALVIEWER] ? GL_TRUE : GL_FALSE);
+    ApplyMaterial(state, call.layout->Find(D3DVSDE_DIFFUSE) != nullptr);
+  } else {
+    glDisable(GL_LIGHTING);
+    glDisable(GL_COLOR_MATERIAL);
+  }
+  SetFixedFunctionArrays(state, call, units);
+  Submit(call);
+  DisableArrays();
+}
+
+void GLBackend::Present() {
+  if (!gfx::WindowOpen()) return;
+  BlitToWindow(fbo_, width_, height_);
+  gfx::SwapWindow();
+}
+
+void GLBackend::ReadBackBuffer(uint8_t* bgra, UINT pitch) { ReadBackBufferRows(fbo_, width_, height_, bgra, pitch); }
+
+void GLBackend::ForgetTexture(TextureObject* t) {
+  if (t->backend.name) glDeleteTextures(1, &t->backend.name);
+  t->backend.name = 0;
+}
+
+void GLBackend::ForgetVertexShader(VertexShaderRecord* shader) {
+  auto* programs = static_cast<VertexPrograms*>(shader->backendData);
+  if (!programs) return;
+  for (auto& p : programs->programs)
+    if (p.second) glDeleteProgramsARB(1, &p.second);
+  delete programs;
+  shader->backendData = nullptr;
+}
+
+void GLBackend::ForgetPixelShader(PixelShaderRecord* shader) {
+  uintptr_t id = reinterpret_cast<uintptr_t>(shader->backendData);
+  if (id && id != ~0u) {
+    GLuint name = GLuint(id);
+    glDeleteProgramsARB(1, &name);
+  }
+  shader->backendData = nullptr;
+}
+
+}  // namespace
 
 std::unique_ptr<RenderBackend> MakeOpenGLBackend(std::string* error) {
-  *error = "the OpenGL backend is not built yet";
-  return nullptr;
+  auto backend = std::make_unique<GLBackend>();
+  if (!backend->Init(error)) return nullptr;
+  return backend;
 }
 
 }  // namespace d3d8

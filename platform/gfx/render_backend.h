@@ -24,6 +24,7 @@ struct DrawCall {
   const void* indices;  // null: non-indexed
   bool indices32;
   UINT verticesAvailable;  // every index is below this (checked by the front end)
+  UINT lowestIndex, highestIndex;  // of an indexed draw
   VertexShaderRecord* vertexShader;  // null: fixed function
   PixelShaderRecord* pixelShader;    // null: texture stages
 };

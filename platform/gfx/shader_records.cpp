@@ -1,6 +1,7 @@
-// Program texts of shader records. vs.1.1 and ps.1.4 translation joins here once the translators
-// exist; until then only programs given as ARB text run.
+// Program texts of shader records, made by the shader translators (shader_translate.h).
 #include "platform/gfx/shader_records.h"
+
+#include "platform/gfx/shader_translate.h"
 
 namespace d3d8 {
 
@@ -12,14 +13,20 @@ const ProgramText& VertexShaderRecord::ProgramFor(const TexcoordMapping& mapping
     p.ok = true;
     p.text = arbText;
   } else {
-    p.error = "no vs.1.1 translator in this build";
+    TranslatedProgram t = TranslateVertexShader(vs11Source, mapping.data());
+    p.ok = t.ok;
+    p.text = std::move(t.text);
+    p.error = std::move(t.error);
   }
-  return variants.emplace(mapping, p).first->second;
+  return variants.emplace(mapping, std::move(p)).first->second;
 }
 
 ProgramText TranslatePixelProgram(const std::string& ps14Source) {
+  TranslatedProgram t = TranslatePixelShader(ps14Source);
   ProgramText p;
-  p.error = "no ps.1.4 translator in this build";
+  p.ok = t.ok;
+  p.text = std::move(t.text);
+  p.error = std::move(t.error);
   return p;
 }
 

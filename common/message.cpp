@@ -16,14 +16,6 @@ std::unique_ptr<char[]> CopyText(const char* text, size_t length) {
   return copy;
 }
 
-// Leading decimal integer of text (after blanks and a sign), clamped to the int range.
-int ReadDecimalInt(const char* text) {
-  long value = std::strtol(text, nullptr, 10);
-  if (value > INT_MAX) return INT_MAX;
-  if (value < INT_MIN) return INT_MIN;
-  return static_cast<int>(value);
-}
-
 locale_t CLocale() {
   static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
   return c;
@@ -36,6 +28,13 @@ float ReadDecimalFloat(const char* text) {
   return static_cast<float>(value);
 }
 }  // namespace
+
+int ReadDecimalInt(const char* text) {
+  long value = std::strtol(text, nullptr, 10);
+  if (value > INT_MAX) return INT_MAX;
+  if (value < INT_MIN) return INT_MIN;
+  return static_cast<int>(value);
+}
 
 Message::Message() : type_(0) {}
 

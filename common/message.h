@@ -45,6 +45,10 @@ class Message {
   std::vector<std::unique_ptr<char[]>> params_;
 };
 
+// The leading decimal integer of text (after blanks and a sign), clamped to the int range; 0
+// when it has none. Message::GetInt reads parameters with it.
+int ReadDecimalInt(const char* text);
+
 // The text the client's writer builds, its NUL included, is at most this long.
 constexpr int kClientFrameBufferSize = 2048;
 // The client's reader keeps this much of a frame's text: whole frames of the server's writer.

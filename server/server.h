@@ -17,8 +17,6 @@ struct SDL_mutex;
 struct SDL_semaphore;
 struct SDL_Thread;
 
-constexpr int ServerPort = 2004;
-
 // One client thread, owned by the server's list: it is handed its record when it starts, and the
 // accept loop (or the teardown) joins and frees it once the thread has finished. Fields change
 // under the clients mutex.

@@ -64,3 +64,12 @@ int SysStartProgram(const char* path, const char* argument) {
   close(report[0]);
   return n == 0 ? 0 : -1;
 }
+
+std::string SysCommandLineRest(int argc, char** argv) {
+  std::string rest;
+  for (int i = 1; i < argc; i++) {
+    if (i > 1) rest += ' ';
+    rest += argv[i];
+  }
+  return rest;
+}

@@ -1,6 +1,8 @@
 // Starting other programs: no shell, no waiting, nothing left for the caller to reap.
 #pragma once
 
+#include <string>
+
 // Path of the program name lying in the running program's own folder, into out.
 // 0, or -1 when that folder is unknown or the path does not fit in size bytes.
 int SysProgramBeside(const char* name, char* out, int size);
@@ -10,3 +12,7 @@ int SysProgramBeside(const char* name, char* out, int size);
 // (a child of ours that ends at once starts it), so it never lingers as our zombie, and
 // it inherits no socket or file of ours. 0 when it started, -1 when it could not be run.
 int SysStartProgram(const char* path, const char* argument);
+
+// What followed the program's name on its command line: the arguments joined by single blanks,
+// as a Windows program reads its command line after the program's own path.
+std::string SysCommandLineRest(int argc, char** argv);

@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -144,4 +145,10 @@ int SocketLocalPort(SOCKET s) {
 int SetNoDelay(SOCKET s) {
   int on = 1;
   return setsockopt(s, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on) == 0 ? 0 : -1;
+}
+
+int SetReceiveTimeout(SOCKET s, int timeoutMs) {
+  if (timeoutMs < 0) return -1;
+  timeval limit{timeoutMs / 1000, (timeoutMs % 1000) * 1000};
+  return setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit) == 0 ? 0 : -1;
 }

@@ -49,3 +49,7 @@ int SocketLocalPort(SOCKET s);
 
 // TCP_NODELAY on. 0 or -1.
 int SetNoDelay(SOCKET s);
+
+// Receive calls on the socket fail (as a failure, -1) once timeoutMs pass without data; 0 waits
+// for ever again. 0 or -1.
+int SetReceiveTimeout(SOCKET s, int timeoutMs);

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <string>
+#include <vector>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -66,6 +67,24 @@ TEST(Process, ProgramBesideTheRunningOne) {
   EXPECT_EQ(std::string(out), expected);
   EXPECT_EQ(SysProgramBeside("server", out, static_cast<int>(expected.size())), -1);  // no room for the NUL
   EXPECT_EQ(SysProgramBeside("server", out, static_cast<int>(expected.size()) + 1), 0);
+}
+
+TEST(Process, CommandLineRestJoinsTheArgumentsWithBlanks) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string rest;
+  };
+  const Case cases[] = {
+      {{"prog"}, ""},
+      {{"prog", "-windowed"}, "-windowed"},
+      {{"prog", "-windowed", "x"}, "-windowed x"},
+      {{"prog", "a b", ""}, "a b "},
+  };
+  for (const Case& c : cases) {
+    std::vector<char*> argv;
+    for (const std::string& a : c.args) argv.push_back(const_cast<char*>(a.c_str()));
+    EXPECT_EQ(SysCommandLineRest(static_cast<int>(argv.size()), argv.data()), c.rest);
+  }
 }
 
 TEST(Process, ShellOpenRunsXdgOpenOnTheAbsolutePath) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <pthread.h>
 #include <string>
@@ -90,4 +91,21 @@ TEST(Sockets, LoopbackConnectAndListen) {
   closesocket(second);
   closesocket(again);
   EXPECT_EQ(ConnectLoopback(port), INVALID_SOCKET);  // nobody listens any more
+}
+
+TEST(Sockets, ReceiveTimeoutEndsASilentWaitAndCanBeCleared) {
+  SocketPair pair;
+  ASSERT_EQ(SetReceiveTimeout(pair.b, 50), 0);
+  char byte;
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(ReceiveAll(pair.b, &byte, 1), -1);  // a timeout is a failure, not a closed peer
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(40));
+  ASSERT_EQ(SetReceiveTimeout(pair.b, 0), 0);
+  std::thread late([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    SendAll(pair.a, "x", 1);
+  });
+  EXPECT_EQ(ReceiveAll(pair.b, &byte, 1), 1);  // no limit any more
+  late.join();
+  EXPECT_EQ(SetReceiveTimeout(pair.b, -1), -1);
 }

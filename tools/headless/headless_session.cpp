@@ -9,6 +9,7 @@
 #include <set>
 #include <thread>
 
+#include "common/box_messages.h"
 #include "common/message.h"
 #include "server/protocol.h"
 #include "tools/headless/frame_reader.h"
@@ -271,32 +272,22 @@ class Session {
   }
 
   void Box(const Frame& f) {
-    int n = f.Int(2), m = f.Int(3);
-    std::string line = "Box \"" + f.params[1] + "\":";
-    for (int i = 0; i < n; ++i) line += " " + f.params[4 + i];
+    DialogBoxContent box;
+    ReadDialogBox(f.params, box);
+    std::string line = "Box \"" + box.title + "\":";
+    for (const std::string& text : box.texts) line += " " + text;
     line += " {";
-    for (int i = 0; i < m; ++i) line += (i ? " / " : "") + f.params[4 + n + i];
+    for (size_t i = 0; i < box.options.size(); ++i) line += (i ? " / " : "") + box.options[i];
+    const int m = static_cast<int>(box.options.size());
     int answer = o_.randomPlay ? 1 + static_cast<int>(random_() % m) : 1;
-    Say(line + "} -> " + f.params[3 + n + answer]);
+    Say(line + "} -> " + box.options[answer - 1]);
     Send(DIALOG_RESULT, {std::to_string(answer)});
   }
 
   void Scores(const Frame& f) {
     ScoreTable s;
-    s.title = f.params[1];
-    s.text = f.params[2];
-    int turns = f.Int(3);
-    s.teams = f.Int(4);
-    s.seats = f.Int(5);
-    int at = 6;
-    for (int turn = 0; turn < turns; ++turn) {
-      s.seatNames.clear();
-      for (int k = 0; k < s.seats; ++k, at += 2) s.seatNames.push_back(f.params[at]);
-      std::vector<int> row;
-      for (int k = 0; k < s.teams; ++k) row.push_back(f.Int(at++));
-      s.turnScores.push_back(row);
-    }
-    for (int k = 0; k < s.teams; ++k) s.totals.push_back(f.Int(at++));
+    ReadScoreBox(f.params, s);
+    const int turns = s.turns;
     ++r_.deals;
     r_.totals = s.totals;
     std::string line = "Scores \"" + s.title + "\" (" + s.text + "), deal " + std::to_string(turns) + ":";

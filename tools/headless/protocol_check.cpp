@@ -1,35 +1,10 @@
 #include "tools/headless/protocol_check.h"
 
+#include "common/box_messages.h"
+#include "common/server_messages.h"
 #include "server/protocol.h"
 
 namespace {
-
-// A fixed parameter list: one letter per parameter, 'i' a decimal int, 't' a text.
-const char* FixedList(int type) {
-  switch (type) {
-    case SCRIPT_REPLY_BEGIN: case SCRIPT_REPLY_END: case LIST_REPLY_BEGIN: case LIST_REPLY_END:
-    case JOIN_REPLY_STATUS_BEGIN: case JOIN_REPLY_STATUS_END: case AD_SCRIPT_REPLY_BEGIN:
-    case AD_SCRIPT_REPLY_END: case CLEAR_TEXT:
-      return "";
-    case SCRIPT_REPLY: case JOIN_REPLY_STATUS_TEAM: case PLAY_SOUND: case AD_SCRIPT_REPLY:
-      return "t";
-    case LIST_REPLY: return "ttii";
-    case START_REPLY: case JOIN_REPLY: case MIX: case BEST_MOVE: case QUIT: case PLAYER_JOINED:
-    case CURRENT_PLAYER: case END_GAME:
-      return "i";
-    case JOIN_REPLY_STATUS_PLAYER: return "ti";
-    case INIT_CONTAINER: return "iiiiiiiii";
-    case INIT_PLAYER: return "tiiiiiiii";
-    case INIT_CARD: return "iiiittI";
-    case CARD_SIZE: return "ii";
-    case MOVE_CARD: return "iiiiii";
-    case CONTAINER_POSITION: case CONTAINER_ROTATION: return "iiii";
-    case FLIP_SELECTION: return "iii";
-    case CREATE_TEXT: return "iiit";
-    case SET_TEXT: return "it";
-    default: return nullptr;
-  }
-}
 
 bool IsInt(const Frame& f, int i) { return i < f.Count() && IsDecimalInt(f.params[i]); }
 
@@ -54,19 +29,21 @@ std::string CheckDialogBox(const Frame& f) {
   return "";
 }
 
-// SCORE_BOX: id, title, text, T, N, P, per turn P (name, team) and N scores, N totals.
+// SCORE_BOX: id, title, text, T, N, P, per turn P (name, team) and N scores, N totals. The shared
+// reader checks the layout and the team indexes; a sound frame carries exactly its table, in ints.
 std::string CheckScoreBox(const Frame& f) {
   if (f.Count() < 6 || !IsInt(f, 0) || !IsInt(f, 3) || !IsInt(f, 4) || !IsInt(f, 5)) return "no id, title, text, T, N, P";
-  long long t = f.Int(3), n = f.Int(4), p = f.Int(5);
-  if (t < 0 || n < 0 || p < 0 || f.Count() != 6 + t * (2 * p + n) + n)
+  ScoreTable table;
+  std::string wrong = ReadScoreBox(f.params, table);
+  if (!wrong.empty()) return wrong;
+  long long t = table.turns, n = table.teams, p = table.seats;
+  if (f.Count() != 6 + t * (2 * p + n) + n)
     return std::to_string(f.Count()) + " parameters for T " + std::to_string(t) + ", N " + std::to_string(n) +
            ", P " + std::to_string(p);
   int at = 6;
   for (long long turn = 0; turn < t; ++turn) {
-    for (long long s = 0; s < p; ++s, at += 2) {
+    for (long long s = 0; s < p; ++s, at += 2)
       if (!IsInt(f, at + 1)) return "team of a seat is no int";
-      if (f.Int(at + 1) < 0 || f.Int(at + 1) >= n) return "team index out of range";
-    }
     for (long long k = 0; k < n; ++k, ++at)
       if (!IsInt(f, at)) return "turn score is no int";
   }
@@ -79,7 +56,7 @@ std::string CheckScoreBox(const Frame& f) {
 
 std::string CheckServerMessage(const Frame& f) {
   std::string wrong;
-  if (const char* list = FixedList(f.type)) {
+  if (const char* list = ServerMessageShape(f.type)) {
     wrong = CheckList(f, list);
   } else if (f.type == CREATE_REPLY) {
     bool created = f.Count() == 2 && f.params[0] == "1" && !f.params[1].empty();

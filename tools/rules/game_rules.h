@@ -7,18 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "common/box_messages.h"
 #include "tools/rules/table.h"
-
-// One SCORE_BOX as received.
-struct ScoreTable {
-  std::string title;
-  std::string text;
-  int teams = 0;
-  int seats = 0;
-  std::vector<std::string> seatNames;         // seat order, from the last turn
-  std::vector<std::vector<int>> turnScores;   // [turn][team]
-  std::vector<int> totals;                    // [team]
-};
 
 class GameRules {
  public:

@@ -1,0 +1,94 @@
+// What the event manager asks of the rest of the client when it applies a message: the client
+// object's dialogs and views, its card table, camera, console and sound. The client object
+// implements it (reaching the card table through its CGame and the camera through its
+// renderer); tests implement it to record the calls.
+//
+// Every call comes on the main thread, from CEventManager::Process, with the queue lock held:
+// an implementation may send (CNetwork::Send) but must not post to the queue, and must not
+// disconnect. Texts are never null (a missing parameter reads as ""), and they live only for
+// the call: copy what is kept. The event manager has checked, before calling:
+//   - counts: DIALOG_BOX texts and options and SCORE_BOX tables are what the message carries;
+//   - container indexes: 0 <= index < GetContainerCount(); container types: 0 to 5;
+//   - CARD_SIZE: width and height > 0;
+//   - that a server message carried every parameter its type has.
+// Card ids are not checked here: the card table finds the card or does nothing.
+#pragma once
+
+struct DialogBoxContent;
+struct ScoreTable;
+
+class CDispatchTarget {
+ public:
+  virtual ~CDispatchTarget() = default;
+
+  // --- the card table (CGame) ----------------------------------------------------------
+  // Whether a game runs (the card table's running flag) and whether a card table exists.
+  virtual bool IsGameRunning() = 0;
+  virtual bool HasCardTable() = 0;
+  // The card table's game id, sent back in JOIN_REQUEST_STATUS.
+  virtual int GetGameId() = 0;
+  // Containers created so far; the container indexes of the server's messages count from 0.
+  virtual int GetContainerCount() = 0;
+  virtual void CreateContainer(int type, int player, int x, int y, int z, int angleX, int angleY, int angleZ,
+                               int visible) = 0;
+  virtual void CreateCard(int container, int id, int group, int value, const char* faceFile,
+                          const char* textureSet, int visible) = 0;
+  virtual void SetCardSize(int width, int height) = 0;
+  // A server move: the card goes to that container and position over the card table's own
+  // move time (the duration is not used). When the move ends, the move manager posts MOVE_END
+  // (503, no parameters) and MOVE_DONE (10, {chain}), for every chain, 0 included. -1 when no
+  // move starts (no such card or container): then nothing is posted.
+  virtual int MoveCard(int card, int container, int position, int duration, int visible, int chain) = 0;
+  virtual void PointCard(int card) = 0;
+  virtual void FlipSelectedCard(int container, int card) = 0;
+  virtual void SetContainerPosition(int container, float x, float y, float z) = 0;
+  virtual void SetContainerRotation(int container, float angleX, float angleY, float angleZ) = 0;
+  virtual void RelayoutContainers() = 0;
+  virtual void AddTableText(int id, int x, int y, const char* text) = 0;
+  virtual void SetTableText(int id, const char* text) = 0;
+  virtual void ClearTableTexts() = 0;
+  // CGame::Reset: the table emptied, the moves dropped, the menu music. The event manager
+  // clears its queue and busy table itself afterwards.
+  virtual void ResetTable() = 0;
+
+  // --- camera and view -----------------------------------------------------------------
+  virtual void AddCameraYaw(float radians) = 0;
+  virtual void AddCameraPitch(float radians) = 0;
+  virtual void AddCameraDistance(float distance) = 0;
+  virtual void SetCameraPosition(float x, float y, float z) = 0;
+  virtual void SetCameraTarget(float x, float y, float z) = 0;
+  // CClient::SetTopView.
+  virtual void SetTopView(int on) = 0;
+  // The renderer's screenshot: the prefix is a path to which the engine adds the first free
+  // four-digit number and ".png".
+  virtual void Screenshot(const char* prefix) = 0;
+
+  // --- dialogs -------------------------------------------------------------------------
+  // The id of the current dialog (102: the waiting room); -1 when none is current.
+  virtual int GetCurrentDialogId() = 0;
+  // The serial of the question box or score table in the client's slot; 0 when the slot is
+  // empty. A box answers with a local DIALOG_RESULT {answer, serial}, posted once.
+  virtual int GetGameDialogSerial() = 0;
+  // Builds a question box (GameDialogBox, id 0) or a score table (ScoreDialogBox, with arrows
+  // when it has more than 5 turns) and puts it in the slot in place of any open one.
+  virtual void OpenQuestionBox(const DialogBoxContent& box, int serial) = 0;
+  virtual void OpenScoreBox(const ScoreTable& table, int serial) = 0;
+  // CClient::KillGameDialog and CClient::KillAllDialogs.
+  virtual void KillGameDialog() = 0;
+  virtual void KillAllDialogs() = 0;
+  // Pushes a new dialog: the main menu (title text 0), the in-game menu (text 24), the in-game
+  // settings (text 6), the rules viewer of the running game (text 17).
+  virtual void PushMainMenu() = 0;
+  virtual void PushGameMenu() = 0;
+  virtual void PushGameOptions() = 0;
+  virtual void PushRules() = 0;
+  // The waiting room (the current dialog when its id is 102).
+  virtual void ClearWaitingRoom() = 0;
+  virtual void AddWaitingRoomLine(const char* line) = 0;
+  // The client's lobby refresh flag.
+  virtual bool IsLobbyRefreshOn() = 0;
+
+  // --- console and sound ---------------------------------------------------------------
+  virtual void AddConsoleMessage(const char* line) = 0;
+  virtual void PlaySound(int id) = 0;
+};

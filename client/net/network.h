@@ -1,0 +1,39 @@
+// The client's one connection to the game server: connect, send, blocking receive and the receive
+// thread that hands every message of the server to the event queue. Process-wide, as the client
+// has one connection at a time.
+#pragma once
+
+class Message;
+
+// How long a read on the main thread (the request and answer exchanges before the receive
+// thread runs) waits for the server before it counts as no message: 5 s (tests shorten it).
+extern int ExchangeTimeoutMs;
+
+class CNetwork {
+ public:
+  // Connects to the local server (127.0.0.1, the game port; the host name is not used: the
+  // client only ever plays on its own machine). An open connection is closed first. Sets
+  // TCP_NODELAY and the exchange read timeout. False on any failure.
+  static bool Connect(const char* host);
+  // Stops the receive thread if it runs (its blocked read is woken by a shutdown), then closes
+  // the socket. Nothing happens when there is no connection.
+  static void Disconnect();
+  // Writes the message as one frame and deletes it. A failed write sets the must-quit flag.
+  static void Send(Message* message);
+  // One frame read on the calling thread; null when none could be read in time. The caller
+  // owns the message. Only while the receive thread does not run.
+  static Message* Receive();
+  // Clears the exchange timeout and starts the receive thread, which posts each message to the
+  // event queue as coming from the server, until the connection ends.
+  static void StartThread();
+  // This machine's address as the client connects to it: "127.0.0.1" (out holds 256 bytes).
+  static void GetLocalAddress(char* out);
+
+  // Set when a send failed or the server closed the connection; never cleared.
+  static bool MustQuit();
+  static bool IsConnected();
+  static bool IsThreadRunning();
+  // Clears the must-quit flag: for tests only, which play several connections' lives in one
+  // process.
+  static void ClearMustQuitForTest();
+};

@@ -1,0 +1,127 @@
+// The start of the local server as the client does it, with the real server program in a game
+// folder of its own on a free port: an old server is asked to quit, the new one is started and
+// serves, and the teardown's QUIT stops it.
+#include <gtest/gtest.h>
+#include <climits>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cerrno>
+#include <memory>
+#include <thread>
+
+#include "client/local_server.h"
+#include "client/net/network.h"
+#include "common/launch_token.h"
+#include "common/message.h"
+#include "server/protocol.h"
+#include "tests/sys/temp_folder.h"
+
+namespace {
+constexpr char kServer[] = GAME_FOLDER "/server";
+
+int FreePort() {
+  SOCKET s = ListenLoopback(0, 1);
+  const int port = SocketLocalPort(s);
+  closesocket(s);
+  return port;
+}
+
+bool Listening(int port) {
+  SOCKET s = ConnectLoopback(port);
+  if (s == INVALID_SOCKET) return false;
+  closesocket(s);
+  return true;
+}
+
+// Waits up to two seconds for the port to accept (or, with want false, to refuse).
+bool AwaitListening(int port, bool want) {
+  for (int i = 0; i < 200; ++i) {
+    if (Listening(port) == want) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+// True when the child ends within two seconds.
+bool AwaitExit(pid_t pid) {
+  for (int i = 0; i < 200; ++i) {
+    if (waitpid(pid, nullptr, WNOHANG) == pid) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+// A game folder as scripts/play_game.sh makes one, as the working folder of the test, with the
+// client's port set to a free one.
+class LocalServer : public testing::Test {
+ protected:
+  void SetUp() override {
+    port = FreePort();
+    setenv("CARDTABLE_PORT", std::to_string(port).c_str(), 1);
+    WriteFileText(folder / "game.ini", "[Game]\r\nLang=fr\r\n[Path]\r\nGamePath=" + folder.Path() + "/user/\r\n");
+    ASSERT_EQ(symlink(GAME_FOLDER "/games", (folder / "games").c_str()), 0);
+    ASSERT_EQ(symlink(GAME_FOLDER "/server_listscripts_fr.txt", (folder / "server_listscripts_fr.txt").c_str()), 0);
+    ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
+    ASSERT_EQ(chdir(folder.Path().c_str()), 0);
+  }
+  void TearDown() override {
+    QuitLocalServer();
+    CNetwork::ClearMustQuitForTest();
+    ASSERT_EQ(chdir(previous), 0);
+  }
+
+  // The server program started by the test itself, as a server left from an earlier run.
+  pid_t StartOldServer() {
+    const pid_t pid = fork();
+    if (pid == 0) {
+      execl(kServer, kServer, LaunchToken, static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    return pid;
+  }
+
+  int port = 0;
+  TempFolder folder;
+  char previous[PATH_MAX];
+};
+}  // namespace
+
+TEST_F(LocalServer, AnOldServerQuitsAndTheNewOneServes) {
+  const pid_t old = StartOldServer();
+  ASSERT_TRUE(AwaitListening(port, true));
+  ASSERT_TRUE(LaunchLocalServer(kServer));
+  EXPECT_TRUE(AwaitExit(old)) << "the old server did not quit";
+  if (waitpid(old, nullptr, WNOHANG) == 0) kill(old, SIGKILL), waitpid(old, nullptr, 0);
+
+  // The new server, started in our working folder, lists our scripts.
+  ASSERT_TRUE(AwaitListening(port, true));
+  ASSERT_TRUE(CNetwork::Connect(""));
+  CNetwork::Send(new Message(SCRIPT_REQUEST, 0));
+  std::unique_ptr<Message> reply(CNetwork::Receive());
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->GetType(), SCRIPT_REPLY_BEGIN);
+  CNetwork::Disconnect();
+  EXPECT_TRUE(IsFolder(folder / "user"));  // it read our game.ini
+
+  // The teardown's QUIT stops it, and nothing of it is left for us to reap.
+  EXPECT_TRUE(QuitLocalServer());
+  EXPECT_TRUE(AwaitListening(port, false));
+  EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
+  EXPECT_EQ(errno, ECHILD);
+  EXPECT_FALSE(QuitLocalServer());  // no server: nothing is sent
+  EXPECT_FALSE(CNetwork::MustQuit());
+}
+
+TEST_F(LocalServer, WithoutAnOldServerOrWithoutAProgram) {
+  ASSERT_FALSE(Listening(port));
+  EXPECT_TRUE(LaunchLocalServer(kServer));
+  EXPECT_TRUE(AwaitListening(port, true));
+  EXPECT_TRUE(QuitLocalServer());
+  EXPECT_TRUE(AwaitListening(port, false));
+  EXPECT_FALSE(LaunchLocalServer(folder / "no_server"));
+  EXPECT_FALSE(ServerProgramPath().empty());
+}

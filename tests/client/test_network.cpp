@@ -1,0 +1,219 @@
+// The connection over real loopback TCP: what the client sends, the receive thread feeding the
+// queue, the ends of a connection (the server closing it, the return to the menu, a client
+// disconnecting under a running receive thread), sockets never leaked, hostile frames.
+#include <dirent.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "client/net/local_events.h"
+#include "server/protocol.h"
+#include "tests/client/client_fixture.h"
+#include "tests/server/server_harness.h"
+
+namespace {
+int OpenDescriptors() {
+  int n = 0;
+  if (DIR* d = opendir("/proc/self/fd")) {
+    while (readdir(d)) ++n;
+    closedir(d);
+  }
+  return n;
+}
+
+// Frames until the queue has taken in `count` messages or two seconds passed.
+void AwaitQueued(int count) {
+  for (int i = 0; i < 400 && CEventManager::GetQueueLength() < count; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_GE(CEventManager::GetQueueLength(), count);
+}
+}  // namespace
+
+using Network = EventManagerTest;
+
+TEST_F(Network, LocalRequestsAndAnswersGoToTheServer) {
+  LoopbackPeer peer;
+  ASSERT_TRUE(peer.ConnectClient());
+  target.boxSerial = 4;
+  target.lobbyRefresh = true;
+  struct Row {
+    int type;
+    std::vector<std::string> params;
+    std::string sent;
+  };
+  const Row rows[] = {
+      {SCRIPT_REQUEST, {}, "100"},
+      {CREATE_REQUEST, {"belote", "Joueur"}, "300|belote|Joueur"},
+      {JOIN_REQUEST, {"5", "1", "Joueur"}, "405|5|1|Joueur"},
+      {ACTION, {"2", "3", "17"}, "500|2|3|17"},
+      {MOVE_END, {}, "503"},
+      {DIALOG_RESULT, {"2", "4"}, "5005|2"},  // the box in the slot answers once
+  };
+  for (const Row& r : rows) {
+    CEventManager::Post(Make(r.type, r.params));
+    Frame(11);
+    EXPECT_EQ(peer.Next(), r.sent);
+  }
+  EXPECT_EQ(target.Take(), "KillGameDialog");
+  EXPECT_EQ(target.boxSerial, 0);
+
+  // An answer for a box that is no longer in the slot is dropped.
+  target.boxSerial = 6;
+  CEventManager::Post(Make(DIALOG_RESULT, {"1", "5"}));
+  CEventManager::Post(Make(DIALOG_RESULT, {"1"}));
+  Frame(30);
+  EXPECT_TRUE(peer.Quiet(50));
+  EXPECT_EQ(target.boxSerial, 6);
+
+  CEventManager::PostFromServer(Make(PLAYER_JOINED, {"2"}));  // with the lobby refresh flag on
+  Frame(11);
+  EXPECT_EQ(peer.Next(), "400|77");
+  EXPECT_FALSE(CNetwork::MustQuit());
+}
+
+TEST_F(Network, TheReceiveThreadQueuesTheServersMessagesInOrder) {
+  LoopbackPeer peer;
+  ASSERT_TRUE(peer.ConnectClient());
+  CNetwork::StartThread();
+  ASSERT_TRUE(CNetwork::IsThreadRunning());
+  for (int i = 0; i < 50; ++i) peer.Send(CREATE_TEXT, {std::to_string(i), "1", "2", "texte " + std::to_string(i)});
+  AwaitQueued(50);
+  Frame(1000);
+  ASSERT_EQ(target.calls.size(), 50u);
+  for (int i = 0; i < 50; ++i) EXPECT_EQ(target.calls[i], "AddTableText " + std::to_string(i) + " 1 2 texte " + std::to_string(i));
+  EXPECT_EQ(CNetwork::Receive(), nullptr);  // the main thread no longer reads
+}
+
+TEST_F(Network, AClosedConnectionEndsTheProgramAtTheNextFrame) {
+  LoopbackPeer peer;
+  ASSERT_TRUE(peer.ConnectClient());
+  CNetwork::StartThread();
+  peer.Send(CREATE_TEXT, {"1", "0", "0", "dernier"});
+  peer.CloseConnection();
+  for (int i = 0; i < 400 && !CNetwork::MustQuit(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_TRUE(CNetwork::MustQuit());
+  EXPECT_EQ(Frame(11), 0);
+  EXPECT_EQ(target.Take(), "ResetTable; KillAllDialogs; KillGameDialog");  // the queue was dropped unread
+  EXPECT_FALSE(CNetwork::IsConnected());
+  EXPECT_FALSE(CNetwork::IsThreadRunning());
+  EXPECT_EQ(Frame(11), 0);  // never cleared
+}
+
+TEST_F(Network, EndGameReturnsToTheMenuInOneFrame) {
+  LoopbackPeer peer;
+  ASSERT_TRUE(peer.ConnectClient());
+  CNetwork::StartThread();
+  target.currentDialogId = 5;
+  target.boxSerial = 2;  // a last score table is still open
+  peer.Send(END_GAME, {"0"});
+  AwaitQueued(1);
+  EXPECT_EQ(Frame(11), 1);
+  EXPECT_EQ(target.Take(), "ResetTable; KillAllDialogs; KillGameDialog; PushMainMenu");
+  EXPECT_EQ(peer.Next(), "850");
+  EXPECT_TRUE(peer.ClientClosed());
+  EXPECT_FALSE(CNetwork::IsConnected());
+  EXPECT_FALSE(CNetwork::MustQuit());
+  EXPECT_EQ(Frame(11), 1);
+}
+
+TEST_F(Network, DisconnectStopsABlockedReceiveThread) {
+  LoopbackPeer peer;
+  ASSERT_TRUE(peer.ConnectClient());
+  CNetwork::StartThread();
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));  // the thread waits in its read
+  CNetwork::Disconnect();
+  EXPECT_FALSE(CNetwork::IsThreadRunning());
+  EXPECT_FALSE(CNetwork::MustQuit());  // our own disconnection is no lost connection
+  EXPECT_TRUE(peer.ClientClosed());
+  // Disconnecting first, then releasing: no thread can post into a released queue.
+  CEventManager::Release();
+  CNetwork::Disconnect();
+}
+
+TEST_F(Network, NoSocketIsLeftOpenAndNoSendRaisesSigpipe) {
+  LoopbackPeer peer;
+  const int before = OpenDescriptors();
+  for (int i = 0; i < 5; ++i) {
+    ASSERT_TRUE(CNetwork::Connect(""));  // a second connect closes the first
+    ASSERT_TRUE(peer.Accept());
+  }
+  CNetwork::StartThread();
+  ASSERT_TRUE(CNetwork::Connect(""));  // also with a receive thread running
+  EXPECT_FALSE(CNetwork::IsThreadRunning());
+  ASSERT_TRUE(peer.Accept());
+  EXPECT_EQ(OpenDescriptors(), before + 2);  // the client's socket and the peer's
+  CNetwork::Disconnect();
+  peer.CloseConnection();
+  EXPECT_EQ(OpenDescriptors(), before);
+
+  // A send to a closed peer fails without a signal and ends the program.
+  ASSERT_TRUE(peer.ConnectClient());
+  peer.CloseConnection();
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  for (int i = 0; i < 20 && !CNetwork::MustQuit(); ++i) CNetwork::Send(Make(MESSAGE, {"0", std::string(1000, 'x')}));
+  EXPECT_TRUE(CNetwork::MustQuit());
+  CNetwork::Disconnect();
+
+  // With no server at all.
+  closesocket(peer.listener);
+  peer.listener = INVALID_SOCKET;
+  EXPECT_FALSE(CNetwork::Connect(""));
+  EXPECT_EQ(OpenDescriptors(), before - 1);  // the listener is gone too
+}
+
+TEST_F(Network, ExchangesWaitForTheServerOnlySoLong) {
+  LoopbackPeer peer;
+  ExchangeTimeoutMs = 100;
+  ASSERT_TRUE(peer.ConnectClient());
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(CNetwork::Receive(), nullptr);  // a peer that never answers
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  // The receive thread waits for ever: a quiet server is no lost connection.
+  ASSERT_TRUE(peer.ConnectClient());
+  CNetwork::StartThread();
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_FALSE(CNetwork::MustQuit());
+  ExchangeTimeoutMs = 5000;
+}
+
+TEST_F(Network, HostileFramesFromTheServerAreRefusedWhole) {
+  LoopbackPeer peer;
+  ASSERT_TRUE(peer.ConnectClient());
+  target.containers = 1;
+  CNetwork::StartThread();
+  const std::string frames[] = {
+      // A count beyond the text: the reader caps it at what 4,096 bytes can carry and reads the
+      // missing parameters as empty texts; the box takes what is there.
+      ::Frame("5004|99999|1|Titre|1000000|1000000|a"),
+      ::Frame("5006|6|1|S|t|2000000000|2000000000|2000000000"),
+      ::Frame("5006|9|1|S|t|1|1|1|Sud|-3|10"),
+      ::Frame("422|2|0"),  // missing parameters
+      ::Frame("501|6|1|0|0|300|1|-2147483648"),
+      ::Frame("450|2|0|0"),
+      ::Frame("507|4|99|0|0|0"),
+      ::Frame("12345|0"),  // a screenshot asked by the server
+      ::Frame("10|1|0"),
+      ::Frame("6000|4|1|2|3|" + std::string(3000, 't')),  // a long text is kept whole
+  };
+  for (const std::string& f : frames) peer.SendRaw(f);
+  AwaitQueued(static_cast<int>(std::size(frames)));
+  Frame(1000);
+  EXPECT_EQ(CEventManager::GetRefusedCount(), 7);
+  ASSERT_EQ(target.calls.size(), 3u);
+  EXPECT_EQ(target.calls[0], "OpenQuestionBox 1 Titre 2044 0");
+  EXPECT_EQ(target.calls[1], "MoveCard 1 0 0 300 1 -2147483648");
+  EXPECT_EQ(target.calls[2].size(), std::string("AddTableText 1 2 3 ").size() + 3000);
+  EXPECT_FALSE(CNetwork::MustQuit());
+
+  // A frame whose length no frame of ours has is a broken connection.
+  peer.SendRaw(LengthBytes(-5));
+  for (int i = 0; i < 400 && !CNetwork::MustQuit(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_TRUE(CNetwork::MustQuit());
+}
+
+TEST_F(Network, TheLocalAddressIsLoopback) {
+  char address[256];
+  CNetwork::GetLocalAddress(address);
+  EXPECT_STREQ(address, "127.0.0.1");
+}

@@ -1,0 +1,192 @@
+// The client's settings, command line, text table and frame timer, in a fresh working folder.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstring>
+
+#include "client/command_line.h"
+#include "client/settings.h"
+#include "client/text_table.h"
+#include "client/timer.h"
+#include "common/user_folder.h"
+#include "tests/sys/temp_folder.h"
+
+namespace {
+// Runs the test in a fresh folder as the working folder, with the user-data folder "user/".
+class InFreshFolder : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
+    ASSERT_EQ(chdir(folder.Path().c_str()), 0);
+    WriteFileText("game.ini", "[Game]\r\nLang=en\r\n[Path]\r\nGamePath=./user/\r\n");
+    ReadGamePath();
+  }
+  void TearDown() override { ASSERT_EQ(chdir(previous), 0); }
+
+  TempFolder folder;
+  char previous[PATH_MAX];
+};
+
+std::string Config() { return ReadFileText("user/config.ini"); }
+}  // namespace
+
+using Settings = InFreshFolder;
+
+TEST_F(Settings, AFirstStartWritesTheTemplateAndReadsItBack) {
+  ASSERT_TRUE(IsFolder("user"));
+  EXPECT_TRUE(WriteConfigTemplateIfMissing());
+  EXPECT_EQ(Config(),
+            "[Game]\nWidth=800\nHeight=600\nFullScreen=1\nMusic=1\nSound=1\nShowBestMove=0\nSpeedCard=200\n"
+            "Contrat=1000\nBackCard=BackCard.png\nCardClassic=default\nCardTarot=default\n");
+  EXPECT_FALSE(WriteConfigTemplateIfMissing());  // only when missing
+
+  ClientSettings s = ReadClientSettings(false);
+  EXPECT_EQ(s.width, 800);
+  EXPECT_EQ(s.height, 600);
+  EXPECT_EQ(s.fullScreen, 1);
+  EXPECT_EQ(s.speedCard, 200);
+  EXPECT_EQ(s.showBestMove, 0);
+  EXPECT_EQ(s.backCard, "BackCard.png");
+  EXPECT_EQ(s.cardTarot, "default");
+  EXPECT_EQ(ReadClientSettings(true).fullScreen, 0);  // -windowed does not read it
+  EXPECT_EQ(ReadLanguage(), "en");
+}
+
+TEST_F(Settings, MissingKeysTakeTheReadDefaults) {
+  struct Case {
+    const char* file;
+    int width, height, fullScreen, sound, music, speedCard, showBestMove;
+    const char* backCard;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"[Game]\n", 800, 600, 0, 1, 1, 800, 0, "BackCard.png", "every read default"},
+      {"[game]\nwidth=1024\nHEIGHT=768\nSpeedCard=100\nSound=0\n", 1024, 768, 0, 0, 1, 100, 0, "BackCard.png",
+       "names in any case"},
+      {"[Game]\nWidth=0\nHeight=600\n", 800, 600, 0, 1, 1, 800, 0, "BackCard.png", "no zero width"},
+      {"[Game]\nWidth=1024\nHeight=-3\n", 800, 600, 0, 1, 1, 800, 0, "BackCard.png", "no negative height"},
+      {"[Game]\nWidth=640px\nFullScreen=1\nShowBestMove=1\nBackCard=Bleu.png\n", 640, 600, 1, 1, 1, 800, 1,
+       "Bleu.png", "leading digits"},
+      {"[Other]\nWidth=640\n", 800, 600, 0, 1, 1, 800, 0, "BackCard.png", "another section"},
+  };
+  for (const Case& c : cases) {
+    WriteFileText("user/config.ini", c.file);
+    EXPECT_FALSE(WriteConfigTemplateIfMissing()) << c.why;
+    ClientSettings s = ReadClientSettings(false);
+    EXPECT_EQ(s.width, c.width) << c.why;
+    EXPECT_EQ(s.height, c.height) << c.why;
+    EXPECT_EQ(s.fullScreen, c.fullScreen) << c.why;
+    EXPECT_EQ(s.sound, c.sound) << c.why;
+    EXPECT_EQ(s.music, c.music) << c.why;
+    EXPECT_EQ(s.speedCard, c.speedCard) << c.why;
+    EXPECT_EQ(s.showBestMove, c.showBestMove) << c.why;
+    EXPECT_EQ(s.backCard, c.backCard) << c.why;
+  }
+}
+
+TEST_F(Settings, WritesReplaceTheirKeyInPlace) {
+  WriteConfigTemplateIfMissing();
+  WriteConfigInt("SpeedCard", 800);  // what the card table writes back at every start
+  WriteConfigInt("ShowBestMove", 1);
+  SaveVideoSound(1024, 768, 0, 1);
+  EXPECT_EQ(Config(),
+            "[Game]\nWidth=1024\nHeight=768\nFullScreen=1\nMusic=1\nSound=0\nShowBestMove=1\nSpeedCard=800\n"
+            "Contrat=1000\nBackCard=BackCard.png\nCardClassic=default\nCardTarot=default\n");
+  // Without a file the write creates it.
+  unlink("user/config.ini");
+  WriteConfigInt("SpeedCard", 10);
+  EXPECT_EQ(ReadClientSettings(false).speedCard, 10);
+}
+
+TEST_F(Settings, LanguageFoldersAndBackCard) {
+  EXPECT_STREQ(CardLanguageFolder("fr"), "francais");
+  for (const char* lang : {"en", "FR", "fr_FR", ""}) EXPECT_STREQ(CardLanguageFolder(lang), "anglais") << lang;
+  ASSERT_EQ(system("mkdir -p data/cards/back && touch data/cards/back/Bleu.png"), 0);
+  EXPECT_EQ(UsableBackCard("Bleu.png"), "Bleu.png");
+  EXPECT_EQ(UsableBackCard("Rouge.png"), "BackCard.png");
+  EXPECT_EQ(UsableBackCard(""), "BackCard.png");
+  WriteFileText("game.ini", "[Game]\r\nLang=abcdefghijklmnopqrstuvwxyz0123456789\r\n");
+  EXPECT_EQ(ReadLanguage(), "abcdefghijklmnopqrstuvwxyz01234");  // 31 characters
+  unlink("game.ini");
+  EXPECT_EQ(ReadLanguage(), "fr");
+}
+
+TEST(CommandLine, OnlyTheWholeSwitchInAnyCaseAsksForAWindow) {
+  struct Case {
+    const char* rest;
+    bool windowed;
+  };
+  const Case cases[] = {{"-windowed", true}, {"-WINDOWED", true}, {"-Windowed", true}, {"", false},
+                        {"-windowed x", false}, {"x -windowed", false}, {" -windowed", false},
+                        {"-window", false}, {nullptr, false}};
+  for (const Case& c : cases) EXPECT_EQ(IsWindowedSwitch(c.rest), c.windowed) << (c.rest ? c.rest : "(null)");
+}
+
+using TextTableFile = InFreshFolder;
+
+TEST_F(TextTableFile, LineNIsTextNWithLatin1KeptAndControlsDropped) {
+  ASSERT_EQ(mkdir("data", 0755), 0);
+  const std::string longLine(300, 'a');
+  WriteFileText("data/text_en.txt", "Menu principal\r\n\r\nR\xE8gles\tdu\x01 jeu\r\n" + longLine + "\nlast");
+  EXPECT_EQ(LoadTexts("en"), 1);
+  ASSERT_EQ(TextTable.size(), 6u);
+  EXPECT_STREQ(GetText(0), "Menu principal");
+  EXPECT_STREQ(GetText(1), "");                    // an empty line is an entry
+  EXPECT_STREQ(GetText(2), "R\xE8glesdu jeu");      // bytes above 127 stay
+  EXPECT_EQ(std::strlen(GetText(3)), 255u);        // a 300-character line gives 255 and 45
+  EXPECT_EQ(std::strlen(GetText(4)), 45u);
+  EXPECT_STREQ(GetText(5), "last");                // a last line without its line end
+  EXPECT_STREQ(GetText(6), "");
+  EXPECT_STREQ(GetText(-1), "");
+  EXPECT_STREQ(GetText(1 << 30), "");
+
+  WriteFileText("data/text_en.txt", std::string(255, 'b') + "\n");
+  LoadTexts("en");
+  EXPECT_EQ(TextTable.size(), 1u);  // exactly 255 characters: one entry
+
+  EXPECT_EQ(LoadTexts("xx"), 0);  // no such file: an empty table
+  EXPECT_TRUE(TextTable.empty());
+  EXPECT_STREQ(GetText(0), "");
+}
+
+namespace {
+uint64_t fakeNs = 0;
+uint64_t FakeNanoseconds() { return fakeNs; }
+}  // namespace
+
+TEST(Timer, StepFollowsTheFrameLengthAndElapsedTimeSumsToRealTime) {
+  CTimer timer;
+  timer.clock = FakeNanoseconds;
+  fakeNs = 5;
+  timer.Start();
+  EXPECT_FLOAT_EQ(timer.step, 1.0f);
+  fakeNs += 20000000;  // a 20 ms frame is one unit: the step stays
+  timer.Update();
+  EXPECT_FLOAT_EQ(timer.step, 1.0f);
+  fakeNs += 40000000;  // 40 ms: a tenth of the way to 2
+  timer.Update();
+  EXPECT_FLOAT_EQ(timer.step, 1.1f);
+
+  // Frames of 0.3 ms: each alone is under a millisecond, but their time is carried, so the
+  // steps of 8.3 s of such frames add up to 8.3 s (415 units).
+  timer.Start();
+  float units = 0;
+  const int frames = 8300000 / 300;
+  for (int i = 0; i < frames; ++i) {
+    fakeNs += 300000;
+    timer.Update();
+    units += timer.step;
+  }
+  EXPECT_NEAR(timer.step, 0.3f * 0.05f, 0.02f);  // the smoothed length of a 0.3 ms frame
+  EXPECT_NEAR(units, 415.0f + 9.0f, 3.0f);  // the start's 1.0 decays over the first frames
+}
+
+TEST(Timer, TheProgramsTimerRunsOnTheMonotonicClock) {
+  CTimer timer;
+  timer.Start();
+  usleep(30000);
+  timer.Update();
+  EXPECT_GT(timer.step, 1.0f);  // at least 30 ms: more than one unit
+  EXPECT_NE(FrameTimer.clock, nullptr);  // started at program load
+}

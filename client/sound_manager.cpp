@@ -37,8 +37,12 @@ void SoundManager::Destroy() {
 int SoundManager::Open(int frequency, int chunkSize, int channelsWanted) {
   opened.store(0);
   if (Mix_OpenAudio(frequency, AUDIO_S16LSB, 2, chunkSize) != 0 &&
-      Mix_OpenAudio(22050, AUDIO_S16LSB, 2, chunkSize) != 0)
+      Mix_OpenAudio(22050, AUDIO_S16LSB, 2, chunkSize) != 0) {
+    // SDL keeps its audio marked as started after a failed start, and would refuse every later
+    // open without trying again.
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return 0;
+  }
   int granted = Mix_AllocateChannels(channelsWanted);
   if (granted > kChannelTableSize) granted = kChannelTableSize;
   if (granted < 0) granted = 0;

@@ -190,3 +190,23 @@ TEST(Timer, TheProgramsTimerRunsOnTheMonotonicClock) {
   EXPECT_GT(timer.step, 1.0f);  // at least 30 ms: more than one unit
   EXPECT_NE(FrameTimer.clock, nullptr);  // started at program load
 }
+
+TEST(ShippedTextTables, BothLanguagesHoldEveryIdTheClientUses) {
+  char previous[PATH_MAX];
+  ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
+  ASSERT_EQ(chdir(GAME_FOLDER), 0);
+  struct Case {
+    const char* lang;
+    const char* title;  // text 0
+    const char* rules;  // text 11, with its Latin-1 letter
+  };
+  const Case cases[] = {{"fr", "Menu principal", "R\xE8gles"}, {"en", "Main menu", "Rules"}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(LoadTexts(c.lang), 1) << c.lang;
+    EXPECT_GE(TextTable.size(), 56u) << c.lang;
+    EXPECT_STREQ(GetText(0), c.title);
+    EXPECT_STREQ(GetText(11), c.rules);
+    EXPECT_EQ(std::strchr(GetText(14), '|'), nullptr);  // the player name travels in a frame
+  }
+  ASSERT_EQ(chdir(previous), 0);
+}

@@ -130,3 +130,14 @@ TEST_F(Sound, WithoutADeviceEverythingIsSilentButTheVolumesAreKept) {
   EXPECT_FALSE(s->HasCurrentMusic());
   s->FreeAll();
 }
+
+TEST_F(Sound, TheGameFoldersSoundsAndMusicsLoad) {
+  ASSERT_EQ(chdir(GAME_FOLDER), 0);
+  ASSERT_EQ(OpenClientSound(1, 1), 1);
+  SoundManager* s = SoundManager::Get();
+  for (int id = SOUND_PICK_FIRST; id <= SOUND_CLICK; ++id) EXPECT_NE(s->GetSound(id), nullptr) << id;
+  for (int id : {int(MUSIC_MENU), int(MUSIC_GAME)}) {
+    s->PlayMusic(id);
+    EXPECT_TRUE(s->HasCurrentMusic()) << id;
+  }
+}

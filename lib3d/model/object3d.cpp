@@ -109,8 +109,11 @@ bool CObject3D::Allocate(int32_t newVertexCount, int32_t newFaceCount) {
   vertices = nullptr;
   faces = nullptr;
   vertexCount = faceCount = 0;
-  if (newVertexCount < 0 || newFaceCount < 0) return false;
-  // calloc refuses a product that overflows; a count of 0 still gets a valid (empty) array.
+  // A negative count, or an array of more bytes than 32 bits count, is a failed request.
+  if (newVertexCount < 0 || newFaceCount < 0 || static_cast<uint64_t>(newVertexCount) * sizeof(CVertex3D) > UINT32_MAX ||
+      static_cast<uint64_t>(newFaceCount) * sizeof(CFace3D) > UINT32_MAX)
+    return false;
+  // A count of 0 still gets a valid (empty) array.
   vertices = static_cast<CVertex3D*>(std::calloc(newVertexCount ? newVertexCount : 1, sizeof(CVertex3D)));
   faces = static_cast<CFace3D*>(std::calloc(newFaceCount ? newFaceCount : 1, sizeof(CFace3D)));
   if (!vertices || !faces) {

@@ -1,6 +1,7 @@
 // Model file writer: chunk payloads in the order the readers take them apart.
 #include "tools/mkmodel/model_writer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -48,10 +49,30 @@ void WriteVertices(ByteWriter& w, const std::vector<ModelVertex>& vertices) {
   }
 }
 
-void AppendPackedRecord(ByteWriter& w, const std::vector<uint8_t>& stream) {
+// Raw DEFLATE of stored blocks (BTYPE 0): each block a header byte, LEN, NLEN and the bytes.
+std::vector<uint8_t> StoredDeflate(const std::vector<uint8_t>& stream) {
+  ByteWriter w;
+  for (size_t at = 0; at < stream.size(); at += 65535) {
+    const size_t n = std::min<size_t>(65535, stream.size() - at);
+    w.U8(at + n == stream.size() ? 1 : 0);
+    w.U16(static_cast<uint32_t>(n));
+    w.U16(static_cast<uint32_t>(~n & 0xFFFF));
+    w.Bytes().insert(w.Bytes().end(), stream.begin() + at, stream.begin() + at + n);
+  }
+  return w.Bytes();
+}
+
+void AppendPackedRecord(ByteWriter& w, const std::vector<uint8_t>& stream, Packing packing) {
   if (stream.empty()) {
     w.U32(0);
     w.U32(0);
+    return;
+  }
+  if (packing == Packing::kStored) {
+    const std::vector<uint8_t> stored = StoredDeflate(stream);
+    w.U32(static_cast<uint32_t>(stored.size()));
+    w.U32(static_cast<uint32_t>(stream.size()));
+    w.Append(stored);
     return;
   }
   CPackedBlock* block = DeflateBuffer(stream.data(), static_cast<uint32_t>(stream.size()));
@@ -217,12 +238,13 @@ void WriteMorphPackedChunk(ByteWriter& w, uint32_t nodeId, const std::string& na
 
 void WriteEndChunk(ByteWriter& w) { Tag(w, "ENDF"); }
 
-std::vector<uint8_t> AssembleChunkedFile(const std::vector<uint8_t>& stream1, const std::vector<uint8_t>& stream2) {
+std::vector<uint8_t> AssembleChunkedFile(const std::vector<uint8_t>& stream1, const std::vector<uint8_t>& stream2,
+                                         Packing packing) {
   ByteWriter w;
   w.Text("VYX3Dv1.1", false);
   w.Zeros(4 + 24);
-  AppendPackedRecord(w, stream1);
-  AppendPackedRecord(w, stream2);
+  AppendPackedRecord(w, stream1, packing);
+  AppendPackedRecord(w, stream2, packing);
   return w.Bytes();
 }
 
@@ -275,6 +297,6 @@ std::vector<uint8_t> AssembleCompactFile(const std::vector<ModelVertex>& vertice
 bool WriteBytesToFile(const std::string& path, const std::vector<uint8_t>& bytes) {
   FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) return false;
-  const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  const bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
   return std::fclose(f) == 0 && ok;
 }

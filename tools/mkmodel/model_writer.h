@@ -97,10 +97,14 @@ void WriteMorphPackedChunk(ByteWriter& w, uint32_t nodeId, const std::string& na
                            const std::vector<std::vector<uint32_t>>& framePacked);
 void WriteEndChunk(ByteWriter& w);
 
+// How the records' bytes are packed: DeflateBuffer's fixed-code blocks, or stored blocks, which
+// the decoder reads as well and which cost nothing to make.
+enum class Packing { kDeflate, kStored };
+
 // The whole chunked file: magic, 28 zero bytes, record 1 holding stream1 and record 2 holding
-// stream2 (an empty stream gives the empty record P = U = 0), both packed with DeflateBuffer.
-std::vector<uint8_t> AssembleChunkedFile(const std::vector<uint8_t>& stream1,
-                                         const std::vector<uint8_t>& stream2 = {});
+// stream2 (an empty stream gives the empty record P = U = 0).
+std::vector<uint8_t> AssembleChunkedFile(const std::vector<uint8_t>& stream1, const std::vector<uint8_t>& stream2 = {},
+                                         Packing packing = Packing::kDeflate);
 
 // The single-mesh formats. Positions of "B!" are rounded to 16-bit integers; its reader turns y
 // around, so y is written negated here; uv is stored in 1/255 steps.

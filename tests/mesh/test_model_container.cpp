@@ -158,13 +158,17 @@ class ContainerUpload : public RecordingDevice {
     m.ComputeNormals(-1);
   }
 
+  // The images in a folder of the test's own, so that tests running side by side do not meet.
   void WriteImages() {
-    ASSERT_EQ(SysMakeFolder("container_textures"), 0);
+    folder = std::string("textures_") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    ASSERT_EQ(SysMakeFolder(folder.c_str()), 0);
+    folder += "/";
     const std::vector<uint8_t> white(4 * 4 * 3, 0xFF);
-    ASSERT_TRUE(WritePngFile("container_textures/white.png", white.data(), 4, 4, 3, 0));
+    ASSERT_TRUE(WritePngFile((folder + "white.png").c_str(), white.data(), 4, 4, 3, 0));
     std::vector<uint8_t> rgba(4 * 4 * 4, 0x80);
-    ASSERT_TRUE(WritePngFile("container_textures/alpha.png", rgba.data(), 4, 4, 4, 0));
+    ASSERT_TRUE(WritePngFile((folder + "alpha.png").c_str(), rgba.data(), 4, 4, 4, 0));
   }
+  std::string folder;
 
   // Texel (0, 0) of a texture slot as 0xAARRGGBB, read from the device texture.
   uint32_t FirstTexel(TextureId id) {
@@ -189,7 +193,7 @@ TEST_F(ContainerUpload, TexturesLoadFromTheFolderMissingOnesAreBlackAndUVsFlip) 
   WriteImages();
   VYX3D model(&renderer);
   MakeModel(model);
-  model.UploadModelTextures(2, "container_textures/");
+  model.UploadModelTextures(2, folder.c_str());
   EXPECT_STREQ(model.groupName, "VYX3D_GROUP_2");
   const CModelTexture* white = model.TextureAt(0);
   const CModelTexture* missing = model.TextureAt(1);
@@ -234,7 +238,7 @@ TEST_F(ContainerUpload, SecondTexturesMarkTheNodeAndMeshesUploadWithAMap) {
   MakeModel(model);
   CObject3D& m = *model.FindNode(1)->mesh;
   m.faces[1].texture = 2;  // material 2: texture 0 and second texture 2
-  model.UploadModelTextures(0, "container_textures/");
+  model.UploadModelTextures(0, folder.c_str());
   EXPECT_EQ(m.faces[1].texture, model.TextureAt(0)->handle);
   EXPECT_EQ(m.faces[1].secondTexture, model.TextureAt(2)->handle);
   EXPECT_EQ(model.FindNode(1)->secondTexture, 1);

@@ -13,8 +13,10 @@ namespace {
 
 using namespace model_files;
 
+// Files are named after the test, so that tests running side by side write files of their own.
 std::string WriteTemp(const std::string& name, const std::vector<uint8_t>& bytes) {
-  const std::string path = "model_reader_" + name;
+  const std::string path =
+      std::string("model_reader_") + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" + name;
   EXPECT_TRUE(WriteBytesToFile(path, bytes));
   return path;
 }

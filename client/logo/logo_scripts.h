@@ -1,0 +1,103 @@
+// The logo intro's two effect scripts, in the engine's shader-script language. Each GPU buffer
+// of the intro compiles one of them through CVertexBuffer::ReadShader.
+#pragma once
+
+// The material buffers: the position through WORLD and VIEWPROJ, the texture coordinate from
+// the world-space normal (a sphere map), and the texture coloured by alpha * color at full
+// vertex alpha.
+inline constexpr char kLogoSphereMapScript[] =
+    "[TECHNIQUE]\n"
+    "All cards\n"
+    "[VERTEXFORMAT]\n"
+    "XYZ NORMAL TEX0\n"
+    "[DEFINES]\n"
+    "MATRIX WORLD;\n"
+    "MATRIX VIEWPROJ;\n"
+    "CONST zero;\n"
+    "CONST one=1.0,1.0,1.0,1.0;\n"
+    "CONST half=0.5;\n"
+    "VECTOR alpha;\n"
+    "VECTOR color;\n"
+    "TEXTURE tex;\n"
+    "[PASS0]\n"
+    "[POSITION]\n"
+    "tPos=iPos*4WORLD;\n"
+    "tNorm=iNorm*3WORLD;\n"
+    "oPos=tPos*4VIEWPROJ;\n"
+    "[DIFFUSE]\n"
+    "c=color;\n"
+    "oDiffuse=alpha*c;\n"
+    "oDiffuse.w=one.x;\n"
+    "[MAPPING0]\n"
+    "oTexture0.x=half.x+half.x*tNorm.x;\n"
+    "oTexture0.y=half.x+half.x*tNorm.y;\n"
+    "[RENDER_STATE]\n"
+    "ShadeMode Smooth\n"
+    "Texture[0] tex\n"
+    "ColorOp[0] Modulate\n"
+    "ColorArg1[0] Texture\n"
+    "ColorArg2[0] Diffuse\n"
+    "AlphaOp[0] SelectArg2\n"
+    "AlphaArg2[0] Diffuse\n"
+    "ColorOp[1] Disable\n"
+    "AlphaOp[1] Disable\n"
+    "Cull Ccw\n"
+    "TextureCoordinate[0] TexCoo0\n"
+    "[END]\n";
+
+// The edge buffer's light shafts: a vertex whose face looks away from Light (s = 1) is pushed
+// longueur units further along the light-to-vertex direction; the colour is half the texture
+// at the silhouette and fades with the stretch (diffuse 0.5 - s), added without depth test.
+// The two passes draw both windings.
+// Both passes of the glow: the same statements and states but for the culling.
+#define LOGO_GLOW_PASS_BEFORE_CULL \
+  "[POSITION]\n"                    \
+  "tPos=iPos*4WORLD;\n"             \
+  "tNorm=iNorm*3WORLD;\n"           \
+  "u=tPos-Light;\n"                 \
+  "s=sge((u|tNorm),zero);\n"        \
+  "u1=tPos+longueur*s*u*rsq(u|u);\n" \
+  "oPos=u1*4VIEWPROJ;\n"            \
+  "[DIFFUSE]\n"                     \
+  "oDiffuse=half-s;\n"              \
+  "[MAPPING0]\n"                    \
+  "oTexture0=iTexture0;\n"          \
+  "[RENDER_STATE]\n"                \
+  "ShadeMode Smooth\n"              \
+  "Blend True\n"                    \
+  "SrcBlend SrcAlpha\n"             \
+  "DstBlend One\n"                  \
+  "Texture[0] tex\n"                \
+  "ColorOp[0] Modulate\n"           \
+  "ColorArg1[0] Texture\n"          \
+  "ColorArg2[0] Diffuse\n"          \
+  "AlphaOp[0] SelectArg2\n"         \
+  "AlphaArg2[0] Diffuse\n"          \
+  "ColorOp[1] Disable\n"            \
+  "AlphaOp[1] Disable\n"
+#define LOGO_GLOW_PASS_AFTER_CULL \
+  "ZBuffer False\n"                \
+  "ZBufferWrite False\n"           \
+  "TextureCoordinate[0] TexCoo0\n"
+
+inline constexpr char kLogoGlowScript[] =
+    "[TECHNIQUE]\n"
+    "All cards\n"
+    "[VERTEXFORMAT]\n"
+    "XYZ NORMAL TEX0\n"
+    "[DEFINES]\n"
+    "MATRIX WORLD;\n"
+    "MATRIX VIEWPROJ;\n"
+    "VECTOR longueur;\n"
+    "VECTOR Light;\n"
+    "VECTOR Decal;\n"
+    "CONST zero=;\n"
+    "CONST one=1.0,1.0,1.0,1.0;\n"
+    "CONST half=0.5,0.5,0.5,0.5;\n"
+    "TEXTURE tex;\n"
+    "[PASS0]\n" LOGO_GLOW_PASS_BEFORE_CULL "Cull Ccw\n" LOGO_GLOW_PASS_AFTER_CULL
+    "[PASS1]\n" LOGO_GLOW_PASS_BEFORE_CULL "Cull Cw\n" LOGO_GLOW_PASS_AFTER_CULL
+    "[END]\n";
+
+#undef LOGO_GLOW_PASS_BEFORE_CULL
+#undef LOGO_GLOW_PASS_AFTER_CULL

@@ -1,8 +1,8 @@
 // The headless GL context and frame helpers of the pixel tests.
 #include "tests/gfx/gl_test_context.h"
 
-#include <EGL/egl.h>
-#include <EGL/eglext.h>
+#include "platform/gfx/headless_gl.h"
+
 #include <png.h>
 
 #include <cstdio>
@@ -10,49 +10,11 @@
 #include <cstring>
 
 namespace gfxtest {
-namespace {
-
-int g_state = 0;  // 0 not tried, 1 made, -1 failed
-std::string g_why;
-EGLDisplay g_display = EGL_NO_DISPLAY;
-EGLContext g_context = EGL_NO_CONTEXT;
-
-bool Create() {
-  // Few rasterizer threads: the suite runs many test programs side by side.
-  setenv("LP_NUM_THREADS", "2", 0);
-  auto getPlatformDisplay =
-      reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
-  if (!getPlatformDisplay) {
-    g_why = "EGL has no eglGetPlatformDisplayEXT";
-    return false;
-  }
-  g_display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-  if (g_display == EGL_NO_DISPLAY || !eglInitialize(g_display, nullptr, nullptr)) {
-    g_why = "no surfaceless EGL display";
-    return false;
-  }
-  if (!eglBindAPI(EGL_OPENGL_API)) {
-    g_why = "EGL offers no desktop OpenGL";
-    return false;
-  }
-  g_context = eglCreateContext(g_display, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, nullptr);
-  if (g_context == EGL_NO_CONTEXT) {
-    g_why = "eglCreateContext failed";
-    return false;
-  }
-  return true;
-}
-
-}  // namespace
 
 bool MakeGlContextCurrent(std::string* why) {
-  if (g_state == 0) g_state = Create() ? 1 : -1;
-  if (g_state > 0 && !eglMakeCurrent(g_display, EGL_NO_SURFACE, EGL_NO_SURFACE, g_context)) {
-    if (why) *why = "eglMakeCurrent failed";
-    return false;
-  }
-  if (g_state < 0 && why) *why = g_why;
-  return g_state > 0;
+  // Few rasterizer threads: the suite runs many test programs side by side.
+  setenv("LP_NUM_THREADS", "2", 0);
+  return gfx::MakeHeadlessGlContextCurrent(why);
 }
 
 bool GlContextRequired() { return std::getenv("CI") != nullptr; }

@@ -113,6 +113,7 @@ TEST(ClientData, EveryCardOfEveryRulesScriptHasItsFace) {
   const std::vector<ScriptCards> scripts = CardsOfTheRulesScripts();
   ASSERT_GE(scripts.size(), 4u) << "belote and tarot in two languages";
   std::set<size_t> counts;
+  std::set<fs::path> checked;  // the scripts of both languages share their faces
   for (const ScriptCards& s : scripts) {
     counts.insert(s.names.size());
     // The client reads tarot faces from the CardTarot folder, any other set from the
@@ -123,6 +124,7 @@ TEST(ClientData, EveryCardOfEveryRulesScriptHasItsFace) {
     for (const std::string& folder : folders) {
       for (const std::string& name : s.names) {
         const fs::path face = kGame / folder / (name + ".png");
+        if (!checked.insert(face).second) continue;
         Picture p;
         ASSERT_TRUE(Load(face, &p)) << s.script << ": " << face;
         EXPECT_EQ(p.width, 256) << face;
@@ -610,19 +612,15 @@ std::map<std::string, std::vector<uint8_t>> FolderContents(const fs::path& root)
 }
 
 TEST(ClientData, GeneratorWritesTheSameBytesOnEveryRun) {
-  const fs::path a = fs::path(SCRATCH_FOLDER) / "run_a", b = fs::path(SCRATCH_FOLDER) / "run_b";
-  for (const fs::path& dir : {a, b}) {
-    fs::remove_all(dir);
-    const std::string command = std::string("\"") + MKASSETS + "\" \"" + dir.string() + "\" \"" FONT_FOLDER "\"";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
-  }
-  const auto first = FolderContents(a), second = FolderContents(b);
-  EXPECT_GT(first.size(), 180u);
-  EXPECT_TRUE(first == second) << "two runs differ";
-  // And the game folder holds what a run writes.
-  for (const auto& [path, bytes] : first) EXPECT_TRUE(ReadBytes(kGame / path) == bytes) << path;
-  fs::remove_all(a);
-  fs::remove_all(b);
+  // The build has run it once into the game folder; a second run elsewhere must match it.
+  const fs::path again = fs::path(SCRATCH_FOLDER) / "run_again";
+  fs::remove_all(again);
+  const std::string command = std::string("\"") + MKASSETS + "\" \"" + again.string() + "\" \"" FONT_FOLDER "\"";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  const auto files = FolderContents(again);
+  EXPECT_GT(files.size(), 180u);
+  for (const auto& [path, bytes] : files) EXPECT_TRUE(ReadBytes(kGame / path) == bytes) << path << " differs";
+  fs::remove_all(again);
 }
 
 TEST(ClientData, GeneratorRefusesAMissingFontFolder) {

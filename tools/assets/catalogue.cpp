@@ -24,18 +24,12 @@ namespace {
 
 enum class Pixels { kRgb, kRgba };
 
-// The smallest of the encodings with the Up and the Paeth row filters: flat pictures pack
-// best with one, drawn ones with the other.
+// Rows filtered by "Up": as small as Paeth on the card faces, and best on the textures that
+// repeat their rows.
 bool EncodePicture(const Canvas& picture, Pixels kind, std::vector<uint8_t>* bytes) {
   const int channels = kind == Pixels::kRgb ? 3 : 4;
   const std::vector<uint8_t> pixels = kind == Pixels::kRgb ? picture.ToRgb8() : picture.ToRgba8();
-  bytes->clear();
-  for (int filter : {2, 4}) {
-    std::vector<uint8_t> png;
-    if (!EncodePng(pixels.data(), picture.Width(), picture.Height(), channels, filter, &png)) return false;
-    if (bytes->empty() || png.size() < bytes->size()) bytes->swap(png);
-  }
-  return true;
+  return EncodePng(pixels.data(), picture.Width(), picture.Height(), channels, 2, bytes);
 }
 
 DataFile Picture(std::string path, Pixels kind, std::function<Canvas()> draw) {

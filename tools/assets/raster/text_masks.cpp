@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <map>
+#include <tuple>
 #include <mutex>
 #include <utility>
 
@@ -17,6 +18,9 @@ std::mutex gTextLock;
 std::string gFontFolder;
 bool gStarted = false;
 std::map<std::pair<int, int>, TTF_Font*> gFonts;  // (face, point size) → open font
+// Rendered lines by (face, point size, text): faces repeat their indices across suits and
+// folders, and rendering happens under the lock, so each line is rendered once.
+std::map<std::tuple<int, int, std::string>, TextMask> gRendered;
 
 const char* FaceFile(Face face) {
   switch (face) {
@@ -55,14 +59,18 @@ void QuitText() {
     if (entry.second) TTF_CloseFont(entry.second);
   }
   gFonts.clear();
+  gRendered.clear();
   if (gStarted) TTF_Quit();
   gStarted = false;
 }
 
 TextMask RenderText(Face face, int pointSize, const std::string& utf8) {
-  TextMask out;
   std::lock_guard<std::mutex> lock(gTextLock);
-  if (!gStarted || utf8.empty()) return out;
+  if (!gStarted || utf8.empty()) return {};
+  const auto key = std::make_tuple(static_cast<int>(face), pointSize, utf8);
+  const auto done = gRendered.find(key);
+  if (done != gRendered.end()) return done->second;
+  TextMask& out = gRendered[key];
   TTF_Font* font = OpenFont(face, pointSize);
   if (!font) return out;
   const SDL_Color white = {255, 255, 255, 0};

@@ -1,0 +1,51 @@
+// The console: the last messages of the server over the table, and a one-line input that sends
+// chat lines. It wakes for 5 s after a message or a typed character and draws nothing otherwise.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "client/ui/font.h"
+
+union SDL_Event;
+class CRenderer;
+
+class CConsole {
+ public:
+  CConsole(CRenderer* renderer, int shownLines);
+  ~CConsole();
+  CConsole(const CConsole&) = delete;
+  CConsole& operator=(const CConsole&) = delete;
+
+  void AddMessage(const char* text);
+  void HandleKey(SDL_Event* event);
+  void Draw();
+
+  // What tests and the state snapshot read.
+  const std::vector<std::string>& Messages() const { return messages_; }
+  const std::vector<int>& MessageSprites() const { return messageSprites_; }
+  const std::string& Input() const { return input_; }
+  int InputSprite() const { return inputSprite_; }
+  bool Awake() const { return awake_; }
+  CFont& MessageFont() { return messageFont_; }
+  CFont& InputFont() { return inputFont_; }
+
+ private:
+  void RedrawInput();
+
+  CFont messageFont_;
+  CFont inputFont_;
+  bool awake_ = false;
+  int inputSprite_ = -1;
+  int shownLines_;
+  const int keptMessages_ = 10;
+  CRenderer* renderer_;
+  std::vector<int> messageSprites_;    // newest first
+  std::vector<std::string> messages_;  // newest first
+  const int lineHeight_ = 20;
+  std::string input_;                  // at most 64 characters
+  const uint32_t wakeTime_ = 5000;
+  uint32_t lastActivity_ = 0;
+  bool everActive_ = false;           // asleep until the first message or typed character
+};

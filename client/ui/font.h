@@ -1,0 +1,98 @@
+// Text sprites: every text the client shows is rendered once with SDL_ttf into an RGBA image and
+// packed into 256 x 256 atlas pages owned by a CFont; each frame draws the sprites as textured 2D
+// quads through the renderer. Also the start and stop of SDL_ttf for the whole process.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "lib3d/render/texture_id.h"
+
+struct SDL_Surface;
+typedef struct _TTF_Font TTF_Font;
+class CRenderer;
+
+// Starts SDL_ttf once per process: 1 when it runs (already or now), 0 when TTF_Init failed.
+int InitTrueType();
+// Stops SDL_ttf; complains on standard error when fonts are still open.
+void QuitTrueType();
+// Fonts opened through CFont::Open and not yet closed.
+int OpenFontCount();
+// Hands the two above to the engine, whose CRender starts SDL_ttf when it is made and stops it
+// when it goes; called before the client makes its CRender.
+void InstallTrueTypeHooks();
+
+struct FontSprite {
+  int32_t id;
+  int32_t column, row;   // first pixel on the page
+  int32_t width, height;  // of the rendered text, in pixels
+  // Top row of each band the sprite runs over (a sprite wider than the rest of its band goes on
+  // at column 0 of the next band); the first is `row`.
+  std::vector<int32_t> bandRows;
+};
+
+class CFontPage {
+ public:
+  static const int kSize = 256;
+
+  explicit CFontPage(CRenderer* renderer);
+  ~CFontPage();
+  CFontPage(const CFontPage&) = delete;
+  CFontPage& operator=(const CFontPage&) = delete;
+
+  // Places an image whose alpha is the glyph coverage; the sprite id, or -1 when it does not fit.
+  int AddSprite(const SDL_Surface* image);
+  const FontSprite* FindSprite(int id) const;
+  void Upload();
+  void Release();
+
+  TextureId texture = -1;
+  const std::vector<FontSprite>& Sprites() const { return sprites_; }
+  // The page's pixels: 256 x 256, 4 bytes a pixel, alpha last; null before the first sprite.
+  const uint8_t* Pixels() const { return pixels_.empty() ? nullptr : pixels_.data(); }
+
+ private:
+  CRenderer* renderer_;
+  std::vector<uint8_t> pixels_;
+  int cursorX_ = 0, cursorY_ = 0, bottom_ = 0;
+  std::vector<FontSprite> sprites_;
+};
+
+class CFont {
+ public:
+  CFont();
+  ~CFont();
+  CFont(const CFont&) = delete;
+  CFont& operator=(const CFont&) = delete;
+
+  int Open(const char* fileName, int pointSize);
+  void Close();
+  void SetRenderer(CRenderer* renderer);
+  // Renders an 8-bit (Latin-1) text of at most 255 characters; the sprite id or -1.
+  int AddText(const char* text);
+  // Draws the sprite in the box (x, y, w, h), cut at the box width, times the font's scale.
+  void Draw(int id, int x, int y, int w, int h, bool centreX, bool centreY);
+  void Upload(int id);
+  void Release(int id);
+  void ClearSprites();
+  void Free();
+  // Packs a rendered image (alpha = coverage) into the last page, or a new one; the id or -1.
+  int PlaceSprite(const SDL_Surface* image);
+
+  const std::vector<CFontPage*>& Pages() const { return pages_; }
+  const FontSprite* FindSprite(int id, CFontPage** page = nullptr) const;
+  bool IsOpen() const { return font_ != nullptr; }
+
+  float textColor[3] = {1, 1, 1};
+  float shadowColor[3] = {0, 0, 0};
+  int shadowX = 0, shadowY = 0;  // the shadow is drawn only when both are non-zero
+  float scale = 1.0f;
+  int pointSize = 0;
+
+ private:
+  void DrawPieces(const FontSprite& sprite, int px, int py, int boxWidth, const float color[3]);
+
+  CRenderer* renderer_ = nullptr;
+  TTF_Font* font_ = nullptr;
+  std::vector<CFontPage*> pages_;
+};

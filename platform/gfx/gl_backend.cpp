@@ -104,6 +104,25 @@ class GLBackend final : public RenderBackend {
   bool lightsValid_ = false;
   float uploadedConstants_[kVertexShaderConstantCount][4];
   bool constantsValid_ = false;
+  // What GL already holds, so a draw sends only what changed (llvmpipe revalidates on every change).
+  struct Applied {
+    bool valid = false;
+    DWORD renderStates[kRenderStateCount];
+    D3DVIEWPORT8 viewport;
+    D3DMATRIX projection;
+    bool projectionIdentity;
+    struct Unit {
+      bool enabled;
+      GLuint texture;
+      DWORD stage[kStageStateCount];
+      DWORD factor;
+      bool combiner;
+    } units[kShaderUnits];
+    unsigned materialVersion;
+    DWORD materialKey[7];
+    bool lighting;
+  } applied_;
+  void Invalidate() { applied_.valid = false; }
 };
 
 bool GLBackend::Init(std::string* error) {
@@ -178,6 +197,8 @@ bool GLBackend::Open(UINT width, UINT height, bool stencil, std::string* error) 
   glClearColor(0, 0, 0, 0);
   glClearDepth(1.0);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  Invalidate();
+  lightsValid_ = false;
   return true;
 }
 
@@ -210,6 +231,9 @@ void GLBackend::Clear(const DeviceState& state, DWORD flags, D3DCOLOR colour, fl
     glClear(bits);
   }
   glDisable(GL_SCISSOR_TEST);
+  // The clear changed the write masks: the next draw sends its render states again (code 0 is
+  // no render state, so it never matches).
+  applied_.renderStates[0] = ~0u;
 }
 
 void GLBackend::Upload(TextureObject* t) {
@@ -368,9 +392,19 @@ void GLBackend::Submit(const DrawCall& call) {
 
 void GLBackend::Draw(const DeviceState& state, const DrawCall& call) {
   glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-  ApplyViewport(state.viewport);
-  ApplyRenderStates(state);
-  glDisable(GL_FOG);
+  if (!applied_.valid) {
+    glDisable(GL_FOG);
+    for (auto& u : applied_.units) u.enabled = false, u.texture = ~0u, u.combiner = false;
+    applied_.materialVersion = ~0u;
+  }
+  if (!applied_.valid || std::memcmp(&applied_.viewport, &state.viewport, sizeof state.viewport) != 0) {
+    ApplyViewport(state.viewport);
+    applied_.viewport = state.viewport;
+  }
+  if (!applied_.valid || std::memcmp(applied_.renderStates, state.renderStates, sizeof applied_.renderStates) != 0) {
+    ApplyRenderStates(state);
+    std::memcpy(applied_.renderStates, state.renderStates, sizeof applied_.renderStates);
+  }
 
   bool program = call.vertexShader && call.vertexShader->hasProgram;
   GLuint vertexProgram = 0;
@@ -403,13 +437,28 @@ void GLBackend::Draw(const DeviceState& state, const DrawCall& call) {
   // Texture units: the stages' combiners, or every sampled stage for a fragment program.
   DWORD units = fragmentProgram ? kShaderUnits : ActiveStageCount(state, kUnits);
   for (DWORD u = 0; u < kShaderUnits; ++u) {
+    Applied::Unit& a = applied_.units[u];
+    bool enable = u < units;
+    if (!enable && !a.enabled) continue;
     glActiveTexture(GL_TEXTURE0 + u);
-    if (u < units) {
-      BindStageTexture(state, u, state.textures[u]);
-      glEnable(GL_TEXTURE_2D);
-      if (!fragmentProgram) ApplyStageCombiner(state, u);
-    } else {
+    if (!enable) {
       glDisable(GL_TEXTURE_2D);
+      a.enabled = false;
+      continue;
+    }
+    BindStageTexture(state, u, state.textures[u]);
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    a.texture = GLuint(bound);
+    if (!a.enabled) glEnable(GL_TEXTURE_2D);
+    a.enabled = true;
+    if (fragmentProgram) continue;
+    DWORD factor = state.renderStates[D3DRS_TEXTUREFACTOR];
+    if (!a.combiner || a.factor != factor || std::memcmp(a.stage, state.stageStates[u], sizeof a.stage) != 0) {
+      ApplyStageCombiner(state, u);
+      std::memcpy(a.stage, state.stageStates[u], sizeof a.stage);
+      a.factor = factor;
+      a.combiner = true;
     }
   }
   glActiveTexture(GL_TEXTURE0);
@@ -438,6 +487,8 @@ void GLBackend::Draw(const DeviceState& state, const DrawCall& call) {
       constantsValid_ = true;
     }
     glDisable(GL_LIGHTING);
+    applied_.lighting = false;
+    applied_.valid = true;
     SetProgramArrays(state, call);
     Submit(call);
     DisableArrays();
@@ -447,12 +498,17 @@ void GLBackend::Draw(const DeviceState& state, const DrawCall& call) {
   glDisable(GL_VERTEX_PROGRAM_ARB);
 
   bool pretransformed = call.layout->pretransformed;
-  glMatrixMode(GL_PROJECTION);
-  if (pretransformed)
-    glLoadIdentity();
-  else
-    glLoadMatrixf(&state.projection._11);
-  glMatrixMode(GL_MODELVIEW);
+  if (!applied_.valid || applied_.projectionIdentity != pretransformed ||
+      (!pretransformed && std::memcmp(&applied_.projection, &state.projection, sizeof state.projection) != 0)) {
+    glMatrixMode(GL_PROJECTION);
+    if (pretransformed)
+      glLoadIdentity();
+    else
+      glLoadMatrixf(&state.projection._11);
+    glMatrixMode(GL_MODELVIEW);
+    applied_.projection = state.projection;
+    applied_.projectionIdentity = pretransformed;
+  }
   // A Direct3D matrix in memory is the transpose GL expects, so it loads unchanged; modelview is
   // V·W in Direct3D's terms, with the lights placed while only V is loaded.
   if (pretransformed) {
@@ -467,19 +523,32 @@ void GLBackend::Draw(const DeviceState& state, const DrawCall& call) {
     glMultMatrixf(&state.world._11);
   }
   bool lit = state.renderStates[D3DRS_LIGHTING] && !pretransformed;
+  bool lightingWas = applied_.valid && applied_.lighting;
   if (lit) {
-    glEnable(GL_LIGHTING);
-    // The ambient state is read with the lights; it may change without them.
-    float ambient[4];
-    ColourToFloats(state.renderStates[D3DRS_AMBIENT], ambient);
-    ambient[3] = 1.0f;
-    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
-    glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, state.renderStates[D3DRS_LOCALVIEWER] ? GL_TRUE : GL_FALSE);
-    ApplyMaterial(state, call.layout->Find(D3DVSDE_DIFFUSE) != nullptr);
-  } else {
+    if (!lightingWas) glEnable(GL_LIGHTING);
+    // The material and the light model hang on these states besides the material itself.
+    const DWORD* rs = state.renderStates;
+    DWORD key[7] = {rs[D3DRS_AMBIENT], rs[D3DRS_LOCALVIEWER], rs[D3DRS_SPECULARENABLE], rs[D3DRS_COLORVERTEX],
+                    rs[D3DRS_DIFFUSEMATERIALSOURCE] | rs[D3DRS_AMBIENTMATERIALSOURCE] << 8 |
+                        rs[D3DRS_EMISSIVEMATERIALSOURCE] << 16,
+                    call.layout->Find(D3DVSDE_DIFFUSE) != nullptr, 0};
+    if (!lightingWas || applied_.materialVersion != state.materialVersion ||
+        std::memcmp(applied_.materialKey, key, sizeof key) != 0) {
+      float ambient[4];
+      ColourToFloats(rs[D3DRS_AMBIENT], ambient);
+      ambient[3] = 1.0f;
+      glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
+      glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, rs[D3DRS_LOCALVIEWER] ? GL_TRUE : GL_FALSE);
+      ApplyMaterial(state, key[5] != 0);
+      applied_.materialVersion = state.materialVersion;
+      std::memcpy(applied_.materialKey, key, sizeof key);
+    }
+  } else if (!applied_.valid || applied_.lighting) {
     glDisable(GL_LIGHTING);
     glDisable(GL_COLOR_MATERIAL);
   }
+  applied_.lighting = lit;
+  applied_.valid = true;
   SetFixedFunctionArrays(state, call, units);
   Submit(call);
   DisableArrays();

@@ -237,18 +237,18 @@ Audio Render(const Song& song, uint32_t seed) {
     const double t0 = bar * 4 * beat;
     const std::vector<int>& chord = song.chords[bar];
     for (size_t k = 0; k < chord.size(); ++k) {
-      AddPadNote(loop, saw, t0, 4 * beat, MidiHz(chord[k]), 0.055, -0.5 + static_cast<double>(k) / chord.size());
+      AddPadNote(loop, saw, t0, 4 * beat, MidiHz(chord[k]), 0.042, -0.5 + static_cast<double>(k) / chord.size());
     }
     const double root = MidiHz(song.bass[bar]);
     if (song.lively) {
       // Root, its repeat on the and of two, the fifth on three, the octave on four.
-      AddBassNote(loop, t0, 1.4 * beat, root, 0.22);
-      AddBassNote(loop, t0 + 1.5 * beat, 0.45 * beat, root, 0.17);
-      AddBassNote(loop, t0 + 2 * beat, 0.9 * beat, root * 1.4983, 0.19);
-      AddBassNote(loop, t0 + 3 * beat, 0.9 * beat, root * 2, 0.15);
+      AddBassNote(loop, t0, 1.4 * beat, root, 0.18);
+      AddBassNote(loop, t0 + 1.5 * beat, 0.45 * beat, root, 0.14);
+      AddBassNote(loop, t0 + 2 * beat, 0.9 * beat, root * 1.4983, 0.15);
+      AddBassNote(loop, t0 + 3 * beat, 0.9 * beat, root * 2, 0.12);
     } else {
-      AddBassNote(loop, t0, 2.8 * beat, root, 0.22);
-      AddBassNote(loop, t0 + 3 * beat, 0.9 * beat, root * 1.4983, 0.14);
+      AddBassNote(loop, t0, 2.8 * beat, root, 0.17);
+      AddBassNote(loop, t0 + 3 * beat, 0.9 * beat, root * 1.4983, 0.11);
     }
     // Arpeggio over the chord an octave up: eighths at the table, quarters for the menu.
     static const int kPattern[8] = {0, 1, 2, 3, 2, 1, 2, 3};
@@ -270,7 +270,7 @@ Audio Render(const Song& song, uint32_t seed) {
     }
   }
   for (const Note& n : song.melody) {
-    AddBellNote(loop, n.beat * beat, n.beats * beat * 0.95, MidiHz(n.pitch), 0.16, 0.1);
+    AddBellNote(loop, n.beat * beat, n.beats * beat * 0.95, MidiHz(n.pitch), 0.22, 0.1);
   }
   AddReverb(loop, song.lively ? 0.22 : 0.32);
 

@@ -87,8 +87,10 @@ bool LowerOneIfElse(const std::string& text, size_t* position, std::string* out,
     a = condition.substr(less + 1);
     b = condition.substr(0, less);
   }
+  // The x component of the comparison selects: ifelse.y is its complement, not a comparison
+  // of its own (which would compare the y components).
   *out += "ifelse.x=sge(" + a + "," + b + ")\n";
-  *out += "ifelse.y=slt(" + a + "," + b + ")\n";
+  *out += "ifelse.y=SCALAR_ONE-ifelse.x\n";
   for (const BranchAssignment& assignment : assignments) {
     const std::string& thenValue = assignment.thenValue.empty() ? assignment.target : assignment.thenValue;
     const std::string& elseValue = assignment.elseValue.empty() ? assignment.target : assignment.elseValue;

@@ -18,7 +18,7 @@ std::string ReadStatementBlock(const std::string& script, size_t* position, std:
 std::string ReadMacroBlock(const std::string& script, size_t* position, std::vector<std::string>* messages);
 
 // Rewrites a text of ';'-ended statements into lines; if(a>b){...}else{...} becomes
-// ifelse.x=sge(a,b), ifelse.y=slt(a,b) and one blend line per assigned target.
+// ifelse.x=sge(a,b), ifelse.y=SCALAR_ONE-ifelse.x and one blend line per assigned target.
 std::string LowerIfElse(const std::string& text, std::vector<std::string>* messages);
 
 // Parses the macro definitions name(parameter) { body } of one lowered [MACROS] text.

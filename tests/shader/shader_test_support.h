@@ -3,10 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "lib3d/shader/shader_compiler.h"
+#include "platform/gfx/vs11_interpreter.h"
 
 namespace shader_test {
 
@@ -31,5 +33,29 @@ std::vector<std::string> Instructions(const std::string& effectText);
 // A script with one technique and pass, the vertex format XYZ NORMAL TEX0, the declarations
 // given and the sections given (each "[HEADER]\nstatements").
 std::string Script(const std::string& defines, const std::string& sections);
+
+// Parameter values by name: 16 floats for a MATRIX (row-major, row vectors), 4 for the others.
+using Parameters = std::map<std::string, std::vector<float>>;
+// Inputs v0 ... v15.
+struct VertexInputs {
+  float v[16][4] = {};
+};
+// What one vertex of one pass produced: oPos, oD0, oD1, oT0 ... oT7.
+struct VertexOutputs {
+  float position[4];
+  float color[2][4];
+  float texCoord[8][4];
+};
+
+// Runs one vertex through pass `pass` of an effect text on the device layer's vs.1.1
+// interpreter, with the constants the effect text gives and the parameters loaded as the
+// effect loads them (a MATRIX transposed into its four registers). Colours leave clamped.
+bool RunEffectVertex(const std::string& effectText, int pass, const Parameters& parameters,
+                     const VertexInputs& inputs, VertexOutputs* out, std::string* error);
+
+// Compiles the script for the software target and runs one vertex through the program of
+// `pass`, with the parameters loaded by the register the compiler gave each name.
+bool RunSoftwareVertex(const std::string& script, int pass, const Parameters& parameters,
+                       const VertexInputs& inputs, VertexOutputs* out, std::string* error);
 
 }  // namespace shader_test

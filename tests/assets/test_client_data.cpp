@@ -276,6 +276,7 @@ TEST(ClientData, FacesCarryTheirIndexInBothCornersInTheSuitsColour) {
       {"data/cards/classic/anglais/qd.png", true},   {"data/cards/classic/anglais/kc.png", false},
       {"data/cards/classic/francais/ah.png", true},  {"data/cards/tarot/default/cs.png", false},
       {"data/cards/tarot/default/1d.png", true},     {"data/cards/tarot/default/jc.png", false},
+      {"data/cards/classic/anglais/10s.png", false}, {"data/cards/tarot/default/10d.png", true},
   };
   for (const Face& f : faces) {
     Picture p;
@@ -285,8 +286,9 @@ TEST(ClientData, FacesCarryTheirIndexInBothCornersInTheSuitsColour) {
     const int bottom = InkIn(p, 256 - x1, 256 - y1, 256 - x0, 256 - y0, f.red);
     EXPECT_GT(top, 300) << f.path << ": no index in the top-left corner";
     EXPECT_NEAR(bottom, top, top * 0.03 + 4) << f.path << ": the bottom-right index is not the top-left one turned";
-    // Nothing of the index within the rounded corner itself.
-    EXPECT_EQ(InkIn(p, 0, 0, 256 * 6 / 100, 256 * 5 / 100, f.red), 0) << f.path;
+    // The index keeps 8% clear of the edges, where the mesh rounds the corners.
+    EXPECT_EQ(InkIn(p, 0, 0, 20, y1, f.red), 0) << f.path << ": index too near the left edge";
+    EXPECT_EQ(InkIn(p, 0, 0, 58, 20, f.red), 0) << f.path << ": index too near the top edge";
     // The paper is white.
     const uint8_t* paper = p.At(128, 4);
     EXPECT_GT(paper[0] + paper[1] + paper[2], 3 * 240) << f.path;

@@ -15,7 +15,7 @@ constexpr double kMidX = kCardWidth / 2, kMidY = kCardHeight / 2;
 
 // Corner index: the rank above a small emblem, a fifth of the card's height in all, set in
 // from the rounded corner.
-constexpr double kIndexX = 8.6, kRankY = 11.2, kRankHeight = 8.0, kRankMaxWidth = 8.6;
+constexpr double kIndexX = 8.8, kRankY = 11.2, kRankHeight = 8.0, kRankMaxWidth = 8.6;
 constexpr double kIndexSuitY = 20.0, kIndexSuitHeight = 6.0;
 
 // Pip grid of the number cards.

@@ -42,7 +42,8 @@ class ID3DXEffect : public IUnknownObject {
   virtual HRESULT End() = 0;
 
   // Parameters, by the name the effect text declares (with case). A matrix goes to shader
-  // constants transposed, one column per register.
+  // constants transposed, one column per register; a dword goes to a constant as the number it
+  // is, in all four components.
   virtual HRESULT SetMatrix(const char* name, const D3DXMATRIX* matrix) = 0;
   virtual HRESULT SetVector(const char* name, const D3DXVECTOR4* vector) = 0;
   virtual HRESULT SetTexture(const char* name, IDirect3DBaseTexture8* texture) = 0;

@@ -237,7 +237,8 @@ class EffectObject final : public ID3DXEffect {
     return &values_[index];
   }
 
-  // The registers a constant assignment loads: a matrix transposed, a vector, or literal numbers.
+  // The registers a constant assignment loads: a matrix transposed, a vector, a dword as a number
+  // in all four components, or literal numbers.
   std::vector<float> ConstantRegisters(const EffectAssignment& a) const {
     std::vector<float> registers(static_cast<size_t>(a.registerCount) * 4, 0.0f);
     if (a.parameter < 0) {
@@ -245,6 +246,11 @@ class EffectObject final : public ID3DXEffect {
       return registers;
     }
     const ParameterValue& value = values_[a.parameter];
+    if (effect_.parameters[a.parameter].type == EffectParameterType::Dword) {
+      // A number in a register, as a computed index reads it (mov a0.x, cN.x).
+      for (int k = 0; k < 4; ++k) registers[k] = static_cast<float>(value.dword);
+      return registers;
+    }
     if (effect_.parameters[a.parameter].type == EffectParameterType::Vector) {
       std::memcpy(registers.data(), value.floats, 4 * sizeof(float));
       return registers;

@@ -291,7 +291,7 @@ class Parser {
     return Expect(";");
   }
 
-  // VertexShaderConstant[r], VertexShaderConstantN[r] (N registers) = <MATRIX or VECTOR> | { floats }.
+  // VertexShaderConstant[r], VertexShaderConstantN[r] (N registers) = <MATRIX, VECTOR or DWORD> | { floats }.
   bool ParseConstant(EffectPass* pass, const Token& name, int index, EffectAssignment a) {
     std::string count = name.text.substr(20);
     int registers = 0;
@@ -304,10 +304,13 @@ class Parser {
     a.state = static_cast<uint32_t>(index);
     Token t = Next();
     if (IsPunct(t, "<")) {
-      if (!ParseParameterReference({EffectParameterType::Matrix, EffectParameterType::Vector}, &a.parameter)) return false;
+      if (!ParseParameterReference({EffectParameterType::Matrix, EffectParameterType::Vector, EffectParameterType::Dword},
+                                   &a.parameter)) {
+        return false;
+      }
       bool matrix = effect_->parameters[a.parameter].type == EffectParameterType::Matrix;
       if (registers == 0) registers = matrix ? 4 : 1;
-      if (!matrix && registers != 1) return Fail("a vector fills one register", name.line);
+      if (!matrix && registers != 1) return Fail("a vector or a dword fills one register", name.line);
     } else if (IsPunct(t, "{")) {
       while (true) {
         Token number = Next();

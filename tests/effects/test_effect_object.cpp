@@ -33,9 +33,15 @@ class EffectObject : public ::testing::Test {
     ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp, &dev), D3D_OK);
   }
   void TearDown() override {
-    if (effect) EXPECT_EQ(effect->Release(), 0u);
-    if (dev) EXPECT_EQ(dev->Release(), 0u);
-    if (d3d) EXPECT_EQ(d3d->Release(), 0u);
+    if (effect) {
+      EXPECT_EQ(effect->Release(), 0u);
+    }
+    if (dev) {
+      EXPECT_EQ(dev->Release(), 0u);
+    }
+    if (d3d) {
+      EXPECT_EQ(d3d->Release(), 0u);
+    }
     EXPECT_EQ(LiveObjectCount(), 0);
     UseOpenGLBackend();
   }
@@ -176,12 +182,13 @@ TEST_F(EffectObject, TheGlowPassesLeaveCullingAndDepthAsTheyFoundThem) {
   EXPECT_EQ(Rs(D3DRS_ALPHABLENDENABLE), DWORD(FALSE));
 }
 
-TEST_F(EffectObject, MatricesLoadTransposedVectorsAndLiteralsAsGiven) {
+TEST_F(EffectObject, MatricesLoadTransposedVectorsDwordsAndLiteralsAsGiven) {
   Create(
-      "MATRIX m; VECTOR v;\n"
+      "MATRIX m; VECTOR v; DWORD d;\n"
       "TECHNIQUE T { PASS P {\n"
       "  VertexShaderConstant4[10] = <m>;  VertexShaderConstant3[20] = <m>;\n"
       "  VertexShaderConstant1[30] = <v>;  VertexShaderConstant2[40] = { 1, 2, 3, 4, 5 };\n"
+      "  VertexShaderConstant[50] = <d>;\n"
       "} }\n");
   D3DXMATRIX m;
   for (int r = 0; r < 4; ++r) {
@@ -190,6 +197,7 @@ TEST_F(EffectObject, MatricesLoadTransposedVectorsAndLiteralsAsGiven) {
   const D3DXVECTOR4 v = {0.5f, -1, 2, 8};
   ASSERT_EQ(effect->SetMatrix("m", &m), D3D_OK);
   ASSERT_EQ(effect->SetVector("v", &v), D3D_OK);
+  ASSERT_EQ(effect->SetDword("d", 3), D3D_OK);
   float before[4] = {9, 9, 9, 9};
   for (DWORD r = 0; r < 96; ++r) dev->SetVertexShaderConstant(r, before, 1);
 
@@ -209,8 +217,11 @@ TEST_F(EffectObject, MatricesLoadTransposedVectorsAndLiteralsAsGiven) {
   ASSERT_EQ(dev->GetVertexShaderConstant(40, got, 2), D3D_OK);
   EXPECT_EQ(got[4], 5.0f);
   EXPECT_EQ(got[7], 0.0f);
+  ASSERT_EQ(dev->GetVertexShaderConstant(50, got, 1), D3D_OK);
+  EXPECT_EQ(got[0], 3.0f);  // a dword arrives as the number it is (a computed index)
+  EXPECT_EQ(got[3], 3.0f);
   ASSERT_EQ(effect->End(), D3D_OK);
-  for (DWORD r : {10u, 13u, 20u, 22u, 30u, 40u, 41u}) {
+  for (DWORD r : {10u, 13u, 20u, 22u, 30u, 40u, 41u, 50u}) {
     ASSERT_EQ(dev->GetVertexShaderConstant(r, got, 1), D3D_OK);
     EXPECT_EQ(got[0], 9.0f) << r;
   }

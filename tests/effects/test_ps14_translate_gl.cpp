@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "platform/gfx/shader_translate.h"
-#include "tests/effects/gl_context.h"
+#include "tests/effects/gl_entry_points.h"
 
 namespace {
 
@@ -71,7 +71,7 @@ const PixelCase kCases[] = {
 class Ps14OnGpu : public ::testing::Test {
  protected:
   void SetUp() override {
-    REQUIRE_TEST_GL();
+    REQUIRE_GL_CONTEXT();
     const auto& gl = effects_test::Gl();
     glGenTextures(6, textures_);
     for (int unit = 0; unit < 6; ++unit) {

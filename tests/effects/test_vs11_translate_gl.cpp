@@ -7,7 +7,7 @@
 #include <random>
 
 #include "platform/gfx/shader_translate.h"
-#include "tests/effects/gl_context.h"
+#include "tests/effects/gl_entry_points.h"
 #include "tests/effects/vs11_gpu_readback.h"
 
 namespace {
@@ -81,7 +81,7 @@ const char kGlow[] =
     "mov oT0,v7\n";
 
 TEST(Vs11OnGpu, LogoSphereMap) {
-  REQUIRE_TEST_GL();
+  REQUIRE_GL_CONTEXT();
   Vs11Case c;
   c.source = kSphereMap;
   FillInputs(&c, 16, 1);
@@ -91,7 +91,7 @@ TEST(Vs11OnGpu, LogoSphereMap) {
 }
 
 TEST(Vs11OnGpu, LogoGlow) {
-  REQUIRE_TEST_GL();
+  REQUIRE_GL_CONTEXT();
   Vs11Case c;
   c.source = kGlow;
   FillInputs(&c, 16, 2);
@@ -101,7 +101,7 @@ TEST(Vs11OnGpu, LogoGlow) {
 }
 
 TEST(Vs11OnGpu, RelativeAddressingFloorsAndReachesEveryOffset) {
-  REQUIRE_TEST_GL();
+  REQUIRE_GL_CONTEXT();
   Vs11Case c;
   // a0 from v11.x in -10..5: negative fractions must floor; offsets past 63 are folded into A0.
   c.source =
@@ -122,7 +122,7 @@ TEST(Vs11OnGpu, RelativeAddressingFloorsAndReachesEveryOffset) {
 }
 
 TEST(Vs11OnGpu, ColourInputsArriveAsRgba) {
-  REQUIRE_TEST_GL();
+  REQUIRE_GL_CONTEXT();
   Vs11Case c;
   c.d3dcolorInputs = (1u << 5) | (1u << 6);
   c.source = "vs.1.1\nmov oD0, v5\nmov oT0, v6\nmul oT1, v5.zyxw, v6.w\nmov oPos, v0\n";
@@ -131,7 +131,7 @@ TEST(Vs11OnGpu, ColourInputsArriveAsRgba) {
 }
 
 TEST(Vs11OnGpu, TextureUnitsReadTheOutputTheirStageSelects) {
-  REQUIRE_TEST_GL();
+  REQUIRE_GL_CONTEXT();
   Vs11Case c;
   c.source = "vs.1.1\nmov oT0, v7\nmov oT1, v8\nadd oT2, v7, v8\nmov oPos, v0\n";
   const int mapping[8] = {2, 0, 0, 1, 5, 9, 2, 7};  // 5 unwritten, 9 outside the outputs
@@ -141,7 +141,7 @@ TEST(Vs11OnGpu, TextureUnitsReadTheOutputTheirStageSelects) {
 }
 
 TEST(Vs11OnGpu, EveryInstructionAndModifier) {
-  REQUIRE_TEST_GL();
+  REQUIRE_GL_CONTEXT();
   Vs11Case c;
   c.source =
       "vs.1.1\n"
@@ -210,7 +210,7 @@ std::string RandomProgram(std::mt19937& rng) {
 }
 
 TEST(Vs11OnGpu, RandomInstructionMixes) {
-  REQUIRE_TEST_GL();
+  REQUIRE_GL_CONTEXT();
   std::mt19937 rng(20240611);
   for (int round = 0; round < 40; ++round) {
     Vs11Case c;

@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "platform/gfx/shader_translate.h"
-#include "tests/effects/gl_context.h"
+#include "tests/effects/gl_entry_points.h"
 
 namespace effects_test {
 

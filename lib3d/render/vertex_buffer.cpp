@@ -45,11 +45,6 @@ constexpr int8_t kLayoutOfCode[42] = {0,  0,  1,  0,  2,  3,  2,  4,  5,  6,  -1
 int32_t g_liveBuffers = 0;
 std::vector<CVertexBuffer*> g_gpuBuffers;
 
-uint32_t PackColour(float r, float g, float b, float a) {
-  using render_detail::PackChannel;
-  return PackChannel(a) << 24 | PackChannel(r) << 16 | PackChannel(g) << 8 | PackChannel(b);
-}
-
 D3DPOOL BufferPool() { return g_hardwareVertexProcessing ? D3DPOOL_DEFAULT : D3DPOOL_MANAGED; }
 
 // Key of an undirected edge.
@@ -81,6 +76,11 @@ const VertexLayout* LayoutOfFormat(int32_t format) {
 }
 
 int32_t LiveVertexBufferCount() { return g_liveBuffers; }
+
+uint32_t PackVertexColour(float r, float g, float b, float a) {
+  using render_detail::PackChannel;
+  return PackChannel(a) << 24 | PackChannel(r) << 16 | PackChannel(g) << 8 | PackChannel(b);
+}
 
 CVertexBuffer::CVertexBuffer()
     : flags(0), vertexCount(0), indexCount(0), stride(-1), prepared(0), drawVertexCount(0), drawIndexCount(0),
@@ -192,7 +192,7 @@ void CVertexBuffer::SetNormal(int32_t i, float x, float y, float z) {
 
 void CVertexBuffer::SetColor(int32_t i, float r, float g, float b, float a) {
   const VertexLayout* layout = LayoutOfFormat(format);
-  const uint32_t c = PackColour(r, g, b, a);
+  const uint32_t c = PackVertexColour(r, g, b, a);
   if (layout) WriteVertex(i, layout->colour, &c, sizeof c);
 }
 
@@ -323,6 +323,7 @@ void CVertexBuffer::ReleaseDeviceObjects() {
 void CVertexBuffer::Release() {
   if (counted_) --g_liveBuffers;
   counted_ = false;
+  ReleaseEffect();
   ReleaseDeviceObjects();
   std::free(morphBuffers);
   morphBuffers = nullptr;
@@ -362,6 +363,8 @@ void GpuBufferList::RemoveByDevice(IDirect3DDevice8* device) {
 }
 
 int32_t GpuBufferList::Count() { return static_cast<int32_t>(g_gpuBuffers.size()); }
+
+std::vector<CVertexBuffer*>& GpuBufferList::Buffers() { return g_gpuBuffers; }
 
 void GpuBufferList::ReleaseDeviceBuffers(IDirect3DDevice8* device) {
   for (CVertexBuffer* b : g_gpuBuffers)

@@ -183,6 +183,8 @@ class CVertexBuffer {
   // Writes n bytes at byte offset of vertex i into the locked buffer and the copy.
   void WriteVertex(int32_t i, int32_t offset, const void* bytes, size_t n);
   void CreateDeviceBuffers();
+  void ReleaseEffect();
+  void TakeStageTexture(const char* name);
   bool counted_;  // counted among the live buffers
 };
 
@@ -196,7 +198,12 @@ struct GpuBufferList {
   static void ReleaseDeviceBuffers(d3d8::IDirect3DDevice8* device);
   static void RestoreDeviceBuffers(d3d8::IDirect3DDevice8* device);
   static int32_t Count();
+  static std::vector<CVertexBuffer*>& Buffers();
 };
+
+// A vertex colour as the buffers store it: alpha, red, green, blue bytes of 0xAARRGGBB, each
+// the channel × 255 truncated.
+uint32_t PackVertexColour(float r, float g, float b, float a);
 
 // Buffers created and not yet released.
 int32_t LiveVertexBufferCount();

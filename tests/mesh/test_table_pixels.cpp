@@ -1,0 +1,155 @@
+// The generated table model on a real GL context (llvmpipe): faces wound as the model writer
+// winds them survive the client's counter-clockwise culling and reversed ones do not, and the
+// table drawn from the client's start camera covers the middle of the picture with its felt.
+// The frames are written beside the test program as PNGs.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "lib3d/model/vyx3d.h"
+#include "lib3d/render/render.h"
+#include "lib3d/render/vertex_buffer.h"
+#include "platform/gfx/backend.h"
+#include "platform/gfx/d3d8.h"
+#include "tests/gfx/gl_test_context.h"
+#include "tests/mesh/client_states.h"
+#include "tools/mkmodel/table_model.h"
+
+using namespace d3d8;
+
+namespace {
+
+constexpr uint32_t kClientObjectFlags = 0x1 | 0x4 | 0x8 | 0x80 | 0x200000;
+constexpr uint32_t kClear = 0xFF203040;
+
+class TablePixels : public ::testing::Test {
+ protected:
+  void Open(unsigned width, unsigned height) {
+    UseOpenGLBackend();
+    d3d = Direct3DCreate8(D3D_SDK_VERSION);
+    ASSERT_NE(d3d, nullptr);
+    D3DPRESENT_PARAMETERS pp = gfxtest::WindowedParameters(width, height);
+    ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &dev), D3D_OK)
+        << LastRefusal();
+    SetClientStates(render, dev, width, height);
+  }
+
+  void BeginFrame() {
+    dev->BeginScene();
+    dev->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kClear, 1.0f, 0);
+    render.SetProjection();
+    CMatrix view;
+    render.SetView(render.camera->GetViewMatrix(view));
+    render.EnableLight(0);
+    render.SetAmbient(1, 1, 1);
+    render.SetPointLight(0, 500, -100, 500, 1, 1, 1, 0.001f, 10000);
+    CMatrix world;
+    world.SetIdentity();
+    world.Translate(-210, -250, -110);
+    render.SetWorld(world);
+  }
+
+  gfxtest::Frame EndFrame(const std::string& name) {
+    dev->EndScene();
+    gfxtest::Frame f = gfxtest::ReadBackBuffer(dev);
+    gfxtest::WritePng(f, name + ".png");
+    return f;
+  }
+
+  void TearDown() override {
+    if (!dev) return;
+    for (TextureId id = 0; id < kTextureSlotCount; ++id)
+      if (render.IsTextureValid(id)) render.ReleaseTexture(id);
+    dev->SetTexture(0, nullptr);
+    dev->SetTexture(1, nullptr);
+    render.device = nullptr;
+    EXPECT_EQ(dev->Release(), 0u);
+    EXPECT_EQ(d3d->Release(), 0u);
+    EXPECT_EQ(LiveObjectCount(), 0);
+  }
+
+  IDirect3D8* d3d = nullptr;
+  IDirect3DDevice8* dev = nullptr;
+  CRender render;
+};
+
+// The felt faces of the generated model, as a mesh of their own, optionally wound the other way.
+CObject3D FeltMesh(bool reversed) {
+  const TableModel table = BuildTableModel();
+  CObject3D mesh;
+  std::vector<ModelFace> felt;
+  for (const ModelFace& f : table.faces)
+    if (f.material == 0) felt.push_back(f);
+  mesh.Allocate(static_cast<int32_t>(table.vertices.size()), static_cast<int32_t>(felt.size()));
+  for (size_t i = 0; i < table.vertices.size(); ++i) {
+    const ModelVertex& v = table.vertices[i];
+    mesh.vertices[i].position.Set(v.x, v.y, v.z);
+    mesh.vertices[i].SetColor(1, 1, 1, 1);
+  }
+  for (size_t f = 0; f < felt.size(); ++f)
+    mesh.faces[f].SetIndices(felt[f].a, reversed ? felt[f].c : felt[f].b, reversed ? felt[f].b : felt[f].c);
+  mesh.LinkFaces();
+  mesh.ComputeNormals(-1);
+  return mesh;
+}
+
+TEST_F(TablePixels, WritersWindingSurvivesCounterClockwiseCulling) {
+  REQUIRE_GL_CONTEXT();
+  Open(128, 96);
+  const uint8_t white[4 * 4 * 4] = {};
+  std::vector<uint8_t> pixels(4 * 4 * 4, 0xFF);
+  const TextureId texture = render.CreateTexture(4, pixels.data(), 4, 0);
+  (void)white;
+  for (bool reversed : {false, true}) {
+    SCOPED_TRACE(reversed ? "reversed" : "as written");
+    CObject3D mesh = FeltMesh(reversed);
+    for (int32_t f = 0; f < mesh.faceCount; ++f) mesh.faces[f].texture = static_cast<int16_t>(texture);
+    CVertexBuffer* buffer = render.UploadMesh(&mesh, kClientObjectFlags);
+    ASSERT_NE(buffer, nullptr);
+    BeginFrame();
+    render.currentMeshBuffer = buffer;
+    render.DrawMesh();
+    const gfxtest::Frame f = EndFrame(reversed ? "TablePixels.FeltReversed" : "TablePixels.FeltAsWritten");
+    // The middle of the picture looks at the felt, near the table's centre.
+    const uint32_t middle = f.At(64, 48);
+    if (reversed)
+      EXPECT_TRUE(gfxtest::ColourNear(middle, kClear, 2));
+    else
+      EXPECT_TRUE(gfxtest::ColourNear(middle, 0xFFFFFFFF, 2));
+    buffer->Release();
+    delete buffer;
+    mesh.Clear();
+  }
+}
+
+TEST_F(TablePixels, TableModelFromTheStartCamera) {
+  REQUIRE_GL_CONTEXT();
+  Open(400, 300);
+  const std::string folder = std::string(GAME_FOLDER) + "/data/mesh/table/";
+  VYX3D model(&render);
+  model.Load((folder + "scenebar.3d").c_str());
+  ASSERT_EQ(model.NodeCount(), 1);
+  model.UploadModelTextures(0, folder.c_str());
+  model.Animate(-1, 0);
+  model.UploadMeshes(kClientObjectFlags);
+  BeginFrame();
+  for (int32_t n = 0; n < model.NodeCount(); ++n) {
+    render.currentMeshBuffer = model.NodeAt(n)->buffer;
+    render.DrawMesh();
+  }
+  const gfxtest::Frame f = EndFrame("TablePixels.TableModel");
+  // The felt at the middle of the picture: green above red and blue.
+  const uint32_t middle = f.At(200, 150);
+  const int r = (middle >> 16) & 0xFF, g = (middle >> 8) & 0xFF, b = middle & 0xFF;
+  EXPECT_GT(g, r + 30) << std::hex << middle;
+  EXPECT_GT(g, b + 20) << std::hex << middle;
+  // The top corners show the background.
+  EXPECT_TRUE(gfxtest::ColourNear(f.At(2, 2), kClear, 2));
+  EXPECT_TRUE(gfxtest::ColourNear(f.At(397, 2), kClear, 2));
+  model.ReleaseBuffers();
+  model.Clear();
+}
+
+}  // namespace

@@ -1,10 +1,11 @@
 // The playing card's mesh: its counts, the six runs of faces in their order (picking takes the
 // first face crossed), the inward winding, the texture coordinates of each part, the texture
-// of each run.
+// of each run, and the size that CARD_SIZE gives the cards made after it.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
+#include "client/table/card.h"
 #include "client/table/card_mesh.h"
 
 namespace {
@@ -142,6 +143,37 @@ TEST_F(CardMesh, EachRunCarriesItsTextureAndEveryFaceTheCardsMaterial) {
     EXPECT_EQ(mesh.faces[f].alpha, 1);
     EXPECT_FLOAT_EQ(mesh.faces[f].colour[3], 0.5f);
     EXPECT_EQ(mesh.faces[f].corners[0], &mesh.vertices[mesh.faces[f].indices[0]]);
+  }
+}
+
+// The card's extent along X and Z.
+void Extent(const CObject3D& m, float& width, float& height) {
+  float minX = 1e9f, maxX = -1e9f, minZ = 1e9f, maxZ = -1e9f;
+  for (int i = 0; i < m.vertexCount; ++i) {
+    minX = std::fmin(minX, m.vertices[i].position.x);
+    maxX = std::fmax(maxX, m.vertices[i].position.x);
+    minZ = std::fmin(minZ, m.vertices[i].position.z);
+    maxZ = std::fmax(maxZ, m.vertices[i].position.z);
+  }
+  width = maxX - minX;
+  height = maxZ - minZ;
+}
+
+TEST(CardSize, CardSizeShapesTheCardsMadeAfterItAndIgnoresSizesOfZeroOrLess) {
+  struct Case {
+    int width, height;
+    float expectedWidth, expectedHeight;
+  } cases[] = {{60, 90, 60, 90}, {0, 85, 60, 90}, {-5, 85, 60, 90}, {70, 0, 60, 90}, {55, 85, 55, 85}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+    CCard::SetCardSize(c.width, c.height);
+    CCard* card = new CCard(nullptr, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, "", "", 0, 1);
+    float w, h;
+    Extent(*card, w, h);
+    EXPECT_NEAR(w, c.expectedWidth, 1e-4);
+    EXPECT_NEAR(h, c.expectedHeight, 1e-4);
+    EXPECT_EQ(CCard::GetCardThickness(), 0.5f);
+    CCard::FreeList();
   }
 }
 

@@ -1,0 +1,185 @@
+#include "client/table/card.h"
+
+#include <algorithm>
+
+#include "client/table/card_mesh.h"
+#include "client/table/face_names.h"
+#include "lib3d/render/data_folder.h"
+#include "lib3d/render/render.h"
+#include "lib3d/render/vertex_buffer.h"
+
+namespace {
+// Positions, vertex colours and the first texture coordinates.
+constexpr uint32_t kMarkerMeshFlags = 0x87;
+// How far a hovered or selected card rises, in card heights.
+constexpr float kRaise = 0.2f;
+// The marker's distance beyond the card, before the raise.
+constexpr float kMarkerOffset = 10.0f;
+
+struct CardState {
+  float width = 55.0f;
+  float height = 85.0f;
+  float thickness = 0.5f;
+  TextureId back = -1;
+  TextureId side = -1;
+  TextureId marker = -1;
+  CVertexBuffer* markerBuffer = nullptr;
+  CRender* markerRenderer = nullptr;
+  std::vector<CCard*> cards;
+  CCard* hovered = nullptr;
+  CCard* bestMove = nullptr;
+  std::string languageFolder = "francais";
+  std::string tarotFolder = "default";
+};
+
+CardState& State() {
+  static CardState state;
+  return state;
+}
+
+// The flat 16 x 16 marker in card-local units, 1 above the centre level beyond the -Z edge.
+void BuildMarkerMesh(CObject3D& mesh) {
+  mesh.Allocate(4, 2);
+  const float corners[4][5] = {{-8, 1, -63, 0, 0}, {8, 1, -63, 1, 0}, {-8, 1, -47, 0, 1}, {8, 1, -47, 1, 1}};
+  for (int i = 0; i < 4; ++i) {
+    mesh.vertices[i].position.Set(corners[i][0], corners[i][1], corners[i][2]);
+    mesh.vertices[i].SetUV(corners[i][3], corners[i][4]);
+    mesh.vertices[i].SetColor(1, 1, 1, 1);
+  }
+  mesh.faces[0].SetIndices(0, 1, 2);
+  mesh.faces[1].SetIndices(1, 3, 2);
+}
+
+void SetOpacity(CRender* renderer, TextureId id, float alpha) {
+  if (id < 0) return;
+  if (CMaterial* material = renderer->GetMaterial(id)) {
+    material->SetDiffuse(1, 1, 1, alpha);
+    material->SetAmbient(1, 1, 1, alpha);
+  }
+}
+}  // namespace
+
+CCard::CCard(CRender* renderer, int id, int group, int value, float x, float y, float z, float qw, float qx,
+             float qy, float qz, const char* faceFile, const char* setName, int containerIndex, int faceUp)
+    : CObjectSimple(renderer, x, y, z, qw, qx, qy, qz),
+      id(id),
+      faceUp(faceUp),
+      containerIndex(containerIndex),
+      group(group),
+      value(value) {
+  CardState& s = State();
+  BuildCardMesh(*this, s.width, s.height, s.thickness);
+  LoadFace(faceFile, setName);
+  SetCardMeshTextures(*this, faceTexture, s.back, s.side);
+  s.cards.push_back(this);
+}
+
+CCard::~CCard() {
+  if (faceTexture != -1) renderer->ReleaseTexture(faceTexture);
+}
+
+void CCard::LoadFace(const char* faceFile, const char* setName) {
+  if (!IsSafeDataName(faceFile) || !IsSafeDataName(setName)) return;
+  const CardState& s = State();
+  SetDataFolder(CardFaceFolder(setName, s.languageFolder, s.tarotFolder));
+  faceTexture = renderer->LoadTexture(faceFile);
+  SetDataFolder("data\\textures\\");
+}
+
+void CCard::Draw(int containerType, float alpha) {
+  CardState& s = State();
+  CVertexBuffer* mesh = UploadedBuffer();
+  CMatrix world = RotationOf(GetOrientation());
+  CVector3 at = GetPosition();
+  if (s.hovered == this || selected) {
+    // A column raises its cards sideways, the same way whichever side is up (turning a card
+    // over reverses its local X); every other container towards the top of the picture.
+    CVector3 n = containerType == 0 ? CVector3{world.m[0], world.m[1], world.m[2]}
+                                    : CVector3{world.m[8], world.m[9], world.m[10]};
+    if (containerType == 0 && faceUp) n = -1.0f * n;
+    at = Difference(GetPosition(), (kRaise * s.height) * n);
+  }
+  world.Translate(at.x, at.y, at.z);
+  renderer->SetWorld(world);
+  SetOpacity(renderer, faceTexture, alpha);
+  SetOpacity(renderer, s.side, alpha);
+  SetOpacity(renderer, s.back, alpha);
+  renderer->SetState(RS_BLEND, 1);
+  if (!mesh) return;
+  renderer->currentMeshBuffer = mesh;
+  renderer->DrawMesh();
+}
+
+void CCard::DrawMarker() {
+  CardState& s = State();
+  if (!s.markerBuffer) return;
+  CMatrix world = RotationOf(GetOrientation());
+  const float offset = kMarkerOffset + (s.hovered == this ? kRaise * s.height : 0.0f);
+  const CVector3 at = Difference(GetPosition(), offset * CVector3{world.m[8], world.m[9], world.m[10]});
+  world.Translate(at.x, at.y, at.z);
+  renderer->SetWorld(world);
+  renderer->BindTexture(s.marker);
+  renderer->SetState(RS_BLEND, 1);
+  renderer->currentMeshBuffer = s.markerBuffer;
+  renderer->DrawMesh();
+  renderer->SetState(RS_BLEND, 0);
+}
+
+void CCard::SetHovered(CCard* card) { State().hovered = card; }
+CCard* CCard::GetHovered() { return State().hovered; }
+void CCard::SetBestMove(CCard* card) { State().bestMove = card; }
+CCard* CCard::GetBestMove() { return State().bestMove; }
+
+void CCard::DrawBestMove() {
+  if (CCard* card = State().bestMove) card->DrawMarker();
+}
+
+void CCard::SetCardSize(int width, int height) {
+  if (width <= 0 || height <= 0) return;
+  State().width = static_cast<float>(width);
+  State().height = static_cast<float>(height);
+}
+
+float CCard::GetCardWidth() { return State().width; }
+float CCard::GetCardHeight() { return State().height; }
+float CCard::GetCardThickness() { return State().thickness; }
+void CCard::SetSharedBack(TextureId id) { State().back = id; }
+void CCard::SetSharedSide(TextureId id) { State().side = id; }
+TextureId CCard::GetSharedBack() { return State().back; }
+TextureId CCard::GetSharedSide() { return State().side; }
+
+void CCard::SetFaceFolders(const std::string& languageFolder, const std::string& tarotFolder) {
+  State().languageFolder = languageFolder;
+  State().tarotFolder = tarotFolder;
+}
+
+void CCard::InitTextures(CRender* renderer) {
+  CardState& s = State();
+  FreeTextures();
+  s.marker = renderer->LoadTexture("showcard.png");
+  CObject3D mesh;
+  BuildMarkerMesh(mesh);
+  s.markerBuffer = new CVertexBuffer();
+  s.markerBuffer->SetRenderer(renderer);
+  s.markerBuffer->FillFromMesh(&mesh, kMarkerMeshFlags);
+  mesh.Clear();
+}
+
+void CCard::FreeTextures() {
+  CardState& s = State();
+  if (!s.markerBuffer) return;
+  s.markerBuffer->Release();
+  delete s.markerBuffer;
+  s.markerBuffer = nullptr;
+}
+
+std::vector<CCard*> CCard::GetList() { return State().cards; }
+
+void CCard::FreeList() {
+  CardState& s = State();
+  s.hovered = nullptr;
+  s.bestMove = nullptr;
+  std::vector<CCard*> cards;
+  cards.swap(s.cards);
+  for (CCard* card : cards) delete card;
+}

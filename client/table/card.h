@@ -1,0 +1,80 @@
+// CCard: one playing card on the table, a CObjectSimple whose mesh is the rounded card box with
+// its own face picture, the shared back and the shared rim texture. A card is drawn raised
+// while it is hovered or selected, and a marker can point at the card the computer advises.
+// Also the process-wide card state: the card size, the shared textures, the list of every card
+// (which owns them), the hovered card and the best-move card. Main thread only.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "client/table/scene_object.h"
+#include "lib3d/render/texture_id.h"
+
+class CCard : public CObjectSimple {
+ public:
+  // Builds the card at the pose with the current card size, loads its face picture from the
+  // set's folder (nothing when the set or file name is refused: the face stays blank) and
+  // appends it to the card list.
+  CCard(CRender* renderer, int id, int group, int value, float x, float y, float z, float qw, float qx, float qy,
+        float qz, const char* faceFile, const char* setName, int containerIndex, int faceUp);
+  ~CCard() override;
+
+  // Draws the card at its pose, raised by 0.2 card heights when hovered or selected, with its
+  // materials at that alpha. The direction of the raise depends on the container type.
+  void Draw(int containerType, float alpha);
+  // The best-move marker beyond the card's -Z edge.
+  void DrawMarker();
+
+  int GetId() const { return id; }
+  int GetGroup() const { return group; }
+  int GetValue() const { return value; }
+  int IsFaceUp() const { return faceUp; }
+  void SetFaceUp(int flag) { faceUp = flag; }
+  int IsMoving() const { return moving; }
+  void SetMoving(int flag) { moving = flag; }
+  int IsSelected() const { return selected; }
+  void SetSelected(int flag) { selected = flag; }
+  int GetContainerIndex() const { return containerIndex; }
+  void SetContainerIndex(int index) { containerIndex = index; }
+  TextureId GetFaceTexture() const { return faceTexture; }
+
+  // --- process-wide card state ---
+  static void SetHovered(CCard* card);
+  static CCard* GetHovered();
+  static void SetBestMove(CCard* card);
+  static CCard* GetBestMove();
+  // DrawMarker of the best-move card when there is one.
+  static void DrawBestMove();
+  // The size of the cards made afterwards and of every placement and raise; a width or height
+  // of 0 or less is ignored.
+  static void SetCardSize(int width, int height);
+  static float GetCardWidth();
+  static float GetCardHeight();
+  static float GetCardThickness();
+  static void SetSharedBack(TextureId id);
+  static void SetSharedSide(TextureId id);
+  static TextureId GetSharedBack();
+  static TextureId GetSharedSide();
+  // The face folders: the language folder ("francais" or "anglais") and the tarot folder.
+  static void SetFaceFolders(const std::string& languageFolder, const std::string& tarotFolder);
+  // Loads the marker texture (from the engine's current data folder) and builds its buffer.
+  static void InitTextures(CRender* renderer);
+  // Releases the marker buffer.
+  static void FreeTextures();
+  static std::vector<CCard*> GetList();
+  // Deletes every card in creation order; no hovered or best-move card is left behind.
+  static void FreeList();
+
+ private:
+  void LoadFace(const char* faceFile, const char* setName);
+
+  int moving = 0;
+  int id;
+  TextureId faceTexture = -1;
+  int faceUp;
+  int selected = 0;
+  int containerIndex;
+  int group;
+  int value;
+};

@@ -1,0 +1,176 @@
+#include "client/table/container.h"
+
+#include <algorithm>
+
+#include "client/table/card.h"
+#include "client/table/move.h"
+#include "client/table/move_manager.h"
+#include "client/table/placement.h"
+#include "lib3d/render/render.h"
+#include "lib3d/render/vertex_buffer.h"
+
+namespace {
+// Positions, vertex colours and the first texture coordinates.
+constexpr uint32_t kMarkerMeshFlags = 135;
+// Room reserved in every container's card list.
+constexpr size_t kReservedCards = 128;
+
+struct MarkerState {
+  CRender* renderer = nullptr;
+  TextureId normal = -1;
+  TextureId selected = -1;
+  CObject3D mesh;
+  CVertexBuffer* buffer = nullptr;
+  CContainer* hovered = nullptr;
+  int32_t nextId = 0;
+};
+
+MarkerState& Markers() {
+  static MarkerState state;
+  return state;
+}
+}  // namespace
+
+void BuildFlatSquare(CObject3D& mesh, float halfX, float halfZ) {
+  mesh.Allocate(4, 2);
+  const float corners[4][4] = {{-halfX, -halfZ, 0, 0}, {halfX, -halfZ, 1, 0}, {-halfX, halfZ, 0, 1},
+                               {halfX, halfZ, 1, 1}};
+  for (int i = 0; i < 4; ++i) {
+    mesh.vertices[i].position.Set(corners[i][0], 0.0f, corners[i][1]);
+    mesh.vertices[i].SetUV(corners[i][2], corners[i][3]);
+    mesh.vertices[i].SetColor(1, 1, 1, 1);
+  }
+  mesh.faces[0].SetIndices(0, 1, 2);
+  mesh.faces[1].SetIndices(1, 3, 2);
+  mesh.LinkFaces();
+}
+
+CContainer::CContainer(int type, int player, float x, float y, float z, float qw, float qx, float qy, float qz,
+                       int visible)
+    : id(Markers().nextId++), type(type), player(player), visible(visible) {
+  Set(x, y, z, qw, qx, qy, qz);
+  cards.reserve(kReservedCards);
+}
+
+CContainer::~CContainer() {
+  if (Markers().hovered == this) Markers().hovered = nullptr;
+}
+
+void CContainer::PlacementOf(int index, int faceUp, CVector3& outPosition, CQuaternion& outOrientation) {
+  outPosition = position;
+  outOrientation = orientation;
+  GetPlacement(&outPosition, &outOrientation, index, faceUp);
+}
+
+void CContainer::Glide(CCard* card, int index, int durationMs) {
+  CVector3 p;
+  CQuaternion q;
+  PlacementOf(index, card->IsFaceUp(), p, q);
+  CMoveManager::Add(new CMove(card, p.x, p.y, p.z, q.w, q.x, q.y, q.z, durationMs, 0, false));
+}
+
+int CContainer::InsertCard(CCard* card, int index) {
+  const int n = static_cast<int>(cards.size());
+  if (index < 0 || index > n) {
+    cards.push_back(card);
+    return 0;
+  }
+  for (int i = index; i < n; ++i) Glide(cards[i], i + 1, 10);
+  cards.insert(cards.begin() + index, card);
+  return 0;
+}
+
+CCard* CContainer::RemoveCard(int cardId) {
+  auto it = std::find_if(cards.begin(), cards.end(), [cardId](CCard* c) { return c->GetId() == cardId; });
+  if (it == cards.end()) return nullptr;
+  const int at = static_cast<int>(it - cards.begin());
+  for (int i = at + 1; i < static_cast<int>(cards.size()); ++i) Glide(cards[i], i - 1, 10);
+  CCard* card = *it;
+  cards.erase(cards.begin() + at);
+  return card;
+}
+
+CCard* CContainer::FindCard(int cardId) const {
+  for (CCard* card : cards)
+    if (card->GetId() == cardId) return card;
+  return nullptr;
+}
+
+void CContainer::SetPosition(float x, float y, float z) {
+  for (CCard* card : cards) card->GetPosition().Set(x, y, z);
+  position.Set(x, y, z);
+}
+
+void CContainer::SetRotation(float x, float y, float z) {
+  orientation = OrientationFromDegrees(x, y, z);
+  for (CCard* card : cards) card->GetOrientation() = card->IsFaceUp() ? orientation : Flip(orientation);
+}
+
+void CContainer::Relayout() {
+  for (int i = 0; i < static_cast<int>(cards.size()); ++i)
+    GetPlacement(&cards[i]->GetPosition(), &cards[i]->GetOrientation(), i, cards[i]->IsFaceUp());
+}
+
+void CContainer::DrawCardsWithAlpha(float alpha) {
+  for (int i = static_cast<int>(cards.size()) - 1; i >= 0; --i) cards[i]->Draw(type, alpha);
+}
+
+void CContainer::RenderMarker() {
+  MarkerState& m = Markers();
+  CRender* r = m.renderer;
+  if (!r || !m.buffer) return;
+  r->SetState(RS_TEXTURE0, 1);
+  r->SetState(RS_TEXTURE1, 0);
+  r->SetState(RS_LIGHTING, 0);
+  r->SetState(RS_CULL, 0);
+  r->SetState(RS_DEPTH, 0);
+  r->SetState(RS_BLEND, 1);
+  r->SetState(RS_TEXTURE0, 6);
+  r->SetState(RS_SPECULAR, 0);
+  r->SetWorld(PoseMatrix(position, orientation));
+  r->BindTexture(m.hovered == this ? m.selected : m.normal);
+  r->currentMeshBuffer = m.buffer;
+  r->DrawMesh();
+  r->SetState(RS_TEXTURE0, 1);
+  r->SetState(RS_TEXTURE1, 1);
+  r->SetState(RS_LIGHTING, 1);
+  r->SetState(RS_SPECULAR, 1);
+  r->SetState(RS_CULL, 1);
+  r->SetState(RS_CULL, 5);
+  r->SetState(RS_BLEND, 0);
+  r->SetState(RS_DEPTH, 1);
+}
+
+void CContainer::SetRenderer(CRender* renderer) { Markers().renderer = renderer; }
+
+void CContainer::InitTextures() {
+  MarkerState& m = Markers();
+  if (!m.renderer) return;
+  FreeTextures();
+  m.renderer->SetState(RS_TEXTURE_CREATION, 16);
+  m.normal = m.renderer->LoadTexture("container.png");
+  m.selected = m.renderer->LoadTexture("containerselected.png");
+  m.renderer->SetState(RS_TEXTURE_CREATION, 15);
+  BuildFlatSquare(m.mesh, 27.5f, 42.5f);
+  m.mesh.ComputeNormals(-1);
+  m.buffer = new CVertexBuffer();
+  m.buffer->SetRenderer(m.renderer);
+  m.buffer->FillFromMesh(&m.mesh, kMarkerMeshFlags);
+}
+
+void CContainer::FreeTextures() {
+  MarkerState& m = Markers();
+  if (!m.buffer) return;
+  m.renderer->ReleaseTexture(m.normal);
+  m.renderer->ReleaseTexture(m.selected);
+  m.normal = m.selected = -1;
+  m.mesh.Clear();
+  m.buffer->Release();
+  delete m.buffer;
+  m.buffer = nullptr;
+}
+
+CObject3D* CContainer::MarkerMesh() { return Markers().mesh.faceCount > 0 ? &Markers().mesh : nullptr; }
+void CContainer::SetHovered(CContainer* container) { Markers().hovered = container; }
+CContainer* CContainer::GetHovered() { return Markers().hovered; }
+void CContainer::ResetIdCounter() { Markers().nextId = 0; }

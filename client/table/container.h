@@ -1,0 +1,172 @@
+// The card containers: posed objects on the table that hold an ordered list of cards (not
+// owned) and know where the card at each position lies and how it is turned. Six kinds by
+// ContainerType: column, hand, pot, reserve, row and the held cards that follow the pointer
+// (CPlayer, which also draws the seat plates, see seat_plates.h). Inserting or removing a
+// card makes the other cards glide to their new places. Column, pot, reserve and row show a
+// flat marker, the drop zone that the pointer highlights. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "client/table/movable.h"
+#include "lib3d/model/object3d.h"
+
+class CCard;
+class CRender;
+
+enum ContainerType : int32_t {
+  CONTAINER_COLUMN = 0,
+  CONTAINER_HAND = 1,
+  CONTAINER_POT = 2,
+  CONTAINER_RESERVE = 3,
+  CONTAINER_ROW = 4,
+  CONTAINER_PLAYER = 5,
+};
+
+class CContainer : public CMovable {
+ public:
+  // Takes the next id of the process-wide counter.
+  CContainer(int type, int player, float x, float y, float z, float qw, float qx, float qy, float qz,
+             int visible);
+  virtual ~CContainer();
+  CContainer(const CContainer&) = delete;
+  CContainer& operator=(const CContainer&) = delete;
+
+  // Inserts at index with the others gliding aside; always 0.
+  virtual int InsertCard(CCard* card, int index);
+  // Takes the first card with that id out, the others gliding together; null when none.
+  virtual CCard* RemoveCard(int cardId);
+  virtual void DrawCards() {}
+  virtual void DrawMarker() {}
+  // Where the card at index lies (-1: the end) and how it is turned for that face-up flag.
+  virtual void GetPlacement(CVector3* outPosition, CQuaternion* outOrientation, int index, int faceUp) {}
+
+  // GetPlacement over buffers that start as the container's own pose, so that every output
+  // is set whatever the kind writes.
+  void PlacementOf(int index, int faceUp, CVector3& position, CQuaternion& orientation);
+
+  int GetId() const { return id; }
+  int GetType() const { return type; }
+  int GetPlayer() const { return player; }
+  int IsVisible() const { return visible; }
+  const std::vector<CCard*>& Cards() const { return cards; }
+  CCard* FindCard(int cardId) const;
+
+  // CONTAINER_POSITION: every card on the new point at once, then the container.
+  void SetPosition(float x, float y, float z);
+  // CONTAINER_ROTATION, in degrees: the container and every card take the new orientation
+  // (flipped for face-down cards), without the kind's tilt or fan.
+  void SetRotation(float x, float y, float z);
+  // Every card jumps to its placement.
+  void Relayout();
+  void DrawCardsWithAlpha(float alpha);
+  // The marker at the container's pose, highlighted when this is the hovered container.
+  void RenderMarker();
+
+  // The marker textures, mesh and buffer, shared by every container.
+  static void SetRenderer(CRender* renderer);
+  static void InitTextures();
+  static void FreeTextures();
+  // The 55 x 85 marker rectangle in container-local units (the container picking's target).
+  static CObject3D* MarkerMesh();
+  static void SetHovered(CContainer* container);
+  static CContainer* GetHovered();
+  // The next container gets id 0 (the card table's reset).
+  static void ResetIdCounter();
+
+ protected:
+  // A silent move of the card to the placement of index, with its own face-up flag.
+  void Glide(CCard* card, int index, int durationMs);
+
+  int32_t id;
+  int32_t type;
+  int32_t player;
+  int32_t visible;
+  std::vector<CCard*> cards;
+};
+
+class CColumn : public CContainer {
+ public:
+  CColumn(int player, float x, float y, float z, float qw, float qx, float qy, float qz, int visible);
+  void DrawCards() override;
+  void DrawMarker() override;
+  void GetPlacement(CVector3* outPosition, CQuaternion* outOrientation, int index, int faceUp) override;
+};
+
+class CHand : public CContainer {
+ public:
+  CHand(int player, float x, float y, float z, float qw, float qx, float qy, float qz, int visible);
+  int InsertCard(CCard* card, int index) override;
+  CCard* RemoveCard(int cardId) override;
+  void DrawCards() override;
+  void GetPlacement(CVector3* outPosition, CQuaternion* outOrientation, int index, int faceUp) override;
+
+ protected:
+  CHand(int type, int player, float x, float y, float z, float qw, float qx, float qy, float qz, int visible,
+        int glideMs);
+
+ private:
+  int glideMs;
+};
+
+class CPot : public CContainer {
+ public:
+  CPot(int player, float x, float y, float z, float qw, float qx, float qy, float qz, int visible);
+  void DrawCards() override;
+  void DrawMarker() override;
+  void GetPlacement(CVector3* outPosition, CQuaternion* outOrientation, int index, int faceUp) override;
+};
+
+class CReserve : public CContainer {
+ public:
+  CReserve(int player, float x, float y, float z, float qw, float qx, float qy, float qz, int visible);
+  void DrawCards() override;
+  void DrawMarker() override;
+  void GetPlacement(CVector3* outPosition, CQuaternion* outOrientation, int index, int faceUp) override;
+};
+
+class CRow : public CContainer {
+ public:
+  CRow(int player, float x, float y, float z, float qw, float qx, float qy, float qz, int visible);
+  void DrawCards() override;
+  void DrawMarker() override;
+  void GetPlacement(CVector3* outPosition, CQuaternion* outOrientation, int index, int faceUp) override;
+};
+
+// The cards held under the pointer, facing the camera; their insert and remove re-place every
+// card as a hand does, in 100 ms glides.
+class CPlayer : public CHand {
+ public:
+  // The screen point starts at the pointer's current position.
+  CPlayer(int player, float x, float y, float z, float qw, float qx, float qy, float qz, int visible,
+          CRender* renderer);
+  // Places every card, then draws them half transparent.
+  void DrawCards() override;
+  void GetPlacement(CVector3* outPosition, CQuaternion* outOrientation, int index, int faceUp) override;
+
+  void SetScreenPosition(int x, int y);
+  int GetScreenX() const { return screenX; }
+  int GetScreenY() const { return screenY; }
+
+  // The seat plates (seat_plates.cpp).
+  static void InitTextures(const char* language);
+  static void FreeTextures();
+  static void DrawSeatPlates();
+  static void SetPlateRenderer(CRender* renderer);
+
+ private:
+  CRender* renderer;
+  int32_t screenX = 0;
+  int32_t screenY = 0;
+};
+
+// A flat square in the local XZ plane (normal local Y) with its faces linked: vertices
+// (-x, -z) uv (0, 0), (x, -z) uv (1, 0), (-x, z) uv (0, 1), (x, z) uv (1, 1), white, faces
+// (0, 1, 2) and (1, 3, 2). The container marker and the seat plates are drawn with it.
+void BuildFlatSquare(CObject3D& mesh, float halfX, float halfZ);
+
+// The pulse angle of the ring under the seat to play, in degrees: the main loop adds 0.2 per
+// elapsed millisecond. The number of players and the highlighted plate are the dispatcher's
+// (CEventManager::GetNbPlayer, CEventManager::GetCurrentPlayer).
+float& SeatPulseAngle();

@@ -1,0 +1,173 @@
+// The placement rules of column, hand, pot, reserve, row and held cards, and how each kind
+// inserts, removes and draws its cards.
+#include <algorithm>
+#include <cmath>
+
+#include "client/table/card.h"
+#include "client/table/container.h"
+#include "client/table/placement.h"
+#include "client/table/table_outlets.h"
+#include "lib3d/render/render.h"
+
+namespace {
+// The tilt of a column's and a row's cards, and the turn of a hand's cards about their long
+// axis (a face-down one a half turn more).
+constexpr float kTilt = 0.05f;
+constexpr float kHandTurnUp = 0.1f;
+constexpr float kHandTurnDown = 3.2415926f;
+// The fan step of a hand, in radians.
+constexpr float kFanStep = 0.125f;
+// The distance of the held cards from the camera, and the camera pitch they lean back by.
+constexpr float kHeldDistance = 800.0f;
+constexpr float kHeldLean = 0.2f;
+// The pot's heap wraps every this many cards.
+constexpr int kPotRowLength = 8;
+
+int ResolvedIndex(int index, const std::vector<CCard*>& cards) {
+  return index == -1 ? static_cast<int>(cards.size()) : index;
+}
+
+CVector3 Along(const CVector3& p, float distance, const CVector3& axis) { return Sum(p, distance * axis); }
+}  // namespace
+
+// --- column -----------------------------------------------------------------------------------
+CColumn::CColumn(int player, float x, float y, float z, float qw, float qx, float qy, float qz, int visible)
+    : CContainer(CONTAINER_COLUMN, player, x, y, z, qw, qx, qy, qz, visible) {}
+
+void CColumn::DrawCards() { DrawCardsWithAlpha(1.0f); }
+void CColumn::DrawMarker() {
+  if (visible == 1) RenderMarker();
+}
+
+void CColumn::GetPlacement(CVector3* outPosition, CQuaternion* outOrientation, int index, int faceUp) {
+  const int i = ResolvedIndex(index, cards);
+  *outPosition = Along(position, 0.25f * i * CCard::GetCardHeight(), LocalZ(orientation));
+  const CQuaternion q1 = AxisAngle(LocalX(orientation), kTilt).Multiply(orientation);
+  *outOrientation = faceUp ? q1 : Flip(q1);
+}
+
+// --- row --------------------------------------------------------------------------------------
+CRow::CRow(int player, float x, float y, float z, float qw, float qx, float qy, float qz, int visible)
+    : CContainer(CONTAINER_ROW, player, x, y, z, qw, qx, qy, qz, visible) {}
+
+void CRow::DrawCards() { DrawCardsWithAlpha(1.0f); }
+void CRow::DrawMarker() {
+  if (visible == 1) RenderMarker();
+}
+
+void CRow::GetPlacement(CVector3* outPosition, CQuaternion* outOrientation, int index, int faceUp) {
+  const int i = ResolvedIndex(index, cards);
+  *outPosition = Along(position, 0.25f * i * CCard::GetCardWidth(), LocalX(orientation));
+  const CQuaternion q1 = AxisAngle(-1.0f * LocalZ(orientation), kTilt).Multiply(orientation);
+  *outOrientation = faceUp ? q1 : Flip(q1);
+}
+
+// --- reserve ----------------------------------------------------------------------------------
+CReserve::CReserve(int player, float x, float y, float z, float qw, float qx, float qy, float qz, int visible)
+    : CContainer(CONTAINER_RESERVE, player, x, y, z, qw, qx, qy, qz, visible) {}
+
+void CReserve::DrawCards() { DrawCardsWithAlpha(1.0f); }
+void CReserve::DrawMarker() {
+  if (visible == 1) RenderMarker();
+}
+
+void CReserve::GetPlacement(CVector3* outPosition, CQuaternion* outOrientation, int index, int faceUp) {
+  const int i = ResolvedIndex(index, cards);
+  *outPosition = Along(position, i * CCard::GetCardThickness(), LocalY(orientation));
+  *outOrientation = faceUp ? orientation : Flip(orientation);
+}
+
+// --- pot --------------------------------------------------------------------------------------
+// Half a card width per card along the local X axis, so that a trick shows every index, and a
+// card thickness up per card, wrapping every eight cards.
+CPot::CPot(int player, float x, float y, float z, float qw, float qx, float qy, float qz, int visible)
+    : CContainer(CONTAINER_POT, player, x, y, z, qw, qx, qy, qz, visible) {}
+
+void CPot::DrawCards() { DrawCardsWithAlpha(1.0f); }
+void CPot::DrawMarker() {
+  if (visible == 1) RenderMarker();
+}
+
+void CPot::GetPlacement(CVector3* outPosition, CQuaternion* outOrientation, int index, int faceUp) {
+  const int i = ResolvedIndex(index, cards);
+  const CVector3 across = Along(position, 0.5f * (i % kPotRowLength) * CCard::GetCardWidth(), LocalX(orientation));
+  *outPosition = Along(across, i * CCard::GetCardThickness(), LocalY(orientation));
+  *outOrientation = faceUp ? orientation : Flip(orientation);
+}
+
+// --- hand -------------------------------------------------------------------------------------
+CHand::CHand(int player, float x, float y, float z, float qw, float qx, float qy, float qz, int visible)
+    : CHand(CONTAINER_HAND, player, x, y, z, qw, qx, qy, qz, visible, 10) {}
+
+CHand::CHand(int type, int player, float x, float y, float z, float qw, float qx, float qy, float qz, int visible,
+             int glideMs)
+    : CContainer(type, player, x, y, z, qw, qx, qy, qz, visible), glideMs(glideMs) {}
+
+void CHand::DrawCards() { DrawCardsWithAlpha(1.0f); }
+
+// Every card goes to its place among n + 1, computed with the count before the insertion.
+int CHand::InsertCard(CCard* card, int index) {
+  const int n = static_cast<int>(cards.size());
+  if (index == -1) index = n;
+  else if (index < -1 || index > n) index = 0;
+  for (int i = 0; i < n; ++i) Glide(cards[i], i < index ? i : i + 1, glideMs);
+  cards.insert(cards.begin() + index, card);
+  return 0;
+}
+
+// The card leaves first; every other card then goes to its place with the new count.
+CCard* CHand::RemoveCard(int cardId) {
+  auto it = std::find_if(cards.begin(), cards.end(), [cardId](CCard* c) { return c->GetId() == cardId; });
+  if (it == cards.end()) return nullptr;
+  CCard* card = *it;
+  cards.erase(it);
+  for (int i = 0; i < static_cast<int>(cards.size()); ++i) Glide(cards[i], i, glideMs);
+  return card;
+}
+
+// A fan of radius H about the container's position, 1/8 radian between cards.
+void CHand::GetPlacement(CVector3* outPosition, CQuaternion* outOrientation, int index, int faceUp) {
+  const int n = static_cast<int>(cards.size());
+  const int i = ResolvedIndex(index, cards);
+  const float h = CCard::GetCardHeight();
+  const float theta = (kPi - (n + 1) * kFanStep) * 0.5f + i * kFanStep;
+  const CVector3 x = LocalX(orientation), z = LocalZ(orientation);
+  *outPosition = Difference(Along(position, h * std::cos(theta), x), (h * std::sin(theta)) * z);
+  const CQuaternion q1 = AxisAngle(LocalY(orientation), theta - kPi / 2).Multiply(orientation);
+  *outOrientation = AxisAngle(LocalZ(q1), faceUp ? kHandTurnUp : kHandTurnDown).Multiply(q1);
+}
+
+// --- held cards -------------------------------------------------------------------------------
+CPlayer::CPlayer(int player, float x, float y, float z, float qw, float qx, float qy, float qz, int visible,
+                 CRender* renderer)
+    : CHand(CONTAINER_PLAYER, player, x, y, z, qw, qx, qy, qz, visible, 100), renderer(renderer) {
+  SetPlateRenderer(renderer);
+  Outlets().mouseState(&screenX, &screenY);
+}
+
+void CPlayer::DrawCards() {
+  Relayout();
+  DrawCardsWithAlpha(0.5f);
+}
+
+void CPlayer::SetScreenPosition(int x, int y) {
+  screenX = x;
+  screenY = y;
+}
+
+// Facing the camera at the pointer, 800 units from the eye, each further card a little along
+// its own long axis and behind the one before.
+void CPlayer::GetPlacement(CVector3* outPosition, CQuaternion* outOrientation, int index, int faceUp) {
+  if (!renderer || !renderer->GetCamera()) return;
+  const CCamera* camera = renderer->GetCamera();
+  const int i = ResolvedIndex(index, cards);
+  const CQuaternion q1 = AxisAngle(LocalY(orientation), camera->GetYaw()).Multiply(orientation);
+  const CQuaternion q2 = AxisAngle(LocalX(q1), camera->GetPitch() - kHeldLean).Multiply(q1);
+  const CVector3 eye = camera->GetPosition();
+  CVector3 toPointer = Difference(renderer->PickRay(static_cast<float>(screenX), static_cast<float>(screenY)), eye);
+  toPointer.Normalize();
+  const CVector3 base = Along(eye, kHeldDistance, toPointer);
+  const CVector3 step = RotateDirection(CVector3{0.0f, -0.1f, 0.3f}, RotationOf(q2));
+  *outPosition = Along(base, i * CCard::GetCardHeight(), step);
+  *outOrientation = q2;
+}

@@ -1,0 +1,290 @@
+#include "client/table/game.h"
+
+#include <cstring>
+
+#include "client/net/event_manager.h"
+#include "client/settings.h"
+#include "client/table/card.h"
+#include "client/table/container.h"
+#include "client/table/move.h"
+#include "client/table/move_manager.h"
+#include "client/table/placement.h"
+#include "client/table/scene_object.h"
+#include "client/table/table_outlets.h"
+#include "common/message.h"
+#include "lib3d/render/data_folder.h"
+#include "lib3d/render/render.h"
+#include "server/protocol.h"
+
+namespace {
+// The height a moved card is lifted to before it glides.
+constexpr float kLiftHeight = 60.0f;
+// The pointer ray's length for cards and for containers.
+constexpr float kCardRay = 10000.0f;
+constexpr float kContainerRay = 20000.0f;
+constexpr float kNoHit = 100000.0f;
+constexpr int kTextBoxHeight = 24;
+
+void CopyText(char (&to)[256], const char* text) {
+  std::strncpy(to, text ? text : "", sizeof to - 1);
+  to[sizeof to - 1] = '\0';
+}
+
+// The pointer's ray from the camera: its start and its end at that length.
+void PointerRay(CRender* renderer, int x, int y, float length, CVector3& start, CVector3& end) {
+  start = renderer->GetCamera()->GetPosition();
+  CVector3 direction = Difference(renderer->PickRay(static_cast<float>(x), static_cast<float>(y)), start);
+  direction.Normalize();
+  end = Sum(start, length * direction);
+}
+
+// The fraction of the ray at which the mesh, set at the pose, is first crossed; kNoHit when not.
+float PickAt(CObject3D& mesh, const CVector3& position, const CQuaternion& orientation, const CVector3& start,
+             const CVector3& end) {
+  const CMatrix points = PoseMatrix(position, orientation);
+  const CMatrix normals = RotationOf(orientation);
+  mesh.Transform(&points, &normals);
+  return mesh.PickFace(start, end, start) ? mesh.hitParameter : kNoHit;
+}
+
+void AcknowledgeAtOnce() { Outlets().send(new Message(MOVE_END, 0)); }
+}  // namespace
+
+CGame::CGame(CRender* renderer) : renderer(renderer) {
+  SetDataFolder("data\\textures\\");
+  font.Open("data/fonts/vagron.ttf", 15);
+  font.SetRenderer(renderer);
+  font.textColor[0] = font.textColor[1] = font.textColor[2] = 1.0f;
+  font.shadowX = font.shadowY = 1;
+  RescaleFont();
+}
+
+CGame::~CGame() {
+  DestroyContainers();
+  for (CObject* object : sceneObjects) {
+    object->Release();
+    delete object;
+  }
+  sceneObjects.clear();
+  ClearTexts();
+  font.Free();
+}
+
+void CGame::DestroyContainers() {
+  for (CContainer* container : containers) delete container;
+  containers.clear();
+  seatContainer = nullptr;
+  CContainer::SetHovered(nullptr);
+}
+
+void CGame::CreateContainer(int type, int player, int x, int y, int z, int angleX, int angleY, int angleZ,
+                            int visible) {
+  const float px = static_cast<float>(x), py = static_cast<float>(y), pz = static_cast<float>(z);
+  const CQuaternion q = OrientationFromDegrees(static_cast<float>(angleX), static_cast<float>(angleY),
+                                               static_cast<float>(angleZ));
+  CContainer* container;
+  switch (type) {
+    case CONTAINER_COLUMN: container = new CColumn(player, px, py, pz, q.w, q.x, q.y, q.z, visible); break;
+    case CONTAINER_HAND: container = new CHand(player, px, py, pz, q.w, q.x, q.y, q.z, 0); break;
+    case CONTAINER_POT: container = new CPot(player, px, py, pz, q.w, q.x, q.y, q.z, visible); break;
+    case CONTAINER_RESERVE: container = new CReserve(player, px, py, pz, q.w, q.x, q.y, q.z, visible); break;
+    case CONTAINER_ROW: container = new CRow(player, px, py, pz, q.w, q.x, q.y, q.z, visible); break;
+    case CONTAINER_PLAYER:
+      seatContainer = new CPlayer(player, px, py, pz, 1, 0, 0, 0, 0, renderer);
+      container = seatContainer;
+      break;
+    default: container = new CReserve(player, px, py, pz, q.w, q.x, q.y, q.z, 0); break;
+  }
+  containers.push_back(container);
+}
+
+int CGame::CreateCard(int containerId, int cardId, int group, int value, const char* faceFile,
+                      const char* setName, int faceUp) {
+  for (int index = 0; index < GetContainerCount(); ++index) {
+    CContainer* container = containers[index];
+    if (container->GetId() != containerId) continue;
+    CVector3 p;
+    CQuaternion q;
+    container->PlacementOf(-1, faceUp, p, q);
+    CCard* card = new CCard(renderer, cardId, group, value, p.x, p.y, p.z, q.w, q.x, q.y, q.z, faceFile, setName,
+                            index, faceUp);
+    container->InsertCard(card, -1);
+    return 0;
+  }
+  return -1;
+}
+
+int CGame::MoveCard(int cardId, int destination, int position, int duration, int faceUp, int notifyId) {
+  CContainer* to = GetContainer(destination);
+  CCard* card = nullptr;
+  if (to)
+    for (CContainer* from : containers)
+      if ((card = from->RemoveCard(cardId))) break;
+  if (!card) {
+    AcknowledgeAtOnce();
+    return -1;
+  }
+  if (CCard::GetHovered() == card) CCard::SetHovered(nullptr);
+  card->SetSelected(0);
+  CVector3 p;
+  CQuaternion q;
+  to->PlacementOf(position, faceUp, p, q);
+  CMoveManager::Add(new CMove(card, p.x, p.y, p.z, q.w, q.x, q.y, q.z, cardSpeed, notifyId, true));
+  card->SetContainerIndex(destination);
+  if (card->GetPosition().y < kLiftHeight) card->GetPosition().y = kLiftHeight;
+  card->SetFaceUp(faceUp);
+  to->InsertCard(card, position);
+  return 0;
+}
+
+void CGame::PointCard(int cardId) {
+  CCard* found = nullptr;
+  for (CContainer* container : containers)
+    if ((found = container->FindCard(cardId))) break;
+  CCard::SetBestMove(found);
+}
+
+void CGame::FlipSelectedCard(int containerIndex, int cardId) {
+  CContainer* container = GetContainer(containerIndex);
+  if (!container) return;
+  CCard* card = container->FindCard(cardId);
+  if (!card) return;
+  Outlets().playSound(9);
+  card->SetSelected(card->IsSelected() ? 0 : 1);
+}
+
+CContainer* CGame::GetContainer(int index) const {
+  return index >= 0 && index < GetContainerCount() ? containers[index] : nullptr;
+}
+
+void CGame::RelayoutContainers() {
+  for (CContainer* container : containers) container->Relayout();
+}
+
+void CGame::AddText(int id, int x, int y, const char* text) {
+  TableText t{id, -1, x, y, {}};
+  CopyText(t.text, text);
+  texts.push_back(t);
+  textsDirty = 1;
+}
+
+void CGame::SetText(int id, const char* text) {
+  for (TableText& t : texts) {
+    if (t.id != id) continue;
+    CopyText(t.text, text);
+    textsDirty = 1;
+    return;
+  }
+}
+
+void CGame::ClearTexts() {
+  texts.clear();
+  font.Release(-1);
+  font.ClearSprites();
+}
+
+int CGame::PickCard(int x, int y) {
+  CVector3 start, end;
+  PointerRay(renderer, x, y, kCardRay, start, end);
+  float best = kNoHit;
+  CCard* found = nullptr;
+  for (CCard* card : CCard::GetList()) {
+    if (card->IsMoving()) continue;
+    const CContainer* holder = GetContainer(card->GetContainerIndex());
+    if (holder && holder->GetType() == CONTAINER_PLAYER) continue;
+    const float t = PickAt(*card, card->GetPosition(), card->GetOrientation(), start, end);
+    if (t < best) {
+      best = t;
+      found = card;
+    }
+  }
+  CCard::SetHovered(found);
+  return found ? found->GetId() : -1;
+}
+
+int CGame::PickContainer(int x, int y) {
+  CVector3 start, end;
+  PointerRay(renderer, x, y, kContainerRay, start, end);
+  float best = kNoHit;
+  CContainer* found = nullptr;
+  CObject3D* marker = CContainer::MarkerMesh();
+  for (CContainer* container : containers) {
+    if (!marker || !container->IsVisible()) continue;
+    if (container->GetType() == CONTAINER_HAND || container->GetType() == CONTAINER_PLAYER) continue;
+    const float t = PickAt(*marker, container->GetPosition(), container->GetOrientation(), start, end);
+    if (t < best) {
+      best = t;
+      found = container;
+    }
+  }
+  CContainer::SetHovered(found);
+  return found ? found->GetId() : -1;
+}
+
+CCard* CGame::GetCardById(int cardId) const {
+  for (CCard* card : CCard::GetList())
+    if (card->GetId() == cardId) return card;
+  return nullptr;
+}
+
+void CGame::SetMousePosition(int x, int y) {
+  if (seatContainer) seatContainer->SetScreenPosition(x, y);
+}
+
+void CGame::Draw() {
+  for (CObject* object : sceneObjects) object->Draw();
+  for (CContainer* container : containers) container->DrawMarker();
+  for (CContainer* container : containers) container->DrawCards();
+  if (running) CPlayer::DrawSeatPlates();
+  if (showBestMove) CCard::DrawBestMove();
+  if (textsDirty) {
+    font.Release(-1);
+    font.ClearSprites();
+    for (TableText& t : texts) t.sprite = font.AddText(t.text);
+    font.Upload(-1);
+    textsDirty = 0;
+  }
+  for (const TableText& t : texts) font.Draw(t.sprite, t.x, t.y, renderer->Width, kTextBoxHeight, false, false);
+  renderer->SetState(RS_BLEND, 1);
+}
+
+void CGame::Reset() {
+  CCard::SetBestMove(nullptr);
+  Outlets().stopMusic();
+  Outlets().playMusic(0);
+  running = 0;
+  ClearTexts();
+  CCard::FreeList();
+  DestroyContainers();
+  renderer->GetCamera()->SetPosition(0, 500, 2000);
+  renderer->GetCamera()->SetTarget(0, 0, 0);
+  CContainer::ResetIdCounter();
+  CMoveManager::Clear();
+  CEventManager::Clear();
+}
+
+void CGame::LoadCardTextures() {
+  SetDataFolder("data\\");
+  CCard::SetSharedBack(renderer->LoadTexture(("cards/back/" + backCardName).c_str()));
+  CCard::SetSharedSide(renderer->LoadTexture("cards\\SideCard.png"));
+  SetDataFolder("data\\textures\\");
+}
+
+void CGame::AddSceneObject(CObject* object) { sceneObjects.push_back(object); }
+
+void CGame::RescaleFont() { font.scale = static_cast<float>(renderer->Width) / 800.0f; }
+
+void CGame::SetSpeedCard(int milliseconds) {
+  cardSpeed = milliseconds;
+  WriteConfigInt("SpeedCard", milliseconds);
+}
+
+void CGame::SetShowBestMove(int flag) {
+  showBestMove = flag;
+  WriteConfigInt("ShowBestMove", flag);
+}
+
+void CGame::SetGameId(const char* id) {
+  std::strncpy(gameId, id ? id : "", sizeof gameId - 1);
+  gameId[sizeof gameId - 1] = '\0';
+}

@@ -1,0 +1,115 @@
+// CGame: the card table. It holds what the server has put on the table (the containers, the
+// cards in them and the texts written over the table), the scene objects around them (the table
+// model) and the options that shape the play (card speed, best-move hint). The dispatcher
+// calls it for every table message, the mouse handler asks it what lies under the pointer, the
+// main loop draws it every frame and the event manager resets it when a game ends. Main thread
+// only.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "client/ui/font.h"
+
+class CCard;
+class CContainer;
+class CObject;
+class CPlayer;
+class CRender;
+
+// One text written over the table, placed in the 800 x 600 virtual screen.
+struct TableText {
+  int32_t id;
+  int32_t sprite;  // the font's sprite; -1 until rendered
+  int32_t x;
+  int32_t y;
+  char text[256];  // at most 255 characters
+};
+
+class CGame {
+ public:
+  explicit CGame(CRender* renderer);
+  ~CGame();
+  CGame(const CGame&) = delete;
+  CGame& operator=(const CGame&) = delete;
+
+  // INIT_CONTAINER; angles in degrees. A hand is never visible; the held cards ignore the
+  // angles. An unknown type still takes its id, as a hidden reserve, so that the indexes stay
+  // the server's.
+  void CreateContainer(int type, int player, int x, int y, int z, int angleX, int angleY, int angleZ, int visible);
+  // INIT_CARD: the card at the end of its container. 0, or -1 when no container has that id.
+  int CreateCard(int containerId, int cardId, int group, int value, const char* faceFile, const char* setName,
+                 int faceUp);
+  // MOVE_CARD: the card goes to the destination at once and its move runs for the card speed
+  // (the duration is not used); the move's end acknowledges it. -1 when no container holds the
+  // card or the destination does not exist: then MOVE_END is sent at once, since the server
+  // waits for one per MOVE_CARD.
+  int MoveCard(int cardId, int destination, int position, int duration, int faceUp, int notifyId);
+  // BEST_MOVE: the first card with that id in the containers, or none.
+  void PointCard(int cardId);
+  // FLIP_SELECTION: toggles the card's selected flag, with sound 9.
+  void FlipSelectedCard(int containerIndex, int cardId);
+  CContainer* GetContainer(int index) const;
+  int GetContainerCount() const { return static_cast<int>(containers.size()); }
+  void RelayoutContainers();
+
+  // CREATE_TEXT, SET_TEXT (the first text with that id), CLEAR_TEXT. A null text reads as "";
+  // texts are cut to 255 characters.
+  void AddText(int id, int x, int y, const char* text);
+  void SetText(int id, const char* text);
+  void ClearTexts();
+  const std::vector<TableText>& Texts() const { return texts; }
+
+  // What lies under the pointer at (x, y) in window pixels: the nearest card (moving and held
+  // cards skipped), which becomes the hovered card, or -1; the nearest visible marker of a
+  // column, pot, reserve or row, which becomes the hovered container, or -1.
+  int PickCard(int x, int y);
+  int PickContainer(int x, int y);
+  CCard* GetCardById(int cardId) const;
+  void SetMousePosition(int x, int y);
+
+  void Draw();
+  // Empties the table for the next game: texts, cards, containers, moves and the event queue;
+  // the camera back to its menu view and the menu music. Scene objects and options stay.
+  void Reset();
+  // The shared back (the back-card name under data/cards/back/) and rim textures.
+  void LoadCardTextures();
+  // Takes the object over; it is drawn first every frame.
+  void AddSceneObject(CObject* object);
+  void RescaleFont();
+  CRender* GetRenderer() const { return renderer; }
+
+  // The options, written to config.ini as SpeedCard and ShowBestMove.
+  void SetSpeedCard(int milliseconds);
+  void SetShowBestMove(int flag);
+  int GetSpeedCard() const { return cardSpeed; }
+  int GetShowBestMove() const { return showBestMove; }
+
+  void SetRunning(int flag) { running = flag; }
+  int IsRunning() const { return running; }
+  int GetStartParameter() const { return startParameter; }
+  void SetGameId(const char* id);
+  const char* GetGameId() const { return gameId; }
+  void SetBackCardName(const std::string& name) { backCardName = name; }
+  CPlayer* GetSeatContainer() const { return seatContainer; }
+  CFont& Font() { return font; }
+
+ private:
+  // Deletes every container.
+  void DestroyContainers();
+
+  char gameId[64] = {};
+  std::string backCardName;
+  std::vector<CContainer*> containers;
+  std::vector<CObject*> sceneObjects;
+  CPlayer* seatContainer = nullptr;
+  CRender* renderer;
+  int32_t running = 0;
+  int32_t startParameter = 1000;
+  int32_t showBestMove = 0;
+  int32_t cardSpeed = 800;
+  std::vector<TableText> texts;
+  int32_t textsDirty = 1;
+  CFont font;
+};

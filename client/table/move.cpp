@@ -1,0 +1,49 @@
+#include "client/table/move.h"
+
+#include "client/net/local_events.h"
+#include "client/table/card.h"
+#include "client/table/table_outlets.h"
+#include "common/message.h"
+
+namespace {
+constexpr int kStepMs = 10;
+}
+
+CMove::CMove(CCard* card, float x, float y, float z, float qw, float qx, float qy, float qz, int durationMs,
+             int notifyId, bool serverMove)
+    : steps(durationMs / kStepMs < 1 ? 1 : durationMs / kStepMs),
+      current(steps == 1 ? 1 : 0),
+      card(card),
+      startOrientation(card->GetOrientation()),
+      targetPosition{x, y, z},
+      targetOrientation{qw, qx, qy, qz},
+      notifyId(notifyId),
+      serverMove(serverMove) {}
+
+int CMove::Step() {
+  if (current == 0) {
+    if (card->IsMoving()) return 1;
+    card->SetMoving(1);
+    const float f = 1.0f / static_cast<float>(steps);
+    const CVector3 from = card->GetPosition();
+    delta = CVector3{(targetPosition.x - from.x) * f, (targetPosition.y - from.y) * f,
+                     (targetPosition.z - from.z) * f};
+  } else if (current == steps) {
+    card->GetPosition() = targetPosition;
+    card->GetOrientation() = targetOrientation;
+    card->SetMoving(0);
+    return 0;
+  }
+  card->Translate(delta.x, delta.y, delta.z);
+  const float t = static_cast<float>(current) / static_cast<float>(steps);
+  Slerp(&card->GetOrientation(), &startOrientation, &targetOrientation, t);
+  ++current;
+  return 1;
+}
+
+void CMove::Finish() {
+  if (!serverMove) return;
+  Message* done = new Message(MOVE_DONE, 0);
+  done->AddInt(notifyId);
+  Outlets().post(done);
+}

@@ -1,0 +1,38 @@
+// CMove: one animation of one card from its pose to a target pose in 10 ms steps: a straight
+// line at constant speed, the orientation slerped one step behind, an exact end pose. A move
+// waits while another move animates its card. A server move (one the server asked for) is
+// acknowledged when it ends, whatever its chain number; the containers' glides are silent.
+#pragma once
+
+#include <cstdint>
+
+#include "lib3d/math/math_types.h"
+
+class CCard;
+
+class CMove {
+ public:
+  // duration in ms; steps = duration / 10, at least 1.
+  CMove(CCard* card, float x, float y, float z, float qw, float qx, float qy, float qz, int durationMs,
+        int notifyId, bool serverMove);
+
+  // 1 while the move goes on, 0 in the step in which it has just ended.
+  int Step();
+  // A server move's MOVE_DONE {notify id}.
+  void Finish();
+
+  bool IsServerMove() const { return serverMove; }
+  int GetNotifyId() const { return notifyId; }
+  CCard* GetCard() const { return card; }
+
+ private:
+  int32_t steps;
+  int32_t current;
+  CCard* card;
+  CQuaternion startOrientation;
+  CVector3 targetPosition;
+  CQuaternion targetOrientation;
+  CVector3 delta{0.0f, 0.0f, 0.0f};
+  int32_t notifyId;
+  bool serverMove;
+};

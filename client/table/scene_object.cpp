@@ -1,0 +1,74 @@
+#include "client/table/scene_object.h"
+
+#include "lib3d/render/data_folder.h"
+#include "lib3d/render/render.h"
+#include "lib3d/render/vertex_buffer.h"
+
+namespace {
+// Positions, first texture coordinates per vertex, normals and static buffers.
+constexpr uint32_t kSceneMeshFlags = 0x1 | 0x4 | 0x80 | 0x8 | 0x200000;
+
+void DrawBuffer(CRender* renderer, CVertexBuffer* buffer) {
+  if (!buffer) return;
+  renderer->currentMeshBuffer = buffer;
+  renderer->DrawMesh();
+}
+}  // namespace
+
+CObject::CObject(CRender* renderer) : renderer(renderer), meshFlags(kSceneMeshFlags) {}
+
+CObject::~CObject() {
+  CObject::Release();
+  renderer = nullptr;
+}
+
+void CObject::Release() {
+  if (!buffer) return;
+  buffer->Release();
+  delete buffer;
+  buffer = nullptr;
+}
+
+CObjectMesh::CObjectMesh(CRender* renderer) : CObject(renderer), VYX3D(renderer) {}
+
+void CObjectMesh::Draw() {
+  if (!built) {
+    UploadMeshes(meshFlags);
+    built = 1;
+  }
+  CObject::renderer->SetWorld(PoseMatrix(GetPosition(), GetOrientation()));
+  for (int32_t i = 0; i < NodeCount(); ++i) DrawBuffer(CObject::renderer, NodeAt(i)->buffer);
+}
+
+void CObjectMesh::Release() {
+  built = 0;
+  ReleaseBuffers();
+  Clear();
+}
+
+CObjectSimple::CObjectSimple(CRender* renderer, float x, float y, float z, float qw, float qx, float qy, float qz)
+    : CObject(renderer) {
+  Set(x, y, z, qw, qx, qy, qz);
+}
+
+CObjectSimple::~CObjectSimple() { CObject3D::Clear(); }
+
+CVertexBuffer* CObjectSimple::UploadedBuffer() {
+  if (!buffer) buffer = renderer->UploadMesh(this, meshFlags);
+  return buffer;
+}
+
+void CObjectSimple::Draw() {
+  CVertexBuffer* mesh = UploadedBuffer();
+  renderer->SetWorld(PoseMatrix(GetPosition(), GetOrientation()));
+  DrawBuffer(renderer, mesh);
+}
+
+CObjectMesh* LoadMesh(CRender* renderer, const char* path) {
+  CObjectMesh* object = new CObjectMesh(renderer);
+  object->Release();
+  object->Load(path);
+  object->UploadModelTextures(0, DataFolder().c_str());
+  object->Animate(-1, 0.0f);
+  return object;
+}

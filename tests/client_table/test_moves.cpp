@@ -1,0 +1,156 @@
+// Card moves on a fake clock: steps of 10 ms with catch-up, the straight path with the
+// orientation one step behind, waiting moves of one card, and the acknowledgement of server
+// moves (chain 0 included) against the silence of the containers' glides.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "client/net/local_events.h"
+#include "client/table/card.h"
+#include "client/table/move.h"
+#include "client/table/move_manager.h"
+#include "server/protocol.h"
+#include "tests/client_table/table_outlets_recorder.h"
+
+namespace {
+
+class Moves : public ::testing::Test {
+ protected:
+  Moves() {
+    CMoveManager::Init();
+    CMoveManager::RestartTiming();
+  }
+  ~Moves() override {
+    CMoveManager::Release();
+    CCard::FreeList();
+  }
+
+  // A card with no face picture at the origin, unrotated.
+  CCard* NewCard(int id = 1) { return new CCard(nullptr, id, 0, 0, 0, 0, 0, 1, 0, 0, 0, "", "", 0, 1); }
+
+  // Advances the clock by ms and runs the move manager once.
+  void Frame(uint32_t ms) {
+    out.now += ms;
+    CMoveManager::Update();
+  }
+
+  OutletsRecorder out;
+};
+
+CMove* MoveTo(CCard* card, float x, int ms, int notify = 0, bool server = false) {
+  return new CMove(card, x, 0, 0, 1, 0, 0, 0, ms, notify, server);
+}
+
+TEST_F(Moves, ShortDurationsJumpToTheTargetOnTheFirstStep) {
+  for (int ms : {0, 5, 10, 19}) {
+    SCOPED_TRACE(ms);
+    CCard* card = NewCard();
+    card->GetPosition().x = 0;
+    CMoveManager::Add(MoveTo(card, 100, ms));
+    Frame(11);
+    EXPECT_FLOAT_EQ(card->GetPosition().x, 100);
+    EXPECT_EQ(CMoveManager::IsBusy(), 0);
+  }
+}
+
+TEST_F(Moves, EightHundredMillisecondsTakeEightySteps_EndingOnTheEightyFirst) {
+  CCard* card = NewCard();
+  CMoveManager::Add(MoveTo(card, 80, 800));
+  for (int step = 1; step <= 80; ++step) {
+    Frame(11);  // one pass: 11 ms elapsed, 1 carried
+    out.now -= 1;
+    ASSERT_NEAR(card->GetPosition().x, step, 1e-3) << step;
+    ASSERT_EQ(CMoveManager::IsBusy(), 1) << step;
+    ASSERT_EQ(card->IsMoving(), 1);
+  }
+  Frame(11);
+  EXPECT_EQ(CMoveManager::IsBusy(), 0);
+  EXPECT_FLOAT_EQ(card->GetPosition().x, 80);
+  EXPECT_EQ(card->IsMoving(), 0);
+}
+
+TEST_F(Moves, TheOrientationLagsOneStepBehindThePosition) {
+  CCard* card = NewCard();
+  CQuaternion turned;
+  turned.SetAxisAngle(0, 1, 0, 1.0f);
+  CMoveManager::Add(new CMove(card, 40, 0, 0, turned.w, turned.x, turned.y, turned.z, 40, 0, false));
+  Frame(11);
+  EXPECT_NEAR(card->GetPosition().x, 10, 1e-4);
+  EXPECT_NEAR(card->GetOrientation().w, 1, 1e-6);  // slerp at 0/4
+  out.now -= 1;
+  Frame(11);
+  CQuaternion expected;
+  expected.SetAxisAngle(0, 1, 0, 0.25f);
+  EXPECT_NEAR(card->GetOrientation().w, expected.w, 1e-5);
+  EXPECT_NEAR(card->GetOrientation().y, expected.y, 1e-5);
+}
+
+TEST_F(Moves, ASlowFrameRunsOnePassPerTenMillisecondsAndCarriesTheRest) {
+  CCard* card = NewCard();
+  CMoveManager::Add(MoveTo(card, 100, 100));  // 10 units a step
+  Frame(55);
+  EXPECT_NEAR(card->GetPosition().x, 50, 1e-3);
+  Frame(5);  // 5 carried + 5 = 10: not more than one step, so nothing runs
+  EXPECT_NEAR(card->GetPosition().x, 50, 1e-3);
+  Frame(1);
+  EXPECT_NEAR(card->GetPosition().x, 60, 1e-3);
+}
+
+TEST_F(Moves, ASecondMoveOfTheSameCardWaitsAndStartsInTheStepTheFirstEnds) {
+  CCard* card = NewCard();
+  CQuaternion half;
+  half.SetAxisAngle(0, 1, 0, 2.0f);
+  CMoveManager::Add(new CMove(card, 20, 0, 0, half.w, half.x, half.y, half.z, 20, 0, false));
+  CMoveManager::Add(MoveTo(card, 40, 20));  // starts from the orientation the card has now
+  Frame(11);
+  Frame(10);
+  EXPECT_NEAR(card->GetPosition().x, 20, 1e-4);
+  EXPECT_EQ(CMoveManager::IsBusy(), 2);
+  Frame(10);  // the first ends; the second takes its first step in the same pass
+  EXPECT_EQ(CMoveManager::IsBusy(), 1);
+  EXPECT_NEAR(card->GetPosition().x, 30, 1e-4);
+  EXPECT_NEAR(card->GetOrientation().w, 1, 1e-6);  // slerp from the identity it was made with
+  Frame(10);
+  Frame(10);
+  EXPECT_EQ(CMoveManager::IsBusy(), 0);
+  EXPECT_NEAR(card->GetPosition().x, 40, 1e-4);
+}
+
+TEST_F(Moves, ServerMovesPostMoveEndThenMoveDoneInTheSameStep_ChainZeroToo) {
+  for (int chain : {7, 0}) {
+    SCOPED_TRACE(chain);
+    out.Forget();
+    CCard* card = NewCard();
+    CMoveManager::Add(MoveTo(card, 10, 10, chain, true));
+    Frame(11);
+    const std::vector<OutletEvent> expected = {{MOVE_END, 0, 0}, {MOVE_DONE, 1, chain}};
+    EXPECT_EQ(out.posted, expected);
+  }
+}
+
+TEST_F(Moves, GlidesPostNothingButEveryMovePlaysAPickUpAndALandingSound) {
+  CCard* card = NewCard();
+  CMoveManager::Add(MoveTo(card, 10, 10));
+  ASSERT_EQ(out.sounds.size(), 1u);
+  EXPECT_GE(out.sounds[0], 2);
+  EXPECT_LE(out.sounds[0], 4);
+  Frame(11);
+  EXPECT_TRUE(out.posted.empty());
+  ASSERT_EQ(out.sounds.size(), 2u);
+  EXPECT_GE(out.sounds[1], 5);
+  EXPECT_LE(out.sounds[1], 7);
+}
+
+TEST_F(Moves, IsBusyCountsWaitingMovesAndClearPostsNothing) {
+  CCard* card = NewCard();
+  CMoveManager::Add(MoveTo(card, 10, 500, 3, true));
+  CMoveManager::Add(MoveTo(card, 20, 500, 4, true));
+  Frame(11);
+  EXPECT_EQ(CMoveManager::IsBusy(), 2);
+  CMoveManager::Clear();
+  EXPECT_EQ(CMoveManager::IsBusy(), 0);
+  Frame(1000);
+  EXPECT_TRUE(out.posted.empty());
+}
+
+}  // namespace

@@ -1,0 +1,265 @@
+// The card table's operations on the recording device: containers from INIT_CONTAINER (an
+// unknown type keeps the indexes aligned), cards from INIT_CARD with the face-name check, card
+// moves with their lift, speed and acknowledgement (at once when the move cannot be made),
+// selection, the texts, the options and the reset.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "client/net/local_events.h"
+#include "client/table/placement.h"
+#include "common/user_folder.h"
+#include "server/protocol.h"
+#include "tests/client_table/table_fixture.h"
+#include "tests/sys/temp_folder.h"
+
+namespace {
+
+void ExpectSameRotation(const CQuaternion& a, const CQuaternion& b) {
+  EXPECT_NEAR(std::fabs(CQuaternion::Dot(a, b)), 1.0f, 1e-5f);
+}
+
+using Table = TableOnRecorder;
+
+TEST_F(Table, ContainersTakeTheServersAnglesAndKinds) {
+  game->CreateContainer(0, 0, 10, 20, 30, 90, 0, 90, 1);
+  game->CreateContainer(1, 0, 0, 0, 0, 0, 0, 0, 1);
+  game->CreateContainer(5, 0, 0, 0, 0, 45, 45, 45, 1);
+  ASSERT_EQ(game->GetContainerCount(), 3);
+  CContainer* column = game->GetContainer(0);
+  const CQuaternion qx = AxisAngle(CVector3{1, 0, 0}, 90 * 3.1415927f / 180);
+  const CQuaternion qz = AxisAngle(CVector3{0, 0, 1}, 90 * 3.1415927f / 180);
+  ExpectSameRotation(column->GetOrientation(), qx.Multiply(qz));
+  EXPECT_FLOAT_EQ(column->GetPosition().z, 30);
+  EXPECT_EQ(column->GetType(), CONTAINER_COLUMN);
+  EXPECT_EQ(column->IsVisible(), 1);
+  EXPECT_EQ(game->GetContainer(1)->GetType(), CONTAINER_HAND);
+  EXPECT_EQ(game->GetContainer(1)->IsVisible(), 0);  // a hand is never visible
+  CContainer* held = game->GetContainer(2);
+  EXPECT_EQ(held->GetType(), CONTAINER_PLAYER);
+  EXPECT_EQ(held->IsVisible(), 0);
+  ExpectSameRotation(held->GetOrientation(), CQuaternion{1, 0, 0, 0});
+  EXPECT_EQ(static_cast<CContainer*>(game->GetSeatContainer()), held);
+}
+
+TEST_F(Table, AnUnknownTypeTakesItsIndexAsAHiddenReserve) {
+  game->CreateContainer(6, 0, 0, 0, 0, 0, 0, 0, 1);
+  game->CreateContainer(-1, 0, 0, 0, 0, 0, 0, 0, 1);
+  game->CreateContainer(4, 0, 0, 0, 0, 0, 0, 0, 1);
+  ASSERT_EQ(game->GetContainerCount(), 3);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(game->GetContainer(i)->GetId(), i);
+    EXPECT_EQ(game->GetContainer(i)->GetType(), CONTAINER_RESERVE);
+    EXPECT_EQ(game->GetContainer(i)->IsVisible(), 0);
+  }
+  // A card for container 2 lands in the row, where the server put it.
+  EXPECT_EQ(game->CreateCard(2, 7, 0, 0, "", "", 1), 0);
+  EXPECT_EQ(game->GetContainer(2)->Cards().size(), 1u);
+  EXPECT_EQ(game->GetContainer(2)->GetType(), CONTAINER_ROW);
+}
+
+TEST_F(Table, CardsAreBuiltAtTheEndOfTheirContainer) {
+  game->CreateContainer(4, 0, 100, 0, 0, 0, 0, 0, 1);
+  EXPECT_EQ(game->CreateCard(0, 1, 2, 3, "", "", 1), 0);
+  EXPECT_EQ(game->CreateCard(0, 2, 2, 4, "", "", 0), 0);
+  EXPECT_EQ(game->CreateCard(5, 3, 0, 0, "", "", 1), -1);
+  CCard* second = game->GetCardById(2);
+  ASSERT_NE(second, nullptr);
+  EXPECT_NEAR(second->GetPosition().x, 100 + 13.75f, 1e-3);
+  EXPECT_EQ(second->IsFaceUp(), 0);
+  EXPECT_EQ(second->GetContainerIndex(), 0);
+  EXPECT_EQ(CCard::GetList().size(), 2u);
+}
+
+TEST_F(Table, OnlyPlainNamesLoadAFacePicture) {
+  struct Case {
+    const char* face;
+    const char* set;
+    bool loads;
+  } cases[] = {
+      {"7s.png", "classic", true}, {"t21.png", "tarot", true}, {"../x.png", "classic", false},
+      {"a/b.png", "classic", false}, {"a\\b.png", "classic", false}, {".x.png", "classic", false},
+      {"a\x01.png", "classic", false}, {"", "classic", false}, {"7s.png", "..", false},
+      {"7s.png", "", false}, {"7s.png", nullptr, false}, {nullptr, "classic", false},
+  };
+  game->CreateContainer(3, 0, 0, 0, 0, 0, 0, 0, 1);
+  int id = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.face ? c.face : "(null)") + " in " + (c.set ? c.set : "(null)"));
+    ASSERT_EQ(game->CreateCard(0, ++id, 0, 0, c.face, c.set, 1), 0);  // every card is built
+    EXPECT_EQ(game->GetCardById(id)->GetFaceTexture() != -1, c.loads);
+  }
+  EXPECT_EQ(game->GetContainer(0)->Cards().size(), std::size(cases));
+}
+
+class TableMoves : public TableOnRecorder {
+ protected:
+  TableMoves() {
+    game->CreateContainer(3, 0, 0, 0, 0, 0, 0, 0, 1);  // 0: reserve on the table
+    game->CreateContainer(4, 0, 300, 0, 0, 0, 0, 0, 1);  // 1: row
+    game->CreateCard(0, 1, 0, 0, "", "", 1);
+    game->CreateCard(0, 2, 0, 0, "", "", 1);
+    out.Forget();
+  }
+};
+
+TEST_F(TableMoves, AMovedCardLyingLowIsLiftedToSixtyAndAHighOneGlidesFromWhereItIs) {
+  CCard* low = game->GetCardById(1);
+  CCard* high = game->GetCardById(2);
+  low->GetPosition().y = 10;
+  high->GetPosition().y = 80;
+  ASSERT_EQ(game->MoveCard(1, 1, 0, 300, 1, 5), 0);
+  ASSERT_EQ(game->MoveCard(2, 1, 1, 300, 1, 6), 0);
+  EXPECT_FLOAT_EQ(low->GetPosition().y, 60);
+  EXPECT_FLOAT_EQ(high->GetPosition().y, 80);
+  EXPECT_EQ(low->GetContainerIndex(), 1);
+  EXPECT_EQ(game->GetContainer(1)->Cards().size(), 2u);
+  EXPECT_TRUE(game->GetContainer(0)->Cards().empty());
+}
+
+TEST_F(TableMoves, AMoveTakesTheCardSpeedNotTheMessagesDuration) {
+  struct Case {
+    int speed;
+  } cases[] = {{800}, {200}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.speed);
+    game->SetSpeedCard(c.speed);
+    CMoveManager::RestartTiming();
+    ASSERT_EQ(game->MoveCard(1, 1, 0, 300, 1, 1), 0);
+    out.now += 10 * (c.speed / 10) + 1;  // every step but the final one
+    CMoveManager::Update();
+    EXPECT_EQ(CMoveManager::IsBusy(), 1);
+    out.now += 10;
+    CMoveManager::Update();
+    EXPECT_EQ(CMoveManager::IsBusy(), 0);
+    ASSERT_EQ(game->MoveCard(1, 0, -1, 300, 1, 1), 0);  // back for the next case
+    Settle();
+  }
+}
+
+TEST_F(TableMoves, ServerMovesAreAcknowledgedWhenTheyEnd_ChainZeroIncluded) {
+  ASSERT_EQ(game->MoveCard(1, 1, 0, 300, 1, 0), 0);
+  EXPECT_TRUE(out.posted.empty());
+  Settle();
+  const std::vector<OutletEvent> expected = {{MOVE_END, 0, 0}, {MOVE_DONE, 1, 0}};
+  EXPECT_EQ(out.posted, expected);
+  EXPECT_TRUE(out.sent.empty());
+}
+
+TEST_F(TableMoves, AMoveThatCannotBeMadeIsAcknowledgedAtOnce) {
+  struct Case {
+    const char* what;
+    int card, destination;
+  } cases[] = {{"unknown card", 99, 1}, {"destination -1", 1, -1}, {"destination past the end", 1, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    out.Forget();
+    EXPECT_EQ(game->MoveCard(c.card, c.destination, 0, 300, 1, 3), -1);
+    const std::vector<OutletEvent> expected = {{MOVE_END, 0, 0}};
+    EXPECT_EQ(out.sent, expected);
+    EXPECT_EQ(CMoveManager::IsBusy(), 0);
+  }
+  EXPECT_EQ(game->GetContainer(0)->Cards().size(), 2u);  // the card stayed where it was
+}
+
+TEST_F(TableMoves, AMovedCardArrivesUnselectedAndNoLongerHovered) {
+  CCard* card = game->GetCardById(1);
+  game->FlipSelectedCard(0, 1);
+  CCard::SetHovered(card);
+  ASSERT_EQ(card->IsSelected(), 1);
+  game->MoveCard(1, 1, 0, 300, 1, 1);
+  EXPECT_EQ(card->IsSelected(), 0);
+  EXPECT_EQ(CCard::GetHovered(), nullptr);
+}
+
+TEST_F(TableMoves, FlipSelectedCardTogglesWithAClick) {
+  CCard* card = game->GetCardById(2);
+  game->FlipSelectedCard(0, 2);
+  EXPECT_EQ(card->IsSelected(), 1);
+  game->FlipSelectedCard(0, 2);
+  EXPECT_EQ(card->IsSelected(), 0);
+  EXPECT_EQ(out.sounds, (std::vector<int>{9, 9}));
+  game->FlipSelectedCard(1, 2);  // not in that container
+  game->FlipSelectedCard(7, 2);  // no such container
+  EXPECT_EQ(out.sounds.size(), 2u);
+  EXPECT_EQ(card->IsSelected(), 0);
+}
+
+TEST_F(TableMoves, BestMovePointsAtTheCardInTheContainers) {
+  game->PointCard(2);
+  EXPECT_EQ(CCard::GetBestMove(), game->GetCardById(2));
+  game->PointCard(42);
+  EXPECT_EQ(CCard::GetBestMove(), nullptr);
+}
+
+TEST_F(Table, TextsAreAddedSetOnceByIdCutAndNullReadsEmpty) {
+  game->AddText(1, 10, 20, "first");
+  game->AddText(1, 30, 40, "second");
+  game->AddText(2, 0, 0, nullptr);
+  game->SetText(1, "changed");
+  game->SetText(9, "nobody");
+  ASSERT_EQ(game->Texts().size(), 3u);
+  EXPECT_STREQ(game->Texts()[0].text, "changed");
+  EXPECT_STREQ(game->Texts()[1].text, "second");
+  EXPECT_STREQ(game->Texts()[2].text, "");
+  EXPECT_EQ(game->Texts()[0].sprite, -1);
+  const std::string tooLong(300, 'x');
+  game->SetText(2, tooLong.c_str());
+  EXPECT_EQ(std::strlen(game->Texts()[2].text), 255u);
+  game->SetText(2, nullptr);
+  EXPECT_STREQ(game->Texts()[2].text, "");
+  game->ClearTexts();
+  EXPECT_TRUE(game->Texts().empty());
+}
+
+TEST_F(Table, TheOptionsAreWrittenToTheSettingsFile) {
+  TempFolder folder;
+  char saved[sizeof GamePath];
+  std::memcpy(saved, GamePath, sizeof saved);
+  std::snprintf(GamePath, sizeof GamePath, "%s/", folder.Path().c_str());
+  game->SetSpeedCard(350);
+  game->SetShowBestMove(1);
+  const std::string config = ReadFileText(folder / "config.ini");
+  std::memcpy(GamePath, saved, sizeof saved);
+  EXPECT_EQ(game->GetSpeedCard(), 350);
+  EXPECT_EQ(game->GetShowBestMove(), 1);
+  EXPECT_NE(config.find("SpeedCard=350"), std::string::npos) << config;
+  EXPECT_NE(config.find("ShowBestMove=1"), std::string::npos) << config;
+}
+
+TEST_F(Table, ResetEmptiesTheTableForTheNextGame) {
+  game->CreateContainer(4, 0, 0, 0, 0, 0, 0, 0, 1);
+  game->CreateContainer(5, 0, 0, 0, 0, 0, 0, 0, 0);
+  game->CreateCard(0, 1, 0, 0, "", "", 1);
+  game->CreateCard(0, 2, 0, 0, "", "", 1);
+  game->AddText(1, 0, 0, "score");
+  game->PointCard(1);
+  game->SetRunning(1);
+  game->MoveCard(1, 1, 0, 0, 1, 4);
+  CEventManager::Post(new Message(MIX, 0));
+  r.GetCamera()->SetPosition(0, 400, -550);
+  out.Forget();
+
+  game->Reset();
+
+  EXPECT_EQ(game->IsRunning(), 0);
+  EXPECT_EQ(game->GetContainerCount(), 0);
+  EXPECT_EQ(game->GetSeatContainer(), nullptr);
+  EXPECT_TRUE(CCard::GetList().empty());
+  EXPECT_EQ(CCard::GetBestMove(), nullptr);
+  EXPECT_TRUE(game->Texts().empty());
+  EXPECT_EQ(CMoveManager::IsBusy(), 0);
+  EXPECT_EQ(CEventManager::GetQueueLength(), 0);
+  EXPECT_EQ(out.music, (std::vector<std::string>{"stop", "play 0"}));
+  const CVector3 eye = r.GetCamera()->GetPosition(), target = r.GetCamera()->GetTarget();
+  EXPECT_NEAR(eye.y, 500, 1e-3);
+  EXPECT_NEAR(eye.z, 2000, 1e-3);
+  EXPECT_NEAR(target.x * target.x + target.y * target.y + target.z * target.z, 0, 1e-6);
+  game->CreateContainer(3, 0, 0, 0, 0, 0, 0, 0, 1);
+  EXPECT_EQ(game->GetContainer(0)->GetId(), 0);
+  EXPECT_TRUE(out.posted.empty());
+}
+
+}  // namespace

@@ -29,6 +29,9 @@ int CMove::Step() {
     delta = CVector3{(targetPosition.x - from.x) * f, (targetPosition.y - from.y) * f,
                      (targetPosition.z - from.z) * f};
   } else if (current == steps) {
+    // A one-step move also waits for a move that still animates its card: jumping now would
+    // let that move put the card back on its older target when it ends.
+    if (steps == 1 && card->IsMoving()) return 1;
     card->GetPosition() = targetPosition;
     card->GetOrientation() = targetOrientation;
     card->SetMoving(0);

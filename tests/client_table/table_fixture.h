@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 
 #include "client/net/event_manager.h"
@@ -12,8 +13,10 @@
 #include "client/table/container.h"
 #include "client/table/game.h"
 #include "client/table/move_manager.h"
+#include "common/user_folder.h"
 #include "tests/client_table/table_outlets_recorder.h"
 #include "tests/render/recording_renderer.h"
+#include "tests/sys/temp_folder.h"
 
 class TableOnRecorder : public ::testing::Test {
  protected:
@@ -33,6 +36,8 @@ class TableOnRecorder : public ::testing::Test {
     CMoveManager::Init();
     CMoveManager::RestartTiming();
     CEventManager::Init(nullptr);
+    std::snprintf(savedGamePath, sizeof savedGamePath, "%s", GamePath);
+    std::snprintf(GamePath, sizeof GamePath, "%s/", user.Path().c_str());  // config.ini goes there
     game = std::make_unique<CGame>(&r);
     BeginFrame();
   }
@@ -44,6 +49,7 @@ class TableOnRecorder : public ::testing::Test {
     CCard::FreeTextures();
     CPlayer::FreeTextures();
     CContainer::FreeTextures();
+    std::snprintf(GamePath, sizeof GamePath, "%s", savedGamePath);
   }
 
   // The camera's view and the projection in force, as at the start of a frame.
@@ -57,6 +63,8 @@ class TableOnRecorder : public ::testing::Test {
     CMoveManager::Update();
   }
 
+  TempFolder user;
+  char savedGamePath[sizeof GamePath];
   OutletsRecorder out;
   RecordingRenderer recording;
   CRender& r;

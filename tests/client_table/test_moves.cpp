@@ -116,6 +116,19 @@ TEST_F(Moves, ASecondMoveOfTheSameCardWaitsAndStartsInTheStepTheFirstEnds) {
   EXPECT_NEAR(card->GetPosition().x, 40, 1e-4);
 }
 
+TEST_F(Moves, AOneStepGlideWaitsForTheMoveThatAnimatesItsCardAndHasTheLastWord) {
+  CCard* card = NewCard();
+  CMoveManager::Add(MoveTo(card, 100, 800, 1, true));  // a server move
+  Frame(11);
+  CMoveManager::Add(MoveTo(card, 50, 10));  // a hand re-placing the card meanwhile
+  Frame(100);
+  EXPECT_NEAR(card->GetPosition().x, 11 * 1.25f, 1e-3);  // still on the server move's line: 11 steps
+  EXPECT_EQ(CMoveManager::IsBusy(), 2);
+  Frame(2000);
+  EXPECT_EQ(CMoveManager::IsBusy(), 0);
+  EXPECT_FLOAT_EQ(card->GetPosition().x, 50);
+}
+
 TEST_F(Moves, ServerMovesPostMoveEndThenMoveDoneInTheSameStep_ChainZeroToo) {
   for (int chain : {7, 0}) {
     SCOPED_TRACE(chain);

@@ -215,14 +215,9 @@ TEST_F(Table, TextsAreAddedSetOnceByIdCutAndNullReadsEmpty) {
 }
 
 TEST_F(Table, TheOptionsAreWrittenToTheSettingsFile) {
-  TempFolder folder;
-  char saved[sizeof GamePath];
-  std::memcpy(saved, GamePath, sizeof saved);
-  std::snprintf(GamePath, sizeof GamePath, "%s/", folder.Path().c_str());
   game->SetSpeedCard(350);
   game->SetShowBestMove(1);
-  const std::string config = ReadFileText(folder / "config.ini");
-  std::memcpy(GamePath, saved, sizeof saved);
+  const std::string config = ReadFileText(user / "config.ini");
   EXPECT_EQ(game->GetSpeedCard(), 350);
   EXPECT_EQ(game->GetShowBestMove(), 1);
   EXPECT_NE(config.find("SpeedCard=350"), std::string::npos) << config;

@@ -1,0 +1,230 @@
+// The card table against the project's real server, drawn on a real GL context (llvmpipe): a
+// deal of belote arrives through the connection, the event queue, the move manager and the
+// table, and the table that results is checked by its own state and by a screenshot kept in
+// the build folder.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <climits>
+#include <cmath>
+#include <memory>
+#include <thread>
+
+#include "client/net/event_manager.h"
+#include "client/net/network.h"
+#include "client/table/move_manager.h"
+#include "client/table/placement.h"
+#include "client/table/scene_object.h"
+#include "client/table/table_outlets.h"
+#include "common/user_folder.h"
+#include "lib3d/render/data_folder.h"
+#include "server/protocol.h"
+#include "tests/client/client_fixture.h"
+#include "tests/client_table/table_target.h"
+#include "tests/gfx/gl_test_context.h"
+#include "tests/render/recording_renderer.h"
+#include "tests/server/server_harness.h"
+#include "tests/sys/temp_folder.h"
+
+namespace {
+
+constexpr int kWidth = 1024, kHeight = 768;
+
+uint32_t& Now() {
+  static uint32_t now = 0;
+  return now;
+}
+
+// The client's scene defaults after the logo: the projection, the render states and the light.
+void SetSceneDefaults(CRender& r) {
+  SetUpVector(0, 1, 0);
+  r.nearPlane = 100;
+  r.farPlane = 10000;
+  r.focal = static_cast<float>(r.Width);
+  r.InitViewport();
+  r.SetState(RS_TEXTURE_CREATION, 8);
+  const int states[][2] = {{RS_DEPTH, 1},    {RS_CULL, 1},     {RS_CULL, 5},     {RS_TEXTURE0, 1},  {RS_TEXTURE1, 1},
+                           {RS_BLEND, 1},    {RS_LIGHTING, 1}, {RS_SPECULAR, 1}, {RS_OPTION_K, 51}};
+  for (const auto& s : states) r.SetState(s[0], s[1]);
+  r.EnableLight(0);
+  r.SetAmbient(0.8f, 0.8f, 0.8f);
+  r.SetPointLight(0, 500, -100, 500, 1, 1, 1, 0.001f, 10000);
+}
+
+// A server folder with the game folder's rules scripts and French script list.
+struct ServerFolder {
+  ServerFolder() {
+    WriteFileText(folder / "game.ini", "[Game]\r\nLang=fr\r\n");
+    EXPECT_EQ(symlink(GAME_FOLDER "/games", (folder / "games").c_str()), 0);
+    EXPECT_EQ(symlink(GAME_FOLDER "/server_listscripts_fr.txt", (folder / "server_listscripts_fr.txt").c_str()), 0);
+  }
+  TempFolder folder;
+};
+
+class TableAgainstServer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    REQUIRE_GL_CONTEXT();
+    ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
+    ASSERT_EQ(chdir(GAME_FOLDER), 0);  // the client's data paths are relative to the game folder
+    std::snprintf(GamePath, sizeof GamePath, "%s/", user.Path().c_str());
+    d3d8::UseOpenGLBackend();
+    renderer = std::make_unique<CRender>();
+    ASSERT_TRUE(AttachNewDevice(*renderer, kWidth, kHeight)) << d3d8::LastRefusal();
+    CRender& r = *renderer;
+    SetSceneDefaults(r);
+    TableOutlets& o = Outlets();
+    o.playSound = [](int) {};
+    o.playMusic = [](int) {};
+    o.stopMusic = [] {};
+    o.ticks = [] { return Now(); };
+    o.mouseState = [](int* x, int* y) { *x = kWidth / 2, *y = kHeight / 2; };
+
+    game = std::make_unique<CGame>(&r);
+    CCard::SetFaceFolders("francais", "default");
+    game->SetBackCardName("BackCard.png");
+    game->LoadCardTextures();
+    CMoveManager::Init();
+    CMoveManager::RestartTiming();
+    target = std::make_unique<TableTarget>(*game);
+    CEventManager::Init(target.get());
+    CEventManager::SetClock([] { return Now(); });
+    SetDataFolder("data\\mesh\\table\\");
+    CObjectMesh* table = LoadMesh(&r, "data\\mesh\\table\\scenebar.3d");
+    SetDataFolder("data\\textures\\");
+    table->Translate(-210, -250, -110);
+    game->AddSceneObject(table);
+    CPlayer::SetPlateRenderer(&r);
+    CPlayer::InitTextures("fr");
+    CCard::InitTextures(&r);
+    CContainer::SetRenderer(&r);
+    CContainer::InitTextures();
+  }
+  void TearDown() override {
+    if (!renderer) return;
+    CNetwork::Disconnect();
+    CEventManager::Release();
+    game->Reset();
+    game.reset();
+    CMoveManager::Release();
+    CContainer::FreeTextures();
+    CCard::FreeTextures();
+    CPlayer::FreeTextures();
+    ResetOutlets();
+    renderer->FreeVideo();
+    renderer.reset();
+    ASSERT_EQ(chdir(previous), 0);
+  }
+
+  // The new-game exchange of the new-game dialog, then the receive thread.
+  void StartGame(const std::string& script) {
+    ASSERT_TRUE(CNetwork::Connect(""));
+    CNetwork::Send(Make(CREATE_REQUEST, {script, "Joueur"}));
+    std::unique_ptr<Message> reply(CNetwork::Receive());
+    ASSERT_TRUE(reply);
+    ASSERT_EQ(reply->GetType(), CREATE_REPLY);
+    ASSERT_EQ(reply->GetInt(0), 1);
+    CNetwork::Send(Make(START_REQUEST));
+    CNetwork::Send(Make(START_PARAM, {"1000"}));
+    CNetwork::StartThread();
+    game->SetRunning(1);
+  }
+
+  // One frame of the main loop, 20 ms of the client's time: the queue, the moves, the pulse.
+  void Frame() {
+    Now() += 20;
+    SeatPulseAngle() += 20 * 0.2f;
+    ASSERT_EQ(CEventManager::Process(), 1);
+    CMoveManager::Update();
+  }
+
+  // Every card rests on the placement of its position in its container. A hand was fanned
+  // with its count before the last insertion, so its cards are checked as a fan: at one card
+  // height from the hand's point, each turned 1/8 radian further than the one before.
+  void ExpectEveryCardAtItsPlacement() {
+    int cards = 0;
+    for (int c = 0; c < game->GetContainerCount(); ++c) {
+      CContainer* container = game->GetContainer(c);
+      if (container->GetType() == CONTAINER_PLAYER) continue;
+      for (int i = 0; i < static_cast<int>(container->Cards().size()); ++i, ++cards) {
+        CCard* card = container->Cards()[i];
+        EXPECT_EQ(card->GetContainerIndex(), c);
+        if (container->GetType() == CONTAINER_HAND) {
+          ExpectInFan(*container, i);
+          continue;
+        }
+        CVector3 p;
+        CQuaternion q;
+        container->PlacementOf(i, card->IsFaceUp(), p, q);
+        const CVector3& at = card->GetPosition();
+        EXPECT_NEAR(at.x, p.x, 0.05f) << "card " << card->GetId() << " in " << c << " at " << i;
+        EXPECT_NEAR(at.y, p.y, 0.05f) << "card " << card->GetId();
+        EXPECT_NEAR(at.z, p.z, 0.05f) << "card " << card->GetId();
+        EXPECT_NEAR(std::fabs(CQuaternion::Dot(card->GetOrientation(), q)), 1.0f, 1e-3f) << card->GetId();
+      }
+    }
+    EXPECT_EQ(cards, static_cast<int>(CCard::GetList().size()));
+  }
+
+  void ExpectInFan(CContainer& hand, int i) {
+    CCard* card = hand.Cards()[i];
+    const CVector3 offset = Difference(card->GetPosition(), hand.GetPosition());
+    EXPECT_NEAR(std::sqrt(DotProduct(offset, offset)), CCard::GetCardHeight(), 0.05f) << card->GetId();
+    if (i == 0) return;
+    // The azimuth of the card's long axis, in the hand's own frame.
+    const auto turn = [&](CCard* c) {
+      const CVector3 z = LocalZ(c->GetOrientation());
+      return std::atan2(DotProduct(z, LocalX(hand.GetOrientation())), DotProduct(z, LocalZ(hand.GetOrientation())));
+    };
+    float step = turn(card) - turn(hand.Cards()[i - 1]);
+    if (step > 3.1415927f) step -= 2 * 3.1415927f;
+    if (step < -3.1415927f) step += 2 * 3.1415927f;
+    EXPECT_NEAR(step, 0.125f, 1e-3f) << card->GetId();
+  }
+
+  gfxtest::Frame Screenshot(const std::string& name) {
+    CRender& r = *renderer;
+    EXPECT_EQ(r.BeginFrame(), 1);
+    game->Draw();
+    r.EndScene();
+    gfxtest::Frame frame = gfxtest::ReadBackBuffer(r.device);
+    gfxtest::WritePng(frame, std::string(previous) + "/" + name + ".png");
+    r.Present();
+    return frame;
+  }
+
+  char previous[PATH_MAX];
+  TempFolder user;
+  std::unique_ptr<CRender> renderer;
+  std::unique_ptr<CGame> game;
+  std::unique_ptr<TableTarget> target;
+};
+
+TEST_F(TableAgainstServer, ADealOfBeloteLandsWhereTheServerPutsIt) {
+  ServerFolder folder;
+  TestServer server(folder.folder.Path());
+  ASSERT_GT(server.port, 0);
+  UseGamePort(server.port);
+  StartGame("belote");
+
+  // Frames until the deal is done and seat 0 is asked to bid, the moves all ended.
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while ((target->boxSerial == 0 || CMoveManager::IsBusy() || CEventManager::GetQueueLength()) &&
+         std::chrono::steady_clock::now() < end && !CNetwork::MustQuit()) {
+    Frame();
+    if (CEventManager::GetQueueLength() == 0 && !CMoveManager::IsBusy())
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_NE(target->boxSerial, 0) << "no question reached seat 0";
+  EXPECT_EQ(CEventManager::GetRefusedCount(), 0);
+  EXPECT_EQ(CCard::GetList().size(), 32u);
+  EXPECT_GE(target->moveCards, 20);
+  ExpectEveryCardAtItsPlacement();
+  Screenshot("TableAgainstServer.belote");
+  EXPECT_FALSE(CNetwork::MustQuit());
+  CNetwork::Disconnect();
+  EXPECT_EQ(server.Stop(), 0);
+}
+
+}  // namespace

@@ -126,6 +126,27 @@ TEST_F(DrawMesh, LitFormatWithoutTextureGetsTheWhiteMaterial) {
   Free(b);
 }
 
+TEST_F(DrawMesh, MorphFramesDrawTweenedThroughTheDeclaration) {
+  CVertexBuffer* b = Filled(kClientFlags | 0x80000);
+  ASSERT_EQ(b->morphFrameCount, 1);
+  ASSERT_NE(b->morphBuffers, nullptr);
+  ASSERT_NE(b->morphBuffers[0], nullptr);
+  b->tweenFactor = 0.25f;
+  Draw(b);
+  ASSERT_NE(renderer.tweenDeclaration, 0u);
+  const uint32_t declaration = renderer.tweenDeclaration;
+  char shader[64];
+  std::snprintf(shader, sizeof shader, "SetVertexShader(0x%08X)", declaration);
+  EXPECT_TRUE(Has(shader));
+  EXPECT_EQ(Count("SetStreamSource(1, vb#"), 1u);
+  EXPECT_TRUE(Has("SetRenderState(TWEENFACTOR, 0.25)")) << log.Lines("SetRenderState(TWEEN")[0];
+  EXPECT_GE(Count("DrawIndexedPrimitive(TRIANGLELIST, 0, 4, 0, 2)"), 1u);
+  Draw(b);
+  EXPECT_EQ(renderer.tweenDeclaration, declaration);  // made once
+  EXPECT_EQ(Count("CreateVertexShader"), 0u);
+  Free(b);
+}
+
 TEST_F(DrawMesh, FormatEightKeepsTheStreamsAndShaderSetBefore) {
   CVertexBuffer* b = Filled(0x2 | 0x4);
   b->format = 8;

@@ -325,6 +325,20 @@ TEST(MeshObject, ExtractMaterialRenumbersItsVerticesAndFaces) {
   ExpectVec(part.position, 1, 2, 3);
   part.Clear();
 
+  // Morph frames follow their vertices; the frame-name block is copied whole, its length kept.
+  mesh.m.morphFrames[0] = static_cast<MorphVertex*>(std::calloc(5, sizeof(MorphVertex)));
+  mesh.m.morphFrames[0][4].position.Set(7, 8, 9);
+  mesh.m.morphFrameCount = 1;
+  const char names[] = {'o', 'n', 'e'};  // no NUL: one is added
+  ASSERT_TRUE(mesh.m.SetFrameNames(names, 3));
+  CObject3D* morphed = mesh.m.ExtractMaterial(2);
+  ASSERT_EQ(morphed->morphFrameCount, 1);
+  EXPECT_EQ(morphed->morphFrames[0][3].position.z, 9);
+  EXPECT_EQ(morphed->frameNamesSize, 4u);
+  EXPECT_STREQ(morphed->frameNames, "one");
+  morphed->Clear();
+  delete morphed;
+
   CObject3D* none = mesh.m.ExtractMaterial(42);
   ASSERT_NE(none, nullptr);
   EXPECT_EQ(none->vertexCount, 0);

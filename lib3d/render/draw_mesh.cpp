@@ -1,23 +1,24 @@
 // CRenderer::DrawMesh and CRenderer::DrawFace. DrawMesh draws the renderer's current mesh
 // buffer through one of its paths, chosen from the buffer's format, flags and draw ranges: the
 // plain fixed-function draw, the two-texture blend, the environment map, the buffer's own
-// effect, and range by range for uploaded buffers. The built-in effects the paths use are made
-// here on first use and kept in the renderer's slots.
+// effect, range by range for uploaded buffers, shadow volumes (draw_mesh_shadow.cpp) and
+// lightmapped surfaces (draw_mesh_lightmap.cpp). The built-in effects the paths use are made on
+// first use and kept in the renderer's slots.
 //
 // A failed effect creation or technique choice ends the draw at once; a slot that failed stays
 // empty and is tried again by the next draw that needs it.
 #include <cstring>
 
+#include "lib3d/render/draw_mesh.h"
+
 #include "lib3d/model/object3d.h"
 #include "lib3d/render/builtin_effects.h"
 #include "lib3d/render/device_calls.h"
-#include "lib3d/render/renderer.h"
-#include "lib3d/render/vertex_buffer.h"
-#include "platform/gfx/d3d8.h"
-#include "platform/gfx/d3dx8_effect.h"
 #include "platform/gfx/d3dx8_math.h"
 
 using namespace d3d8;
+
+namespace mesh_draw {
 
 namespace {
 
@@ -25,53 +26,20 @@ constexpr int kEnvironmentSlot = 0;
 constexpr int kEnvironmentLitSlot = 1;
 constexpr int kBlendSlot = 2;  // slots 2..5: (MODULATE, MODULATE), (MODULATE, ADD), (ADD, MODULATE), (ADD, ADD)
 
-constexpr DWORD kFvfXyzDiffuseTex1 = D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1;
-constexpr DWORD kFvfXyzNormalTex1 = D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX1;
+}  // namespace
 
-// What one draw call of a path covers: the whole buffer, or one draw range.
-struct DrawSpan {
-  UINT minIndex, vertexCount, startIndex, primitives;
-};
-
-DrawSpan WholeBuffer(const CVertexBuffer& b) {
-  return {0, static_cast<UINT>(b.drawVertexCount), 0, static_cast<UINT>(b.drawIndexCount / 3)};
+DeviceTransforms::DeviceTransforms(IDirect3DDevice8& dev) {
+  dev.GetTransform(D3DTS_VIEW, &view);
+  dev.GetTransform(D3DTS_WORLD, &world);
+  dev.GetTransform(D3DTS_PROJECTION, &projection);
+  D3DXMatrixMultiply(&viewProjection, &view, &projection);
 }
 
-DrawSpan RangeSpan(const DrawRange& r) {
-  return {r.lowestVertex, r.vertexEnd - r.lowestVertex, r.firstIndex, (r.endIndex - r.firstIndex) / 3};
+CVector3 DeviceTransforms::Camera() const {
+  D3DXMATRIX inverse;
+  if (!D3DXMatrixInverse(&inverse, nullptr, &view)) D3DXMatrixIdentity(&inverse);
+  return CVector3{inverse.m[3][0], inverse.m[3][1], inverse.m[3][2]};
 }
-
-class MeshDraw {
- public:
-  MeshDraw(CRenderer& r, CVertexBuffer& b)
-      : r_(r), b_(b), dev_(*r.device), replaceAtEnd_(r.GetOption("Stencil : Replace at End") != 0) {}
-
-  void Run();
-
- private:
-  void SetUpVertices();
-  void SetMaterialOf(TextureId texture);
-  void DrawSpanCall(const DrawSpan& span) {
-    dev_.DrawIndexedPrimitive(D3DPT_TRIANGLELIST, span.minIndex, span.vertexCount, span.startIndex, span.primitives);
-  }
-  // One fixed-function draw counts as the last pass of the stencil rule.
-  void FixedFunctionPass(const DrawSpan& span) {
-    if (replaceAtEnd_) dev_.SetRenderState(D3DRS_STENCILPASS, D3DSTENCILOP_REPLACE);
-    DrawSpanCall(span);
-  }
-  void EffectPasses(ID3DXEffect* effect, const DrawSpan& span);
-  bool CreateSlot(int slot, bool chooseTechnique);
-  bool Blend(const DrawSpan& span, DWORD coord0, DWORD coord1);
-  bool Environment(const DrawSpan& span);
-  bool OwnEffect();
-  bool Ranges();
-  void EndStates();
-
-  CRenderer& r_;
-  CVertexBuffer& b_;
-  IDirect3DDevice8& dev_;
-  const bool replaceAtEnd_;
-};
 
 void MeshDraw::EffectPasses(ID3DXEffect* effect, const DrawSpan& span) {
   UINT passes = 0;
@@ -200,16 +168,11 @@ bool MeshDraw::Environment(const DrawSpan& span) {
   if (FAILED(effect->FindNextValidTechnique(nullptr, &technique))) return false;
   effect->SetTechnique(technique.Name);
 
-  D3DXMATRIX view, world, projection, viewProjection, inverseView;
-  dev_.GetTransform(D3DTS_VIEW, &view);
-  dev_.GetTransform(D3DTS_WORLD, &world);
-  dev_.GetTransform(D3DTS_PROJECTION, &projection);
-  D3DXMatrixMultiply(&viewProjection, &view, &projection);
+  const DeviceTransforms t(dev_);
   IDirect3DBaseTexture8 *tex0 = nullptr, *tex1 = nullptr;
   dev_.GetTexture(0, &tex0);
   dev_.GetTexture(1, &tex1);
-  if (!D3DXMatrixInverse(&inverseView, nullptr, &view)) D3DXMatrixIdentity(&inverseView);
-  const CVector3 camera{inverseView.m[3][0], inverseView.m[3][1], inverseView.m[3][2]};
+  const CVector3 camera = t.Camera();
   CVector3 d{-b_.objectPosition.x, -b_.objectPosition.y, -b_.objectPosition.z};
   d.Normalize();
   // The direction from a light towards the world origin, w = 1; (0, 0, 0, 1) without a light.
@@ -231,8 +194,8 @@ bool MeshDraw::Environment(const DrawSpan& span) {
   light.SetIdentity();
   light.LookAt(CVector3{0, 0, 0}, b_.environmentAxis, 0);
 
-  effect->SetMatrix("matWorld", &world);
-  effect->SetMatrix("matViewProj", &viewProjection);
+  effect->SetMatrix("matWorld", &t.world);
+  effect->SetMatrix("matViewProj", &t.viewProjection);
   effect->SetMatrix("matLight", reinterpret_cast<const D3DXMATRIX*>(light.m));
   effect->SetVector("vecLight", &vecLight);
   const D3DXVECTOR4 posCamera{camera.x, camera.y, camera.z, 0};
@@ -266,11 +229,17 @@ bool MeshDraw::OwnEffect() {
   return true;
 }
 
+void MeshDraw::AlphaKinds(int* first, int* end) {
+  // 0: kind 0; 1: kinds 0 then 1; 2: kind 1; any other value: none.
+  const int32_t d = r_.GetOption("d");
+  *first = d == 2 ? 1 : 0;
+  *end = d == 0 ? 1 : d == 1 || d == 2 ? 2 : 0;
+}
+
 bool MeshDraw::Ranges() {
   dev_.SetIndices(b_.indexBuffer, 0);
-  // Option "d": the alpha kinds drawn, as the half-open range [first, end).
-  const int32_t d = r_.GetOption("d");
-  const int first = d == 2 ? 1 : 0, end = d == 0 ? 1 : d == 1 || d == 2 ? 2 : 0;
+  int first, end;
+  AlphaKinds(&first, &end);
   for (int kind = first; kind < end; ++kind) {
     for (const DrawRange& range : b_.drawRanges) {
       if (range.alpha != kind) continue;
@@ -326,13 +295,14 @@ void MeshDraw::Run() {
 
   bool drawn;
   if (b_.prepared) {
-    // Lightmapped (7) and parallax (9) ranges are not drawn by this engine.
-    if (b_.format == 7 || b_.format == 9) return;
-    drawn = (b_.flags & MeshFlags::kOwnEffect) ? OwnEffect() : Ranges();
+    if (b_.format == 7 || b_.format == 9)
+      drawn = Lightmapped();
+    else
+      drawn = (b_.flags & MeshFlags::kOwnEffect) ? OwnEffect() : Ranges();
   } else if (b_.flags & MeshFlags::kOwnEffect) {
     drawn = OwnEffect();
   } else if (b_.flags & MeshFlags::kEdgeBuffer) {
-    return;  // shadow volumes: not drawn by this engine
+    drawn = ShadowVolumes();
   } else if (b_.format == 4 || b_.format == 6) {
     drawn = Blend(WholeBuffer(b_), 0, 1);
   } else if (!(b_.flags & MeshFlags::kEnvironment)) {
@@ -345,7 +315,7 @@ void MeshDraw::Run() {
   if (drawn) EndStates();
 }
 
-}  // namespace
+}  // namespace mesh_draw
 
 void CRenderer::DrawMesh() {
   CVertexBuffer* buffer = currentMeshBuffer;
@@ -358,7 +328,7 @@ void CRenderer::DrawMesh() {
   if (!renderTargetsEnabled && currentTarget != kTargetScreen) return;
   // A buffer whose device buffers were never made (or are lost) has nothing to draw.
   if (!buffer->vertexBuffer || !buffer->indexBuffer) return;
-  MeshDraw(*this, *buffer).Run();
+  mesh_draw::MeshDraw(*this, *buffer).Run();
 }
 
 void CRenderer::DrawFace(const CFace3D* face) {
@@ -379,7 +349,7 @@ void CRenderer::DrawFace(const CFace3D* face) {
     std::memcpy(p + k * sizeof(FaceVertex), &vertex, sizeof vertex);
   }
   faceVertexBuffer->Unlock();
-  device->SetVertexShader(kFvfXyzDiffuseTex1);
+  device->SetVertexShader(mesh_draw::kFvfXyzDiffuseTex1);
   device->SetStreamSource(0, faceVertexBuffer, sizeof(FaceVertex));
   device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 1);
 }

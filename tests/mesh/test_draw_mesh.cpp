@@ -335,4 +335,134 @@ TEST_F(DrawMesh, DrawFaceWritesThreeVerticesIntoTheSmallBuffer) {
   m.Clear();
 }
 
+// ---- Shadow volumes and lightmapped surfaces --------------------------------------------------
+
+class ShadowAndLightmap : public DrawMesh {
+ protected:
+  void MakeTetrahedron(CObject3D& m) {
+    ASSERT_TRUE(m.Allocate(4, 4));
+    const CVector3 p[4] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    for (int i = 0; i < 4; ++i) m.vertices[i].position = p[i];
+    m.faces[0].SetIndices(0, 1, 2);
+    m.faces[1].SetIndices(0, 3, 1);
+    m.faces[2].SetIndices(0, 2, 3);
+    m.faces[3].SetIndices(1, 3, 2);
+    m.LinkFaces();
+    m.ComputeNormals(-1);
+  }
+  // Camera at (0, 0, -100) looking along +z: the world origin lies 100 units in front of it.
+  void LookFromBehindTheOrigin() {
+    CMatrix view;
+    view.SetIdentity();
+    view.Translate(0, 0, 100);
+    dev->SetTransform(d3d8::D3DTS_VIEW, reinterpret_cast<const d3d8::D3DMATRIX*>(view.m));
+    renderer.nearPlane = 0.1f;
+  }
+  d3d8::IDirect3DBaseTexture8* StageTexture(int stage) {
+    d3d8::IDirect3DBaseTexture8* t = nullptr;
+    dev->GetTexture(stage, &t);
+    if (t) t->Release();  // the stage keeps its own reference
+    return t;
+  }
+};
+
+TEST_F(ShadowAndLightmap, ShadowVolumeFamiliesDrawTheEdgeBufferAndTheirCompanion) {
+  CObject3D m;
+  MakeTetrahedron(m);
+  CVertexBuffer edges, closed;
+  edges.SetRenderer(&renderer);
+  closed.SetRenderer(&renderer);
+  edges.BuildEdgeBuffer(&m, 0x1000 | 0x8 | 0x4);
+  ASSERT_EQ(closed.FillFromMesh(&m, 0x8 | 0x4 | 0x80), d3d8::D3D_OK);
+  edges.shadowCompanion = &closed;
+  edges.shadowLight = 0;
+  edges.shadowLength = 50;
+  LookFromBehindTheOrigin();
+  renderer.SetPointLight(0, 0, 0, -50, 1, 1, 1, 0, 1000);  // in front of the near plane
+  const std::string edgeDraw = "DrawIndexedPrimitive(TRIANGLELIST, 0, 24, 0, 12)";
+  const std::string closedDraw = "DrawIndexedPrimitive(TRIANGLELIST, 0, 4, 0, 4)";
+  struct Case {
+    int32_t family;
+    bool companion;
+  } cases[] = {{0, true}, {1, true}, {2, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.family);
+    *renderer.OptionRef("F") = c.family;
+    Draw(&edges);
+    for (int slot = 9; slot <= 18; ++slot) ASSERT_NE(renderer.effects[slot], nullptr) << slot;
+    EXPECT_GE(Count(edgeDraw), 1u);
+    EXPECT_EQ(Count(closedDraw) > 0, c.companion);
+    // The passes carry their own stencil states: the replace-at-end rule is not applied.
+    EXPECT_EQ(Count("SetRenderState(STENCILPASS, REPLACE)"), 0u);
+  }
+  // Option "H": the light 40 units behind the near plane with the origin in front: nothing is
+  // drawn; without the test the same scene draws.
+  renderer.SetPointLight(0, 0, 0, -140, 1, 1, 1, 0, 1000);
+  *renderer.OptionRef("F") = 0;
+  Draw(&edges);
+  EXPECT_EQ(Count("DrawIndexedPrimitive"), 0u);
+  EXPECT_EQ(Count("SetTextureStageState(1, COLOROP, DISABLE)"), 0u);  // no end states either
+  *renderer.OptionRef("H") = 0;
+  Draw(&edges);
+  EXPECT_GE(Count(edgeDraw), 1u);
+  // A light slot outside the renderer's draws nothing.
+  edges.shadowLight = 5000;
+  Draw(&edges);
+  EXPECT_EQ(Count("DrawIndexedPrimitive"), 0u);
+  edges.shadowCompanion = nullptr;
+  edges.Release();
+  closed.Release();
+  m.Clear();
+}
+
+TEST_F(ShadowAndLightmap, LightmappedRangesTakeTheirTexturesThroughTheOffsets) {
+  std::vector<uint8_t> pixels(4 * 4 * 4, 0x40);
+  for (int i = 0; i < 12; ++i) ASSERT_EQ(renderer.CreateTexture(4, pixels.data(), 4, 0), i);
+  CObject3D m;
+  MakeQuad(m, {10, 10});
+  CVertexBuffer* b = renderer.UploadMesh(&m, 0x400);
+  ASSERT_NE(b, nullptr);
+  ASSERT_EQ(b->format, 7);
+  b->drawRanges[0].lightmap1 = 2;
+  b->drawRanges[0].lightmap2 = 3;
+  Draw(b);
+  ASSERT_NE(renderer.effects[6], nullptr);
+  ASSERT_NE(renderer.effects[7], nullptr);
+  EXPECT_EQ(renderer.currentLightmapEffect, renderer.effects[6]);
+  EXPECT_GE(Count("DrawIndexedPrimitive(TRIANGLELIST, 0, 4, 0, 2)"), 1u);
+  // "tex" = lightmap 1, "lightmap" = the texture, "vectors" = lightmap 2, "bump" = texture + 1.
+  EXPECT_EQ(StageTexture(0), renderer.GetDeviceTexture(2));
+  EXPECT_EQ(StageTexture(1), renderer.GetDeviceTexture(10));
+  EXPECT_EQ(StageTexture(2), renderer.GetDeviceTexture(3));
+  EXPECT_EQ(StageTexture(3), renderer.GetDeviceTexture(11));
+  // The depth-only pass draws without textures and forgets the chosen effect.
+  *renderer.OptionRef("J") = 19;
+  Draw(b);
+  EXPECT_EQ(renderer.currentLightmapEffect, nullptr);
+  for (int stage = 0; stage < 4; ++stage) EXPECT_EQ(StageTexture(stage), nullptr) << stage;
+  *renderer.OptionRef("J") = 20;
+  Free(b);
+
+  // The parallax surface: six textures, "displace" and "horizon" through the offsets 0 and 0.
+  b = renderer.UploadMesh(&m, 0x400 | 0x8 | 0x40000);
+  ASSERT_NE(b, nullptr);
+  ASSERT_EQ(b->format, 9);
+  Draw(b);
+  ASSERT_NE(renderer.effects[8], nullptr);
+  // The technique choice of the device set-up picks slot 8 when one of its techniques fits the
+  // device; when none does, nothing is drawn.
+  if (!renderer.currentSecondEffect) {
+    EXPECT_EQ(Count("DrawIndexedPrimitive"), 0u);
+  } else {
+    EXPECT_EQ(renderer.currentSecondEffect, renderer.effects[8]);
+    EXPECT_GE(Count("DrawIndexedPrimitive(TRIANGLELIST, 0, 4, 0, 2)"), 1u);
+    EXPECT_EQ(StageTexture(3), renderer.GetDeviceTexture(11));
+    EXPECT_EQ(StageTexture(4), renderer.GetDeviceTexture(10));
+    EXPECT_EQ(StageTexture(5), renderer.GetDeviceTexture(10));
+  }
+  for (int stage = 0; stage < 6; ++stage) dev->SetTexture(stage, nullptr);
+  Free(b);
+  m.Clear();
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 #include "lib3d/model/object3d.h"
 #include "platform/gfx/d3dx8_effect.h"
 #include "tests/mesh/recording_device.h"
+#include "tests/mesh/test_meshes.h"
 
 namespace {
 
@@ -339,17 +340,6 @@ TEST_F(DrawMesh, DrawFaceWritesThreeVerticesIntoTheSmallBuffer) {
 
 class ShadowAndLightmap : public DrawMesh {
  protected:
-  void MakeTetrahedron(CObject3D& m) {
-    ASSERT_TRUE(m.Allocate(4, 4));
-    const CVector3 p[4] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
-    for (int i = 0; i < 4; ++i) m.vertices[i].position = p[i];
-    m.faces[0].SetIndices(0, 1, 2);
-    m.faces[1].SetIndices(0, 3, 1);
-    m.faces[2].SetIndices(0, 2, 3);
-    m.faces[3].SetIndices(1, 3, 2);
-    m.LinkFaces();
-    m.ComputeNormals(-1);
-  }
   // Camera at (0, 0, -100) looking along +z: the world origin lies 100 units in front of it.
   void LookFromBehindTheOrigin() {
     CMatrix view;

@@ -5,6 +5,7 @@
 
 #include "lib3d/model/object3d.h"
 #include "tests/mesh/recording_device.h"
+#include "tests/mesh/test_meshes.h"
 
 namespace {
 
@@ -179,19 +180,6 @@ TEST_F(VertexBuffer, FillFromMeshGivesThreeIndicesAFaceAndTheLastCornerUV) {
   EXPECT_NE(bad.FillFromMesh(&mesh, 0x2), d3d8::D3D_OK);
   EXPECT_EQ(bad.vertexBuffer, nullptr);
   mesh.Clear();
-}
-
-// Four corner positions of a regular-ish tetrahedron, faces wound outwards.
-void MakeTetrahedron(CObject3D& m) {
-  ASSERT_TRUE(m.Allocate(4, 4));
-  const CVector3 p[4] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
-  for (int i = 0; i < 4; ++i) m.vertices[i].position = p[i];
-  m.faces[0].SetIndices(0, 1, 2);
-  m.faces[1].SetIndices(0, 3, 1);
-  m.faces[2].SetIndices(0, 2, 3);
-  m.faces[3].SetIndices(1, 3, 2);
-  m.LinkFaces();
-  m.ComputeNormals(-1);
 }
 
 TEST_F(VertexBuffer, TetrahedronEdgeBufferHasSixEdgeQuads) {

@@ -43,8 +43,8 @@ void FillCaps(D3DCAPS8* c, D3DDEVTYPE type) {
   c->MaxStreamStride = 1024;
   c->VertexShaderVersion = D3DVS_VERSION(1, 1);
   c->MaxVertexShaderConst = kVertexShaderConstantCount;
-  // No pixel shaders until ps.1.4 programs run: the effect and technique choice then avoid them.
-  c->PixelShaderVersion = 0;
+  // ps.1.4 programs run as ARB fragment programs (shader_translate.h).
+  c->PixelShaderVersion = D3DPS_VERSION(1, 4);
   c->MaxPixelShaderValue = 8.0f;
 }
 

@@ -260,7 +260,9 @@ TEST_F(EffectObject, RefusalsLeaveEverythingUsable) {
   EXPECT_EQ(effect->End(), D3D_OK);
 }
 
-TEST_F(EffectObject, EveryBuiltinTextCreates) {
+// Under this layer's capabilities (four stages, DOT3, vs.1.1, ps.1.4) every slot runs its first
+// technique; slot 13's only technique is T1.
+TEST_F(EffectObject, EveryBuiltinTextCreatesAndRunsItsFirstTechnique) {
   for (int slot = 0; slot < 19; ++slot) {
     std::string text;
     if (slot == 8) {
@@ -271,6 +273,10 @@ TEST_F(EffectObject, EveryBuiltinTextCreates) {
     ID3DXEffect* e = nullptr;
     ASSERT_EQ(D3DXCreateEffect(dev, text.c_str(), static_cast<UINT>(text.size()), &e, nullptr), D3D_OK) << slot;
     ASSERT_NE(e, nullptr);
+    D3DXTECHNIQUE_DESC desc{};
+    ASSERT_EQ(e->FindNextValidTechnique(nullptr, &desc), D3D_OK) << slot;
+    EXPECT_STREQ(desc.Name, slot == 13 ? "T1" : "T0") << slot;
+    EXPECT_EQ(desc.Index, 0u);
     EXPECT_EQ(e->Release(), 0u);
   }
 }

@@ -422,7 +422,7 @@ TEST(RecordingFactory, ReportsTheLayersCapabilitiesAndFormats) {
   EXPECT_TRUE(caps.TextureOpCaps & D3DTEXOPCAPS_ADDSIGNED);
   EXPECT_TRUE(caps.TextureOpCaps & D3DTEXOPCAPS_SUBTRACT);
   EXPECT_EQ((caps.VertexShaderVersion >> 8) & 0xFF, 1u);
-  EXPECT_EQ(caps.PixelShaderVersion, 0u);
+  EXPECT_EQ(caps.PixelShaderVersion, D3DPS_VERSION(1, 4));
   EXPECT_EQ(d3d->GetAdapterCount(), 1u);
   EXPECT_EQ(d3d->CheckDeviceType(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, D3DFMT_X8R8G8B8, FALSE), D3D_OK);
   EXPECT_EQ(d3d->CheckDeviceType(0, D3DDEVTYPE_HAL, D3DFMT_R5G6B5, D3DFMT_R5G6B5, FALSE), D3DERR_NOTAVAILABLE);

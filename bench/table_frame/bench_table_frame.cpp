@@ -1,0 +1,245 @@
+// A full card table's frame at 1024×768 on the headless GL context (llvmpipe): the tarot
+// script's own deal of 78 cards brought in from the project's server through the client's
+// connection, event queue, move manager and table, then the table model, the seat plates with
+// the ring, the markers and the cards drawn frame after frame. Beside it, in the same run, a
+// frame that only clears and presents, and one picking pass (PickCard and PickContainer).
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "client/net/event_manager.h"
+#include "client/net/network.h"
+#include "client/table/move_manager.h"
+#include "client/table/scene_object.h"
+#include "client/table/table_outlets.h"
+#include "common/message.h"
+#include "common/user_folder.h"
+#include "lib3d/render/data_folder.h"
+#include "platform/gfx/backend.h"
+#include "platform/gfx/gl_api.h"
+#include "platform/gfx/headless_gl.h"
+#include "platform/sys/sockets.h"
+#include "server/protocol.h"
+#include "server/server.h"
+#include "tests/client_table/table_target.h"
+
+namespace {
+
+constexpr int kWidth = 1024, kHeight = 768;
+constexpr int kWarmUp = 50, kMeasured = 500, kPicks = 200;
+
+uint32_t now = 0;
+
+using Clock = std::chrono::steady_clock;
+double Milliseconds(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+struct Figures {
+  double median, p95;
+};
+Figures Summarise(std::vector<double> samples) {
+  std::sort(samples.begin(), samples.end());
+  return {samples[samples.size() / 2], samples[samples.size() * 95 / 100]};
+}
+
+bool AttachDevice(CRender& r) {
+  r.d3d = d3d8::Direct3DCreate8(d3d8::D3D_SDK_VERSION);
+  if (!r.d3d) return false;
+  d3d8::D3DPRESENT_PARAMETERS p{};
+  p.BackBufferWidth = kWidth;
+  p.BackBufferHeight = kHeight;
+  p.BackBufferFormat = d3d8::D3DFMT_X8R8G8B8;
+  p.BackBufferCount = 1;
+  p.SwapEffect = d3d8::D3DSWAPEFFECT_FLIP;
+  p.Windowed = d3d8::TRUE;
+  p.EnableAutoDepthStencil = d3d8::TRUE;
+  p.AutoDepthStencilFormat = d3d8::D3DFMT_D24X8;
+  r.presentParameters = p;
+  if (r.d3d->CreateDevice(0, d3d8::D3DDEVTYPE_HAL, nullptr, d3d8::D3DCREATE_MIXED_VERTEXPROCESSING,
+                          &r.presentParameters, &r.device) != d3d8::D3D_OK)
+    return false;
+  r.adapter = 0;
+  r.Width = kWidth;
+  r.Height = kHeight;
+  r.currentTarget = kTargetScreen;
+  return true;
+}
+
+void SetSceneDefaults(CRender& r) {
+  SetUpVector(0, 1, 0);
+  r.nearPlane = 100;
+  r.farPlane = 10000;
+  r.focal = static_cast<float>(r.Width);
+  r.InitViewport();
+  r.SetState(RS_TEXTURE_CREATION, 8);
+  const int states[][2] = {{RS_DEPTH, 1},    {RS_CULL, 1},     {RS_CULL, 5},     {RS_TEXTURE0, 1},  {RS_TEXTURE1, 1},
+                           {RS_BLEND, 1},    {RS_LIGHTING, 1}, {RS_SPECULAR, 1}, {RS_OPTION_K, 51}};
+  for (const auto& s : states) r.SetState(s[0], s[1]);
+  r.EnableLight(0);
+  r.SetAmbient(0.8f, 0.8f, 0.8f);
+  r.SetPointLight(0, 500, -100, 500, 1, 1, 1, 0.001f, 10000);
+}
+
+Message* Make(int type, std::initializer_list<const char*> params = {}) {
+  Message* m = new Message();
+  m->SetType(type);
+  for (const char* p : params) m->AddString(p);
+  return m;
+}
+
+// Asks the server to quit as the client does: QUIT, its reply, then a wake-up connection.
+void StopServer(int port) {
+  SOCKET s = ConnectLoopback(port);
+  if (s == INVALID_SOCKET) return;
+  Message quit(QUIT, 0);
+  Message::Write(s, &quit);
+  delete Message::Read(s);
+  closesocket(s);
+  SOCKET wake = ConnectLoopback(port);
+  if (wake != INVALID_SOCKET) closesocket(wake);
+}
+
+}  // namespace
+
+int main() {
+  std::string why;
+  if (!gfx::MakeHeadlessGlContextCurrent(&why)) {
+    std::fprintf(stderr, "bench_table_frame: no GL context: %s\n", why.c_str());
+    return 1;
+  }
+  // A server folder with the game folder's scripts; the client runs in the game folder.
+  char serverFolder[] = "/tmp/table_frame_XXXXXX";
+  if (!mkdtemp(serverFolder) || chdir(GAME_FOLDER) != 0) return 1;
+  const std::string folder = serverFolder;
+  FILE* ini = std::fopen((folder + "/game.ini").c_str(), "wb");
+  if (!ini) return 1;
+  std::fputs("[Game]\r\nLang=fr\r\n", ini);
+  std::fclose(ini);
+  if (symlink(GAME_FOLDER "/games", (folder + "/games").c_str()) != 0 ||
+      symlink(GAME_FOLDER "/server_listscripts_fr.txt", (folder + "/server_listscripts_fr.txt").c_str()) != 0)
+    return 1;
+  std::snprintf(GamePath, sizeof GamePath, "%s/", serverFolder);
+
+  Server server(0, folder);
+  std::thread serverThread([&] { server.Run(); });
+  for (int i = 0; i < 1000 && server.GetListeningPort() == 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  setenv("CARDTABLE_PORT", std::to_string(server.GetListeningPort()).c_str(), 1);
+
+  d3d8::UseOpenGLBackend();
+  auto renderer = std::make_unique<CRender>();
+  if (!AttachDevice(*renderer)) return 1;
+  CRender& r = *renderer;
+  SetSceneDefaults(r);
+  TableOutlets& o = Outlets();
+  o.playSound = [](int) {};
+  o.playMusic = [](int) {};
+  o.stopMusic = [] {};
+  o.ticks = [] { return now; };
+  o.mouseState = [](int* x, int* y) { *x = kWidth / 2, *y = kHeight / 2; };
+
+  auto game = std::make_unique<CGame>(&r);
+  CCard::SetFaceFolders("francais", "default");
+  game->SetBackCardName("BackCard.png");
+  game->LoadCardTextures();
+  CMoveManager::Init();
+  CMoveManager::RestartTiming();
+  TableTarget target(*game);
+  CEventManager::Init(&target);
+  CEventManager::SetClock([] { return now; });
+  SetDataFolder("data\\mesh\\table\\");
+  CObjectMesh* table = LoadMesh(&r, "data\\mesh\\table\\scenebar.3d");
+  SetDataFolder("data\\textures\\");
+  table->Translate(-210, -250, -110);
+  game->AddSceneObject(table);
+  CPlayer::SetPlateRenderer(&r);
+  CPlayer::InitTextures("fr");
+  CCard::InitTextures(&r);
+  CContainer::SetRenderer(&r);
+  CContainer::InitTextures();
+  game->SetShowBestMove(1);
+
+  // The new-game exchange, then the deal until seat 0 is asked its bid.
+  if (!CNetwork::Connect("")) return 1;
+  CNetwork::Send(Make(CREATE_REQUEST, {"tarot", "Joueur"}));
+  std::unique_ptr<Message> reply(CNetwork::Receive());
+  if (!reply || reply->GetType() != CREATE_REPLY || reply->GetInt(0) != 1) return 1;
+  CNetwork::Send(Make(START_REQUEST));
+  CNetwork::Send(Make(START_PARAM, {"1000"}));
+  CNetwork::StartThread();
+  game->SetRunning(1);
+  const auto end = Clock::now() + std::chrono::seconds(30);
+  while ((target.boxSerial == 0 || CMoveManager::IsBusy() || CEventManager::GetQueueLength()) &&
+         Clock::now() < end && !CNetwork::MustQuit()) {
+    now += 20;
+    CEventManager::Process();
+    CMoveManager::Update();
+    if (!CMoveManager::IsBusy() && !CEventManager::GetQueueLength())
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  const size_t cards = CCard::GetList().size();
+  if (!cards) CCard::SetBestMove(nullptr);
+  else CCard::SetBestMove(CCard::GetList().front());
+
+  auto frame = [&](bool table) {
+    const auto start = Clock::now();
+    if (r.BeginFrame()) {
+      if (table) game->Draw();
+      r.EndFrame();
+    }
+    glFinish();
+    SeatPulseAngle() += 3.0f;
+    return Milliseconds(Clock::now() - start);
+  };
+  std::vector<double> full, plain;
+  for (int i = 0; i < kWarmUp; ++i) frame(true), frame(false);
+  for (int i = 0; i < kMeasured; ++i) {
+    full.push_back(frame(true));
+    plain.push_back(frame(false));
+  }
+  std::vector<double> picks;
+  for (int i = 0; i < kPicks; ++i) {
+    const auto start = Clock::now();
+    game->PickCard(kWidth / 2, kHeight * 3 / 4);
+    game->PickContainer(kWidth / 2, kHeight * 3 / 4);
+    picks.push_back(Milliseconds(Clock::now() - start));
+  }
+
+  const Figures f = Summarise(full), p = Summarise(plain), k = Summarise(picks);
+  const char* threads = std::getenv("LP_NUM_THREADS");
+  std::printf("table frame at %dx%d: %zu cards in %d containers, the table model, plates, ring and markers\n", kWidth,
+              kHeight, cards, game->GetContainerCount());
+  std::printf("  full table frame:   median %.3f ms, p95 %.3f ms\n", f.median, f.p95);
+  std::printf("  clear and present:  median %.3f ms, p95 %.3f ms\n", p.median, p.p95);
+  std::printf("  ratio (medians):    %.2f\n", f.median / p.median);
+  std::printf("  llvmpipe threads:   %s, CPUs: %u\n", threads ? threads : "default",
+              std::thread::hardware_concurrency());
+  std::printf("  PickCard + PickContainer: median %.3f ms, p95 %.3f ms\n", k.median, k.p95);
+
+  CNetwork::Disconnect();
+  CEventManager::Release();
+  game->Reset();
+  game.reset();
+  CMoveManager::Release();
+  CContainer::FreeTextures();
+  CCard::FreeTextures();
+  CPlayer::FreeTextures();
+  ResetOutlets();
+  r.FreeVideo();
+  renderer.reset();
+  StopServer(server.GetListeningPort());
+  serverThread.join();
+  unlink((folder + "/games").c_str());
+  unlink((folder + "/server_listscripts_fr.txt").c_str());
+  unlink((folder + "/game.ini").c_str());
+  unlink((folder + "/config.ini").c_str());
+  rmdir(serverFolder);
+  return cards == 78 ? 0 : 1;
+}

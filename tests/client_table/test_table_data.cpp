@@ -1,0 +1,114 @@
+// The files the card table opens in the game folder: every face that a rules script names, in
+// the folder the client computes for its set and language, and the back, rim, marker, container
+// marks, ring and seat plates, each decoded by the engine's PNG reader; and the table model,
+// read by the engine's model reader with every texture it names present.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "client/settings.h"
+#include "client/table/face_names.h"
+#include "lib3d/image/png_reader.h"
+#include "lib3d/model/vyx3d.h"
+#include "tests/sys/temp_folder.h"
+
+namespace {
+
+std::string GamePathOf(std::string path) {
+  for (char& c : path)
+    if (c == '\\') c = '/';
+  return std::string(GAME_FOLDER) + "/" + path;
+}
+
+struct Decoded {
+  bool read = false;
+  int width = 0, height = 0;
+  bool opaque = true;
+};
+
+Decoded Decode(const std::string& path) {
+  Decoded d;
+  CImage image;
+  d.read = ReadPng(path.c_str(), &image, 0);
+  if (!d.read) return d;
+  d.width = image.width;
+  d.height = image.height;
+  for (int i = 0; i < image.width * image.height; ++i)
+    if (image.pixels[4 * i + 3] != 255) d.opaque = false;
+  FreeImage(&image);
+  return d;
+}
+
+TEST(TableData, EveryFaceThatAScriptNamesIsInTheFolderOfItsSetAndDecodes) {
+  const std::regex initCard(R"re(InitCard\(\s*\d+\s*,\s*"([^"]*)")re");
+  const std::regex cardSet(R"re(SetCardTexture\(\s*"([^"]*)"\s*\))re");
+  for (const char* scriptLanguage : {"fr", "en"}) {
+    for (const char* script : {"belote", "tarot"}) {
+      const std::string text = ReadFileText(std::string(GAME_FOLDER) + "/games/" + scriptLanguage + "/" + script + ".pl");
+      ASSERT_FALSE(text.empty()) << script;
+      std::smatch set;
+      const std::string setName = std::regex_search(text, set, cardSet) ? set[1].str() : "classic";
+      std::vector<std::string> names;
+      for (auto it = std::sregex_iterator(text.begin(), text.end(), initCard); it != std::sregex_iterator(); ++it)
+        names.push_back((*it)[1].str() + ".png");
+      EXPECT_EQ(names.size(), std::string(script) == "tarot" ? 78u : 32u) << script;
+      for (const char* clientLanguage : {"fr", "en"}) {
+        const std::string folder = CardFaceFolder(setName, CardLanguageFolder(clientLanguage), "default");
+        for (const std::string& name : names) {
+          SCOPED_TRACE(folder + name);
+          ASSERT_TRUE(IsSafeDataName(name.c_str()));
+          const Decoded d = Decode(GamePathOf(folder + name));
+          ASSERT_TRUE(d.read);
+          EXPECT_EQ(d.width, d.height);
+          EXPECT_TRUE(d.opaque);
+        }
+      }
+    }
+  }
+}
+
+TEST(TableData, TheSharedPicturesDecodeSquareWithTheAlphaTheyNeed) {
+  struct Case {
+    const char* file;
+    int size;
+    bool transparentSomewhere;
+  } cases[] = {
+      {"data/cards/back/BackCard.png", 256, false},     {"data/cards/SideCard.png", 32, false},
+      {"data/textures/showcard.png", 64, true},         {"data/textures/container.png", 128, true},
+      {"data/textures/containerselected.png", 128, true}, {"data/textures/select.png", 256, true},
+  };
+  std::vector<Case> all(std::begin(cases), std::end(cases));
+  static std::vector<std::string> plates;
+  for (const char* seat : {"north", "south", "east", "west"})
+    for (const char* language : {"fr", "en"}) plates.push_back(std::string("data/textures/") + seat + "_" + language + ".png");
+  for (const std::string& plate : plates) all.push_back({plate.c_str(), 256, true});
+  for (const Case& c : all) {
+    SCOPED_TRACE(c.file);
+    const Decoded d = Decode(GamePathOf(c.file));
+    ASSERT_TRUE(d.read);
+    EXPECT_EQ(d.width, c.size);
+    EXPECT_EQ(d.height, c.size);
+    EXPECT_EQ(!d.opaque, c.transparentSomewhere);
+  }
+}
+
+TEST(TableData, TheTableModelLoadsWithEveryTextureItNames) {
+  VYX3D model;
+  model.Load(GamePathOf("data/mesh/table/scenebar.3d").c_str());
+  ASSERT_GT(model.NodeCount(), 0);
+  ASSERT_GT(model.TextureCount(), 0);
+  for (int i = 0; i < model.TextureCount(); ++i) {
+    std::string name = model.TextureAt(i)->name;
+    for (char& c : name)
+      if (c == '\\') c = '/';
+    SCOPED_TRACE(name);
+    const Decoded d = Decode(GamePathOf("data/mesh/table/" + name));
+    EXPECT_TRUE(d.read);
+    EXPECT_EQ(d.width, d.height);
+  }
+  model.Clear();
+}
+
+}  // namespace

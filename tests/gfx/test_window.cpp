@@ -2,11 +2,6 @@
 // The device draws into the window's context, presents, survives a loss and reads back the frame.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <string>
 
@@ -14,65 +9,17 @@
 #include "platform/gfx/d3d8.h"
 #include "platform/gfx/window.h"
 #include "tests/gfx/gl_test_context.h"
+#include "tests/gfx/virtual_display.h"
 
 using namespace d3d8;
 
-namespace {
-
-// An Xvfb of our own for the length of the test program.
-class VirtualDisplay {
- public:
-  bool Start(std::string* why) {
-    if (std::getenv("DISPLAY")) return true;
-    for (int n = 90 + getpid() % 100; n < 400; ++n) {
-      std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-      struct stat st;
-      if (stat(socket.c_str(), &st) == 0 || access(("/tmp/.X" + std::to_string(n) + "-lock").c_str(), F_OK) == 0)
-        continue;
-      display_ = ":" + std::to_string(n);
-      pid_ = fork();
-      if (pid_ == 0) {
-        execlp("Xvfb", "Xvfb", display_.c_str(), "-screen", "0", "320x240x24", "-nolisten", "tcp", (char*)nullptr);
-        _exit(127);
-      }
-      for (int i = 0; i < 100; ++i) {
-        if (stat(socket.c_str(), &st) == 0) {
-          setenv("DISPLAY", display_.c_str(), 1);
-          return true;
-        }
-        int status;
-        if (waitpid(pid_, &status, WNOHANG) == pid_) {
-          pid_ = -1;
-          *why = "Xvfb did not start (is it installed?)";
-          return false;
-        }
-        usleep(50 * 1000);
-      }
-      *why = "Xvfb did not open its socket";
-      return false;
-    }
-    *why = "no free display number";
-    return false;
-  }
-  ~VirtualDisplay() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-
- private:
-  pid_t pid_ = -1;
-  std::string display_;
-};
-
-}  // namespace
-
 TEST(Window, OpensAnOpenGLWindowDrawsPresentsAndSurvivesALoss) {
   VirtualDisplay x;
-  std::string why;
-  const char* driver = std::getenv("SDL_VIDEODRIVER");
-  bool usable = x.Start(&why) && !(driver && std::string(driver) == "dummy");
+  std::string why = x.Why();
+  // X11 only: when the display refuses a connection, SDL would otherwise fall back on a text
+  // driver without OpenGL.
+  setenv("SDL_VIDEODRIVER", "x11", 1);
+  bool usable = x.Ready();
   if (usable && !gfx::StartVideo()) {
     usable = false;
     why = "SDL video did not start";

@@ -17,7 +17,7 @@
 #include "platform/gfx/window.h"
 #include "tests/gfx/gl_test_context.h"
 #include "tests/image/libpng_oracle.h"
-#include "tests/render/virtual_display.h"
+#include "tests/gfx/virtual_display.h"
 #include "tests/sys/temp_folder.h"
 
 namespace {
@@ -67,6 +67,9 @@ class WindowProgram : public ::testing::Test {
       GTEST_SKIP() << display.Why();
     }
     setenv("SDL_AUDIODRIVER", "dummy", 0);
+    // X11 only: when the display refuses a connection, SDL would otherwise fall back on a text
+    // driver without OpenGL, and the start would look like a success.
+    setenv("SDL_VIDEODRIVER", "x11", 1);
     UseOpenGLBackend();
   }
   VirtualDisplay display;

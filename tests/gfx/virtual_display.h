@@ -45,8 +45,10 @@ class VirtualDisplay {
       const int quiet = open("/dev/null", O_WRONLY);
       if (quiet >= 0) dup2(quiet, 2);
       const std::string display = ":" + std::to_string(number), fd = std::to_string(pipeEnds[1]);
-      execlp("Xvfb", "Xvfb", display.c_str(), "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten",
-             "tcp", static_cast<char*>(nullptr));
+      // -noreset: a server that resets when its last client leaves refuses the connections that
+      // come meanwhile, as SDL's do right after our probe below.
+      execlp("Xvfb", "Xvfb", display.c_str(), "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-noreset",
+             "-nolisten", "tcp", static_cast<char*>(nullptr));
       _exit(127);
     }
     close(pipeEnds[1]);

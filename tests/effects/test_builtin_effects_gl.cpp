@@ -33,7 +33,7 @@ std::string SlotText(int slot) {
 
 const Texels kEnvironment = {{0xFF402010, 0xFF604030, 0xFF503828, 0xFF705040}};
 const Texels kBase = {{0xFF304050, 0xFF405060, 0xFF385868, 0xFF486070}};
-const Texels kTex1 = {{0xFFC08040, 0xFFA09070, 0xFF90A0B0, 0xFFB0B0B0}};
+const Texels kTex1 = {{0xFF604020, 0xFF504838, 0xFF485058, 0xFF585858}};
 const Texels kTex2 = {{0x80406080, 0x90507090, 0xA0608070, 0xB0705060}};
 const Texels kLightmap = {{0xC0808080, 0xC0A09080, 0xB0909898, 0xA0887870}};
 const Texels kTexture = {{0xFFC0C0C0, 0xFFB0C8D0, 0xFFD0B8A8, 0xFFC8C0B0}};
@@ -134,6 +134,15 @@ void Corner(int c, MeshVertex* v) {
 
 std::vector<MeshVertex> TestQuad() { return effects_test::Quad(-0.5f, -0.5f, 0.5f, 0.5f, 0.5f, Corner); }
 
+// Darker vertex colours, so that sums of texture and colour stay below saturation.
+std::vector<MeshVertex> DarkQuad() {
+  return effects_test::Quad(-0.5f, -0.5f, 0.5f, 0.5f, 0.5f, [](int c, MeshVertex* v) {
+    Corner(c, v);
+    static const D3DCOLOR kColours[4] = {0xFF402010, 0xC0103040, 0x80303030, 0xFF202838};
+    v->colour = kColours[c];
+  });
+}
+
 TEST_F(BuiltinEffectsOnGpu, Slot0EnvironmentMapOneLight) {
   ASSERT_EQ(Selected(0), "T0");
   IDirect3DTexture8* env = harness.MakeTexture(kEnvironment);
@@ -193,7 +202,7 @@ TEST_F(BuiltinEffectsOnGpu, Slots2To5TwoTextureBlends) {
   for (const BlendSlot& s : slots) {
     SCOPED_TRACE("slot " + std::to_string(s.slot));
     ASSERT_EQ(Selected(s.slot), "T0");
-    DrawAndCompare(s.slot, "T0", MeshLayout::Xyz_Diffuse_Tex2, TestQuad(), [&](ID3DXEffect* e) {
+    DrawAndCompare(s.slot, "T0", MeshLayout::Xyz_Diffuse_Tex2, DarkQuad(), [&](ID3DXEffect* e) {
       e->SetTexture("tex1", tex1);
       e->SetTexture("tex2", tex2);
       e->SetDword("coord0", 1);  // the two coordinate sets swapped, as format 6 draws them
@@ -320,6 +329,34 @@ TEST_F(BuiltinEffectsOnGpu, Slot8ParallaxSurfaceWithHorizonShadowing) {
   });
 }
 
+
+// A vertex program's oPos is the device's clip space: depth from 0 to w, so z below 0 or above
+// w is clipped away however near it lies.
+TEST_F(BuiltinEffectsOnGpu, VertexProgramDepthRunsFromZeroToW) {
+  const std::string text =
+      "TECHNIQUE T { PASS P {\n"
+      "  ColorOp[0] = SelectArg1; ColorArg1[0] = Diffuse; AlphaOp[0] = SelectArg1; AlphaArg1[0] = Diffuse;\n"
+      "  ColorOp[1] = Disable; CullMode = None; ZFunc = Always;\n"
+      "  VertexShaderConstant1[0] = { 1.0f, 0.0f, 0.0f, 1.0f };\n"
+      "  VertexShader = decl { float v0[3]; float v3[3]; float v7[2]; }\n"
+      "  asm { vs.1.1\n mul oPos, v0, v3.x\n mov oD0, c0\n };\n"
+      "} }\n";
+  struct Case {
+    float z, w;
+    bool drawn;
+  } cases[] = {{-0.1f, 1, false}, {0.05f, 1, true}, {0.95f, 1, true}, {1.05f, 1, false},
+               {-0.1f, 2, false}, {1.9f, 2, true},  {2.1f, 2, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("z " + std::to_string(c.z) + " w " + std::to_string(c.w));
+    // v0 = (x, y, z / w, 1) scaled by w through v3.x: clip (w x, w y, z, w).
+    std::vector<MeshVertex> mesh = effects_test::Quad(-0.5f, -0.5f, 0.5f, 0.5f, c.z / c.w, [&](int, MeshVertex* v) {
+      v->normal[0] = c.w;
+    });
+    std::string why;
+    ASSERT_TRUE(harness.Draw(text, "T", MeshLayout::Xyz_Normal_Tex1, mesh, kBackground, [](ID3DXEffect*) {}, &why)) << why;
+    EXPECT_EQ(harness.frame().At(16, 16) & 0xFFFFFF, c.drawn ? 0xFF0000u : (kBackground & 0xFFFFFF));
+  }
+}
 
 // ---- shadow volumes ----------------------------------------------------------------------------
 

@@ -66,8 +66,12 @@ bool RunVs11OnGpu(const Vs11Case& c, std::vector<d3d8::Vs11Output>* outputs, std
   gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour, 0);
   gl.ClampColor(GL_CLAMP_FRAGMENT_COLOR, GL_FALSE);
   glViewport(0, 0, count, 1);
-  glDisable(GL_DEPTH_TEST);
-  glDisable(GL_CULL_FACE);
+  // Whatever state earlier drawing left must not touch the points.
+  for (GLenum cap : {GL_DEPTH_TEST, GL_CULL_FACE, GL_BLEND, GL_STENCIL_TEST, GL_SCISSOR_TEST, GL_ALPHA_TEST}) glDisable(cap);
+  for (GLenum array : {GL_VERTEX_ARRAY, GL_NORMAL_ARRAY, GL_COLOR_ARRAY, GL_SECONDARY_COLOR_ARRAY, GL_TEXTURE_COORD_ARRAY}) {
+    glDisableClientState(array);
+  }
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glPointSize(1.0f);
 
   // Attributes: floats for ordinary inputs, B, G, R, A bytes for colour inputs.

@@ -132,7 +132,7 @@ std::string CShaderCompiler::CompileBuiltin(int builtin, const std::string& text
       }
       int stage = std::stoi(args[0]);
       std::string coordinate = ArgumentT(args[1], &tb);
-      if (stage > 0 && stage < namedTemps_) {
+      if (stage > 0 && stage < namedTemps_ && !SameRegister(Format("r%d", stage), d)) {
         Fail(Format("sample(%d,...) writes r%d, which holds a named value", stage, stage));
         return d;
       }
@@ -225,13 +225,22 @@ std::string CShaderCompiler::CompileBuiltin(int builtin, const std::string& text
       return d;
     }
     case kBuiltinSge: case kBuiltinSlt: {
-      // A complex argument goes into D only when that overwrites nothing the other one needs.
+      // A complex argument goes into D only when that overwrites nothing the other one needs:
+      // with two, the second is computed first into a temporary of its own.
       bool aSimple = IsSimpleOperand(args[0]), bSimple = IsSimpleOperand(args[1]);
-      if (aSimple) a = ResolveOperand(args[0]);
-      if (!aSimple && bSimple) b = ResolveOperand(args[1]);
-      if (!aSimple) a = CompileExpression(args[0], bSimple && !SameRegister(b, d) && CanComputeInto(d) ? d : NewTemp());
-      if (!bSimple) b = CompileExpression(args[1], !aSimple || SameRegister(a, d) || !CanComputeInto(d) ? NewTemp() : d);
-      if (aSimple && bSimple) b = ResolveOperand(args[1]);
+      if (!aSimple && !bSimple) {
+        b = CompileExpression(args[1], NewTemp());
+        a = CompileExpression(args[0], CanComputeInto(d) ? d : NewTemp());
+      } else if (!aSimple) {
+        b = ResolveOperand(args[1]);
+        a = CompileExpression(args[0], CanComputeInto(d) && !SameRegister(b, d) ? d : NewTemp());
+      } else if (!bSimple) {
+        a = ResolveOperand(args[0]);
+        b = CompileExpression(args[1], CanComputeInto(d) && !SameRegister(a, d) ? d : NewTemp());
+      } else {
+        a = ResolveOperand(args[0]);
+        b = ResolveOperand(args[1]);
+      }
       bool less = builtin == kBuiltinSlt;
       if (software) EmitSoft(less ? SOFT_SLT : SOFT_SGE, d, a, &b);
       else EmitOp(less ? MN_SLT : MN_SGE, d, a, b);
@@ -239,11 +248,9 @@ std::string CShaderCompiler::CompileBuiltin(int builtin, const std::string& text
     }
     case kBuiltinInterpolation: case kBuiltinNormalInterpolation: {
       std::string p0 = ArgumentR(args[0]), p1 = ArgumentR(args[1]), w0 = ArgumentR(args[2]), w1 = ArgumentR(args[3]);
-      std::string m = ArgumentR(args[4]);
-      if (!statementFailed_ && (lastKind_ != 1 || lastRegisterCount_ != 4)) {
-        Fail("'" + args[4] + "' is not a MATRIX");
-        return d;
-      }
+      if (!IsSimpleOperand(args[4])) Fail("the argument '" + args[4] + "' must be a name");
+      std::string m = MatrixOperand(args[4]);
+      if (statementFailed_) return d;
       bool full = builtin == kBuiltinInterpolation;
       std::string t = NewTemp();
       if (software) {

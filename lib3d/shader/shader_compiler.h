@@ -135,7 +135,7 @@ class CShaderCompiler {
   bool UsesText(const Technique& technique, int pass, const char* text) const;
   void CompilePass(Technique& technique, int pass);
   void CompileSection(const std::string& text);
-  void DeclareWrittenOutputs(int pass);
+  void DeclareUsedRegisters(int pass);
   void ClearUsedNames();
   void Fail(const std::string& message);
 
@@ -184,6 +184,7 @@ class CShaderCompiler {
   std::string ArgumentT(const std::string& argument, std::string* temporary);
   std::string ArgumentD(const std::string& argument, const std::string& dest, bool intoDest);
   std::string ArgumentR(const std::string& argument);
+  std::string MatrixOperand(const std::string& text);
   bool CanComputeInto(const std::string& dest) const;
   void EmitSeries(int builtin, const std::string& x, const std::string& out);
   void EmitSine(const std::string& x, const std::string& out, bool cosine);
@@ -225,8 +226,8 @@ class CShaderCompiler {
   bool inPixelShader_ = false;
   bool destNeedsTemp_ = false;
   bool phaseWritten_ = false;
+  bool matrixOperand_ = false;  // set while the operand of *4, *3 or an interpolation is resolved
   int macroTempBase_ = 0;
-  int macroDepth_ = 0;
   int macroExpansions_ = 0;
   int expressionDepth_ = 0;
   int addressLoads_ = 0;

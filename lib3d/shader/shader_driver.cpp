@@ -124,8 +124,8 @@ void CShaderCompiler::ClearCompileState() {
   errorText_.clear();
   errorCount_ = 0;
   compileFailed_ = statementFailed_ = false;
-  inMacro_ = inPixelShader_ = destNeedsTemp_ = phaseWritten_ = false;
-  macroTempBase_ = macroDepth_ = macroExpansions_ = expressionDepth_ = addressLoads_ = 0;
+  inMacro_ = inPixelShader_ = destNeedsTemp_ = phaseWritten_ = matrixOperand_ = false;
+  macroTempBase_ = macroExpansions_ = expressionDepth_ = addressLoads_ = 0;
   currentStatement_.clear();
 }
 
@@ -536,7 +536,7 @@ void CShaderCompiler::CompilePass(Technique& technique, int pass) {
   for (int kind = 0; kind < kVertexSectionKinds; ++kind)
     if (sections[kind].present) CompileSection(sections[kind].text);
   if (target_ == TARGET_ARB) {
-    DeclareWrittenOutputs(pass);
+    DeclareUsedRegisters(pass);
     if (tempHighWater_ < namedTemps_) tempHighWater_ = namedTemps_;
     for (int r = 0; r < tempHighWater_; ++r) arbTempLines_[pass].push_back(Format("TEMP r%d;", r));
     arbTempLines_[pass].push_back("");
@@ -554,27 +554,35 @@ void CShaderCompiler::CompilePass(Technique& technique, int pass) {
   WritePassEnd();
 }
 
-void CShaderCompiler::DeclareWrittenOutputs(int pass) {
-  // The preamble declares the outputs of the sections present; a statement may also write an
-  // output of another section, which the ARB program must then declare too.
+void CShaderCompiler::DeclareUsedRegisters(int pass) {
+  // The preamble declares the inputs of the vertex format and the outputs of the sections
+  // present; a pass may also read another input or write another output, which the ARB
+  // program must then declare too.
   static const char* const kBindings[][2] = {
-      {"oPos", "result.position"},         {"oDiffuse", "result.color"},
-      {"oSpecular", "result.color.secondary"}, {"oTexture0", "result.texcoord[0]"},
-      {"oTexture1", "result.texcoord[1]"}, {"oTexture2", "result.texcoord[2]"},
-      {"oTexture3", "result.texcoord[3]"}, {"oTexture4", "result.texcoord[4]"},
+      {"oPos", "OUTPUT oPos = result.position"},          {"oDiffuse", "OUTPUT oDiffuse = result.color"},
+      {"oSpecular", "OUTPUT oSpecular = result.color.secondary"},
+      {"oTexture0", "OUTPUT oTexture0 = result.texcoord[0]"}, {"oTexture1", "OUTPUT oTexture1 = result.texcoord[1]"},
+      {"oTexture2", "OUTPUT oTexture2 = result.texcoord[2]"}, {"oTexture3", "OUTPUT oTexture3 = result.texcoord[3]"},
+      {"oTexture4", "OUTPUT oTexture4 = result.texcoord[4]"}, {"iPos", "ATTRIB iPos = vertex.attrib[0]"},
+      {"iPos2", "ATTRIB iPos2 = vertex.attrib[1]"},        {"iWeights", "ATTRIB iWeights = vertex.attrib[1]"},
+      {"iWIndices", "ATTRIB iWIndices = vertex.attrib[6]"}, {"iNorm", "ATTRIB iNorm = vertex.attrib[2]"},
+      {"iNorm2", "ATTRIB iNorm2 = vertex.attrib[3]"},      {"iDiffuse", "ATTRIB iDiffuse = vertex.attrib[3]"},
+      {"iSpecular", "ATTRIB iSpecular = vertex.attrib[4]"}, {"iTexture0", "ATTRIB iTexture0 = vertex.attrib[8]"},
+      {"iTexture1", "ATTRIB iTexture1 = vertex.attrib[9]"}, {"iTexture2", "ATTRIB iTexture2 = vertex.attrib[10]"},
   };
   std::vector<std::string>& lines = arbVertexLines_[pass];
   for (const UsedName& used : usedNames_) {
-    if (!used.writeOnly) continue;
-    std::string declared = "OUTPUT " + used.symbol.registerText + " ";
-    bool found = false;
-    for (const std::string& line : lines) found = found || line.compare(0, declared.size(), declared) == 0;
-    if (found) continue;
-    for (const auto& binding : kBindings)
-      if (used.symbol.registerText == binding[0]) {
-        auto address = std::find(lines.begin(), lines.end(), "ADDRESS A0");
-        lines.insert(address - 1, declared + "= " + binding[1]);
-      }
+    if (used.symbol.kind != 3 && used.symbol.kind != 4) continue;
+    for (const auto& binding : kBindings) {
+      if (used.symbol.registerText != binding[0]) continue;
+      std::string declared = std::string(binding[1]).substr(0, 8 + used.symbol.registerText.size());  // "ATTRIB iPos " ...
+      bool found = false;
+      for (const std::string& line : lines) found = found || line.compare(0, declared.size(), declared) == 0;
+      if (found) continue;
+      // Inputs go first, outputs before the address register; each list ends with an empty line.
+      auto before = used.symbol.kind == 3 ? std::find(lines.begin(), lines.end(), "") : std::find(lines.begin(), lines.end(), "ADDRESS A0") - 1;
+      lines.insert(before, binding[1]);
+    }
   }
 }
 

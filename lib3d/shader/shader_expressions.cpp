@@ -69,7 +69,8 @@ std::string CShaderCompiler::CompileExpression(const std::string& expression, co
     return dest;
   }
   std::string work = expression;
-  if (work[0] == '(' && shader_text::FindClosing(work, 0) == work.size() - 1) work = work.substr(1, work.size() - 2);
+  while (!work.empty() && work[0] == '(' && shader_text::FindClosing(work, 0) == work.size() - 1)
+    work = work.substr(1, work.size() - 2);
   if (work.empty()) {
     Fail("empty parentheses");
     return dest;
@@ -189,12 +190,8 @@ std::string CShaderCompiler::CompileMatrixProduct(const std::string& left, const
     Fail("the matrix of *" + std::string(full ? "4" : "3") + " must be a MATRIX name");
     return dest;
   }
-  std::string m = ResolveOperand(right);
+  std::string m = MatrixOperand(right);
   if (statementFailed_) return dest;
-  if (lastKind_ != 1 || lastRegisterCount_ != 4 || HasSuffix(m) || m[0] == '-') {
-    Fail("'" + right + "' is not a MATRIX");
-    return dest;
-  }
   std::string result = SameRegister(dest, l) ? NewTemp() : dest;
   if (target_ == TARGET_SOFTWARE) {
     EmitSoft(full ? SOFT_M4X4 : SOFT_M3X3, result, l, &m);
@@ -205,6 +202,15 @@ std::string CShaderCompiler::CompileMatrixProduct(const std::string& left, const
     if (!full && !HasSuffix(result)) Emit(Format("mov %s.w,%s.x", result.c_str(), ResolveOperand("trigo_cst").c_str()));
   }
   return result;
+}
+
+std::string CShaderCompiler::MatrixOperand(const std::string& text) {
+  matrixOperand_ = true;
+  std::string m = ResolveOperand(text);
+  matrixOperand_ = false;
+  if (!statementFailed_ && (lastKind_ != 1 || lastRegisterCount_ != 4 || HasSuffix(m) || m[0] == '-'))
+    Fail("'" + text + "' is not a MATRIX");
+  return m;
 }
 
 void CShaderCompiler::EmitMatrixRows(const std::string& r, const std::string& l, const std::string& m, bool full) {

@@ -11,7 +11,6 @@ using operand_text::SplitOperand;
 using shader_text::Format;
 
 namespace {
-constexpr int kMaxMacroDepth = 8;
 constexpr int kMaxMacroExpansions = 256;
 constexpr int kMaxIndexDigits = 3;
 }  // namespace
@@ -210,10 +209,29 @@ std::string CShaderCompiler::ResolveOperand(const std::string& text, bool asDest
     Fail("bad component suffix in '" + text + "'");
     return "r0";
   }
+  if (asDestination && !suffix.empty()) {
+    // A write mask is a set of components in order, each at most once.
+    std::string order = inPixelShader_ && suffix.find_first_of("rgba") != std::string::npos ? "rgba" : "xyzw";
+    size_t previous = 0;
+    for (size_t i = 1; i < suffix.size(); ++i) {
+      size_t place = order.find(suffix[i]);
+      if (place == std::string::npos || (i > 1 && place <= previous)) {
+        Fail("bad write mask in '" + text + "'");
+        return "r0";
+      }
+      previous = place;
+    }
+  }
+  if (!asDestination && target_ == TARGET_ARB && suffix.size() > 2 && suffix.size() < 5)
+    suffix.append(5 - suffix.size(), suffix.back());  // ARB reads one component or four
 
   int k = 0;
   bool computed = false;
   std::string lookupName = name;
+  if (!indexed && FindArray(name)) {
+    Fail("'" + name + "' is an array: name one of its elements");
+    return "r0";
+  }
   if (indexed) {
     const ConstantArray* array = FindArray(name);
     if (!array) {
@@ -256,6 +274,10 @@ std::string CShaderCompiler::ResolveOperand(const std::string& text, bool asDest
   }
   if (!asDestination && found.writeOnly) {
     Fail("'" + name + "' is an output: it cannot be read");
+    return "r0";
+  }
+  if (found.symbol.kind == 1 && found.registerCount == 4 && !matrixOperand_) {
+    Fail("'" + name + "' is a MATRIX: it is used with *4 or *3");
     return "r0";
   }
   lastKind_ = static_cast<int>(found.symbol.kind);
@@ -373,8 +395,10 @@ void CShaderCompiler::CompileStatement(const std::string& statement, bool topLev
 }
 
 std::string CShaderCompiler::ExpandMacroCall(const ShaderMacro& macro, const std::string& argumentText) {
-  if (macroDepth_ >= kMaxMacroDepth || ++macroExpansions_ > kMaxMacroExpansions) {
-    Fail("macro '" + macro.name + "' is expanded too often or too deeply");
+  // Each expansion takes a temporary for its parameter, so recursion ends when they run out;
+  // the budget bounds the work of calls that fan out.
+  if (++macroExpansions_ > kMaxMacroExpansions) {
+    Fail(Format("more than %d macro expansions", kMaxMacroExpansions));
     return "r0";
   }
   // The argument is evaluated where the call stands, before the macro's own names exist.
@@ -384,7 +408,6 @@ std::string CShaderCompiler::ExpandMacroCall(const ShaderMacro& macro, const std
   bool savedNeedsTemp = destNeedsTemp_;
   int savedBase = macroTempBase_;
   int base = scratchTemps_;
-  ++macroDepth_;
   inMacro_ = true;
   std::string parameter = Format("r%d", AllocTemp());
   macroScopes_.emplace_back();
@@ -418,6 +441,5 @@ std::string CShaderCompiler::ExpandMacroCall(const ShaderMacro& macro, const std
   inMacro_ = savedInMacro;
   destNeedsTemp_ = savedNeedsTemp;
   macroScopes_.pop_back();
-  --macroDepth_;
   return result;
 }

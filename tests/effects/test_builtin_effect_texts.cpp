@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "lib3d/render/builtin_effects.h"
+#include "tests/effects/builtin_slot_text.h"
 #include "platform/gfx/d3d8.h"
 #include "platform/gfx/effect_description.h"
 #include "platform/gfx/effect_validate.h"
@@ -15,15 +16,8 @@ namespace {
 
 using namespace d3d8;
 
-std::string SlotText(int slot) {
-  if (slot != 8) return BuiltinEffectText(slot);
-  std::string joined;
-  for (int part = 0; part < kParallaxEffectParts; ++part) joined += ParallaxEffectPart(part);
-  return joined;
-}
-
 EffectDescription ParseSlot(int slot) {
-  std::string text = SlotText(slot);
+  std::string text = effects_test::BuiltinSlotText(slot);
   EffectDescription effect;
   std::string error;
   EXPECT_TRUE(ParseEffect(text.c_str(), text.size(), &effect, &error)) << "slot " << slot << ": " << error;
@@ -122,7 +116,7 @@ TEST(BuiltinEffectTexts, TextsAndLengthsOfTheSlots) {
   EXPECT_EQ(BuiltinEffectText(19), nullptr);
   EXPECT_EQ(ParallaxEffectPart(4), nullptr);
   EXPECT_EQ(BuiltinEffectLength(19), 0);
-  EXPECT_EQ(BuiltinEffectLength(8), static_cast<int>(SlotText(8).size()));
+  EXPECT_EQ(BuiltinEffectLength(8), static_cast<int>(effects_test::BuiltinSlotText(8).size()));
   EXPECT_EQ(BuiltinEffectLength(0), static_cast<int>(std::strlen(BuiltinEffectText(0))));
   // The first part declares the parameters and T0; each later part adds techniques only.
   for (int part = 1; part < kParallaxEffectParts; ++part) {

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "lib3d/render/builtin_effects.h"
+#include "tests/effects/builtin_slot_text.h"
 #include "tests/effects/effect_draw_harness.h"
 
 namespace {
@@ -23,13 +24,6 @@ using effects_test::Texels;
 
 constexpr int kTolerance = 2;
 constexpr D3DCOLOR kBackground = 0xFF402818;
-
-std::string SlotText(int slot) {
-  if (slot != 8) return BuiltinEffectText(slot);
-  std::string joined;
-  for (int part = 0; part < kParallaxEffectParts; ++part) joined += ParallaxEffectPart(part);
-  return joined;
-}
 
 const Texels kEnvironment = {{0xFF402010, 0xFF604030, 0xFF503828, 0xFF705040}};
 const Texels kBase = {{0xFF304050, 0xFF405060, 0xFF385868, 0xFF486070}};
@@ -89,7 +83,7 @@ class BuiltinEffectsOnGpu : public ::testing::Test {
 
   // The technique the device selects for a slot.
   std::string Selected(int slot) {
-    std::string text = SlotText(slot);
+    std::string text = effects_test::BuiltinSlotText(slot);
     ID3DXEffect* e = nullptr;
     EXPECT_EQ(D3DXCreateEffect(harness.device(), text.c_str(), static_cast<UINT>(text.size()), &e, nullptr), D3D_OK);
     if (!e) return "";
@@ -104,7 +98,7 @@ class BuiltinEffectsOnGpu : public ::testing::Test {
                       const std::function<void(ID3DXEffect*)>& parameters,
                       const std::function<Rgba(const std::vector<PixelInputs>&, Rgba background)>& pixel) {
     std::string why;
-    ASSERT_TRUE(harness.Draw(SlotText(slot), technique, layout, mesh, kBackground, parameters, &why)) << why;
+    ASSERT_TRUE(harness.Draw(effects_test::BuiltinSlotText(slot), technique, layout, mesh, kBackground, parameters, &why)) << why;
     std::string name = "BuiltinEffect" + std::to_string(slot) + technique;
     std::string diff = harness.Compare(name, effects_test::QuadSamplePixels(), [&](int x, int y) {
       std::vector<PixelInputs> passes(harness.passes().size());
@@ -450,7 +444,7 @@ TEST_F(BuiltinEffectsOnGpu, Slots9To18ShadowVolumesCountInTheStencilAndWriteNoCo
       dev->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
     };
     std::string why;
-    ASSERT_TRUE(harness.Draw(SlotText(s.slot), s.technique, s.morph ? MeshLayout::Morph : MeshLayout::Xyz_Normal_Tex1,
+    ASSERT_TRUE(harness.Draw(effects_test::BuiltinSlotText(s.slot), s.technique, s.morph ? MeshLayout::Morph : MeshLayout::Xyz_Normal_Tex1,
                              mesh, kBackground, parameters, &why, occluder, paint))
         << why;
     gfxtest::WritePng(harness.frame(), "BuiltinEffect" + std::to_string(s.slot) + s.technique + ".png");

@@ -6,6 +6,7 @@
 #include <random>
 
 #include "lib3d/render/builtin_effects.h"
+#include "tests/effects/builtin_slot_text.h"
 #include "platform/gfx/d3d8.h"
 #include "platform/gfx/effect_description.h"
 #include "tests/effects/gl_entry_points.h"
@@ -15,13 +16,6 @@ namespace {
 
 using namespace d3d8;
 
-std::string SlotText(int slot) {
-  if (slot != 8) return BuiltinEffectText(slot);
-  std::string joined;
-  for (int part = 0; part < kParallaxEffectParts; ++part) joined += ParallaxEffectPart(part);
-  return joined;
-}
-
 // Every vertex program of every slot, on random inputs and constants with the literal registers
 // its pass loads: the GPU translation against the interpreter.
 TEST(BuiltinVertexPrograms, EveryVertexProgramOfEverySlotRunsOnTheGpuAsOnTheCpu) {
@@ -30,7 +24,7 @@ TEST(BuiltinVertexPrograms, EveryVertexProgramOfEverySlotRunsOnTheGpuAsOnTheCpu)
   std::uniform_real_distribution<float> value(-2.0f, 2.0f);
   int programs = 0;
   for (int slot = 0; slot < 19; ++slot) {
-    std::string text = SlotText(slot);
+    std::string text = effects_test::BuiltinSlotText(slot);
     EffectDescription e;
     std::string error;
     ASSERT_TRUE(ParseEffect(text.c_str(), text.size(), &e, &error)) << error;

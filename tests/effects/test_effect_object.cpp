@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "lib3d/render/builtin_effects.h"
+#include "tests/effects/builtin_slot_text.h"
 #include "platform/gfx/backend.h"
 #include "platform/gfx/d3d8.h"
 #include "platform/gfx/d3dx8_effect.h"
@@ -264,12 +265,7 @@ TEST_F(EffectObject, RefusalsLeaveEverythingUsable) {
 // technique; slot 13's only technique is T1.
 TEST_F(EffectObject, EveryBuiltinTextCreatesAndRunsItsFirstTechnique) {
   for (int slot = 0; slot < 19; ++slot) {
-    std::string text;
-    if (slot == 8) {
-      for (int part = 0; part < kParallaxEffectParts; ++part) text += ParallaxEffectPart(part);
-    } else {
-      text = BuiltinEffectText(slot);
-    }
+    std::string text = effects_test::BuiltinSlotText(slot);
     ID3DXEffect* e = nullptr;
     ASSERT_EQ(D3DXCreateEffect(dev, text.c_str(), static_cast<UINT>(text.size()), &e, nullptr), D3D_OK) << slot;
     ASSERT_NE(e, nullptr);

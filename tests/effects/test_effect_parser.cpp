@@ -6,6 +6,7 @@
 #include <string>
 
 #include "lib3d/render/builtin_effects.h"
+#include "tests/effects/builtin_slot_text.h"
 #include "platform/gfx/d3d8.h"
 #include "platform/gfx/effect_description.h"
 #include "tests/effects/compiler_effect_texts.h"
@@ -248,9 +249,7 @@ TEST(EffectParser, MutatedTextsFailCleanly) {
   for (int slot = 0; slot < 19; ++slot) {
     if (BuiltinEffectText(slot)) texts.push_back(BuiltinEffectText(slot));
   }
-  std::string parallax;
-  for (int part = 0; part < kParallaxEffectParts; ++part) parallax += ParallaxEffectPart(part);
-  texts.push_back(parallax);
+  texts.push_back(effects_test::BuiltinSlotText(8));
   std::mt19937 rng(7);
   static const char kNoise[] = "{}[]<>=;,.-+/*x0\n\"\\ \x7f\x80\xff";
   int refused = 0, mutants = 0;

@@ -42,7 +42,8 @@ bool MoveCard(DispatchState& d, CDispatchTarget& t, const Message& m) {
   const int chain = m.GetInt(5);
   const int entry = BusyEntry(chain);
   if (entry >= 0 && d.busy[entry]) return false;  // the chain's move before it still runs
-  if (!IsContainer(t, m.GetInt(1))) return Refuse(m, "no container " + std::to_string(m.GetInt(1)));
+  // A move the table cannot apply (no such card or container) still reaches it: the server
+  // counts an acknowledgement for every MOVE_CARD, and the table sends that one at once.
   if (entry >= 0) d.busy[entry] = 1;
   if (t.MoveCard(m.GetInt(0), m.GetInt(1), m.GetInt(2), m.GetInt(3), m.GetInt(4), chain) == -1 && entry >= 0)
     d.busy[entry] = 0;  // no move will end to free it
@@ -158,7 +159,8 @@ bool Dispatch(Message*& message, bool remote) {
       if (t.GetCurrentDialogId() == kWaitingRoomId) WaitingRoomLine(d, t, m);
       break;
     case INIT_CONTAINER:
-      if (m.GetInt(0) < 0 || m.GetInt(0) > 5) return Refuse(m, "no container type " + std::to_string(m.GetInt(0)));
+      // Every container takes its index, an unknown type too (the table makes it a hidden
+      // reserve), so that the server's later indexes name the same containers.
       t.CreateContainer(m.GetInt(0), m.GetInt(1), m.GetInt(2), m.GetInt(3), m.GetInt(4), m.GetInt(5), m.GetInt(6),
                         m.GetInt(7), m.GetInt(8));
       break;

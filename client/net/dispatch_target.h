@@ -8,7 +8,9 @@
 // disconnect. Texts are never null (a missing parameter reads as ""), and they live only for
 // the call: copy what is kept. The event manager has checked, before calling:
 //   - counts: DIALOG_BOX texts and options and SCORE_BOX tables are what the message carries;
-//   - container indexes: 0 <= index < GetContainerCount(); container types: 0 to 5;
+//   - container indexes: 0 <= index < GetContainerCount(), except MOVE_CARD's destination
+//     (the table acknowledges a move it cannot apply) and INIT_CONTAINER's type (an unknown
+//     one still takes its index);
 //   - CARD_SIZE: width and height > 0;
 //   - that a server message carried every parameter its type has.
 // Card ids are not checked here: the card table finds the card or does nothing.
@@ -37,7 +39,8 @@ class CDispatchTarget {
   // A server move: the card goes to that container and position over the card table's own
   // move time (the duration is not used). When the move ends, the move manager posts MOVE_END
   // (503, no parameters) and MOVE_DONE (10, {chain}), for every chain, 0 included. -1 when no
-  // move starts (no such card or container): then nothing is posted.
+  // move starts (no such card or container): the table has then sent MOVE_END to the server
+  // itself, and nothing is posted.
   virtual int MoveCard(int card, int container, int position, int duration, int visible, int chain) = 0;
   virtual void PointCard(int card) = 0;
   virtual void FlipSelectedCard(int container, int card) = 0;

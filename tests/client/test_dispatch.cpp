@@ -157,6 +157,7 @@ TEST_F(Dispatch, TheServerCannotSendTheClientsOwnEvents) {
 
 TEST_F(Dispatch, HostileCountsAndIndexesAreClampedOrRefused) {
   target.containers = 2;
+  target.moveResult = -1;  // as the table answers a move it cannot apply
   struct Case {
     int type;
     std::vector<std::string> params;
@@ -181,14 +182,15 @@ TEST_F(Dispatch, HostileCountsAndIndexesAreClampedOrRefused) {
       // Sizes, container types and indexes.
       {CARD_SIZE, {"0", "85"}, "", true},
       {CARD_SIZE, {"55", "-85"}, "", true},
-      {INIT_CONTAINER, {"6", "0", "0", "0", "0", "0", "0", "0", "1"}, "", true},
-      {INIT_CONTAINER, {"-1", "0", "0", "0", "0", "0", "0", "0", "1"}, "", true},
       {INIT_CARD, {"2", "1", "1", "1", "a.png", "classic", "1"}, "", true},
       {INIT_CARD, {"-1", "1", "1", "1", "a.png", "classic", "1"}, "", true},
       {CONTAINER_POSITION, {"2147483647", "0", "0", "0"}, "", true},
       {CONTAINER_ROTATION, {"-2147483648", "0", "0", "0"}, "", true},
       {FLIP_SELECTION, {"0", "5", "1"}, "", true},
-      {MOVE_CARD, {"1", "7", "0", "300", "1", "3"}, "", true},
+      // A move to no container reaches the table, which acknowledges it at once.
+      {MOVE_CARD, {"1", "7", "0", "300", "1", "3"}, "MoveCard 1 7 0 300 1 3", false},
+      // An unknown container type still takes its index; the table hides it.
+      {INIT_CONTAINER, {"6", "0", "0", "0", "0", "0", "0", "0", "1"}, "CreateContainer 6 0 0 0 0 0 0 0 1", false},
       // Missing parameters.
       {INIT_CARD, {"0", "1", "1", "1"}, "", true},
       {MOVE_CARD, {"1", "0"}, "", true},
@@ -205,7 +207,7 @@ TEST_F(Dispatch, HostileCountsAndIndexesAreClampedOrRefused) {
     if (c.refused) ++refused;
     EXPECT_EQ(CEventManager::GetRefusedCount(), refused) << c.type;
   }
-  EXPECT_FALSE(CEventManager::IsChainBusy(3));  // the refused move did not take its chain
+  EXPECT_FALSE(CEventManager::IsChainBusy(3));  // the move that did not start keeps no chain
 }
 
 TEST_F(Dispatch, ScoreTablesArriveWhole) {

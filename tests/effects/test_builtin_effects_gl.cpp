@@ -38,7 +38,8 @@ const Texels kDisplace = {{0xB0808080, 0x90808080, 0xC0808080, 0xA0808080}};
 // normals; its bump and vector maps are flat so that the reference compares arithmetic only.
 const Texels kFlatBump = {{0xFF8878F8, 0xFF8878F8, 0xFF8878F8, 0xFF8878F8}};
 const Texels kFlatVectors = {{0xFFA090E0, 0xFFA090E0, 0xFFA090E0, 0xFFA090E0}};
-const Texels kHorizon = {{0x80000000, 0x80000000, 0x80000000, 0x80000000}};
+// The light vector passes the horizon's alpha only: its third comparison fails (T1 counts 0.08 for it).
+const Texels kHorizon = {{0x00000080, 0x00000080, 0x00000080, 0x00000080}};
 
 D3DXMATRIX Identity() {
   D3DXMATRIX m;
@@ -282,47 +283,79 @@ TEST_F(BuiltinEffectsOnGpu, Slot7LitLightmapWithItsPrograms) {
   });
 }
 
-TEST_F(BuiltinEffectsOnGpu, Slot8ParallaxSurfaceWithHorizonShadowing) {
-  ASSERT_EQ(Selected(8), "T0");
-  LightmapTextures t = {harness.MakeTexture(kLightmap), harness.MakeTexture(kTexture), harness.MakeTexture(kFlatVectors),
-                        harness.MakeTexture(kFlatBump), harness.MakeTexture(kDisplace), harness.MakeTexture(kHorizon)};
-  DrawAndCompare(8, "T0", MeshLayout::Xyz_Normal_Diffuse_Tex4, TestQuad(), [&](ID3DXEffect* e) {
-    SetLightmapTextures(e, t, 0);
-    SetLights(e);
-    SetVector(e, "Eye", 0.3f, -0.2f, -2, 0);
-  }, [&](const std::vector<PixelInputs>& in, Rgba background) {
-    // P0: the coordinates shifted by the displacement along the offset direction (oT3).
-    const PixelInputs& p = in[0];
-    const float* coords0 = p.StageCoords(0);
-    const float* offset = p.StageCoords(3);
-    float h = 0.04f * (2 * At(kDisplace, coords0).a - 1);
-    float shifted[2] = {coords0[0] + h * offset[0], coords0[1] + h * offset[1]};
-    Rgba lightmap = At(kLightmap, shifted), bump = At(kFlatBump, shifted);
-    Rgba tex = At(kTexture, p.StageCoords(1)), vectors = At(kFlatVectors, p.StageCoords(2));
-    Rgba n = Signed(bump), lv = Signed(vectors);
-    float d = Dot3(n, lv);
+// Slot 8's first pass: the coordinates shifted by the displacement along the offset direction
+// (oT3); lightmap and bump there; with the specular factor in T0 only.
+Rgba ParallaxPixel(const PixelInputs& p, bool specular) {
+  const float* coords0 = p.StageCoords(0);
+  const float* offset = p.StageCoords(3);
+  float h = 0.04f * (2 * At(kDisplace, coords0).a - 1);
+  float shifted[2] = {coords0[0] + h * offset[0], coords0[1] + h * offset[1]};
+  Rgba lightmap = At(kLightmap, shifted), bump = At(kFlatBump, shifted);
+  Rgba tex = At(kTexture, p.StageCoords(1)), vectors = At(kFlatVectors, p.StageCoords(2));
+  Rgba n = Signed(bump), lv = Signed(vectors);
+  float d = Dot3(n, lv);
+  Rgba lit = Mul(Mul(lightmap, tex), p.v.diffuse);
+  Rgba colour = Scale(lit, 2 * d);
+  if (specular) {
     const float* eye = p.StageCoords(4);
     Rgba towards = {2 * (n.r - 0.5f * lv.r), 2 * (n.g - 0.5f * lv.g), 2 * (n.b - 0.5f * lv.b), 0};
     float s = std::fmin(std::fmax(eye[0] * towards.r + eye[1] * towards.g + eye[2] * towards.b, 0.0f), 1.0f);
-    Rgba lit = Mul(Mul(lightmap, tex), p.v.diffuse);
-    Rgba colour = Scale(Scale(lit, 2 * d), 1 + s * s);
-    colour.a = (1 - lit.a) * d;
-    Rgba first = effects_test::Clamp(colour);  // "transparent" 0: written as it is
-    // P1: the horizon map at the shifted coordinates against the light vector's four values.
-    const PixelInputs& q = in[1];
-    const float* coords1 = q.StageCoords(0);
-    const float* offset1 = q.StageCoords(2);
-    float h1 = 0.04f * (2 * At(kDisplace, coords1).a - 1);
-    float shifted1[2] = {coords1[0] + h1 * offset1[0], coords1[1] + h1 * offset1[1]};
-    Rgba horizon = At(kHorizon, shifted1);
-    Rgba lv1 = Signed(At(kFlatVectors, q.StageCoords(1)));
-    int count = (-lv1.r >= horizon.r) + (-lv1.g >= horizon.g) + (lv1.r >= horizon.b) + (lv1.g >= horizon.a);
-    Rgba shadow = {0, 0, 0.07f, 0.15f * count};
-    (void)background;
-    return BlendSrcAlpha(shadow, first);
-  });
+    colour = Scale(colour, 1 + s * s);
+  }
+  colour.a = (1 - lit.a) * d;
+  return colour;
 }
 
+// Slot 8's horizon pass: the horizon map at the shifted coordinates against the light vector's
+// four values (-Lv.x, -Lv.y, Lv.x, Lv.y); a passed comparison counts 1, a failed one the given
+// constant, 0.15 each into the alpha of the pass's colour.
+Rgba HorizonPixel(const PixelInputs& q, float blue, const Rgba& failed) {
+  const float* coords = q.StageCoords(0);
+  const float* offset = q.StageCoords(2);
+  float h = 0.04f * (2 * At(kDisplace, coords).a - 1);
+  float shifted[2] = {coords[0] + h * offset[0], coords[1] + h * offset[1]};
+  Rgba horizon = At(kHorizon, shifted);
+  Rgba lv = Signed(At(kFlatVectors, q.StageCoords(1)));
+  float count = (-lv.r >= horizon.r ? 1 : failed.r) + (-lv.g >= horizon.g ? 1 : failed.g) +
+                (lv.r >= horizon.b ? 1 : failed.b) + (lv.g >= horizon.a ? 1 : failed.a);
+  return {0, 0, blue, 0.15f * count};
+}
+
+TEST_F(BuiltinEffectsOnGpu, Slot8ParallaxSurfaceAndItsPixelProgramTechniques) {
+  ASSERT_EQ(Selected(8), "T0");
+  LightmapTextures t = {harness.MakeTexture(kLightmap), harness.MakeTexture(kTexture), harness.MakeTexture(kFlatVectors),
+                        harness.MakeTexture(kFlatBump), harness.MakeTexture(kDisplace), harness.MakeTexture(kHorizon)};
+  auto parameters = [&](ID3DXEffect* e) {
+    SetLightmapTextures(e, t, 0);
+    SetLights(e);
+    SetVector(e, "Eye", 0.3f, -0.2f, -2, 0);
+  };
+  // T0: parallax with the specular factor, then horizon shadowing in (0, 0, 0.07).
+  DrawAndCompare(8, "T0", MeshLayout::Xyz_Normal_Diffuse_Tex4, TestQuad(), parameters,
+                 [&](const std::vector<PixelInputs>& in, Rgba) {
+                   Rgba first = effects_test::Clamp(ParallaxPixel(in[0], true));  // "transparent" 0
+                   return BlendSrcAlpha(HorizonPixel(in[1], 0.07f, {0, 0, 0, 0}), first);
+                 });
+  // T1: no specular factor; (0, 0, 0.08), whose third channel also counts a failed comparison.
+  DrawAndCompare(8, "T1", MeshLayout::Xyz_Normal_Diffuse_Tex4, TestQuad(), parameters,
+                 [&](const std::vector<PixelInputs>& in, Rgba) {
+                   Rgba first = effects_test::Clamp(ParallaxPixel(in[0], false));
+                   return BlendSrcAlpha(HorizonPixel(in[1], 0.08f, {0, 0, 0.08f, 0}), first);
+                 });
+  // T2: T1's first pass alone.
+  DrawAndCompare(8, "T2", MeshLayout::Xyz_Normal_Diffuse_Tex4, TestQuad(), parameters,
+                 [&](const std::vector<PixelInputs>& in, Rgba) { return ParallaxPixel(in[0], false); });
+  // T3: the lit lightmap's programs, without parallax (stages 0 lightmap, 1 tex, 2 vectors, 3 bump).
+  DrawAndCompare(8, "T3", MeshLayout::Xyz_Normal_Diffuse_Tex4, TestQuad(), parameters,
+                 [&](const std::vector<PixelInputs>& in, Rgba background) {
+                   const PixelInputs& p = in[0];
+                   Rgba lightmap = At(kLightmap, p.StageCoords(0)), tex = At(kTexture, p.StageCoords(1));
+                   float d = Dot3(Signed(At(kFlatBump, p.StageCoords(3))), Signed(At(kFlatVectors, p.StageCoords(2))));
+                   Rgba colour = Scale(Mul(Mul(lightmap, tex), p.v.diffuse), 2 * d);
+                   (void)background;
+                   return colour;
+                 });
+}
 
 // A vertex program's oPos is the device's clip space: depth from 0 to w, so z below 0 or above
 // w is clipped away however near it lies.

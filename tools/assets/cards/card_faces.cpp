@@ -61,28 +61,33 @@ void PaintPaper(CardPainter& card, Color paper) {
   card.Fill(edge, kEdge);
 }
 
-// Both corner indices: `text` in `ink`, above the emblem (or the star of the trumps).
+// The four corner indices: `text` in `ink`, above the emblem (or the star of the trumps). The
+// top two read upright and the bottom two turned; a card fanned in a hand, of which only a strip
+// shows, shows an upright index whichever side the strip is.
 void PaintIndices(CardPainter& card, const std::string& text, const Paint& ink, const Path* emblem,
                   const Paint& emblemPaint) {
   const TextMask rank = RenderText(Face::kSansBold, 96, text);
-  for (bool turned : {false, true}) {
-    TextPlacement at;
-    at.cx = kIndexX;
-    at.cy = kRankY;
-    at.height = kRankHeight;
-    at.maxWidth = kRankMaxWidth;
-    if (turned) {
-      at.cx = kCardWidth - at.cx;
-      at.cy = kCardHeight - at.cy;
-      at.halfTurn = true;
+  for (bool right : {false, true}) {
+    const double indexX = right ? kCardWidth - kIndexX : kIndexX;
+    for (bool turned : {false, true}) {
+      TextPlacement at;
+      at.cx = indexX;
+      at.cy = kRankY;
+      at.height = kRankHeight;
+      at.maxWidth = kRankMaxWidth;
+      if (turned) {
+        at.cx = kCardWidth - at.cx;
+        at.cy = kCardHeight - at.cy;
+        at.halfTurn = true;
+      }
+      card.Text(rank, at, ink);
+      if (!emblem) continue;
+      Affine m = Affine::Scale(kIndexSuitHeight, kIndexSuitHeight).Then(Affine::Translate(indexX, kIndexSuitY));
+      if (turned) m = m.Then(Affine::HalfTurnAbout(kMidX, kMidY));
+      Path placed;
+      placed.AddPath(*emblem, m);
+      card.Fill(placed, emblemPaint);
     }
-    card.Text(rank, at, ink);
-    if (!emblem) continue;
-    Affine m = Affine::Scale(kIndexSuitHeight, kIndexSuitHeight).Then(Affine::Translate(kIndexX, kIndexSuitY));
-    if (turned) m = m.Then(Affine::HalfTurnAbout(kMidX, kMidY));
-    Path placed;
-    placed.AddPath(*emblem, m);
-    card.Fill(placed, emblemPaint);
   }
 }
 
@@ -353,13 +358,15 @@ void PaintExcuse(CardPainter& card) {
   PaintTrumpGround(card);
   const Path star = StarShape();
   PaintIndices(card, "", Solid(kNavy), nullptr, Solid(kNavy));
-  // The corner marks are stars alone, at the height of the rank.
-  for (bool turned : {false, true}) {
-    Affine m = Affine::Scale(8.0, 8.0).Then(Affine::Translate(kIndexX, kRankY + 1));
-    if (turned) m = m.Then(Affine::HalfTurnAbout(kMidX, kMidY));
-    Path s;
-    s.AddPath(star, m);
-    card.Fill(s, Solid(Hex(0xb0821f)));
+  // The corner marks are stars alone, at the height of the rank, in the four corners.
+  for (bool right : {false, true}) {
+    for (bool turned : {false, true}) {
+      Affine m = Affine::Scale(8.0, 8.0).Then(Affine::Translate(right ? kCardWidth - kIndexX : kIndexX, kRankY + 1));
+      if (turned) m = m.Then(Affine::HalfTurnAbout(kMidX, kMidY));
+      Path s;
+      s.AddPath(star, m);
+      card.Fill(s, Solid(Hex(0xb0821f)));
+    }
   }
   PaintBand(card, 8.0, 4.6);
   PaintBand(card, kCardHeight - 8.0 - 4.6, 4.6);

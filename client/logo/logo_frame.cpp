@@ -1,0 +1,201 @@
+// One frame of the logo intro: the timer, the bolts' life, the event poll, the timeline, then
+// the layers in drawing order: stars, solid logo, two echoes, bolts, light shafts, glow, fade.
+#include <SDL.h>
+
+#include <cstdlib>
+
+#include "client/logo/logo_intro.h"
+#include "client/logo/logo_scene.h"
+#include "client/timer.h"
+#include "lib3d/render/render.h"
+#include "lib3d/render/vertex_buffer.h"
+
+namespace {
+
+constexpr float kSpinRate = 5.0f, kFadeRate = 4.0f, kFullSpin = 720.0f, kFullFade = 256.0f;
+// The drawing order of the material buffers.
+constexpr int kMaterialOrder[kLogoMaterials] = {1, 2, 0};
+
+CMatrix Rotation(float spinDegrees) {
+  CMatrix r;
+  r.SetIdentity();
+  r.RotateXYZDegrees(0.0f, spinDegrees, 0.0f);
+  return r;
+}
+
+void DrawMaterials(LogoScene& scene, float alpha, float r, float g, float b) {
+  CRender* renderer = scene.renderer;
+  for (int m : kMaterialOrder) {
+    CVertexBuffer* buffer = scene.materialBuffers[m];
+    if (!buffer) continue;
+    buffer->SetWorldParam("WORLD");
+    buffer->SetViewProjParam("VIEWPROJ");
+    buffer->SetTextureParam("tex", scene.textures[m]);
+    buffer->SetScalarParam("alpha", alpha);
+    buffer->SetVectorParam("color", r, g, b);
+    renderer->currentMeshBuffer = buffer;
+    renderer->DrawMesh();
+  }
+}
+
+void DrawSolid(LogoScene& scene, const CMatrix& rotation, bool draw) {
+  scene.renderer->SetWorld(rotation);
+  if (draw) DrawMaterials(scene, 1.0f, 1.0f, 1.0f, 1.0f);
+}
+
+void DrawEchoes(LogoScene& scene, bool draw) {
+  CRender* renderer = scene.renderer;
+  const float i = scene.intensity;
+  if (!draw) {
+    renderer->SetState(RS_BLEND, RV_BLEND_ADD);
+    return;
+  }
+  CMatrix world;
+  world.SetIdentity();
+  world.Scale(2.0f * i + 1.0f, 2.0f * i + 1.0f, 5.0f * i + 1.0f);
+  world.RotateXYZDegrees(0.0f, scene.spin, 0.0f);
+  // Now and then the first echo jumps sideways.
+  if (std::rand() % 100 < 10) world.Translate(static_cast<float>((std::rand() % 3) / 2), 0.0f, 0.0f);
+  renderer->SetWorld(world);
+  renderer->SetState(RS_BLEND, RV_BLEND_ADD);
+  DrawMaterials(scene, i, 1.0f, 0.5f, 1.0f);
+
+  world.SetIdentity();
+  world.Scale(4.0f * i + 1.0f, 4.0f * i + 1.0f, 4.0f * i + 1.0f);
+  world.RotateXYZDegrees(0.0f, scene.spin, 0.0f);
+  renderer->SetWorld(world);
+  renderer->SetState(RS_BLEND, RV_BLEND_ADD);
+  DrawMaterials(scene, 0.5f * i, 1.0f, 0.1f, 0.1f);
+}
+
+void DrawShafts(LogoScene& scene, const CMatrix& rotation, bool draw) {
+  CRender* renderer = scene.renderer;
+  renderer->SetWorld(rotation);
+  CVertexBuffer* buffer = scene.edgeBuffer;
+  if (!draw || !buffer) return;
+  buffer->SetWorldParam("WORLD");
+  buffer->SetViewProjParam("VIEWPROJ");
+  buffer->SetTextureParam("tex", scene.textures[kLightTexture]);
+  buffer->SetVectorParam("Light", 0.0f, 0.0f, 25.0f);
+  buffer->SetScalarParam("Decal", 0.2f);
+  buffer->SetScalarParam("longueur", 3.0f * scene.intensity);
+  renderer->currentMeshBuffer = buffer;
+  renderer->DrawMesh();
+}
+
+void DrawGlow(LogoScene& scene, bool draw) {
+  CRender* renderer = scene.renderer;
+  const float i = scene.intensity;
+  renderer->SetState(RS_DEPTH, RV_OFF);
+  if (draw && scene.disc) {
+    SetDiscCentre(scene.disc, i, i, i, 0.5f * i);
+    CMatrix world;
+    world.SetIdentity();
+    world.Scale(5.0f * i, 5.0f * i, 5.0f * i);
+    world.Translate(0.0f, 0.0f, 0.5f);
+    renderer->SetWorld(world);
+    renderer->SetState(RS_DEPTH, RV_OFF);
+    renderer->SetState(RS_BLEND, RV_ON);
+    renderer->SetState(RS_BLEND, RV_BLEND_ADD);
+    renderer->SetState(RS_TEXTURE0, RV_OFF);
+    renderer->currentMeshBuffer = scene.disc;
+    renderer->DrawMesh();
+  } else {
+    renderer->SetState(RS_TEXTURE0, RV_OFF);
+  }
+  renderer->SetState(RS_BLEND, RV_OFF);
+  renderer->SetState(RS_DEPTH, RV_OFF);
+  renderer->SetState(RS_BLEND, RV_ON);
+}
+
+void DrawFade(LogoScene& scene, bool draw) {
+  if (scene.spin > 0.0f) return;
+  CRender* renderer = scene.renderer;
+  renderer->SetState(RS_TEXTURE0, RV_OFF);
+  renderer->SetState(RS_BLEND, RV_ON);
+  if (!draw) return;
+  renderer->DrawQuad2DAlpha(0.0f, 0.0f, static_cast<float>(renderer->Width), static_cast<float>(renderer->Height),
+                            0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f - scene.fade / kFullFade);
+}
+
+void DrawLayers(LogoScene& scene, float t, unsigned layers) {
+  CRender* renderer = scene.renderer;
+  renderer->SetState(RS_DEPTH, RV_ON);
+  renderer->Clear();
+  const CMatrix rotation = Rotation(scene.spin);
+  CMatrix view;
+  view.SetIdentity();
+  view.LookAt(CVector3{0.0f, 0.0f, scene.cameraZ}, CVector3{0.0f, 0.0f, -scene.cameraZ}, 0.0f);
+  renderer->SetProjection();
+  renderer->SetView(view);
+
+  if (layers & kLayerStars) {
+    DrawStars(scene, t);
+  } else {
+    MoveStars(scene, t);
+    renderer->SetState(RS_DEPTH, RV_OFF);
+    renderer->SetState(RS_TEXTURE0, RV_OFF);
+    renderer->SetState(RS_BLEND, RV_OFF);
+  }
+  DrawSolid(scene, rotation, layers & kLayerSolid);
+  DrawEchoes(scene, layers & kLayerEchoes);
+  if (layers & kLayerBolts) {
+    DrawBolts(scene);
+  } else {
+    if (!scene.bolts.empty()) {
+      renderer->BindTexture(scene.textures[kThunderTexture]);
+      renderer->SetState(RS_TEXTURE0, RV_OFF);
+      renderer->SetState(RS_BLEND, RV_OFF);
+    }
+    renderer->SetState(RS_DEPTH, RV_ON);
+  }
+  DrawShafts(scene, rotation, layers & kLayerShafts);
+  DrawGlow(scene, layers & kLayerGlow);
+  DrawFade(scene, layers & kLayerFade);
+
+  renderer->SetState(RS_DEPTH, RV_ON);
+  renderer->EndScene();
+  renderer->Present();
+}
+
+}  // namespace
+
+bool LogoPollEvents() {
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) {
+    if (event.type == SDL_KEYUP) return true;
+  }
+  return false;
+}
+
+void AdvanceLogoTimeline(LogoScene& scene, float t) {
+  if (scene.spin > 0.0f) {
+    scene.spin -= kSpinRate * t;
+    scene.intensity = scene.spin / kFullSpin;
+    scene.cameraZ = 3.0f * scene.intensity - 3.1f;
+    if (scene.intensity < 0.0f) scene.intensity = 0.0f;
+    if (scene.spin < 0.0f) scene.spin = 0.0f;
+  } else if (scene.fade <= 0.0f) {
+    scene.done = true;
+  } else {
+    scene.fade -= kFadeRate * t;
+    if (scene.fade < 0.0f) scene.fade = 0.0f;
+  }
+}
+
+bool LogoStep(float t, unsigned layers) {
+  LogoScene* scene = CurrentLogoScene();
+  if (!scene) return true;
+  SetUpVector(0.0f, -1.0f, 0.0f);
+  UpdateBolts(*scene, Rotation(scene->spin), t);
+  if (LogoPollEvents()) return true;
+  AdvanceLogoTimeline(*scene, t);
+  if (!scene->renderer->BeginScene()) return scene->done;
+  DrawLayers(*scene, t, layers);
+  return scene->done;
+}
+
+bool LogoFrame() {
+  FrameTimer.Update();
+  return LogoStep(0.5f * FrameTimer.step, kAllLayers);
+}

@@ -1,0 +1,153 @@
+// The logo intro's set-up and release. Every part that cannot be built is left out with a
+// message, so that the intro still plays what remains and ends on its timeline: an outline
+// refused gives no logo, a material without faces or without its effect gives no buffer, and an
+// image that cannot be read as a square picture gives a 1 x 1 white texture.
+#include <cstdio>
+#include <string>
+
+#include "client/logo/logo_extrusion.h"
+#include "client/logo/logo_intro.h"
+#include "client/logo/logo_scene.h"
+#include "client/logo/logo_scripts.h"
+#include "client/timer.h"
+#include "lib3d/image/image.h"
+#include "lib3d/image/png_reader.h"
+#include "lib3d/render/render.h"
+#include "lib3d/render/vertex_buffer.h"
+
+namespace {
+
+constexpr uint32_t kLogoMeshFlags = 141;  // positions, normals, per-vertex uv
+constexpr int kRingSegments = 8;
+constexpr float kTubeRadius = 0.05f;
+constexpr float kNearPlane = 0.1f, kFarPlane = 5.0f;
+constexpr int kTextureWithAlpha = 1;
+
+LogoScene* g_scene = nullptr;
+
+const char* const kTextureFiles[kLogoTextureCount] = {"env.png", "env1.png", "env2.png", "light.png", "thunder.png"};
+
+void FreeBuffer(CVertexBuffer*& buffer) {
+  if (!buffer) return;
+  buffer->Release();
+  delete buffer;
+  buffer = nullptr;
+}
+
+// Compiles the script into the buffer; false, with the reason logged, when it has no effect or
+// its effect has no technique T0 to draw with.
+bool GiveEffect(CVertexBuffer* buffer, const char* script, const char* what) {
+  const char* error = buffer->ReadShader(script);
+  if (!error && buffer->effect && buffer->technique.passes > 0) return true;
+  std::fprintf(stderr, "logo: %s left out: %s\n", what, error ? error : "ERROR no technique T0");
+  return false;
+}
+
+CVertexBuffer* MaterialBuffer(CRender* renderer, const CObject3D& mesh, const char* script) {
+  if (mesh.faceCount <= 0) return nullptr;
+  CVertexBuffer* buffer = new CVertexBuffer;
+  buffer->SetRenderer(renderer);
+  if (buffer->FillFromMesh(&mesh, kLogoMeshFlags) < 0 || !buffer->vertexBuffer || !buffer->indexBuffer) {
+    std::fprintf(stderr, "logo: a material buffer could not be made\n");
+    FreeBuffer(buffer);
+    return nullptr;
+  }
+  if (!GiveEffect(buffer, script, "a logo material")) FreeBuffer(buffer);
+  return buffer;
+}
+
+CVertexBuffer* EdgeBuffer(CRender* renderer, const CObject3D* mesh, const char* script) {
+  if (!mesh || mesh->faceCount <= 0) return nullptr;
+  CVertexBuffer* buffer = new CVertexBuffer;
+  buffer->SetRenderer(renderer);
+  buffer->BuildEdgeBuffer(mesh, kLogoMeshFlags);
+  if (buffer->vertexCount <= 0 || !buffer->vertexBuffer || !buffer->indexBuffer) {
+    std::fprintf(stderr, "logo: the light shafts' buffer could not be made\n");
+    FreeBuffer(buffer);
+    return nullptr;
+  }
+  if (!GiveEffect(buffer, script, "the light shafts")) FreeBuffer(buffer);
+  return buffer;
+}
+
+TextureId LoadLogoTexture(CRender* renderer, const std::string& path, int flags) {
+  CImage image;
+  TextureId id = kNoTexture;
+  if (ReadPng(path.c_str(), &image, 0) && image.pixels && image.width > 0 && image.width == image.height) {
+    id = renderer->CreateTexture(image.width, image.pixels, image.width, flags);
+  } else {
+    std::fprintf(stderr, "logo: %s is not a readable square picture; plain white instead\n", path.c_str());
+    static const uint8_t kWhite[4] = {255, 255, 255, 255};
+    id = renderer->CreateTexture(1, kWhite, 1, flags);
+  }
+  FreeImage(&image);
+  return id;
+}
+
+}  // namespace
+
+LogoSources DefaultLogoSources() { return LogoSources{kLogoSphereMapScript, kLogoGlowScript, "data/logo/", nullptr}; }
+
+LogoScene* CurrentLogoScene() { return g_scene; }
+
+void LogoInit(CRender* renderer) { LogoInitFrom(renderer, DefaultLogoSources()); }
+
+void LogoInitFrom(CRender* renderer, const LogoSources& sources) {
+  LogoRelease();
+  if (!renderer) return;
+  LogoScene& scene = *(g_scene = new LogoScene);
+  scene.fade = 256.0f;
+  SetUpVector(0.0f, -1.0f, 0.0f);
+  scene.renderer = renderer;
+  renderer->focal = static_cast<float>((renderer->Width * 768) / 1024);
+
+  scene.contours = sources.contours ? *sources.contours : BuildLogoContours();
+  scene.disc = BuildGlowDisc(renderer);
+  scene.mesh = ExtrudeContours(scene.contours, kRingSegments, kTubeRadius);
+  InitStars(scene);
+
+  for (int m = 0; m < kLogoMaterials; ++m) {
+    if (!scene.mesh) break;
+    scene.materialMeshes[m] = scene.mesh->SplitByMaterial(m);
+    scene.materialBuffers[m] = MaterialBuffer(renderer, scene.materialMeshes[m], sources.sphereMapScript);
+  }
+
+  renderer->nearPlane = kNearPlane;
+  renderer->farPlane = kFarPlane;
+  renderer->SetState(RS_TEXTURE_CREATION, RV_MIPMAP_OFF);
+  for (int i = 0; i < kLogoTextureCount; ++i) {
+    scene.textures[i] = LoadLogoTexture(renderer, std::string(sources.imageFolder) + kTextureFiles[i],
+                                        i == kThunderTexture ? kTextureWithAlpha : 0);
+  }
+
+  scene.intensity = 1.0f;
+  scene.spin = 720.0f;
+  scene.cameraZ = 3.0f * scene.intensity - 3.1f;
+  scene.edgeBuffer = EdgeBuffer(renderer, scene.mesh, sources.glowScript);
+  FrameTimer.Start();
+  InitBolts(scene);
+}
+
+void LogoRelease() {
+  if (!g_scene) return;
+  LogoScene& scene = *g_scene;
+  FreeBuffer(scene.edgeBuffer);
+  if (scene.mesh) {
+    scene.mesh->Clear();
+    scene.mesh->FreeExtension();
+    delete scene.mesh;
+    scene.mesh = nullptr;
+  }
+  FreeBuffer(scene.disc);
+  for (CObject3D& mesh : scene.materialMeshes) mesh.Clear();
+  for (CVertexBuffer*& buffer : scene.materialBuffers) FreeBuffer(buffer);
+  if (scene.renderer) {
+    for (TextureId& id : scene.textures) {
+      if (id >= 0) scene.renderer->ReleaseTexture(id);
+      id = kNoTexture;
+    }
+  }
+  scene.boltStrip.Clear();
+  delete g_scene;
+  g_scene = nullptr;
+}

@@ -1,0 +1,108 @@
+// The logo intro's scene: what LogoInit builds and LogoRelease frees, the frame split into its
+// event poll, its advance by t and its drawing layers, and the sources the set-up reads (the
+// scripts, the outline and the image folder), which tests may replace.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "client/logo/logo_contours.h"
+#include "lib3d/math/math_types.h"
+#include "lib3d/model/object3d.h"
+#include "lib3d/render/texture_id.h"
+
+class CRender;
+class CVertexBuffer;
+
+constexpr int kLogoMaterials = 3;
+constexpr int kLogoStarCount = 1500;
+constexpr int kLogoMaxBolts = 15;
+constexpr int kBoltRandomCount = 1024;
+constexpr int kBoltPointCount = 34;
+constexpr int kBoltStripVertices = 64;
+constexpr int kBoltStripFaces = 124;
+
+enum LogoTexture { kEnvTexture0, kEnvTexture1, kEnvTexture2, kLightTexture, kThunderTexture, kLogoTextureCount };
+
+// Drawing layers of a frame, in drawing order.
+enum LogoLayer : unsigned {
+  kLayerStars = 1u << 0,
+  kLayerSolid = 1u << 1,
+  kLayerEchoes = 1u << 2,
+  kLayerBolts = 1u << 3,
+  kLayerShafts = 1u << 4,
+  kLayerGlow = 1u << 5,
+  kLayerFade = 1u << 6,
+  kAllLayers = (1u << 7) - 1,
+};
+
+struct Bolt {
+  CVector3 a;
+  CVector3 b;
+  float life;
+  int32_t seed;  // bolt random index its shape starts from
+  float age;
+};
+
+struct LogoScene {
+  CRender* renderer = nullptr;
+  float spin = 720.0f;      // S, degrees
+  float intensity = 1.0f;   // I
+  float fade = 256.0f;      // F
+  float cameraZ = -0.1f;    // Z
+  bool done = false;
+  LogoContourList contours;
+  CObject3D* mesh = nullptr;  // null when the outline was refused
+  CObject3D materialMeshes[kLogoMaterials];
+  CVertexBuffer* materialBuffers[kLogoMaterials] = {};  // null: nothing to draw for that material
+  CVertexBuffer* edgeBuffer = nullptr;
+  CVertexBuffer* disc = nullptr;
+  TextureId textures[kLogoTextureCount] = {kNoTexture, kNoTexture, kNoTexture, kNoTexture, kNoTexture};
+  int32_t boltRandom[kBoltRandomCount] = {};
+  int32_t boltRandomIndex = 0;
+  CVector3 boltPoints[kBoltPointCount] = {};
+  CObject3D boltStrip;
+  std::vector<Bolt> bolts;
+  CVector3 stars[kLogoStarCount] = {};
+};
+
+// What the set-up reads.
+struct LogoSources {
+  const char* sphereMapScript;
+  const char* glowScript;
+  const char* imageFolder;           // in front of "env.png" etc.
+  const LogoContourList* contours;  // null: the built-in outline
+};
+LogoSources DefaultLogoSources();
+
+void LogoInitFrom(CRender* renderer, const LogoSources& sources);
+// The scene between LogoInit and LogoRelease, else null.
+LogoScene* CurrentLogoScene();
+
+// One frame after the timer: the bolts' life, the event poll, the timeline, then the drawing of
+// the chosen layers; true when the intro is over. A layer left out still leaves the render
+// states it would leave.
+bool LogoStep(float t, unsigned layers);
+// Empties the event queue up to a key release; true when one came.
+bool LogoPollEvents();
+// The spin, intensity, camera depth and fade after t; sets done once the fade has ended.
+void AdvanceLogoTimeline(LogoScene& scene, float t);
+
+// Stars.
+void InitStars(LogoScene& scene);
+void MoveStars(LogoScene& scene, float t);
+void DrawStars(LogoScene& scene, float t);
+// The glow disc: a centre vertex and a ring of 32, drawn with additive blending.
+CVertexBuffer* BuildGlowDisc(CRender* renderer);
+void SetDiscCentre(CVertexBuffer* disc, float r, float g, float b, float a);
+void DrawDisc(LogoScene& scene, const CMatrix& world);
+
+// Bolts.
+void InitBolts(LogoScene& scene);
+int32_t NextBoltRandom(LogoScene& scene);
+void LightningBolt(LogoScene& scene, int i0, int i1, CVector3 p0, CVector3 p1);
+void BuildBoltMesh(LogoScene& scene, CVector3 a, CVector3 b, float alpha);
+void AddBolt(LogoScene& scene, CVector3 a, CVector3 b);
+void RemoveBolt(LogoScene& scene, size_t index);
+void UpdateBolts(LogoScene& scene, const CMatrix& rotation, float t);
+void DrawBolts(LogoScene& scene);

@@ -7,7 +7,6 @@
 
 #include "lib3d/render/renderer.h"
 
-#if __has_include("platform/gfx/d3dx8_effect.h")
 #include "platform/gfx/d3dx8_effect.h"
 
 using namespace d3d8;
@@ -84,15 +83,3 @@ void CRenderer::SelectTechniques() {
   }
 }
 
-#else
-// Until the device layer offers effects no slot can hold one: there is nothing to lose, reset,
-// release or choose among.
-void LoseBuiltinEffects(CRenderer&) {}
-void ResetBuiltinEffects(CRenderer&) {}
-void ReleaseBuiltinEffects(CRenderer& renderer) {
-  renderer.effectsCreated = 0;
-  renderer.currentLightmapEffect = nullptr;
-  renderer.currentSecondEffect = nullptr;
-}
-void CRenderer::SelectTechniques() {}
-#endif

@@ -33,6 +33,7 @@ CRenderer::CRenderer() {
 }
 
 CRenderer::~CRenderer() {
+  for (CVertexBuffer& buffer : internalBuffers) buffer.Release();
   delete textures;
   delete lightmapTextures;
   delete[] batch2D;

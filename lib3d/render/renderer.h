@@ -20,14 +20,11 @@
 #include "lib3d/render/render_state.h"
 #include "lib3d/render/renderer_options.h"
 #include "lib3d/render/texture_id.h"
+#include "lib3d/render/vertex_buffer.h"
 #include "platform/gfx/d3d8.h"
-
-namespace d3d8 {
-class ID3DXEffect;
-}
+#include "platform/gfx/d3dx8_effect.h"
 
 class CTextureManager;
-class CVertexBuffer;
 class CObject3D;
 struct CFace3D;
 
@@ -196,6 +193,7 @@ class CRenderer {
   int32_t internalTextureSize = 256;
   CLightSlot lights[kLightSlotCount] = {};
   CVertexBuffer* currentMeshBuffer = nullptr;
+  CVertexBuffer internalBuffers[4];  // dynamic buffers of the engine, made with the device
   TextureId currentTexture0 = kNoTexture;
   TextureId currentTexture1 = kNoTexture;
   CMatrix view;

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -77,14 +76,7 @@ class WindowProgram : public ::testing::Test {
 
 TEST_F(WindowProgram, FramesSurviveADeviceLossAndAScreenshotDecodes) {
   auto render = std::make_unique<CRender>();
-  // A fresh Xvfb on a busy machine now and then refuses one of SDL's quick successive connections
-  // ("Couldn't open X11 display"); that is the test machine's trouble, so such a start is retried.
-  int started = render->InitVideo(kWidth, kHeight, 0);
-  for (int retry = 0; retry < 3 && started < 0; ++retry) {
-    usleep(200 * 1000);
-    started = render->InitVideo(kWidth, kHeight, 0);
-  }
-  ASSERT_EQ(started, 1) << SDL_GetError();
+  ASSERT_EQ(render->InitVideo(kWidth, kHeight, 0), 1) << SDL_GetError();
   ASSERT_NE(render->device, nullptr) << LastRefusal();
   EXPECT_EQ(g_videoWidth, kWidth);
   char* caption = nullptr;

@@ -1,0 +1,20 @@
+// CLabel: a text of one or more lines (cut at each newline, empty lines dropped) drawn 20 units
+// apart, left or centred; it takes no event.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "client/ui/component.h"
+
+class CLabel : public CComponent {
+ public:
+  CLabel(int id, const char* text, int centred, int x, int y, int width, int height);
+  void Draw() override;
+  void SetText(const char* text);
+
+  std::string text;
+  std::vector<int32_t> lineSprites;
+  std::vector<std::string> lines;
+  int32_t centred;
+};

@@ -1,6 +1,7 @@
 // 2D quads on a recording device: the fan drawn at once, the packed colours, and the batch.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -64,6 +65,8 @@ TEST_F(Quads, ColoursArePackedByTruncation) {
       {1, 0.5f, 0, 0, false, 0xFFFF7F00},  // DrawQuad2D is opaque
       {0.2f, 0.4f, 0.6f, 1, true, 0xFF336699},
       {0, 0, 0, 0, true, 0x00000000},
+      // Values no int holds pack as 0 instead of overflowing.
+      {1e20f, -1e20f, 1, std::nanf(""), true, 0x000000FF},
   };
   for (const Case& c : cases) {
     if (c.withAlpha) r.DrawQuad2DAlpha(0, 0, 8, 8, 0, 0, 1, 1, c.r, c.g, c.b, c.alpha);

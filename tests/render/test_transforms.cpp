@@ -181,6 +181,18 @@ TEST(Lights, PointAndDirectionalLightsReachTheDevice) {
   EXPECT_EQ(r.lights[0].enabled, 0);
 }
 
+TEST(Lights, SlotsOutsideTheTableChangeNothing) {
+  RecordingRenderer recording;
+  CRenderer& r = *recording.renderer;
+  for (int slot : {-1, kLightSlotCount, 1 << 20}) {
+    r.SetPointLight(slot, 1, 2, 3, 1, 1, 1, 0, 10);
+    r.SetDirectionalLight(slot, 0, 1, 0, 1, 1, 1);
+    r.EnableLight(slot);
+    r.DisableLight(slot);
+  }
+  EXPECT_TRUE(recording.Calls().empty());
+}
+
 TEST(Lights, NearestEnabledLightAmongTheFirstSixtyFour) {
   RecordingRenderer recording;
   CRenderer& r = *recording.renderer;

@@ -79,6 +79,7 @@ TEST_F(WindowProgram, FramesSurviveADeviceLossAndAScreenshotDecodes) {
   ASSERT_EQ(render->InitVideo(kWidth, kHeight, 0), 1) << SDL_GetError();
   ASSERT_NE(render->device, nullptr) << LastRefusal();
   EXPECT_EQ(g_videoWidth, kWidth);
+  EXPECT_STREQ(std::getenv("SDL_VIDEODRIVER"), "x11");  // an inherited driver is kept
   char* caption = nullptr;
   SDL_WM_GetCaption(&caption, nullptr);
   EXPECT_STREQ(caption, "VYX Games - Pelmora v 1.1");

@@ -1,0 +1,258 @@
+// The intro drawn on llvmpipe with the game folder's images and our outline: the solid logo
+// against a reference computed here (projection, sphere-map uv and bilinear texel), a mid-spin
+// frame for a look, and the black last frame.
+#include <gtest/gtest.h>
+
+#include <GL/gl.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "client/logo/logo_intro.h"
+#include "client/logo/logo_scene.h"
+#include "lib3d/image/image.h"
+#include "lib3d/image/png_reader.h"
+#include "lib3d/render/render.h"
+#include "platform/gfx/backend.h"
+#include "tests/gfx/gl_test_context.h"
+#include "tests/render/recording_renderer.h"
+
+namespace {
+
+constexpr int kWidth = 1024, kHeight = 768;
+
+struct Projected {
+  float x, y, w;  // screen pixels, clip w
+};
+
+class LogoPixels : public ::testing::Test {
+ public:
+  void SetUp() override {
+    REQUIRE_GL_CONTEXT();
+    ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
+    ASSERT_EQ(chdir(GAME_FOLDER), 0);  // the intro reads data/logo/ from the game folder
+    d3d8::UseOpenGLBackend();
+    renderer = std::make_unique<CRender>();
+    ASSERT_TRUE(AttachNewDevice(*renderer, kWidth, kHeight)) << d3d8::LastRefusal();
+    CRender& r = *renderer;
+    // The client's scene defaults before the intro.
+    SetUpVector(0, 1, 0);
+    r.focal = static_cast<float>(r.Width);
+    r.InitViewport();
+    const int states[][2] = {{RS_DEPTH, 1},    {RS_CULL, 1},     {RS_CULL, 5},     {RS_TEXTURE0, 1}, {RS_TEXTURE1, 1},
+                             {RS_BLEND, 1},    {RS_LIGHTING, 1}, {RS_SPECULAR, 1}, {RS_OPTION_K, 51}};
+    for (const auto& s : states) r.SetState(s[0], s[1]);
+    r.EnableLight(0);
+    r.SetState(RS_DEPTH, 1);
+    LogoInit(&r);
+    ASSERT_TRUE(CurrentLogoScene());
+  }
+  void TearDown() override {
+    LogoRelease();
+    if (renderer) renderer->FreeVideo();
+    renderer.reset();
+    if (previous[0]) EXPECT_EQ(chdir(previous), 0);
+  }
+
+  // Draws one frame of the chosen layers at t = 0 and reads it back before it is presented.
+  gfxtest::Frame Draw(unsigned layers, const std::string& name) {
+    CRender& r = *renderer;
+    LogoStep(0.0f, layers);
+    gfxtest::Frame frame = gfxtest::ReadBackBuffer(r.device);
+    gfxtest::WritePng(frame, std::string(previous) + "/" + name + ".png");
+    return frame;
+  }
+
+  Projected Project(const CVector3& p, const CMatrix& world) {
+    CMatrix wv, wvp;
+    MatrixMultiply(&wv, &world, &view);
+    MatrixMultiply(&wvp, &wv, &projection);
+    const float* m = wvp.m;
+    const float cx = p.x * m[0] + p.y * m[4] + p.z * m[8] + m[12];
+    const float cy = p.x * m[1] + p.y * m[5] + p.z * m[9] + m[13];
+    const float cw = p.x * m[3] + p.y * m[7] + p.z * m[11] + m[15];
+    return Projected{(cx / cw + 1.0f) * 0.5f * kWidth, (1.0f - cy / cw) * 0.5f * kHeight, cw};
+  }
+  void ReadDeviceMatrices() {
+    renderer->device->GetTransform(d3d8::D3DTS_VIEW, reinterpret_cast<d3d8::D3DMATRIX*>(&view));
+    renderer->device->GetTransform(d3d8::D3DTS_PROJECTION, reinterpret_cast<d3d8::D3DMATRIX*>(&projection));
+  }
+
+  char previous[PATH_MAX] = {};
+  std::unique_ptr<CRender> renderer;
+  CMatrix view, projection;
+};
+
+uint32_t Bilinear(const CImage& image, float u, float v) {
+  const float fx = std::fmin(std::fmax(u * image.width - 0.5f, 0.0f), image.width - 1.0f);
+  const float fy = std::fmin(std::fmax(v * image.height - 0.5f, 0.0f), image.height - 1.0f);
+  const int x0 = static_cast<int>(fx), y0 = static_cast<int>(fy);
+  const int x1 = std::min(x0 + 1, image.width - 1), y1 = std::min(y0 + 1, image.height - 1);
+  const float ax = fx - x0, ay = fy - y0;
+  uint32_t out = 0xFF000000u;
+  for (int c = 0; c < 3; ++c) {
+    auto at = [&](int x, int y) { return static_cast<float>(image.pixels[4 * (y * image.width + x) + c]); };
+    const float value = (1 - ay) * ((1 - ax) * at(x0, y0) + ax * at(x1, y0)) + ay * ((1 - ax) * at(x0, y1) + ax * at(x1, y1));
+    out |= static_cast<uint32_t>(std::lround(value)) << (16 - 8 * c);
+  }
+  return out;
+}
+
+float EdgeFunction(const Projected& a, const Projected& b, float x, float y) {
+  return (b.x - a.x) * (y - a.y) - (b.y - a.y) * (x - a.x);
+}
+
+// The solid logo alone: pixels well inside one front-facing face show the sphere-mapped texel.
+void CheckSolid(LogoPixels& test, float spin, const gfxtest::Frame& frame, int* checked) {
+  LogoScene& scene = *CurrentLogoScene();
+  CMatrix world;
+  world.SetIdentity();
+  world.RotateXYZDegrees(0, spin, 0);
+  CImage images[kLogoMaterials];
+  const char* files[kLogoMaterials] = {"data/logo/env.png", "data/logo/env1.png", "data/logo/env2.png"};
+  for (int m = 0; m < kLogoMaterials; ++m) ASSERT_TRUE(ReadPng(files[m], &images[m], 0));
+  // Every front-facing face on screen (clockwise on screen, as counter-clockwise ones are culled).
+  struct ScreenFace {
+    Projected p[3];
+    CVector3 n[3];
+    int material;
+  };
+  std::vector<ScreenFace> faces;
+  for (int m = 0; m < kLogoMaterials; ++m) {
+    const CObject3D& mesh = scene.materialMeshes[m];
+    for (int32_t f = 0; f < mesh.faceCount; ++f) {
+      ScreenFace s{};
+      s.material = m;
+      for (int k = 0; k < 3; ++k) {
+        const CVertex3D& v = mesh.vertices[mesh.faces[f].indices[k]];
+        s.p[k] = test.Project(v.position, world);
+        CVector3 n;
+        const CVector3 zero{0, 0, 0};
+        CVector3 origin, tip;
+        TransformPoint(&origin, &zero, &world);
+        TransformPoint(&tip, &v.normal, &world);
+        n = CVector3{tip.x - origin.x, tip.y - origin.y, tip.z - origin.z};
+        s.n[k] = n;
+      }
+      if (EdgeFunction(s.p[0], s.p[1], s.p[2].x, s.p[2].y) > 0) faces.push_back(s);
+    }
+  }
+  std::vector<bool> lit(static_cast<size_t>(kWidth) * kHeight, false);
+  int found = 0;
+  for (size_t i = 0; i < faces.size() && found < 12; i += faces.size() / 600 + 1) {
+    const ScreenFace& s = faces[i];
+    const float x = std::floor((s.p[0].x + s.p[1].x + s.p[2].x) / 3) + 0.5f;
+    const float y = std::floor((s.p[0].y + s.p[1].y + s.p[2].y) / 3) + 0.5f;
+    if (x < 2 || y < 2 || x > kWidth - 2 || y > kHeight - 2) continue;
+    // At least 2 pixels inside its three edges, and inside no other front face.
+    bool inside = true;
+    float e[3];
+    for (int k = 0; k < 3; ++k) {
+      const Projected& a = s.p[k];
+      const Projected& b = s.p[(k + 1) % 3];
+      e[k] = EdgeFunction(a, b, x, y);
+      const float length = std::hypot(b.x - a.x, b.y - a.y);
+      inside = inside && e[k] / length >= 2.0f;
+    }
+    if (!inside) continue;
+    bool alone = true;
+    for (size_t j = 0; j < faces.size() && alone; ++j) {
+      if (j == i) continue;
+      const ScreenFace& o = faces[j];
+      bool in = true;
+      for (int k = 0; k < 3; ++k) in = in && EdgeFunction(o.p[k], o.p[(k + 1) % 3], x, y) >= -1.5f * std::hypot(o.p[(k + 1) % 3].x - o.p[k].x, o.p[(k + 1) % 3].y - o.p[k].y);
+      alone = !in;
+    }
+    if (!alone) continue;
+    // Perspective-correct barycentrics: edge weights over clip w.
+    const float l0 = e[1], l1 = e[2], l2 = e[0];
+    const float q0 = l0 / s.p[0].w, q1 = l1 / s.p[1].w, q2 = l2 / s.p[2].w, q = q0 + q1 + q2;
+    float u = 0, v = 0;
+    const float qs[3] = {q0, q1, q2};
+    for (int k = 0; k < 3; ++k) {
+      u += qs[k] / q * (0.5f + 0.5f * s.n[k].x);
+      v += qs[k] / q * (0.5f + 0.5f * s.n[k].y);
+    }
+    const uint32_t expected = Bilinear(images[s.material], u, v);
+    EXPECT_TRUE(gfxtest::ColourNear(frame.At(static_cast<unsigned>(x), static_cast<unsigned>(y)), expected, 3))
+        << "face of material " << s.material << " at " << x << ", " << y << " uv " << u << ", " << v;
+    ++found;
+  }
+  *checked = found;
+  for (CImage& image : images) FreeImage(&image);
+}
+
+TEST_F(LogoPixels, SolidLogoShowsItsSphereMap) {
+  for (float spin : {0.0f, 300.0f}) {
+    SCOPED_TRACE(spin);
+    LogoScene& scene = *CurrentLogoScene();
+    scene.spin = spin;
+    scene.intensity = spin / 720.0f;
+    scene.cameraZ = 3.0f * scene.intensity - 3.1f;
+    if (spin == 0.0f) scene.cameraZ = -3.1f;
+    scene.fade = 256.0f;
+    gfxtest::Frame frame = Draw(kLayerSolid, "logo_solid_" + std::to_string(static_cast<int>(spin)));
+    ReadDeviceMatrices();
+    int checked = 0;
+    CheckSolid(*this, spin, frame, &checked);
+    EXPECT_GE(checked, 8);
+    // The corners stay black.
+    EXPECT_TRUE(gfxtest::ColourNear(frame.At(1, 1), 0xFF000000u, 0));
+    EXPECT_TRUE(gfxtest::ColourNear(frame.At(kWidth - 2, kHeight - 2), 0xFF000000u, 0));
+  }
+}
+
+TEST_F(LogoPixels, OrientationOfTheOutline) {
+  // At rest the outline's +x is screen-right and its +y screen-down: the P's stem stands on the
+  // left, the heart in the upper right.
+  LogoScene& scene = *CurrentLogoScene();
+  scene.spin = 0.0f;
+  scene.intensity = 0.0f;
+  scene.cameraZ = -3.1f;
+  gfxtest::Frame frame = Draw(kLayerSolid, "logo_orientation");
+  const float focal = static_cast<float>(kWidth * 768 / 1024);
+  auto screen = [&](float x, float y) {
+    return std::pair<unsigned, unsigned>(static_cast<unsigned>(kWidth / 2 + x * focal / 3.1f),
+                                         static_cast<unsigned>(kHeight / 2 + y * focal / 3.1f));
+  };
+  // The top of the l's loop (material 0) and of the heart (material 2), from our outline.
+  const LogoContourList contours = BuildLogoContours();
+  CVector3 stem = contours[1].points[0];
+  for (const CVector3& p : contours[1].points) if (p.y < stem.y) stem = p;
+  CVector3 heart = contours[4].points[0];
+  for (const CVector3& p : contours[4].points) if (p.y < heart.y) heart = p;  // its top lobe
+  ASSERT_LT(stem.x, -0.1f);
+  ASSERT_GT(heart.x, 0.2f);
+  ASSERT_LT(heart.y, -0.2f);
+  const auto [sx, sy] = screen(stem.x, stem.y);
+  const auto [hx, hy] = screen(heart.x, heart.y);
+  EXPECT_FALSE(gfxtest::ColourNear(frame.At(sx, sy), 0xFF000000u, 8)) << sx << "," << sy;
+  EXPECT_FALSE(gfxtest::ColourNear(frame.At(hx, hy), 0xFF000000u, 8)) << hx << "," << hy;
+  // Their mirror images are empty.
+  EXPECT_TRUE(gfxtest::ColourNear(frame.At(kWidth - sx, sy), 0xFF000000u, 0));
+  EXPECT_TRUE(gfxtest::ColourNear(frame.At(hx, kHeight - hy), 0xFF000000u, 0));
+}
+
+TEST_F(LogoPixels, MidSpinFrameAndTheBlackEnd) {
+  std::srand(11);
+  for (int frame = 0; frame < 100; ++frame) LogoStep(0.5f, 0);  // 250 degrees on, bolts alive
+  gfxtest::Frame mid = Draw(kAllLayers, "logo_mid_spin");
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  size_t lit = 0;
+  for (uint32_t p : mid.pixels) lit += (p & 0xFFFFFFu) != 0;
+  EXPECT_GT(lit, mid.pixels.size() / 20);
+  for (int frame = 0; frame < 150; ++frame) LogoStep(0.5f, 0);  // late in the spin, for a look
+  gfxtest::Frame late = Draw(kAllLayers, "logo_late_spin");
+  EXPECT_NE(late.pixels, mid.pixels);
+  LogoScene& scene = *CurrentLogoScene();
+  scene.spin = 0.0f;
+  scene.fade = 0.0f;
+  gfxtest::Frame last = Draw(kAllLayers, "logo_last");
+  for (uint32_t p : last.pixels) ASSERT_EQ(p & 0xFFFFFFu, 0u);
+}
+
+}  // namespace

@@ -58,7 +58,12 @@ void ApplyNodeRecord(CSceneNode* node, uint32_t flags, const NodeRecord& r) {
   node->second = r.second;
 }
 
-bool Is(const char tag[4], const char* name) { return std::memcmp(tag, name, 4) == 0; }
+// A chunk tag as the little-endian word its four characters make: a stream of unknown tags
+// (four bytes each) is then walked at the cost of one comparison per chunk kind.
+constexpr uint32_t Tag(const char (&name)[5]) {
+  return static_cast<uint32_t>(static_cast<uint8_t>(name[0])) | static_cast<uint32_t>(static_cast<uint8_t>(name[1])) << 8 |
+         static_cast<uint32_t>(static_cast<uint8_t>(name[2])) << 16 | static_cast<uint32_t>(static_cast<uint8_t>(name[3])) << 24;
+}
 
 void FreeMesh(CObject3D* mesh) {
   if (!mesh) return;
@@ -168,11 +173,11 @@ struct AnimationHeader {
 
 // A morph block. Its frames become the mesh's only when they have one record per vertex of the
 // mesh; any other block is read and ignored, as one for a node without a mesh is.
-bool ReadMorph(ModelReadCursor& c, const char tag[4], const AnimationHeader& h, CSceneNode* node) {
+bool ReadMorph(ModelReadCursor& c, uint32_t tag, const AnimationHeader& h, CSceneNode* node) {
   uint32_t nameLength, perFrame;
   if (!c.ReadLE32(&nameLength) || !c.ReadLE32(&perFrame)) return false;
-  const bool named = !Is(tag, "ANIM");
-  const bool packed = Is(tag, "ANI2");
+  const bool named = tag != Tag("ANIM");
+  const bool packed = tag == Tag("ANI2");
   if (named && nameLength > c.Left()) return c.Skip(c.Left() + 1);
   const uint8_t* names = c.Here();
   if (named && !c.Skip(nameLength)) return false;
@@ -286,16 +291,16 @@ void VYX3D::ReadChunkedFile(ModelReadCursor& file) {
 
 void VYX3D::ReadChunkStream(ModelReadCursor& c) {
   while (c.Left() >= 4) {
-    char tag[4];
-    c.ReadBytes(tag, 4);
-    if (Is(tag, "ENDF")) return;
-    if (Is(tag, "HDR_")) {
+    uint32_t tag;
+    c.ReadLE32(&tag);
+    if (tag == Tag("ENDF")) return;
+    if (tag == Tag("HDR_")) {
       if (!c.Skip(24)) return;
-    } else if (Is(tag, "INFO")) {
+    } else if (tag == Tag("INFO")) {
       uint32_t w[3];
       if (!c.ReadLE32(&w[0]) || !c.ReadLE32(&w[1]) || !c.ReadLE32(&w[2])) return;
       std::memcpy(infoWords, w, sizeof w);
-    } else if (Is(tag, "MAT_")) {
+    } else if (tag == Tag("MAT_")) {
       uint32_t id, texture, secondTexture, spare;
       float colours[9];
       if (!c.ReadLE32(&id) || !c.ReadLE32(&texture) || !c.ReadLE32(&secondTexture) || !c.ReadLE32(&spare) ||
@@ -303,27 +308,27 @@ void VYX3D::ReadChunkStream(ModelReadCursor& c) {
         return;
       AddMaterial(id, static_cast<int32_t>(texture), static_cast<int32_t>(secondTexture), spare, colours[0],
                   colours[1], colours[2], colours[3], colours[4], colours[5], colours[6], colours[7], colours[8]);
-    } else if (Is(tag, "TEX_") || Is(tag, "TE2_")) {
+    } else if (tag == Tag("TEX_") || tag == Tag("TE2_")) {
       uint32_t id, modes[2] = {8, 8};
       std::string name;
       float offsetScale[4] = {0, 0, 1, 1};
       CMatrix uv;
       uv.SetIdentity();
       if (!c.ReadLE32(&id) || !c.ReadString(&name)) return;
-      if (Is(tag, "TE2_") && (!c.ReadLE32(&modes[0]) || !c.ReadLE32(&modes[1]) || !c.ReadFloats(offsetScale, 4) ||
+      if (tag == Tag("TE2_") && (!c.ReadLE32(&modes[0]) || !c.ReadLE32(&modes[1]) || !c.ReadFloats(offsetScale, 4) ||
                               !c.ReadFloats(uv.m, 16)))
         return;
       AddTexture(id, name.c_str(), modes[0], modes[1], offsetScale[0], offsetScale[1], offsetScale[2],
                  offsetScale[3], uv);
-    } else if (Is(tag, "CAM_") || Is(tag, "LIGH")) {
-      const bool camera = Is(tag, "CAM_");
+    } else if (tag == Tag("CAM_") || tag == Tag("LIGH")) {
+      const bool camera = tag == Tag("CAM_");
       uint32_t flags, id;
       NodeRecord record;
       if (!c.ReadLE32(&flags) || (camera && !c.Skip(8)) || !c.ReadLE32(&id) || !ReadNodeRecord(c, &record) ||
           !c.Skip(camera ? 12 : (flags & 64 ? 24 : 20)))
         return;
       ApplyNodeRecord(FindOrAddNode(static_cast<int32_t>(id)), flags, record);
-    } else if (Is(tag, "MESH")) {
+    } else if (tag == Tag("MESH")) {
       uint32_t flags, id;
       NodeRecord record;
       if (!c.ReadLE32(&flags) || !c.ReadLE32(&id) || !ReadNodeRecord(c, &record)) return;
@@ -337,14 +342,14 @@ void VYX3D::ReadChunkStream(ModelReadCursor& c) {
         FreeMesh(node->mesh);
         node->mesh = mesh;
       }
-    } else if (Is(tag, "ANI2") || Is(tag, "ANI3") || Is(tag, "ANIM")) {
+    } else if (tag == Tag("ANI2") || tag == Tag("ANI3") || tag == Tag("ANIM")) {
       AnimationHeader h;
       if (!c.ReadLE32(&h.nodeId) || !c.ReadLE32(&h.count) || !c.Skip(4) || !c.ReadLE32(&h.flags)) return;
       const int32_t id = static_cast<int32_t>(h.nodeId);
       if (h.flags & 64) {
         if (!ReadMorph(c, tag, h, FindNode(id))) return;
         FindOrAddNode(id);
-      } else if (Is(tag, "ANIM")) {
+      } else if (tag == Tag("ANIM")) {
         if (!KeysFit(c, h)) return;
         ReadKeys(c, h, infoWords[2], FindOrAddNode(id));
       } else {

@@ -112,6 +112,13 @@ bool ModelReadCursor::ReadPackedRecord(ModelReadCursor& file) {
   }
   file.Skip(8);
   if (block.packedSize == 0 || block.unpackedSize == 0) return true;
+  // DEFLATE makes at most 258 bytes of two bits (a length and a distance code of one bit each):
+  // an unpacked size beyond that ratio cannot come from the packed bytes and is refused, rather
+  // than decoded into a long run of zeros.
+  if (block.unpackedSize > 1032ull * block.packedSize + 64) {
+    file.Skip(block.packedSize);
+    return false;
+  }
   block.data = const_cast<uint8_t*>(file.Here());
   uint8_t* unpacked = UnpackChunk(&block);
   file.Skip(block.packedSize);

@@ -25,7 +25,8 @@ class ModelReadCursor {
 
   // One packed record of the model-file form (packed size, unpacked size, raw DEFLATE) at the
   // file cursor `file`, whose unpacked bytes become this cursor's data. An empty record (P or
-  // U = 0) leaves the data empty. False when the sizes do not fit the bytes left or the cap.
+  // U = 0) leaves the data empty. False when the sizes do not fit the bytes left or the cap, or
+  // when U is more than DEFLATE can make of P bytes.
   bool ReadPackedRecord(ModelReadCursor& file);
   // This cursor's bytes followed by the second's, position 0. False when memory runs out.
   bool Join(const ModelReadCursor& second);

@@ -423,6 +423,7 @@ TEST(ModelReader, HostileCountsAndSizesAreRefused) {
     u.U32(0xFFFFFFF0);
     u.Zeros(2 + 8);
     cases.push_back({"unpacked size of 4 GiB", u.Bytes(), false});
+
   }
   {
     ByteWriter w;
@@ -448,6 +449,22 @@ TEST(ModelReader, HostileCountsAndSizesAreRefused) {
     const CSceneNode* node = model.FindNode(1);
     EXPECT_EQ(node && node->mesh, c.meshExpected);
   }
+}
+
+TEST(ModelReader, AnUnpackedSizeBeyondWhatThePackedBytesCanMakeIsRefused) {
+  ByteWriter w;
+  WriteInfoChunk(w, 1, 2, 3);
+  std::vector<uint8_t> file = StreamFile(w.Bytes());
+  const uint32_t packed = file[37] | file[38] << 8;
+  VYX3D fits;
+  LoadBytes(fits, "ratio_fits.3d", file);
+  EXPECT_EQ(fits.infoWords[1], 2u);
+  // DEFLATE makes at most 1,032 bytes of one packed byte: more could only be zeros.
+  const uint32_t tooMany = packed * 1032 + 100;
+  for (int i = 0; i < 4; ++i) file[41 + i] = static_cast<uint8_t>(tooMany >> (8 * i));
+  VYX3D refused;
+  LoadBytes(refused, "ratio_refused.3d", file);
+  EXPECT_EQ(refused.infoWords[1], 0u);
 }
 
 TEST(ModelReader, InfluencesPastThirtyTwoAreSkippedAndTheReadsStayAligned) {

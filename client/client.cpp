@@ -1,0 +1,248 @@
+// The client object: start-up, the frame loop, the dialog stack and the teardown.
+#include "client/client.h"
+
+#include <SDL/SDL.h>
+
+#include "client/client_sound.h"
+#include "client/command_line.h"
+#include "client/local_server.h"
+#include "client/logo/logo_intro.h"
+#include "client/net/event_manager.h"
+#include "client/net/network.h"
+#include "client/settings.h"
+#include "client/sound_manager.h"
+#include "client/table/card.h"
+#include "client/table/container.h"
+#include "client/table/game.h"
+#include "client/table/move_manager.h"
+#include "client/table/scene_object.h"
+#include "client/text_table.h"
+#include "client/trace.h"
+#include "client/ui/console.h"
+#include "client/ui/dialog.h"
+#include "client/ui/toolkit.h"
+#include "common/user_folder.h"
+#include "lib3d/math/matrix.h"
+#include "lib3d/render/data_folder.h"
+#include "lib3d/render/render.h"
+#include "lib3d/render/render_state.h"
+
+namespace {
+const char* kCornerFont = "data/fonts/vagron.ttf";
+}  // namespace
+
+CClient::CClient() = default;
+
+void CClient::StartUp() {
+  ReadGamePath();
+  MakeDirectories((std::string(GamePath) + "captures/").c_str());
+  MakeDirectories((std::string(GamePath) + "cartes/").c_str());
+  WriteConfigTemplateIfMissing();
+  const ClientSettings settings = ReadClientSettings(WindowedMode != 0);
+  Width = settings.width;
+  Height = settings.height;
+  language_ = ReadLanguage();
+  LoadTexts(language_.c_str());
+  FullScreen = settings.fullScreen;
+  Sound = settings.sound;
+  Music = settings.music;
+  Log("%sclient_log.html", GamePath);
+
+  InstallTrueTypeHooks();
+  render_ = new CRender();
+  render_->InitVideo(Width, Height, FullScreen);
+  render_->SetState(RS_TEXTURE_CREATION, RV_CLAMP_ON);
+
+  SetUpVector(0, 1, 0);
+  render_->focal = static_cast<float>(render_->Width);
+  render_->InitViewport();
+  ApplyRenderStateList();
+  render_->EnableLight(0);
+
+  render_->SetState(RS_DEPTH, RV_ON);
+  LogoInit(render_);
+  while (!LogoFrame()) {
+  }
+  LogoRelease();
+
+  SetSceneDefaults();
+
+  game_ = new CGame(render_);
+  game_->SetBackCardName(UsableBackCard(settings.backCard));
+  CCard::SetFaceFolders(CardLanguageFolder(language_), settings.cardTarot);
+  game_->LoadCardTextures();
+  game_->SetSpeedCard(settings.speedCard);
+  game_->SetShowBestMove(settings.showBestMove);
+  CMoveManager::Init();
+  CEventManager::Init(this);
+  SDL_EnableUNICODE(1);
+  OpenClientSound(Music, Sound);
+  serverLaunched_ = LaunchLocalServer();
+
+  console_ = new CConsole(render_, 8);
+
+  SetDataFolder("data\\mesh\\table\\");
+  CObjectMesh* table = LoadMesh(render_, "data\\mesh\\table\\scenebar.3d");
+  SetDataFolder("data\\textures\\");
+  if (table) {
+    table->Translate(-210, -250, -110);
+    game_->AddSceneObject(table);
+  }
+  CPlayer::SetPlateRenderer(render_);
+  CPlayer::InitTextures(language_.c_str());
+  CCard::InitTextures(render_);
+  CContainer::SetRenderer(render_);
+  CContainer::InitTextures();
+
+  font_.Open(kCornerFont, 15);
+  font_.textColor[0] = font_.textColor[1] = font_.textColor[2] = 0;
+  font_.shadowColor[0] = font_.shadowColor[1] = font_.shadowColor[2] = 1;
+  font_.SetRenderer(render_);
+  for (int i = 0; i < 3; ++i) cornerSprites_[i] = font_.AddText(GetText(5 + i));
+  font_.Upload(-1);
+
+  SoundManager::Get()->PlayMusic(MUSIC_MENU);
+  lastTime_ = SDL_GetTicks();
+}
+
+// The frame state every scene starts from: near and far planes, focal, viewport, the render
+// states, the light and the ambient.
+void CClient::SetSceneDefaults() {
+  SetUpVector(0, 1, 0);
+  render_->nearPlane = 100;
+  render_->farPlane = 10000;
+  render_->focal = static_cast<float>(render_->Width);
+  render_->InitViewport();
+  ApplyRenderStateList();
+  render_->EnableLight(0);
+  render_->SetAmbient(0.8f, 0.8f, 0.8f);
+  render_->SetPointLight(0, 500, -100, 500, 1, 1, 1, 0.001f, 10000);
+}
+
+void CClient::ApplyRenderStateList() {
+  render_->SetState(RS_DEPTH, RV_ON);
+  render_->SetState(RS_CULL, RV_ON);
+  render_->SetState(RS_CULL, RV_CULL_CCW);
+  render_->SetState(RS_TEXTURE0, RV_ON);
+  render_->SetState(RS_TEXTURE1, RV_ON);
+  render_->SetState(RS_BLEND, RV_ON);
+  render_->SetState(RS_LIGHTING, RV_ON);
+  render_->SetState(RS_SPECULAR, RV_ON);
+  render_->SetState(RS_OPTION_K, RV_OPTION_K_ON);
+}
+
+void CClient::MainLoop() {
+  while (running_ && Frame()) {
+  }
+}
+
+bool CClient::Frame() {
+  const uint32_t now = SDL_GetTicks();
+  const uint32_t elapsed = now - lastTime_;
+  lastTime_ = now;
+
+  SeatPulseAngle() += elapsed * 0.01f * 20;
+
+  SDL_Event event;
+  if (SDL_PollEvent(&event)) {
+    if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) console_->HandleKey(&event);
+  }
+  DeletePendingDialogs();
+  if (!CEventManager::Process()) {
+    running_ = false;
+    return false;
+  }
+  if (!running_) return false;
+  CMoveManager::Update();
+  if (!running_) return false;
+
+  if (!render_->BeginFrame()) return true;
+  game_->Draw();
+  console_->Draw();
+  if (currentDialog_) {
+    render_->SetState(RS_BLEND, RV_ON);
+    currentDialog_->Draw();
+    // The table turns slowly behind the menus.
+    if (!IsGameRunning()) render_->GetCamera()->AddYaw(elapsed * 0.01f * 0.05f);
+  }
+  if (topView_) render_->GetCamera()->AddYaw(0.01f);
+  if (IsGameRunning() && !currentDialog_ && !gameDialog_) DrawCornerButtons();
+  if (gameDialog_) {
+    render_->SetState(RS_BLEND, RV_ON);
+    gameDialog_->Draw();
+  }
+  render_->EndFrame();
+  return true;
+}
+
+// The three buttons of the top-left corner (leave, settings, rules), drawn in screen pixels while
+// the pointer is in the corner; the row under the pointer is drawn pressed.
+void CClient::DrawCornerButtons() {
+  int x = 0, y = 0;
+  SDL_GetMouseState(&x, &y);
+  if (x < 0 || x >= 132 || y < 0 || y >= 128) return;
+  bool pressedFound = false;
+  for (int row = 0; row < 3; ++row) {
+    const bool under = !pressedFound && x < 100 && y >= 32 * row && y < 32 * (row + 1);
+    pressedFound = pressedFound || under;
+    render_->BindTexture(WidgetTextureId(under ? TEX_BUTTON_PRESSED : TEX_BUTTON));
+    render_->DrawQuad2D(0, 32.0f * row, 100, 32, 0, 0, 1, 1, 1, 1, 1);
+  }
+  for (int row = 0; row < 3; ++row) font_.Draw(cornerSprites_[row], 0, 32 * row, 100, 32, true, true);
+  render_->SetState(RS_BLEND, RV_ON);
+}
+
+CClient::~CClient() {
+  // The receive thread ends before the queue it posts to goes.
+  CNetwork::Disconnect();
+  CEventManager::Release();
+  CMoveManager::Release();
+  QuitLocalServer();
+  if (SoundManager* sound = SoundManager::Get()) {
+    sound->FreeAll();
+    SoundManager::Destroy();
+  }
+  font_.Free();
+  KillAllDialogs();
+  KillGameDialog();
+  DeletePendingDialogs();
+  CPlayer::FreeTextures();
+  CContainer::FreeTextures();
+  CCard::FreeTextures();
+  delete console_;
+  console_ = nullptr;
+  delete game_;
+  game_ = nullptr;
+  if (render_) {
+    render_->FreeVideo();
+    delete render_;
+    render_ = nullptr;
+  }
+  CloseLog();
+}
+
+bool CClient::LaunchLocalServer() { return ::LaunchLocalServer(ServerProgramPath()); }
+
+void CClient::SaveVideoSound() { ::SaveVideoSound(Width, Height, Sound, Music); }
+
+void CClient::ReinitVideo(int width, int height, int fullScreen) {
+  if (fullScreen)
+    render_->InitDeviceFullscreen(width, height, 3);
+  else
+    render_->InitDeviceWindowed(width, height, 3);
+  Width = width;
+  Height = height;
+  render_->InitViewport();
+  render_->nearPlane = 100;
+  render_->farPlane = 10000;
+  render_->focal = static_cast<float>(render_->Width);
+  ApplyRenderStateList();
+  render_->SetState(RS_TEXTURE_CREATION, RV_MIPMAP_OFF);
+  render_->EnableLight(0);
+  render_->SetAmbient(0.8f, 0.8f, 0.8f);
+  render_->SetPointLight(0, 500, -100, 500, 1, 1, 1, 0.001f, 10000);
+  SetDataFolder("data\\textures\\");
+  render_->GetCamera()->SetPosition(0, 500, 2000);
+  render_->GetCamera()->SetTarget(0, 0, 0);
+  if (game_) game_->RescaleFont();
+}

@@ -1,0 +1,136 @@
+// The client object: the hub of Pelmora. It owns the renderer, the card table, the input
+// handlers, the dialogs (a stack below one current dialog, and the slot of the server's question
+// box or score table), the console and the corner buttons' font; it starts the game (settings,
+// window, local server, data), runs the frame loop and tears everything down in a fixed order.
+// Everything here runs on the main thread.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "client/net/dispatch_target.h"
+#include "client/ui/font.h"
+
+class CConsole;
+class CDialog;
+class CGame;
+class CKeyboard;
+class CMouse;
+class CRender;
+
+class CClient : public CDispatchTarget {
+ public:
+  // Builds the members only; StartUp does the whole start-up and MainLoop runs the game.
+  CClient();
+  // The teardown: server asked to quit, everything freed in order, the renderer last.
+  ~CClient() override;
+  CClient(const CClient&) = delete;
+  CClient& operator=(const CClient&) = delete;
+
+  void StartUp();
+  // Runs frames until the running flag drops.
+  void MainLoop();
+  // One frame of the loop; false when the loop must end.
+  bool Frame();
+
+  bool LaunchLocalServer();
+  void SaveVideoSound();
+  void ReinitVideo(int width, int height, int fullScreen);
+
+  // The dialog stack: the pushed dialog becomes current over the previous one.
+  void PushDialog(CDialog* dialog);
+  void PopDialog();
+  void KillAllDialogs() override;
+  // The slot of the server's question box or score table: a new box replaces an open one; the
+  // serial the event manager gave it tells its answer from a replaced box's.
+  void SetGameDialog(CDialog* dialog, int serial = 0);
+  void KillGameDialog() override;
+  CDialog* GetGameDialog() const { return gameDialog_; }
+  // Dialogs closed while an event is routed through them wait here until the routing is over.
+  void DeleteLater(CDialog* dialog);
+  void DeletePendingDialogs();
+
+  void Quit() { running_ = false; }
+  bool IsRunning() const { return running_; }
+  std::string GetGameName() const { return gameName_; }
+  void SetGameName(const std::string& name) { gameName_ = name; }
+  const std::string& GetPlayerName() const { return playerName_; }
+  void SetPlayerName(const std::string& name) { playerName_ = name; }
+  const std::string& GetLanguage() const { return language_; }
+  CRender* GetRender() const { return render_; }
+  CGame* GetGame() const { return game_; }
+  CDialog* GetCurrentDialog() const { return currentDialog_; }
+  CConsole* GetConsole() const { return console_; }
+  int GetLobbyMode() const { return lobbyMode_; }
+
+  int FullScreen = 0, Width = 800, Height = 600, Sound = 1, Music = 1;
+
+  // --- what the event manager asks of the client (see CDispatchTarget) -----------------
+  bool IsGameRunning() override;
+  bool HasCardTable() override;
+  int GetGameId() override;
+  int GetContainerCount() override;
+  void CreateContainer(int type, int player, int x, int y, int z, int angleX, int angleY, int angleZ,
+                       int visible) override;
+  void CreateCard(int container, int id, int group, int value, const char* faceFile, const char* textureSet,
+                  int visible) override;
+  void SetCardSize(int width, int height) override;
+  int MoveCard(int card, int container, int position, int duration, int visible, int chain) override;
+  void PointCard(int card) override;
+  void FlipSelectedCard(int container, int card) override;
+  void SetContainerPosition(int container, float x, float y, float z) override;
+  void SetContainerRotation(int container, float angleX, float angleY, float angleZ) override;
+  void RelayoutContainers() override;
+  void AddTableText(int id, int x, int y, const char* text) override;
+  void SetTableText(int id, const char* text) override;
+  void ClearTableTexts() override;
+  void ResetTable() override;
+  void AddCameraYaw(float radians) override;
+  void AddCameraPitch(float radians) override;
+  void AddCameraDistance(float distance) override;
+  void SetCameraPosition(float x, float y, float z) override;
+  void SetCameraTarget(float x, float y, float z) override;
+  void SetTopView(int on) override;
+  void Screenshot(const char* prefix) override;
+  int GetCurrentDialogId() override;
+  int GetGameDialogSerial() override;
+  void OpenQuestionBox(const DialogBoxContent& box, int serial) override;
+  void OpenScoreBox(const ScoreTable& table, int serial) override;
+  void PushMainMenu() override;
+  void PushGameMenu() override;
+  void PushGameOptions() override;
+  void PushRules() override;
+  void ClearWaitingRoom() override;
+  void AddWaitingRoomLine(const char* line) override;
+  bool IsLobbyRefreshOn() override;
+  void AddConsoleMessage(const char* line) override;
+  void PlaySound(int id) override;
+
+ private:
+  void SetSceneDefaults();
+  void ApplyRenderStateList();
+  void DrawCornerButtons();
+
+  CRender* render_ = nullptr;
+  CMouse* mouse_ = nullptr;
+  CKeyboard* keyboard_ = nullptr;
+  CGame* game_ = nullptr;
+  std::string language_ = "fr";
+  CFont font_;                       // the corner buttons' font
+  int cornerSprites_[3] = {-1, -1, -1};
+  int topView_ = 0;
+  float savedCameraPosition_[3] = {0, 0, 0};
+  float savedCameraTarget_[3] = {0, 0, 0};
+  int lobbyMode_ = 0, lobbyRefresh_ = 0;
+  std::string gameName_, playerName_;
+  std::vector<CDialog*> dialogStack_;  // bottom first
+  CDialog* currentDialog_ = nullptr;
+  CDialog* gameDialog_ = nullptr;
+  int gameDialogSerial_ = 0;
+  std::vector<CDialog*> pendingDeletes_;
+  CConsole* console_ = nullptr;
+  bool running_ = true;
+  bool serverLaunched_ = false;
+  uint32_t lastTime_ = 0;
+};

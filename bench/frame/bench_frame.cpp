@@ -1,8 +1,10 @@
 // A frame shaped like the client's table at 1024×768 through the whole device layer on the
 // headless GL context (llvmpipe without a GPU): a lit, textured 5,000-triangle table, 78
 // card-sized boxes of 76 triangles drawn one by one, and 100 blended 2D quads; beside it a frame
-// that only clears and presents. Median wall-clock frame times, first with llvmpipe's default
-// thread count, then (in a child process, since the count is read at start-up) with one thread.
+// that only clears and presents, and frames with one of the three parts each. Median wall-clock
+// frame times, and the median processor time of the calling thread (what the layer and GL's
+// vertex stage cost; llvmpipe's own threads rasterize), first with llvmpipe's default thread count,
+// then (in a child process, since the count is read at start-up) with one thread.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,6 +21,7 @@
 #include "platform/gfx/d3dx8_math.h"
 #include "platform/gfx/gl_api.h"
 #include "platform/gfx/headless_gl.h"
+#include "bench/bench_timing.h"
 
 using namespace d3d8;
 
@@ -110,7 +113,9 @@ void SetCamera(IDirect3DDevice8* dev) {
   dev->SetTransform(D3DTS_PROJECTION, &proj);
 }
 
-void TableFrame(IDirect3DDevice8* dev, const Scene& s) {
+enum Parts { kTable = 1, kBoxes = 2, kQuads = 4, kAll = 7 };
+
+void TableFrame(IDirect3DDevice8* dev, const Scene& s, int parts = kAll) {
   dev->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
   dev->BeginScene();
   SetCamera(dev);
@@ -143,12 +148,12 @@ void TableFrame(IDirect3DDevice8* dev, const Scene& s) {
   dev->SetTexture(0, s.tableTexture);
   dev->SetStreamSource(0, s.tableVb, sizeof(LitVertex));
   dev->SetIndices(s.tableIb, 0);
-  dev->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, s.tableVertices, 0, s.tableTriangles);
+  if (parts & kTable) dev->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, s.tableVertices, 0, s.tableTriangles);
 
   dev->SetTexture(0, s.cardTexture);
   dev->SetStreamSource(0, s.boxVb, sizeof(LitVertex));
   dev->SetIndices(s.boxIb, 0);
-  for (int i = 0; i < 78; ++i) {
+  for (int i = 0; i < 78 && (parts & kBoxes); ++i) {
     D3DXMatrixIdentity(&world);
     world._41 = float(i % 13) * 0.7f - 4.2f;
     world._42 = 0.05f + 0.01f * float(i / 13);
@@ -165,7 +170,7 @@ void TableFrame(IDirect3DDevice8* dev, const Scene& s) {
   dev->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
   dev->SetTexture(0, s.quadTexture);
   dev->SetVertexShader(0x144);
-  for (int i = 0; i < 100; ++i) {
+  for (int i = 0; i < 100 && (parts & kQuads); ++i) {
     float x = float(i % 10) * 100 + 8, y = float(i / 10) * 75 + 8;
     ScreenVertex q[4] = {{x, y, 0.01f, 1, 0xC0FFFFFF, 0, 0},
                          {x + 90, y, 0.01f, 1, 0xC0FFFFFF, 1, 0},
@@ -187,16 +192,23 @@ void ClearFrame(IDirect3DDevice8* dev) {
   glFinish();
 }
 
+struct Times {
+  double wallMs, cpuMs;  // medians
+};
+
 template <class Frame>
-double MedianMs(int frames, Frame frame) {
-  std::vector<double> t;
+Times Measure(int frames, Frame frame) {
+  std::vector<double> wall, cpu;
   for (int i = 0; i < frames; ++i) {
     auto a = std::chrono::steady_clock::now();
+    double c = CpuSeconds();
     frame();
-    t.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - a).count());
+    cpu.push_back((CpuSeconds() - c) * 1e3);
+    wall.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - a).count());
   }
-  std::sort(t.begin(), t.end());
-  return t[t.size() / 2];
+  std::sort(wall.begin(), wall.end());
+  std::sort(cpu.begin(), cpu.end());
+  return {wall[wall.size() / 2], cpu[cpu.size() / 2]};
 }
 
 int Run(const char* label) {
@@ -228,10 +240,21 @@ int Run(const char* label) {
   MakeGrid(dev, 50, 50, 12.0f, &s.tableVb, &s.tableIb, &s.tableVertices, &s.tableTriangles);  // 5,000 triangles
   MakeGrid(dev, 19, 2, 0.6f, &s.boxVb, &s.boxIb, &s.boxVertices, &s.boxTriangles);            // 76 triangles
   for (int i = 0; i < 5; ++i) TableFrame(dev, s);  // uploads and program variants settle
-  double table = MedianMs(60, [&] { TableFrame(dev, s); });
-  double clear = MedianMs(60, [&] { ClearFrame(dev); });
-  std::printf("%-22s table frame %7.2f ms   clear-and-present frame %6.2f ms   (%u + %d x %u triangles, 100 quads, %ux%u)\n",
-              label, table, clear, s.tableTriangles, 78, s.boxTriangles, kWidth, kHeight);
+  Times table = Measure(60, [&] { TableFrame(dev, s); });
+  Times clear = Measure(60, [&] { ClearFrame(dev); });
+  std::printf("%-22s table frame %7.2f ms (calling thread %5.2f ms)   clear-and-present frame %6.2f ms   "
+              "(%u + %d x %u triangles, 100 quads, %ux%u)\n",
+              label, table.wallMs, table.cpuMs, clear.wallMs, s.tableTriangles, 78, s.boxTriangles, kWidth, kHeight);
+  const struct {
+    const char* name;
+    int parts;
+  } alone[] = {{"table mesh", kTable}, {"78 boxes", kBoxes}, {"100 quads", kQuads}};
+  std::printf("%-22s", "  one part alone:");
+  for (const auto& a : alone) {
+    Times t = Measure(40, [&] { TableFrame(dev, s, a.parts); });
+    std::printf("   %s %6.2f ms (%5.2f)", a.name, t.wallMs, t.cpuMs);
+  }
+  std::printf("\n");
   dev->SetTexture(0, nullptr);
   dev->SetStreamSource(0, nullptr, 0);
   dev->SetIndices(nullptr, 0);

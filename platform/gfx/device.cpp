@@ -853,6 +853,7 @@ bool Device::PrepareStreams(DrawCall* call, UINT firstVertex, std::string* why) 
   for (UINT s = 0; s < kMaxStreams; ++s) {
     call->streamData[s] = nullptr;
     call->streamStride[s] = 0;
+    call->streamBuffer[s] = nullptr;
     UINT end = 0;
     bool used = false;
     for (const VertexElement& e : layout.elements)
@@ -881,7 +882,9 @@ bool Device::PrepareStreams(DrawCall* call, UINT firstVertex, std::string* why) 
     available = std::min(available, count);
     call->streamData[s] = b.buffer->bytes().data() + start;
     call->streamStride[s] = b.stride;
+    call->streamBuffer[s] = b.buffer->store();
   }
+  call->firstVertex = firstVertex;
   call->verticesAvailable = available;
   return true;
 }
@@ -958,6 +961,8 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, UINT minIndex, UINT 
     return Fail(text, D3DERR_INVALIDCALL, "index " + std::to_string(highest) + " beyond the vertex buffer");
   call.indices = indices;
   call.indices32 = i32;
+  call.indexBuffer = ib->store();
+  call.firstIndex = startIndex;
   call.lowestIndex = lowest;
   call.highestIndex = highest;
   call.vertexCount = n;

@@ -1,5 +1,6 @@
-// The OpenGL 2.1 compatibility backend: an FBO back buffer, fixed-function draws from the CPU
-// copies, ARB vertex and fragment programs for shaders, presentation into the SDL window.
+// The OpenGL 2.1 compatibility backend: an FBO back buffer, fixed-function draws from GL buffer
+// objects kept from the CPU copies, ARB vertex and fragment programs for shaders, presentation
+// into the SDL window.
 #include "platform/gfx/gl_backend.h"
 
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include "platform/gfx/gl_api.h"
 #include "platform/gfx/gl_conventions.h"
 #include "platform/gfx/gl_fixed_function.h"
+#include "platform/gfx/gl_vertex_input.h"
 #include "platform/gfx/resources.h"
 #include "platform/gfx/shader_records.h"
 #include "platform/gfx/window.h"
@@ -83,6 +85,7 @@ class GLBackend final : public RenderBackend {
   void Present() override;
   void ReadBackBuffer(uint8_t* bgra, UINT pitch) override;
   void ForgetTexture(TextureObject* texture) override;
+  void ForgetBuffer(BufferStore* buffer) override { input_.Forget(buffer); }
   void ForgetVertexShader(VertexShaderRecord* shader) override;
   void ForgetPixelShader(PixelShaderRecord* shader) override;
 
@@ -91,15 +94,21 @@ class GLBackend final : public RenderBackend {
   void BindStageTexture(const DeviceState& state, DWORD stage, TextureObject* texture);
   void Upload(TextureObject* texture);
   void ApplySampler(const DeviceState& state, DWORD stage, TextureObject* texture);
-  void SetFixedFunctionArrays(const DeviceState& state, const DrawCall& call, DWORD units);
-  bool SetProgramArrays(const DeviceState& state, const DrawCall& call);
-  void DisableArrays();
-  void Submit(const DrawCall& call);
+  // Where the arrays of a draw point: a GL buffer per stream, and the first vertex (non-indexed
+  // draws) or base vertex (indexed draws) of the draw within them.
+  struct VertexSource {
+    GLuint buffer[kMaxStreams];
+    GLint first;
+  };
+  bool PrepareVertices(const DeviceState& state, const DrawCall& call, VertexSource* source);
+  void SetFixedFunctionArrays(const DeviceState& state, const DrawCall& call, const VertexSource& source,
+                              DWORD units);
+  void SetProgramArrays(const DrawCall& call, const VertexSource& source);
+  void Submit(const DrawCall& call, const VertexSource& source);
 
   GLuint fbo_ = 0, colour_ = 0, depth_ = 0, white_ = 0;
   int width_ = 0, height_ = 0;
-  std::vector<float> clip_;  // pre-transformed positions turned into clip coordinates
-  std::vector<GLuint> enabledAttribs_;
+  GLVertexInput input_;
   unsigned lightsVersion_ = ~0u;
   bool lightsValid_ = false;
   float uploadedConstants_[kVertexShaderConstantCount][4];
@@ -143,6 +152,7 @@ bool GLBackend::Init(std::string* error) {
     return false;
   }
   ApplyClipConventions();
+  input_.Invalidate();
   glProvokingVertex(GL_FIRST_VERTEX_CONVENTION);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
@@ -303,91 +313,107 @@ void GLBackend::BindStageTexture(const DeviceState& state, DWORD stage, TextureO
   ApplySampler(state, stage, t);
 }
 
-void GLBackend::SetFixedFunctionArrays(const DeviceState& state, const DrawCall& call, DWORD units) {
-  const VertexLayout& layout = *call.layout;
-  const VertexElement* pos = layout.Find(D3DVSDE_POSITION);
-  const uint8_t* base = call.streamData[pos->stream];
-  UINT stride = call.streamStride[pos->stream];
-  glEnableClientState(GL_VERTEX_ARRAY);
-  if (layout.pretransformed) {
-    // Pre-transformed vertices become clip coordinates here; they are drawn with identity transforms.
-    UINT count = call.indices ? call.highestIndex + 1 : call.vertexCount;
-    clip_.resize(size_t(count) * 4);
-    for (UINT i = 0; i < count; ++i) {
-      float p[4];
-      std::memcpy(p, base + size_t(i) * stride + pos->offset, 16);
-      ScreenToClip(state.viewport, p, &clip_[size_t(i) * 4]);
-    }
-    glVertexPointer(4, GL_FLOAT, 0, clip_.data());
-  } else {
-    glVertexPointer(3, GL_FLOAT, GLsizei(stride), base + pos->offset);
-  }
-  if (const VertexElement* n = layout.Find(D3DVSDE_NORMAL)) {
-    glEnableClientState(GL_NORMAL_ARRAY);
-    glNormalPointer(GL_FLOAT, GLsizei(call.streamStride[n->stream]), call.streamData[n->stream] + n->offset);
-  } else {
-    // Direct3D lights a vertex without a normal with N·L = 0: ambient and emissive only.
-    glDisableClientState(GL_NORMAL_ARRAY);
-    glNormal3f(0.0f, 0.0f, 0.0f);
-  }
-  if (const VertexElement* d = layout.Find(D3DVSDE_DIFFUSE)) {
-    glEnableClientState(GL_COLOR_ARRAY);
-    glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, GLsizei(call.streamStride[d->stream]), call.streamData[d->stream] + d->offset);
-  } else {
-    glDisableClientState(GL_COLOR_ARRAY);
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-  }
-  for (DWORD u = 0; u < units; ++u) {
-    glClientActiveTexture(GL_TEXTURE0 + u);
-    DWORD set = state.stageStates[u][D3DTSS_TEXCOORDINDEX] & 0xFFFF;
-    const VertexElement* t = set < 8 ? layout.Find(D3DVSDE_TEXCOORD0 + set) : nullptr;
-    if (t) {
-      glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-      glTexCoordPointer(FloatCount(t->type), GL_FLOAT, GLsizei(call.streamStride[t->stream]),
-                        call.streamData[t->stream] + t->offset);
-    } else {
-      glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-      glMultiTexCoord4f(GL_TEXTURE0 + u, 0.0f, 0.0f, 0.0f, 1.0f);
-    }
-  }
-}
+// An offset into a buffer object, as GL's array and element calls take it.
+const void* Offset(size_t bytes) { return reinterpret_cast<const void*>(bytes); }
 
-bool GLBackend::SetProgramArrays(const DeviceState& state, const DrawCall& call) {
-  for (const VertexElement& e : call.layout->elements) {
-    const uint8_t* p = call.streamData[e.stream] + e.offset;
-    GLsizei stride = GLsizei(call.streamStride[e.stream]);
-    glEnableVertexAttribArrayARB(e.reg);
-    enabledAttribs_.push_back(e.reg);
-    switch (e.type) {
-      case D3DVSDT_D3DCOLOR: glVertexAttribPointerARB(e.reg, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, stride, p); break;
-      case D3DVSDT_UBYTE4: glVertexAttribPointerARB(e.reg, 4, GL_UNSIGNED_BYTE, GL_FALSE, stride, p); break;
-      case D3DVSDT_SHORT2: glVertexAttribPointerARB(e.reg, 2, GL_SHORT, GL_FALSE, stride, p); break;
-      case D3DVSDT_SHORT4: glVertexAttribPointerARB(e.reg, 4, GL_SHORT, GL_FALSE, stride, p); break;
-      default: glVertexAttribPointerARB(e.reg, FloatCount(e.type), GL_FLOAT, GL_FALSE, stride, p); break;
+// Vertices from the program's memory (DrawPrimitiveUP) and pre-transformed vertices (whose
+// positions become clip coordinates here, drawn with identity transforms) go through the
+// streaming buffer; the others are drawn from their buffers' GL objects.
+bool GLBackend::PrepareVertices(const DeviceState& state, const DrawCall& call, VertexSource* source) {
+  const VertexLayout& layout = *call.layout;
+  bool fromMemory = layout.pretransformed;
+  for (const VertexElement& e : layout.elements) fromMemory = fromMemory || !call.streamBuffer[e.stream];
+  if (!fromMemory) {
+    for (UINT s = 0; s < kMaxStreams; ++s)
+      source->buffer[s] = call.streamBuffer[s] ? input_.Buffer(call.streamBuffer[s], GL_ARRAY_BUFFER) : 0;
+    source->first = GLint(call.firstVertex);
+    return true;
+  }
+  // Such layouts have one stream (an FVF code, or DrawPrimitiveUP's check).
+  UINT stride = call.streamStride[0];
+  UINT count = call.indices ? call.highestIndex + 1 : call.vertexCount;
+  size_t bytes = size_t(count) * stride;
+  UINT first = 0;
+  uint8_t* out = input_.BeginStream(UINT(bytes), stride, &first);
+  if (!out) return false;
+  const uint8_t* in = call.streamData[0];
+  if (!layout.pretransformed) {
+    std::memcpy(out, in, bytes);
+  } else {
+    const VertexElement* pos = layout.Find(D3DVSDE_POSITION);
+    std::memcpy(out, in, bytes);
+    for (UINT i = 0; i < count; ++i) {
+      float p[4], clip[4];
+      std::memcpy(p, in + size_t(i) * stride + pos->offset, 16);
+      ScreenToClip(state.viewport, p, clip);
+      std::memcpy(out + size_t(i) * stride + pos->offset, clip, 16);
     }
   }
+  input_.EndStream();
+  source->buffer[0] = input_.streamName();
+  for (UINT s = 1; s < kMaxStreams; ++s) source->buffer[s] = 0;
+  source->first = GLint(first);
   return true;
 }
 
-void GLBackend::DisableArrays() {
-  for (GLuint a : enabledAttribs_) glDisableVertexAttribArrayARB(a);
-  enabledAttribs_.clear();
-  glDisableClientState(GL_VERTEX_ARRAY);
-  glDisableClientState(GL_NORMAL_ARRAY);
-  glDisableClientState(GL_COLOR_ARRAY);
-  for (DWORD u = 0; u < kShaderUnits; ++u) {
-    glClientActiveTexture(GL_TEXTURE0 + u);
-    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+void GLBackend::SetFixedFunctionArrays(const DeviceState& state, const DrawCall& call, const VertexSource& source,
+                                       DWORD units) {
+  const VertexLayout& layout = *call.layout;
+  input_.Begin();
+  const VertexElement* pos = layout.Find(D3DVSDE_POSITION);
+  input_.Array(GLVertexInput::kPosition, source.buffer[pos->stream], Offset(pos->offset),
+               GLsizei(call.streamStride[pos->stream]), layout.pretransformed ? 4 : 3, GL_FLOAT);
+  if (const VertexElement* n = layout.Find(D3DVSDE_NORMAL))
+    input_.Array(GLVertexInput::kNormal, source.buffer[n->stream], Offset(n->offset),
+                 GLsizei(call.streamStride[n->stream]), 3, GL_FLOAT);
+  else
+    input_.DefaultNormal();
+  if (const VertexElement* d = layout.Find(D3DVSDE_DIFFUSE))
+    input_.Array(GLVertexInput::kColour, source.buffer[d->stream], Offset(d->offset),
+                 GLsizei(call.streamStride[d->stream]), GL_BGRA, GL_UNSIGNED_BYTE);
+  else
+    input_.DefaultColour();
+  for (DWORD u = 0; u < units; ++u) {
+    DWORD set = state.stageStates[u][D3DTSS_TEXCOORDINDEX] & 0xFFFF;
+    const VertexElement* t = set < 8 ? layout.Find(D3DVSDE_TEXCOORD0 + set) : nullptr;
+    if (t)
+      input_.Array(GLVertexInput::kTexcoord0 + int(u), source.buffer[t->stream], Offset(t->offset),
+                   GLsizei(call.streamStride[t->stream]), FloatCount(t->type), GL_FLOAT);
+    else
+      input_.DefaultTexcoord(int(u));
   }
+  input_.End();
 }
 
-void GLBackend::Submit(const DrawCall& call) {
+void GLBackend::SetProgramArrays(const DrawCall& call, const VertexSource& source) {
+  input_.Begin();
+  for (const VertexElement& e : call.layout->elements) {
+    int slot = GLVertexInput::kGeneric0 + int(e.reg);
+    GLuint buffer = source.buffer[e.stream];
+    const void* p = Offset(e.offset);
+    GLsizei stride = GLsizei(call.streamStride[e.stream]);
+    switch (e.type) {
+      case D3DVSDT_D3DCOLOR: input_.Array(slot, buffer, p, stride, GL_BGRA, GL_UNSIGNED_BYTE, true); break;
+      case D3DVSDT_UBYTE4: input_.Array(slot, buffer, p, stride, 4, GL_UNSIGNED_BYTE); break;
+      case D3DVSDT_SHORT2: input_.Array(slot, buffer, p, stride, 2, GL_SHORT); break;
+      case D3DVSDT_SHORT4: input_.Array(slot, buffer, p, stride, 4, GL_SHORT); break;
+      default: input_.Array(slot, buffer, p, stride, FloatCount(e.type), GL_FLOAT); break;
+    }
+  }
+  input_.End();
+}
+
+void GLBackend::Submit(const DrawCall& call, const VertexSource& source) {
   GLenum mode = PrimitiveMode(call.type);
-  if (call.indices)
-    glDrawRangeElements(mode, call.lowestIndex, call.highestIndex, GLsizei(call.vertexCount),
-                        call.indices32 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, call.indices);
-  else
-    glDrawArrays(mode, 0, GLsizei(call.vertexCount));
+  if (call.indices) {
+    input_.BindElements(input_.Buffer(call.indexBuffer, GL_ELEMENT_ARRAY_BUFFER));
+    size_t indexSize = call.indices32 ? 4 : 2;
+    glDrawRangeElementsBaseVertex(mode, call.lowestIndex, call.highestIndex, GLsizei(call.vertexCount),
+                                  call.indices32 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
+                                  Offset(size_t(call.firstIndex) * indexSize), source.first);
+  } else {
+    glDrawArrays(mode, source.first, GLsizei(call.vertexCount));
+  }
 }
 
 void GLBackend::Draw(const DeviceState& state, const DrawCall& call) {
@@ -489,9 +515,11 @@ void GLBackend::Draw(const DeviceState& state, const DrawCall& call) {
     glDisable(GL_LIGHTING);
     applied_.lighting = false;
     applied_.valid = true;
-    SetProgramArrays(state, call);
-    Submit(call);
-    DisableArrays();
+    VertexSource source;
+    if (PrepareVertices(state, call, &source)) {
+      SetProgramArrays(call, source);
+      Submit(call, source);
+    }
     glDisable(GL_VERTEX_PROGRAM_ARB);
     return;
   }
@@ -549,9 +577,10 @@ void GLBackend::Draw(const DeviceState& state, const DrawCall& call) {
   }
   applied_.lighting = lit;
   applied_.valid = true;
-  SetFixedFunctionArrays(state, call, units);
-  Submit(call);
-  DisableArrays();
+  VertexSource source;
+  if (!PrepareVertices(state, call, &source)) return;
+  SetFixedFunctionArrays(state, call, source, units);
+  Submit(call, source);
 }
 
 void GLBackend::Present() {

@@ -41,6 +41,7 @@ class NullBackend final : public RenderBackend {
       }
   }
   void ForgetTexture(TextureObject*) override {}
+  void ForgetBuffer(BufferStore*) override {}
   void ForgetVertexShader(VertexShaderRecord*) override {}
   void ForgetPixelShader(PixelShaderRecord*) override {}
 

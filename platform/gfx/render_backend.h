@@ -1,5 +1,5 @@
 // The narrow interface between the device front end and what draws: back-buffer set-up, clears,
-// draws from CPU copies under a state snapshot, presentation and back-buffer read-back.
+// draws from the buffers (or memory) under a state snapshot, presentation and back-buffer read-back.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +11,7 @@
 namespace d3d8 {
 
 class TextureObject;
+struct BufferStore;
 struct VertexShaderRecord;
 struct PixelShaderRecord;
 
@@ -21,8 +22,14 @@ struct DrawCall {
   const VertexLayout* layout;
   const uint8_t* streamData[kMaxStreams];  // already offset to the first vertex (or base vertex)
   UINT streamStride[kMaxStreams];
+  // The buffers behind the streams (null: streamData is the program's memory, DrawPrimitiveUP),
+  // and the vertex streamData[0] starts at within them.
+  BufferStore* streamBuffer[kMaxStreams];
+  UINT firstVertex;
   const void* indices;  // null: non-indexed
   bool indices32;
+  BufferStore* indexBuffer;  // the index buffer behind indices
+  UINT firstIndex;           // where indices start in it
   UINT verticesAvailable;  // every index is below this (checked by the front end)
   UINT lowestIndex, highestIndex;  // of an indexed draw
   VertexShaderRecord* vertexShader;  // null: fixed function
@@ -44,6 +51,7 @@ class RenderBackend {
   virtual void ReadBackBuffer(uint8_t* bgra, UINT pitch) = 0;
   // Resources tell the backend when they go, so it can drop what it made for them.
   virtual void ForgetTexture(TextureObject* texture) = 0;
+  virtual void ForgetBuffer(BufferStore* buffer) = 0;
   virtual void ForgetVertexShader(VertexShaderRecord* shader) = 0;
   virtual void ForgetPixelShader(PixelShaderRecord* shader) = 0;
 };

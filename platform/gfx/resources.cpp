@@ -1,6 +1,7 @@
 // Textures, surfaces and buffers with CPU copies and paired locks.
 #include "platform/gfx/resources.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/gfx/call_text.h"
@@ -296,8 +297,8 @@ HRESULT TextureObject::AddDirtyRect(const RECT* rect) {
 namespace {
 
 // Shared lock logic of vertex and index buffers.
-HRESULT LockBuffer(Device* device, const std::string& name, std::vector<uint8_t>& bytes, bool* locked,
-                   UINT offset, UINT size, BYTE** data, DWORD flags) {
+HRESULT LockBuffer(Device* device, const std::string& name, BufferStore* store, UINT offset, UINT size, BYTE** data,
+                   DWORD flags) {
   std::string call = name + ".Lock(" + std::to_string(offset) + ", " + std::to_string(size) + ", " +
                      LockFlagsText(flags) + ")";
   auto refuse = [&](const std::string& why) {
@@ -305,24 +306,38 @@ HRESULT LockBuffer(Device* device, const std::string& name, std::vector<uint8_t>
     SetRefusal(why);
     return D3DERR_INVALIDCALL;
   };
+  std::vector<uint8_t>& bytes = store->bytes;
   if (!data) return refuse("Lock without a result");
-  if (*locked) return refuse(name + " locked twice");
+  if (store->locked) return refuse(name + " locked twice");
   if (size == 0 && offset == 0) size = UINT(bytes.size());
   if (uint64_t(offset) + size > bytes.size() || (size == 0 && offset >= bytes.size()))
     return refuse(name + ": lock range outside the buffer");
-  *locked = true;
+  // A lock of size 0 at an offset reaches to the end.
+  UINT end = size == 0 ? UINT(bytes.size()) : offset + size;
+  store->locked = true;
+  store->lockBegin = offset;
+  store->lockEnd = (flags & D3DLOCK_READONLY) ? offset : end;
   *data = bytes.data() + offset;
   device->Log(call);
   return D3D_OK;
 }
 
-HRESULT UnlockBuffer(Device* device, const std::string& name, bool* locked) {
-  if (!*locked) {
+HRESULT UnlockBuffer(Device* device, const std::string& name, BufferStore* store) {
+  if (!store->locked) {
     device->Log(name + ".Unlock() -> D3DERR_INVALIDCALL");
     SetRefusal(name + " unlocked without a lock");
     return D3DERR_INVALIDCALL;
   }
-  *locked = false;
+  store->locked = false;
+  if (store->lockEnd > store->lockBegin) {
+    if (!store->Dirty()) {
+      store->dirtyBegin = store->lockBegin;
+      store->dirtyEnd = store->lockEnd;
+    } else {
+      store->dirtyBegin = std::min(store->dirtyBegin, store->lockBegin);
+      store->dirtyEnd = std::max(store->dirtyEnd, store->lockEnd);
+    }
+  }
   device->Log(name + ".Unlock()");
   return D3D_OK;
 }
@@ -330,11 +345,13 @@ HRESULT UnlockBuffer(Device* device, const std::string& name, bool* locked) {
 }  // namespace
 
 VertexBufferObject::VertexBufferObject(Device* device, UINT length, DWORD usage, DWORD fvf, D3DPOOL pool)
-    : ObjectBase('v'), device_(device), usage_(usage), fvf_(fvf), pool_(pool), bytes_(length, 0) {
+    : ObjectBase('v'), device_(device), usage_(usage), fvf_(fvf), pool_(pool) {
+  store_.bytes.assign(length, 0);
   device_->AddInternal();
 }
 
 VertexBufferObject::~VertexBufferObject() {
+  device_->backend()->ForgetBuffer(&store_);
   device_->UnregisterDefaultResource(this);
   device_->ReleaseInternal();
 }
@@ -346,10 +363,10 @@ ULONG VertexBufferObject::Release() { return LoggedRelease(device_->log()); }
 HRESULT VertexBufferObject::GetDevice(IDirect3DDevice8** device) { return HandOutDevice(device_, device); }
 
 HRESULT VertexBufferObject::Lock(UINT offset, UINT size, BYTE** data, DWORD flags) {
-  return LockBuffer(device_, Name(), bytes_, &locked_, offset, size, data, flags);
+  return LockBuffer(device_, Name(), &store_, offset, size, data, flags);
 }
 
-HRESULT VertexBufferObject::Unlock() { return UnlockBuffer(device_, Name(), &locked_); }
+HRESULT VertexBufferObject::Unlock() { return UnlockBuffer(device_, Name(), &store_); }
 
 HRESULT VertexBufferObject::GetDesc(D3DVERTEXBUFFER_DESC* desc) {
   if (!desc) return D3DERR_INVALIDCALL;
@@ -357,17 +374,19 @@ HRESULT VertexBufferObject::GetDesc(D3DVERTEXBUFFER_DESC* desc) {
   desc->Type = D3DRTYPE_VERTEXBUFFER;
   desc->Usage = usage_;
   desc->Pool = pool_;
-  desc->Size = UINT(bytes_.size());
+  desc->Size = UINT(store_.bytes.size());
   desc->FVF = fvf_;
   return D3D_OK;
 }
 
 IndexBufferObject::IndexBufferObject(Device* device, UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool)
-    : ObjectBase('i'), device_(device), usage_(usage), format_(format), pool_(pool), bytes_(length, 0) {
+    : ObjectBase('i'), device_(device), usage_(usage), format_(format), pool_(pool) {
+  store_.bytes.assign(length, 0);
   device_->AddInternal();
 }
 
 IndexBufferObject::~IndexBufferObject() {
+  device_->backend()->ForgetBuffer(&store_);
   device_->UnregisterDefaultResource(this);
   device_->ReleaseInternal();
 }
@@ -379,10 +398,10 @@ ULONG IndexBufferObject::Release() { return LoggedRelease(device_->log()); }
 HRESULT IndexBufferObject::GetDevice(IDirect3DDevice8** device) { return HandOutDevice(device_, device); }
 
 HRESULT IndexBufferObject::Lock(UINT offset, UINT size, BYTE** data, DWORD flags) {
-  return LockBuffer(device_, Name(), bytes_, &locked_, offset, size, data, flags);
+  return LockBuffer(device_, Name(), &store_, offset, size, data, flags);
 }
 
-HRESULT IndexBufferObject::Unlock() { return UnlockBuffer(device_, Name(), &locked_); }
+HRESULT IndexBufferObject::Unlock() { return UnlockBuffer(device_, Name(), &store_); }
 
 HRESULT IndexBufferObject::GetDesc(D3DINDEXBUFFER_DESC* desc) {
   if (!desc) return D3DERR_INVALIDCALL;
@@ -390,7 +409,7 @@ HRESULT IndexBufferObject::GetDesc(D3DINDEXBUFFER_DESC* desc) {
   desc->Type = D3DRTYPE_INDEXBUFFER;
   desc->Usage = usage_;
   desc->Pool = pool_;
-  desc->Size = UINT(bytes_.size());
+  desc->Size = UINT(store_.bytes.size());
   return D3D_OK;
 }
 

@@ -1,5 +1,6 @@
 // Textures, surfaces and vertex and index buffers: each keeps a CPU copy of its contents (the
-// backend uploads from it when the version moved), pairs its locks, and names itself in the log.
+// backend uploads from it when the version moved or, for buffers, the bytes an unlock wrote),
+// pairs its locks, and names itself in the log.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +17,20 @@ class TextureObject;
 
 // Bytes per texel of the colour formats textures accept; 0 for any other format.
 UINT FormatBytesPerPixel(D3DFORMAT format);
+
+// The contents of a vertex or index buffer: the CPU copy (what Reset and a new GL context restore
+// from), its lock, and the bytes written since the backend last took them.
+struct BufferStore {
+  std::vector<uint8_t> bytes;
+  bool locked = false;
+  UINT lockBegin = 0, lockEnd = 0;    // the range the current lock may write (empty: read-only)
+  UINT dirtyBegin = 0, dirtyEnd = 0;  // written since the last upload (empty when equal)
+  // What the backend made for the buffer (its GL buffer object); 0 until it is first drawn.
+  unsigned backendName = 0;
+
+  bool Dirty() const { return dirtyEnd > dirtyBegin; }
+  void MarkUploaded() { dirtyBegin = dirtyEnd = 0; }
+};
 
 class SurfaceObject final : public IDirect3DSurface8, public ObjectBase {
  public:
@@ -125,17 +140,17 @@ class VertexBufferObject final : public IDirect3DVertexBuffer8, public ObjectBas
   HRESULT Unlock() override;
   HRESULT GetDesc(D3DVERTEXBUFFER_DESC* desc) override;
 
-  const std::vector<uint8_t>& bytes() const { return bytes_; }
+  const std::vector<uint8_t>& bytes() const { return store_.bytes; }
+  BufferStore* store() { return &store_; }
   D3DPOOL pool() const { return pool_; }
-  bool locked() const { return locked_; }
+  bool locked() const { return store_.locked; }
 
  private:
   ~VertexBufferObject() override;
   Device* device_;
   DWORD usage_, fvf_;
   D3DPOOL pool_;
-  std::vector<uint8_t> bytes_;
-  bool locked_ = false;
+  BufferStore store_;
 };
 
 class IndexBufferObject final : public IDirect3DIndexBuffer8, public ObjectBase {
@@ -149,10 +164,11 @@ class IndexBufferObject final : public IDirect3DIndexBuffer8, public ObjectBase 
   HRESULT Unlock() override;
   HRESULT GetDesc(D3DINDEXBUFFER_DESC* desc) override;
 
-  const std::vector<uint8_t>& bytes() const { return bytes_; }
+  const std::vector<uint8_t>& bytes() const { return store_.bytes; }
+  BufferStore* store() { return &store_; }
   D3DFORMAT format() const { return format_; }
   D3DPOOL pool() const { return pool_; }
-  bool locked() const { return locked_; }
+  bool locked() const { return store_.locked; }
 
  private:
   ~IndexBufferObject() override;
@@ -160,8 +176,7 @@ class IndexBufferObject final : public IDirect3DIndexBuffer8, public ObjectBase 
   DWORD usage_;
   D3DFORMAT format_;
   D3DPOOL pool_;
-  std::vector<uint8_t> bytes_;
-  bool locked_ = false;
+  BufferStore store_;
 };
 
 }  // namespace d3d8

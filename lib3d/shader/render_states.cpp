@@ -32,11 +32,46 @@ const StagedKey kPlainKeys[] = {
     {"CULL", "CullMode"},          {"RENDERTARGET", nullptr},  {"STENCIL", nullptr},
 };
 
+// What kind of value a key takes; a value word belongs to one or more kinds (None is a cull
+// mode and a filter, Always a comparison and a stencil group). Numbers go with every key.
+enum ValueKind : unsigned {
+  kTextureOp = 1 << 0, kTextureArg = 1 << 1, kTexCoord = 1 << 2, kFilter = 1 << 3, kAddress = 1 << 4,
+  kBool = 1 << 5, kBlend = 1 << 6, kOffset = 1 << 7, kShade = 1 << 8, kCompare = 1 << 9, kCull = 1 << 10,
+  kNumberOnly = 1 << 11, kRenderTargetWords = 1 << 12, kStencilWords = 1 << 13, kAnyKind = ~0u
+};
+
 struct ValueWord {
   int code;
   const char* word;
   const char* effectValue;  // empty for words that only select group lines
 };
+
+unsigned WordKinds(int code) {
+  if (code == kUndefinedState) return kAnyKind;
+  if (code == 514) return kCull | kFilter;
+  if (code == 540) return kCompare | kStencilWords;
+  if ((code >= 501 && code <= 507) || code == 564 || code == 565 || code == 567) return kTextureOp;
+  if (code == 508 || code == 509) return kBool;
+  if (code >= 510 && code <= 513) return kTextureArg;
+  if (code == 515 || code == 516) return kCull;
+  if (code >= 517 && code <= 526) return kBlend;
+  if (code >= 527 && code <= 529) return kTexCoord;
+  if (code >= 530 && code <= 534) return kRenderTargetWords;
+  if (code >= 535 && code <= 544) return kStencilWords;
+  if (code == 547 || code == 548) return kShade;
+  if (code >= 549 && code <= 556) return kOffset;
+  if (code >= 557 && code <= 563) return kCompare;
+  if (code == 566) return kFilter;
+  return kAddress;  // 568, 569
+}
+
+unsigned KeyKind(int slot) {
+  static const unsigned kStagedKinds[] = {kTextureOp, kTextureArg, kTextureArg, kTextureOp, kTextureArg, kTextureArg,
+                                          kTexCoord,  kFilter,     kFilter,     kFilter,    kAddress,    kAddress};
+  static const unsigned kPlainKinds[] = {kBool,  kBlend,   kBlend,      kBool,    kBool, kOffset, kShade, kCompare,
+                                         kBool,  kNumberOnly, kCompare, kBool, kCull, kRenderTargetWords, kStencilWords};
+  return slot < 48 ? kStagedKinds[slot / 4] : kPlainKinds[slot - 48];
+}
 const ValueWord kValueWords[] = {
     {500, "UNDEFINED", ""},       {501, "MODULATE", "Modulate"},     {502, "ADD", "Add"},
     {503, "DOT3", "DotProduct3"}, {504, "DISABLE", "Disable"},       {505, "ADDSIGNED", "AddSigned"},
@@ -137,10 +172,11 @@ int ParseStateValue(const std::string& word) {
   return value;
 }
 
-// Words whose effect value is empty only select group lines; an ordinary key cannot take them.
-bool FitsOrdinaryKey(int value) {
-  if (value < 256 || value == kUndefinedState) return true;
-  return FindValueCode(value)->effectValue[0] != 0;
+// A key takes numbers and the words of its kind; the two group keys take any word and write
+// lines only for their own.
+bool FitsKey(int slot, int value) {
+  if (value < 256 || slot == kRenderTargetSlot || slot == kStencilSlot) return true;
+  return (WordKinds(value) & KeyKind(slot)) != 0;
 }
 
 enum class ValueRead { kValue, kHeader, kEnd };
@@ -193,7 +229,7 @@ bool ParseRenderStates(const std::string& script, size_t* position,
     }
     if (key.compare(0, 8, "TEXTURE[") == 0) {
       int stage = -1;
-      for (int s = 0; s < kTextureStages; ++s)
+      for (int s = 0; s < kDeviceTextureStages; ++s)
         if (key == Format("TEXTURE[%d]", s)) stage = s;
       if (stage < 0) {
         reject(key);
@@ -227,7 +263,7 @@ bool ParseRenderStates(const std::string& script, size_t* position,
     }
     std::string upper = shader_text::UpperCase(valueWord);
     int value = ParseStateValue(upper);
-    if (value < 0 || (slot <= kLastWrittenSlot && !FitsOrdinaryKey(value))) {
+    if (value < 0 || !FitsKey(slot, value)) {
       reject(upper);
       continue;
     }

@@ -6,7 +6,8 @@
 #include <vector>
 
 constexpr int kRenderStateSlots = 63;
-constexpr int kTextureStages = 16;
+constexpr int kTextureStages = 16;  // texture slots of a block; Direct3D 8 binds stages 0-7 of them
+constexpr int kDeviceTextureStages = 8;
 constexpr int kUndefinedState = 500;
 
 // The states of one technique and pass: a value-word code (500-569) or a number 0-255 per slot,

@@ -167,6 +167,7 @@ class CShaderCompiler {
   void EmitMove(const std::string& d, const std::string& a);
   std::string ScalarOperand(const std::string& x, char component);
   void CheckReadPorts(const std::string& line);
+  void CheckPixelInstruction(const std::string& line);
   std::string ExpandMacroCall(const ShaderMacro& macro, const std::string& argument);
 
   // Expressions (shader_expressions.cpp).

@@ -321,9 +321,41 @@ void CShaderCompiler::CheckReadPorts(const std::string& line) {
   }
 }
 
+void CShaderCompiler::CheckPixelInstruction(const std::string& line) {
+  static const char* const kPixelMnemonics[] = {"mov", "add", "sub", "mul", "mad", "dp3", "dp4", "lrp", "texld",
+                                                "texcrd", "phase", "mul_x2", "mul_x4", "mul_sat", "dp3_sat",
+                                                "dp3_x2", "lrp_sat"};
+  std::string mnemonic = line.substr(0, line.find(' '));
+  bool known = false;
+  for (const char* pixel : kPixelMnemonics) known = known || mnemonic == pixel;
+  if (!known) {
+    Fail("'" + line + "' has no ps.1.4 form");
+    return;
+  }
+  if (line.find(' ') == std::string::npos) return;
+  std::vector<std::string> operands = shader_text::SplitTopLevel(line.substr(line.find(' ') + 1), ',');
+  for (size_t i = 1; i < operands.size(); ++i) {
+    operand_text::OperandParts source = SplitOperand(operands[i]);
+    if (source.suffix.size() > 2) {
+      Fail("'" + line + "': a ps.1.4 source selects one component");
+      return;
+    }
+    bool coordinates = source.base[0] == 't';
+    bool fits = mnemonic == "texcrd" ? coordinates : mnemonic == "texld" ? coordinates || source.base[0] == 'r' : !coordinates;
+    if (!fits) {
+      Fail("'" + line + "': ps.1.4 reads texture coordinates through sample or coord only");
+      return;
+    }
+  }
+}
+
 void CShaderCompiler::Emit(const std::string& line) {
   if (statementFailed_) return;
-  if (target_ == TARGET_EFFECT && !inPixelShader_) CheckReadPorts(line);
+  if (target_ == TARGET_EFFECT) {
+    if (inPixelShader_) CheckPixelInstruction(line);
+    else CheckReadPorts(line);
+    if (statementFailed_) return;
+  }
   currentOut_->push_back(line);
 }
 
@@ -434,8 +466,8 @@ std::string CShaderCompiler::ExpandMacroCall(const ShaderMacro& macro, const std
       result = ResolveOperand(line);
     }
   }
-  if (result.empty()) result = lastDestination;
-  if (result.empty()) Fail("macro '" + macro.name + "' has no result");
+  if (result.empty()) result = lastDestination;  // a body without a result line gives its last assignment
+  if (result.empty() || IsWriteOnlyRegister(result)) Fail("macro '" + macro.name + "' has no result to read");
   scratchTemps_ = base;
   macroTempBase_ = savedBase;
   inMacro_ = savedInMacro;

@@ -65,6 +65,13 @@ std::vector<FeatureScript> FeatureScripts() {
        "[MACROS]\nnorm(v)\n{\nr=v*rsq(v|v);\nr\n}\nsquare(v)\n{\nq=v*v;\n}\n"
        "[PASS0]\n[POSITION]\noPos=iPos*4W;\n"
        "[DIFFUSE]\nx=a;\ny=norm(x);\nz=norm(x+b)*square(y);\noDiffuse=z;\n[END]\n"},
+      {"pixel shader",
+       "[TECHNIQUE]\nT\n[VERTEXFORMAT]\nXYZ NORMAL TEX0\n[DEFINES]\nMATRIX W;\nVECTOR a;\nTEXTURE tex;\n"
+       "PSCONST k=0.5,0.25,1,1;\nPSCONST m=1,0,0,1;\n[PASS0]\n[POSITION]\noPos=iPos*4W;\n[DIFFUSE]\noDiffuse=a;\n"
+       "[MAPPING0]\noTexture0=iTexture0;\n[MAPPING1]\noTexture1=iNorm;\n"
+       "[SHADER]\nt=coord(Tex1);\nu=sample(0,Tex0);\nt=sample(1,t);\nOut=mul_x2(t,u);\n"
+       "Out=lerp_sat(k,Out,1-Diffuse);\nv=dotbx2(Out,u);\nOut=Out+v*m-dot(Out,u);\n"
+       "[RENDER_STATE]\nTexture[0] tex\nTexture[1] tex\n[END]\n"},
       {"two passes and inheritance",
        "[TECHNIQUE]\nT\n[VERTEXFORMAT]\nXYZ NORMAL TEX0\n[DEFINES]\nMATRIX W;\nVECTOR a;\n"
        "[PASS0]\n[POSITION]\noPos=iPos*4W;\n[DIFFUSE]\noDiffuse=a;\n"

@@ -37,14 +37,15 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
-std::vector<std::string> VertexShaders(const std::string& effectText) {
+namespace {
+std::vector<std::string> Listings(const std::string& effectText, const std::string& header) {
   std::vector<std::string> shaders;
   std::string current;
   bool inside = false;
   for (const std::string& line : Lines(effectText)) {
-    if (line == "vs.1.1") {
+    if (line == header) {
       inside = true;
-      current = "vs.1.1\n";
+      current = header + "\n";
     } else if (inside && line == "};") {
       inside = false;
       shaders.push_back(current);
@@ -54,6 +55,11 @@ std::vector<std::string> VertexShaders(const std::string& effectText) {
   }
   return shaders;
 }
+}  // namespace
+
+std::vector<std::string> VertexShaders(const std::string& effectText) { return Listings(effectText, "vs.1.1"); }
+
+std::vector<std::string> PixelShaders(const std::string& effectText) { return Listings(effectText, "ps.1.4"); }
 
 std::vector<std::string> Instructions(const std::string& effectText) {
   std::vector<std::string> shaders = VertexShaders(effectText);

@@ -27,6 +27,9 @@ std::vector<std::string> Lines(const std::string& text);
 // The vs.1.1 listing of each pass of an effect text ("vs.1.1" and the instructions).
 std::vector<std::string> VertexShaders(const std::string& effectText);
 
+// The ps.1.4 listing of each pixel shader of an effect text.
+std::vector<std::string> PixelShaders(const std::string& effectText);
+
 // The instruction lines of the first vertex shader of an effect text.
 std::vector<std::string> Instructions(const std::string& effectText);
 

@@ -2,6 +2,7 @@
 // it leaves to the author (read ports, reads of unwritten temporaries).
 #include <gtest/gtest.h>
 
+#include "platform/gfx/ps14_program.h"
 #include "tests/shader/feature_scripts.h"
 #include "tests/shader/shader_test_support.h"
 #include "tests/shader/vs11_validator.h"
@@ -17,6 +18,21 @@ TEST(EffectPrograms, EveryVertexShaderOfEveryFeatureScriptAssemblesAndKeepsTheRu
     for (const std::string& shader : shaders)
       EXPECT_EQ(shader_test::CheckVs11Listing(shader), "") << feature.name << "\n" << shader;
   }
+}
+
+TEST(EffectPrograms, PixelShadersAssembleWithTheDeviceLayersAssembler) {
+  int pixelShaders = 0;
+  for (const shader_test::FeatureScript& feature : shader_test::FeatureScripts()) {
+    shader_test::Compiled compiled = shader_test::Compile(feature.script, SHADER_TARGET_D3D8 | CAPS_PS14);
+    ASSERT_TRUE(compiled.ok) << feature.name << ": " << compiled.errors;
+    for (const std::string& shader : shader_test::PixelShaders(compiled.texts[0])) {
+      d3d8::Ps14Program program;
+      std::string error;
+      EXPECT_TRUE(d3d8::AssemblePs14(shader, &program, &error)) << feature.name << ": " << error << "\n" << shader;
+      ++pixelShaders;
+    }
+  }
+  EXPECT_GE(pixelShaders, 1);
 }
 
 // The validator itself catches what it is there for.

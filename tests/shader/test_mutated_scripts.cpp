@@ -1,6 +1,7 @@
 // Malformed scripts: mutants of the feature scripts (characters deleted, inserted, repeated,
 // swapped) compiled for every target. No compile may crash or hang, and whatever a compile
-// accepts must be usable: its vs.1.1 listings assemble, its ARB programs load in Mesa (when a
+// accepts must be usable: its effect text parses in the device layer's effect parser and its
+// vs.1.1 and ps.1.4 listings assemble, its ARB programs load in Mesa (when a
 // GL context exists) and its software programs run. SHADER_MUTANTS sets the count and
 // SHADER_MUTANT_SEED the seed of a longer run.
 #define GL_GLEXT_PROTOTYPES 1
@@ -12,6 +13,8 @@
 #include <cstdlib>
 #include <random>
 
+#include "platform/gfx/effect_description.h"
+#include "platform/gfx/ps14_program.h"
 #include "tests/gfx/gl_test_context.h"
 #include "tests/shader/feature_scripts.h"
 #include "tests/shader/shader_test_support.h"
@@ -90,10 +93,19 @@ TEST(MutatedScripts, CompilesNeverCrashAndWhatTheyAcceptIsUsable) {
       } else if (flags & SHADER_TARGET_ARB) {
         if (gl) EXPECT_EQ(ArbErrorPosition(built), -1) << script << "\n" << built;
       } else {
+        d3d8::EffectDescription description;
+        std::string parseError;
+        EXPECT_TRUE(d3d8::ParseEffect(built.c_str(), built.size(), &description, &parseError))
+            << parseError << "\n" << script << "\n" << built;
         for (const std::string& shader : shader_test::VertexShaders(built)) {
           d3d8::Vs11Program program;
           std::string error;
           EXPECT_TRUE(d3d8::AssembleVs11(shader, &program, &error)) << error << "\n" << script << "\n" << shader;
+        }
+        for (const std::string& shader : shader_test::PixelShaders(built)) {
+          d3d8::Ps14Program program;
+          std::string error;
+          EXPECT_TRUE(d3d8::AssemblePs14(shader, &program, &error)) << error << "\n" << script << "\n" << shader;
         }
       }
     }

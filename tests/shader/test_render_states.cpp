@@ -3,6 +3,7 @@
 // keep a malformed section out of the effect text.
 #include <gtest/gtest.h>
 
+#include "platform/gfx/effect_description.h"
 #include "tests/shader/shader_test_support.h"
 
 namespace {
@@ -19,6 +20,11 @@ StatesResult CompileStates(const std::string& section, const std::string& after 
                        "[RENDER_STATE]\n" + section + "\n" + after + "[END]\n";
   shader_test::Compiled compiled = shader_test::Compile(script, SHADER_TARGET_D3D8);
   StatesResult result{compiled.ok, compiled.errors, {}, 0};
+  // Whatever the section held, the device layer's effect parser takes the text.
+  d3d8::EffectDescription description;
+  std::string error;
+  EXPECT_TRUE(d3d8::ParseEffect(compiled.texts[0].c_str(), compiled.texts[0].size(), &description, &error))
+      << error << "\n" << compiled.texts[0];
   bool inside = false;
   for (const std::string& line : shader_test::Lines(compiled.texts[0])) {
     if (line.compare(0, 6, "PASS P") == 0) {
@@ -59,7 +65,7 @@ TEST(RenderStates, PairsWriteTheirEffectStates) {
         "AddressV[3] = Clamp;"}},
       {"Cull Cw\nCull Ccw", {"CullMode = Ccw;"}},
       {"TextureCoordinate[2] TexCoo2\nZBias Offset_3\nZFunc LEqual", {"TexCoordIndex[2] = 2;", "Zbias = 3;", "ZFunc = LessEqual;"}},
-      {"Texture[3] tex\nTexture[1] tex2", {"Texture[1] = <tex2>;", "Texture[3] = <tex>;"}},
+      {"Texture[7] tex\nTexture[1] tex2", {"Texture[1] = <tex2>;", "Texture[7] = <tex>;"}},
       {"Stencil Always", {"StencilRef = 0x1;", "StencilFunc = Always;", "StencilPass = Replace;"}},
       {"RenderTarget Both\nStencil Increment",
        {"StencilRef = 0x1;", "StencilMask = 0xffffffff;", "StencilWriteMask = 0xffffffff;", "StencilPass = Incr;",
@@ -69,6 +75,7 @@ TEST(RenderStates, PairsWriteTheirEffectStates) {
         "StencilFunc = Always;", "StencilZFail = Keep;", "StencilFail = Keep;", "StencilEnable = True;",
         "ShadeMode = Flat;"}},
       {"Cull Ccw\r\nDither False\r\n\r\n", {"DitherEnable = False;", "CullMode = Ccw;"}},
+      {"Mip[0] None\nCull None\nZFunc Always\nZBuffer 0x1", {"MipFilter[0] = None;", "ZEnable = 0x01;", "ZFunc = Always;", "CullMode = None;"}},
   };
   for (const Case& c : cases) {
     StatesResult result = CompileStates(c.section);
@@ -89,8 +96,13 @@ TEST(RenderStates, RejectedPairsDropTheWholeSectionWithAMessage) {
       {"AlphaRef 0x", "Error: RS:'0X'"},
       {"Cull Render", "Error: RS:'RENDER'"},     // a group word has no effect value
       {"ZFunc Equal_One", "Error: RS:'EQUAL_ONE'"},
+      {"ColorArg2[0] Ccw", "Error: RS:'CCW'"},   // each key takes the words of its kind
+      {"AlphaRef Always", "Error: RS:'ALWAYS'"},
+      {"Blend One", "Error: RS:'ONE'"},
+      {"AddressU[1] Linear", "Error: RS:'LINEAR'"},
       {"Texture[0] Tex", "Error: RS:'Tex'"},     // names keep their case
       {"Texture[16] tex", "Error: RS:'TEXTURE[16]'"},
+      {"Texture[8] tex", "Error: RS:'TEXTURE[8]'"},  // a device has eight texture stages
       {"Texture[01] tex", "Error: RS:'TEXTURE[01]'"},
   };
   for (const Case& c : cases) {

@@ -1,6 +1,7 @@
 // VYX3D: the rest pose over the node hierarchy with pivots and skinning; the texture upload
 // (missing files, the uv flip, the group name, colours of untextured materials) and the mesh
 // upload, on a renderer over the recording backend.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -238,7 +239,11 @@ TEST_F(ContainerUpload, SecondTexturesMarkTheNodeAndMeshesUploadWithAMap) {
   MakeModel(model);
   CObject3D& m = *model.FindNode(1)->mesh;
   m.faces[1].texture = 2;  // material 2: texture 0 and second texture 2
-  model.UploadModelTextures(0, folder.c_str());
+  // The client names its folders with backslashes ("data\\mesh\\table\\").
+  std::string windowsFolder = folder;
+  std::replace(windowsFolder.begin(), windowsFolder.end(), '/', '\\');
+  model.UploadModelTextures(0, windowsFolder.c_str());
+  EXPECT_EQ(model.TextureAt(2)->alpha, 1);  // found and read
   EXPECT_EQ(m.faces[1].texture, model.TextureAt(0)->handle);
   EXPECT_EQ(m.faces[1].secondTexture, model.TextureAt(2)->handle);
   EXPECT_EQ(model.FindNode(1)->secondTexture, 1);

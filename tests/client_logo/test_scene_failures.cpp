@@ -24,9 +24,9 @@ void Chunk(std::FILE* f, const char* type, const std::vector<uint8_t>& data) {
                              uint8_t(data.size())};
   std::fwrite(length, 1, 4, f);
   std::fwrite(type, 1, 4, f);
-  std::fwrite(data.data(), 1, data.size(), f);
+  if (!data.empty()) std::fwrite(data.data(), 1, data.size(), f);
   uLong crc = crc32(0, reinterpret_cast<const Bytef*>(type), 4);
-  crc = crc32(crc, data.data(), static_cast<uInt>(data.size()));
+  if (!data.empty()) crc = crc32(crc, data.data(), static_cast<uInt>(data.size()));
   const uint8_t c[4] = {uint8_t(crc >> 24), uint8_t(crc >> 16), uint8_t(crc >> 8), uint8_t(crc)};
   std::fwrite(c, 1, 4, f);
 }

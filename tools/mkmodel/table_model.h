@@ -15,11 +15,13 @@ struct TableModel {
   std::vector<ModelMaterialRecord> materials;
 };
 
-// Felt top height and extent in model space.
-constexpr float kTableTopY = 249.0f;
+// Felt top height and extent in model space: the client moves the model by (-210, -250, -110),
+// so the felt lies at world y -5 (cards tilted in a hand reach down to about -3) and covers
+// world x -300...700 and z -675...325 around the seats.
+constexpr float kTableTopY = 245.0f;
 constexpr float kTableCentreX = 410.0f;
 constexpr float kTableCentreZ = -65.0f;
-constexpr float kFeltHalfSize = 395.0f;
+constexpr float kFeltHalfSize = 500.0f;
 
 TableModel BuildTableModel();
 

@@ -117,18 +117,32 @@ int Message::Write(SOCKET s, const Message* message) {
 
 Message* Message::Read(SOCKET s) { return ReadMessageFrame(s, kClientFrameKeptSize); }
 
+bool TextNeedsMending(const char* text, bool last) {
+  if (!text[0]) return !last;
+  return std::strchr(text, '|') != nullptr;
+}
+
+std::string TravellingText(const char* text, bool last) {
+  if (!text[0]) return last ? std::string() : std::string(" ");
+  std::string s(text);
+  for (char& c : s)
+    if (c == '|') c = '/';
+  return s;
+}
+
 int WriteMessageFrame(SOCKET s, const Message* message, int bufferSize) {
   if (!message || bufferSize <= 0) return -1;
   std::vector<char> text(static_cast<size_t>(bufferSize));
   int used = std::snprintf(text.data(), text.size(), "%i%s%i", message->GetType(), "|",
                            message->GetCount());
   if (used < 0 || used >= bufferSize) return -1;
-  for (int i = 0; i < message->GetCount(); ++i) {
-    const char* param = message->GetString(i);
-    size_t length = std::strlen(param);
+  const int count = message->GetCount();
+  for (int i = 0; i < count; ++i) {
+    const std::string param = TravellingText(message->GetString(i), i == count - 1);
+    const size_t length = param.size();
     if (length + 1 >= static_cast<size_t>(bufferSize - used)) return -1;  // '|', text, NUL
     text[static_cast<size_t>(used++)] = '|';
-    std::memcpy(text.data() + used, param, length);
+    std::memcpy(text.data() + used, param.data(), length);
     used += static_cast<int>(length);
   }
   text[static_cast<size_t>(used)] = 0;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/sys/sockets.h"
@@ -55,6 +56,13 @@ constexpr int kClientFrameBufferSize = 2048;
 constexpr int kClientFrameKeptSize = 4096;
 // A length above this is no frame of ours: the reader takes it for a lost connection.
 constexpr int kFrameLengthLimit = 1 << 20;
+
+// A parameter as it may travel in a frame, whose fields are split at runs of '|': '|' becomes
+// '/', and an empty text that is not the last becomes one blank (else it would vanish and shift
+// the fields after it). Both programs' writers send their texts through it.
+std::string TravellingText(const char* text, bool last);
+// True when TravellingText changes the text.
+bool TextNeedsMending(const char* text, bool last);
 
 // Writes one frame whose text with its NUL must fit in bufferSize bytes. A message too
 // long for it is refused with -1 and nothing is sent, so the connection stays usable.

@@ -7,25 +7,6 @@
 #include "server/client_record.h"
 #include "server/protocol.h"
 
-namespace {
-
-// True when a text would be split or dropped by the client's tokenizer in that place.
-bool NeedsMending(const char* text, bool last) {
-  if (!text[0]) return !last;
-  return std::strchr(text, '|') != nullptr;
-}
-
-// The text as it may travel: '|' replaced, a non-last empty text made one blank.
-std::string Mended(const char* text, bool last) {
-  if (!text[0]) return last ? std::string() : std::string(" ");
-  std::string s(text);
-  for (char& c : s)
-    if (c == '|') c = '/';
-  return s;
-}
-
-}  // namespace
-
 int ServerFrameTextSize(const Message& message) {
   const int count = message.GetCount();
   size_t length = std::to_string(message.GetType()).size() + 1 + std::to_string(count).size() + 1;
@@ -83,12 +64,12 @@ int ServerWrite(ClientRecord* client, const Message& message) {
   if (!client || client->dead || client->socket == INVALID_SOCKET) return -1;
   const int count = message.GetCount();
   bool mend = false;
-  for (int i = 0; i < count && !mend; i++) mend = NeedsMending(message.GetString(i), i == count - 1);
+  for (int i = 0; i < count && !mend; i++) mend = TextNeedsMending(message.GetString(i), i == count - 1);
   const Message* out = &message;
   Message mended;
   if (mend) {
     mended.SetType(message.GetType());
-    for (int i = 0; i < count; i++) mended.AddString(Mended(message.GetString(i), i == count - 1).c_str());
+    for (int i = 0; i < count; i++) mended.AddString(TravellingText(message.GetString(i), i == count - 1).c_str());
     out = &mended;
   }
   // A message too long for the buffer is refused before anything is sent: the connection stays

@@ -67,14 +67,14 @@ TEST(Message, WritesExactFrameBytes) {
   EXPECT_EQ(ReceiveRaw(pair.b, 17), std::string("\x0D\0\0\0" "500|3|2|3|-1\0", 17));
 }
 
-TEST(Message, RoundTripShiftsEmptyAndSplitParameters) {
+TEST(Message, RoundTripKeepsEveryParameterInItsPlace) {
   struct Case { std::vector<const char*> sent; Texts received; const char* why; };
   const Case cases[] = {
       {{}, {}, "no parameters"},
-      {{"a", "", "b"}, {"a", "b", ""}, "an empty field is skipped, the last is filled empty"},
+      {{"a", "", "b"}, {"a", " ", "b"}, "an empty text not last travels as one blank"},
       {{"a", ""}, {"a", ""}, "an empty last parameter stays in its place"},
-      {{"x|y", "z"}, {"x", "y"}, "'|' splits a parameter; the field beyond the count is dropped"},
-      {{nullptr, "q"}, {"q", ""}, "a null text travels as an empty one"},
+      {{"x|y", "z"}, {"x/y", "z"}, "'|' travels as '/' and splits nothing"},
+      {{nullptr, "q"}, {" ", "q"}, "a null text travels as an empty one"},
       {{"-1", "1.5", "\xE9t\xE9"}, {"-1", "1.5", "\xE9t\xE9"}, "Latin-1 bytes pass as they are"},
   };
   SocketPair pair;
@@ -189,9 +189,9 @@ TEST(Message, WriterNeverPassesItsBuffer) {
   EXPECT_EQ(Params(*got), Texts{fits});
 
   std::unique_ptr<Message> many(new Message(3, 0));
-  for (int i = 0; i < 2100; ++i) many->AddString("");  // every empty parameter costs a '|'
+  for (int i = 0; i < 2100; ++i) many->AddString("");  // an empty parameter not last costs "| "
   EXPECT_EQ(Message::Write(pair.a, many.get()), -1);
-  EXPECT_EQ(WriteMessageFrame(pair.a, many.get(), 4096), 0);
+  EXPECT_EQ(WriteMessageFrame(pair.a, many.get(), 8192), 0);
   EXPECT_EQ(Message::Write(pair.a, nullptr), -1);
 }
 

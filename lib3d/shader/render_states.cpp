@@ -126,9 +126,14 @@ const GroupLines kStencilGroup[] = {
 
 // The slot of an upper-cased key, or -1.
 int FindStateSlot(const std::string& key) {
-  for (int family = 0; family < 12; ++family)
-    for (int stage = 0; stage < 4; ++stage)
-      if (key == Format("%s[%d]", kStagedKeys[family].key, stage)) return family * 4 + stage;
+  size_t open = key.find('[');
+  if (open != std::string::npos) {
+    if (key.size() != open + 3 || key[open + 1] < '0' || key[open + 1] > '3' || key[open + 2] != ']') return -1;
+    for (int family = 0; family < 12; ++family)
+      if (key.compare(0, open, kStagedKeys[family].key) == 0)
+        return family * 4 + (key[open + 1] - '0');
+    return -1;
+  }
   for (int i = 0; i < kRenderStateSlots - kStagedSlots; ++i)
     if (key == kPlainKeys[i].key) return kStagedSlots + i;
   return -1;

@@ -57,7 +57,10 @@ class CShaderCompiler {
   // refused; each refusal adds a line to ErrorText(), and the text of what compiled is kept.
   bool CompileScript(const char* script, uint32_t flags);
   // The effect text (the effect target), or the ARB vertex program of one pass (the other
-  // targets), as one heap text from malloc that the caller releases with free.
+  // targets), as one heap text from malloc that the caller releases with free. An ARB program
+  // reads a plain MATRIX from state.matrix.program[k] (loaded as glLoadMatrixf loads the
+  // engine's row-major matrix), every other parameter from program.env in declaration order
+  // (a MATRIX array as the transposed rows, like a vertex-shader constant).
   char* BuildEffectText(int pass);
   // Releases everything the compile made; the default symbol stays for its owner.
   void FreeAll();

@@ -18,8 +18,12 @@
 #include "client/table/scene_object.h"
 #include "client/text_table.h"
 #include "client/trace.h"
+#include "client/input/input.h"
+#include "client/input/keyboard.h"
+#include "client/input/mouse.h"
 #include "client/ui/console.h"
 #include "client/ui/dialog.h"
+#include "client/ui/main_menu.h"
 #include "client/ui/toolkit.h"
 #include "common/user_folder.h"
 #include "lib3d/math/matrix.h"
@@ -52,6 +56,8 @@ void CClient::StartUp() {
   render_ = new CRender();
   render_->InitVideo(Width, Height, FullScreen);
   render_->SetState(RS_TEXTURE_CREATION, RV_CLAMP_ON);
+  mouse_ = new CMouse(this, render_);
+  mouse_->LoadPointer();
 
   SetUpVector(0, 1, 0);
   render_->focal = static_cast<float>(render_->Width);
@@ -75,9 +81,13 @@ void CClient::StartUp() {
   game_->SetShowBestMove(settings.showBestMove);
   CMoveManager::Init();
   CEventManager::Init(this);
+  keyboard_ = new CKeyboard();
+  SetDialogClient(this, render_);
+  LoadDialogTextures();
   SDL_EnableUNICODE(1);
   OpenClientSound(Music, Sound);
   serverLaunched_ = LaunchLocalServer();
+  PushDialog(new CMaindialog(GetText(0)));
 
   console_ = new CConsole(render_, 8);
 
@@ -103,6 +113,12 @@ void CClient::StartUp() {
 
   SoundManager::Get()->PlayMusic(MUSIC_MENU);
   lastTime_ = SDL_GetTicks();
+}
+
+void CClient::AdoptForTest(CRender* render, CGame* game, CConsole* console) {
+  render_ = render;
+  game_ = game;
+  console_ = console;
 }
 
 // The frame state every scene starts from: near and far planes, focal, viewport, the render
@@ -143,10 +159,7 @@ bool CClient::Frame() {
 
   SeatPulseAngle() += elapsed * 0.01f * 20;
 
-  SDL_Event event;
-  if (SDL_PollEvent(&event)) {
-    if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) console_->HandleKey(&event);
-  }
+  CInput::PollAll();
   DeletePendingDialogs();
   if (!CEventManager::Process()) {
     running_ = false;
@@ -171,6 +184,7 @@ bool CClient::Frame() {
     render_->SetState(RS_BLEND, RV_ON);
     gameDialog_->Draw();
   }
+  mouse_->DrawPointer();
   render_->EndFrame();
   return true;
 }
@@ -203,9 +217,14 @@ CClient::~CClient() {
     SoundManager::Destroy();
   }
   font_.Free();
+  CInput::FreeAll();
+  mouse_ = nullptr;
+  keyboard_ = nullptr;
   KillAllDialogs();
   KillGameDialog();
   DeletePendingDialogs();
+  ReleaseDialogTextures();
+  SetDialogClient(nullptr, nullptr);
   CPlayer::FreeTextures();
   CContainer::FreeTextures();
   CCard::FreeTextures();
@@ -218,6 +237,7 @@ CClient::~CClient() {
     delete render_;
     render_ = nullptr;
   }
+  if (ComponentCount != 0) Log("*** error : nb component != 0 !!!\n");
   CloseLog();
 }
 

@@ -29,6 +29,9 @@ class CClient : public CDispatchTarget {
   CClient& operator=(const CClient&) = delete;
 
   void StartUp();
+  // For tests of a client made without StartUp: it takes over a renderer, a card table and a
+  // console (each may be null), as StartUp would have made them.
+  void AdoptForTest(CRender* render, CGame* game, CConsole* console);
   // Runs frames until the running flag drops.
   void MainLoop();
   // One frame of the loop; false when the loop must end.

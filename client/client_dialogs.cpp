@@ -1,7 +1,15 @@
 // The client object's dialogs: the stack below the current dialog, the slot of the server's
 // question box or score table, and the dialogs closed while an event was routed through them.
 #include "client/client.h"
+#include "client/text_table.h"
 #include "client/ui/dialog.h"
+#include "client/ui/game_dialog_box.h"
+#include "client/ui/game_menu_dialog.h"
+#include "client/ui/lan_wait_dialog.h"
+#include "client/ui/main_menu.h"
+#include "client/ui/option_dialogs.h"
+#include "client/ui/rules_dialog.h"
+#include "client/ui/score_dialog_box.h"
 
 namespace {
 // A dialog closed from inside its own event routing goes only once the routing has returned.
@@ -60,13 +68,19 @@ void CClient::DeletePendingDialogs() {
 
 int CClient::GetCurrentDialogId() { return currentDialog_ ? currentDialog_->GetId() : -1; }
 
-// The dialogs the event manager opens are the menus' and boxes' own; until they join the client,
-// these requests open nothing.
-void CClient::OpenQuestionBox(const DialogBoxContent&, int) {}
-void CClient::OpenScoreBox(const ScoreTable&, int) {}
-void CClient::PushMainMenu() {}
-void CClient::PushGameMenu() {}
-void CClient::PushGameOptions() {}
-void CClient::PushRules() {}
-void CClient::ClearWaitingRoom() {}
-void CClient::AddWaitingRoomLine(const char*) {}
+// The dialogs the event manager opens.
+void CClient::OpenQuestionBox(const DialogBoxContent& box, int serial) {
+  SetGameDialog(BuildQuestionBox(box, serial), serial);
+}
+void CClient::OpenScoreBox(const ScoreTable& table, int serial) { SetGameDialog(BuildScoreBox(table, serial), serial); }
+void CClient::PushMainMenu() { PushDialog(new CMaindialog(GetText(0))); }
+void CClient::PushGameMenu() { PushDialog(new CGameMenuDialog(GetText(24))); }
+void CClient::PushGameOptions() { PushDialog(new COptionMenuDialogGame(GetText(6))); }
+void CClient::PushRules() { PushDialog(new CRulesDialog(GetText(17), GetGameName())); }
+
+void CClient::ClearWaitingRoom() {
+  if (auto* room = dynamic_cast<CLANWaitDialog*>(currentDialog_)) room->ClearPlayers();
+}
+void CClient::AddWaitingRoomLine(const char* line) {
+  if (auto* room = dynamic_cast<CLANWaitDialog*>(currentDialog_)) room->AddPlayer(line);
+}

@@ -6,12 +6,12 @@
 #include "client/ui/component.h"
 #include "client/ui/toolkit.h"
 
-CDialog::CDialog(int id_, const char* title, int style_, int, int, int width_, int height_)
-    : id(id_), width(width_), height(height_), style(style_) {
+CDialog::CDialog(int id_, const char* title_, int style_, int, int, int width_, int height_)
+    : id(id_), width(width_), height(height_), style(style_), title(title_ ? title_ : "") {
   Centre();
   OpenWidgetFont(font, kWidgetFontFile, kWidgetFontSize);
   font.scale = ScreenScale();
-  titleSprite = font.AddText(title ? title : "");
+  titleSprite = font.AddText(title.c_str());
   font.Upload(-1);
 }
 

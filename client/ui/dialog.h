@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "client/ui/font.h"
@@ -53,6 +54,7 @@ class CDialog {
   int32_t x, y, width, height;
   int32_t style;
   CFont font;
+  std::string title;
   int32_t titleSprite = -1;
   uint8_t dragging = 0;
   int32_t grabX = 0, grabY = 0;

@@ -1,0 +1,32 @@
+// The keyboard handler.
+#include "client/input/keyboard.h"
+
+#include <SDL/SDL.h>
+
+#include <cstring>
+
+#include "client/net/event_manager.h"
+#include "client/net/local_events.h"
+#include "common/message.h"
+#include "server/protocol.h"
+
+namespace {
+void PostLocal(int type) { CEventManager::Post(new Message(type, 0)); }
+}  // namespace
+
+CKeyboard::CKeyboard() { std::memset(keyState_, 0, sizeof keyState_); }
+
+void CKeyboard::HandleEvent(SDL_Event* event) {
+  const int code = event->key.keysym.sym;
+  // A code outside the key table (pushed by another program, or a foreign key) leaves it alone.
+  const bool known = code >= 0 && code < kKeyCount;
+  if (event->type == SDL_KEYDOWN) {
+    if (known) keyState_[code] = 1;
+    return;
+  }
+  if (event->type != SDL_KEYUP) return;
+  if (code == SDLK_F1) PostLocal(OPEN_RULES);
+  if (code == SDLK_F10) PostLocal(SCREEN_CAPTURE);
+  if (keyState_[SDLK_ESCAPE]) PostLocal(QUIT);
+  if (known) keyState_[code] = 0;
+}

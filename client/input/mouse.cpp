@@ -1,0 +1,134 @@
+// The mouse handler.
+#include "client/input/mouse.h"
+
+#include <SDL/SDL.h>
+
+#include "client/client.h"
+#include "client/net/event_manager.h"
+#include "client/net/local_events.h"
+#include "client/net/network.h"
+#include "client/sound_manager.h"
+#include "client/table/card.h"
+#include "client/table/game.h"
+#include "client/table/move_manager.h"
+#include "client/ui/console.h"
+#include "client/ui/dialog.h"
+#include "common/message.h"
+#include "lib3d/render/render.h"
+#include "lib3d/render/render_state.h"
+#include "server/protocol.h"
+
+namespace {
+constexpr int kCornerWidth = 100, kCornerRowHeight = 32, kCornerRows = 3;
+constexpr int kClickSound = 9;
+constexpr int kLeftClick = 2, kRightClick = 4;
+// The events of the corner rows: leave the game, the settings, the rules.
+const int kCornerEvents[kCornerRows] = {END_GAME, OPEN_OPTIONS, OPEN_RULES};
+}  // namespace
+
+CMouse::CMouse(CClient* client, CRender* renderer) : client_(client), renderer_(renderer) {}
+
+void CMouse::LoadPointer() { pointerTexture = renderer_ ? renderer_->LoadTexture("pointeur.png") : -1; }
+
+void CMouse::DrawPointer() {
+  if (!renderer_) return;
+  int x = 0, y = 0;
+  SDL_GetMouseState(&x, &y);
+  renderer_->SetState(RS_BLEND, RV_ON);
+  renderer_->BindTexture(pointerTexture);
+  renderer_->DrawQuad2D(static_cast<float>(x), static_cast<float>(y), 32, 32, 0, 0, 1, 1, 1, 1, 1);
+}
+
+bool CMouse::IsInRect(int x, int y, int width, int height) {
+  SDL_GetMouseState(&pointerX, &pointerY);
+  return x <= pointerX && pointerX < x + width && y <= pointerY && pointerY < y + height;
+}
+
+void CMouse::HandleEvent(SDL_Event* event) {
+  if (!client_) return;
+  if (CDialog* dialog = client_->GetCurrentDialog()) {
+    dialog->HandleEvent(event);
+    return;
+  }
+  if (CDialog* box = client_->GetGameDialog()) {
+    box->HandleEvent(event);
+    return;
+  }
+  if (CConsole* console = client_->GetConsole()) console->HandleKey(event);
+  CGame* game = client_->GetGame();
+  CRender* render = game ? game->GetRenderer() : renderer_;
+  CCamera* camera = render ? render->GetCamera() : nullptr;
+  switch (event->type) {
+    case SDL_MOUSEMOTION: Motion(event); break;
+    case SDL_MOUSEBUTTONDOWN:
+      if (!camera) break;
+      if (event->button.button == SDL_BUTTON_WHEELUP && camera->GetDistance() - kWheelStep > kNearest)
+        camera->AddDistance(-kWheelStep);
+      if (event->button.button == SDL_BUTTON_WHEELDOWN && camera->GetDistance() + kWheelStep < kFarthest)
+        camera->AddDistance(kWheelStep);
+      break;
+    case SDL_MOUSEBUTTONUP:
+      if (game && game->IsRunning()) Release(event);
+      break;
+    default: break;
+  }
+}
+
+void CMouse::Motion(SDL_Event* event) {
+  CGame* game = client_->GetGame();
+  const int x = event->motion.x, y = event->motion.y;
+  if (!CMoveManager::IsBusy()) {
+    pointerX = x;
+    pointerY = y;
+    if (game && game->IsRunning()) {
+      game->PickCard(x, y);
+      game->PickContainer(x, y);
+    }
+  }
+  CRender* render = game ? game->GetRenderer() : renderer_;
+  if (CCamera* camera = render ? render->GetCamera() : nullptr) {
+    if (event->motion.state == SDL_BUTTON_MMASK) {
+      camera->AddDistance(event->motion.yrel);
+    } else if (event->motion.state == SDL_BUTTON_RMASK) {
+      camera->AddPitch(-event->motion.yrel / 500.0f);
+      if (camera->GetPitch() < kMinPitch) camera->SetPitch(kMinPitch);
+      if (camera->GetPitch() > kMaxPitch) camera->SetPitch(kMaxPitch);
+    }
+  }
+  if (game) game->SetMousePosition(x, y);
+}
+
+void CMouse::Release(SDL_Event* event) {
+  const bool noDialog = !client_->GetCurrentDialog() && !client_->GetGameDialog();
+  const int x = event->button.x, y = event->button.y;
+  if (event->button.button == SDL_BUTTON_LEFT) {
+    if (noDialog && IsInRect(0, 0, kCornerWidth, kCornerRowHeight * kCornerRows)) {
+      for (int row = 0; row < kCornerRows; ++row) {
+        if (!IsInRect(0, kCornerRowHeight * row, kCornerWidth, kCornerRowHeight)) continue;
+        SoundManager::Get()->PlaySound(kClickSound);
+        CEventManager::Post(new Message(kCornerEvents[row], 0));
+      }
+      return;
+    }
+    if (!CMoveManager::IsBusy()) TableClick(kLeftClick, x, y);
+  } else if (event->button.button == SDL_BUTTON_RIGHT) {
+    if (noDialog && IsInRect(0, 0, kCornerWidth, kCornerRowHeight)) return;
+    if (!CMoveManager::IsBusy()) TableClick(kRightClick, x, y);
+  }
+}
+
+void CMouse::TableClick(int kind, int x, int y) {
+  CGame* game = client_->GetGame();
+  if (!game) return;
+  const int card = game->PickCard(x, y);
+  CCard* picked = card != -1 ? game->GetCardById(card) : nullptr;
+  const int container = picked ? picked->GetContainerIndex() : game->PickContainer(x, y);
+  CCard::SetBestMove(nullptr);
+  CCard::SetHovered(nullptr);
+  Message* action = new Message();
+  action->SetType(ACTION);
+  action->AddInt(kind);
+  action->AddInt(container);
+  action->AddInt(card);
+  CNetwork::Send(action);
+}

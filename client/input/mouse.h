@@ -1,0 +1,38 @@
+// CMouse: where a mouse event goes — the current dialog, else the server's question box, else
+// the console and then the table — and what it does on the table: picking under the pointer,
+// the camera's zoom and pitch by drags and the wheel, the corner buttons, and clicks on cards
+// and containers sent to the server at once. It also draws the pointer.
+#pragma once
+
+#include "client/input/input.h"
+#include "lib3d/render/texture_id.h"
+
+class CClient;
+class CRender;
+
+class CMouse : public CInput {
+ public:
+  // Camera limits of the drags and the wheel.
+  static constexpr float kMinPitch = 0.1745329f;  // 10 degrees
+  static constexpr float kMaxPitch = 1.3962634f;  // 80 degrees
+  static constexpr float kWheelStep = 50, kNearest = 500, kFarthest = 2000;
+
+  CMouse(CClient* client, CRender* renderer);
+  void HandleEvent(SDL_Event* event) override;
+  void LoadPointer();
+  // The pointer image, its top-left corner on the hot spot; the last drawing of a frame.
+  void DrawPointer();
+  // Takes the pointer's position from SDL; whether it lies in the pixel rectangle.
+  bool IsInRect(int x, int y, int width, int height);
+
+  int pointerX = 0, pointerY = 0;
+  TextureId pointerTexture = -1;
+
+ private:
+  void Motion(SDL_Event* event);
+  void Release(SDL_Event* event);
+  void TableClick(int kind, int x, int y);
+
+  CClient* client_;
+  CRender* renderer_;
+};

@@ -1,0 +1,49 @@
+// The new-game dialog: the server's list of rules scripts, fetched while the dialog is built,
+// the rules of the selected one, and Launch, which creates the game on the server and starts
+// it. Both exchanges read the socket on the main thread before the receive thread runs, each
+// read waiting at most the connection's exchange time.
+#pragma once
+
+#include "client/ui/button.h"
+#include "client/ui/dialog.h"
+#include "client/ui/listbox.h"
+
+class CCreateListbox : public CListbox {
+ public:
+  // Most names the list takes from one answer: a server that never ends its list cannot hold
+  // the client in the exchange.
+  static constexpr int kMostScripts = 4096;
+  // Runs the script-list exchange.
+  CCreateListbox();
+};
+
+class CCreateLaunchButton : public CButton {
+ public:
+  explicit CCreateLaunchButton(const char* text) : CButton(2, text, 270, 250, 100, 30, 1) {}
+  void OnClick() override;
+};
+
+class CCreateRulesButton : public CButton {
+ public:
+  explicit CCreateRulesButton(const char* text) : CButton(6, text, 150, 250, 100, 30, 1) {}
+  void OnClick() override;
+};
+
+// Back closes the connection that New game opened.
+class CCreateBackButton : public CButton {
+ public:
+  explicit CCreateBackButton(const char* text) : CButton(3, text, 30, 250, 100, 30, 1) {}
+  void OnClick() override;
+};
+
+class CGame;
+
+// START_REQUEST, then START_PARAM with the card table's start parameter.
+void StartGameOnServer(CGame* game);
+
+class CCreateDialog : public CDialog {
+ public:
+  explicit CCreateDialog(const char* title);
+  // The selected script's name; null when nothing is selected or the list is empty.
+  const char* SelectedScript() const;
+};

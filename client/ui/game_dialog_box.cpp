@@ -1,0 +1,68 @@
+// The question box: layout of its lines and buttons and its one answer.
+#include "client/ui/game_dialog_box.h"
+
+#include "client/client.h"
+#include "client/net/event_manager.h"
+#include "client/ui/toolkit.h"
+#include "common/box_messages.h"
+#include "common/message.h"
+#include "server/protocol.h"
+
+void PostDialogResult(int answer, int serial) {
+  Message* result = new Message();
+  result->SetType(DIALOG_RESULT);
+  result->AddInt(answer);
+  result->AddInt(serial);
+  CEventManager::Post(result);
+}
+
+void GameDialogButton::OnClick() {
+  if (auto* box = dynamic_cast<GameDialogBox*>(GetOwner())) box->Answer(id);
+}
+
+GameDialogBox::GameDialogBox(int id_, const char* title, int serial_)
+    : CDialog(id_, title, DIALOG_QUESTION, 0, 0, kWidth, kHeight), serial(serial_) {}
+
+GameDialogBox::~GameDialogBox() {
+  labels.clear();
+  buttons.clear();
+}
+
+void GameDialogBox::AddText(const char* text) {
+  auto* label = new GameDialogLabel(static_cast<int>(labels.size()) + 1, "", 1, kLineX, nextY, kLineWidth,
+                                    kLineHeight);
+  label->SetFont(kWidgetFontFile, kLinePointSize);
+  label->SetColor(1, 1, 1);
+  label->SetText(text);
+  nextY += kLineStep;
+  labels.push_back(label);
+  AddComponent(label);
+}
+
+void GameDialogBox::AddOption(const char* text) {
+  nextY += kButtonStep;
+  auto* button = new GameDialogButton(static_cast<int>(buttons.size()) + 1, text,
+                                      static_cast<int>((width - kButtonWidth) * 0.5), nextY, kButtonWidth,
+                                      kButtonHeight, 1);
+  buttons.push_back(button);
+  AddComponent(button);
+}
+
+void GameDialogBox::Answer(int answer) {
+  if (answered) return;
+  answered = true;
+  PlayClickSound();
+  if (expectsAnswer == 0) {
+    if (CClient* client = GetDialogClient()) client->KillGameDialog();
+    return;
+  }
+  PostDialogResult(answer, serial);
+}
+
+GameDialogBox* BuildQuestionBox(const DialogBoxContent& content, int serial) {
+  auto* box = new GameDialogBox(0, content.title.c_str(), serial);
+  box->expectsAnswer = content.answerExpected;
+  for (const std::string& text : content.texts) box->AddText(text.c_str());
+  for (const std::string& option : content.options) box->AddOption(option.c_str());
+  return box;
+}

@@ -1,0 +1,37 @@
+// The in-game menu.
+#include "client/ui/game_menu_dialog.h"
+
+#include "client/client.h"
+#include "client/net/event_manager.h"
+#include "client/text_table.h"
+#include "client/ui/option_dialogs.h"
+#include "client/ui/rules_dialog.h"
+#include "client/ui/toolkit.h"
+#include "common/message.h"
+#include "server/protocol.h"
+
+void CContinueButton::OnClick() {
+  if (CClient* client = GetDialogClient()) client->KillAllDialogs();
+}
+
+void COptionButton::OnClick() {
+  if (CClient* client = GetDialogClient()) client->PushDialog(new COptionMenuDialogGame(GetText(6)));
+}
+
+void CAideButton::OnClick() {
+  if (CClient* client = GetDialogClient()) client->PushDialog(new CRulesDialog(GetText(17), client->GetGameName()));
+}
+
+void CEndGameButton::OnClick() {
+  CClient* client = GetDialogClient();
+  if (!client) return;
+  client->KillAllDialogs();
+  CEventManager::Post(new Message(END_GAME, 0));
+}
+
+CGameMenuDialog::CGameMenuDialog(const char* title) : CDialog(1, title, DIALOG_MENU, 0, 0, 200, 320) {
+  AddComponent(new CContinueButton(GetText(25)));
+  AddComponent(new COptionButton(GetText(6)));
+  AddComponent(new CAideButton(GetText(7)));
+  AddComponent(new CEndGameButton(GetText(5)));
+}

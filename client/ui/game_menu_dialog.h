@@ -1,0 +1,36 @@
+// The in-game menu: back to the table, the settings, the rules of the running game, and the end
+// of the game.
+#pragma once
+
+#include "client/ui/button.h"
+#include "client/ui/dialog.h"
+
+class CContinueButton : public CButton {
+ public:
+  explicit CContinueButton(const char* text) : CButton(2, text, 50, 50, 100, 30, 1) {}
+  void OnClick() override;
+};
+
+class COptionButton : public CButton {
+ public:
+  explicit COptionButton(const char* text) : CButton(3, text, 50, 150, 100, 30, 1) {}
+  void OnClick() override;
+};
+
+class CAideButton : public CButton {
+ public:
+  explicit CAideButton(const char* text) : CButton(2, text, 50, 100, 100, 30, 1) {}
+  void OnClick() override;
+};
+
+// The end goes through the event queue: the return to the menu happens in its next step.
+class CEndGameButton : public CButton {
+ public:
+  explicit CEndGameButton(const char* text) : CButton(4, text, 50, 200, 100, 30, 1) {}
+  void OnClick() override;
+};
+
+class CGameMenuDialog : public CDialog {
+ public:
+  explicit CGameMenuDialog(const char* title);
+};

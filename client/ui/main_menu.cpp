@@ -1,0 +1,69 @@
+// The main menu, the exit confirmation and the message box.
+#include "client/ui/main_menu.h"
+
+#include "client/client.h"
+#include "client/net/network.h"
+#include "client/text_table.h"
+#include "client/ui/create_dialog.h"
+#include "client/ui/menu_actions.h"
+#include "client/ui/option_dialogs.h"
+#include "client/ui/toolkit.h"
+
+// Latin-1, as every text the client shows.
+const char* const kCreditsText =
+    "Pelmora v 1.1\n\nBelote et tarot en 3D\ncontre l'ordinateur\n\nR\xe8gles, images, sons\net musique : "
+    "l'\xe9quipe Pelmora\n\nPolice DejaVu Sans\nSDL, SDL_ttf, SDL_mixer\nMesa, zlib, libpng";
+const char* const kConnectionErrorText = "Impossible de se connecter\nau serveur";
+const char* const kConnectionErrorTitle = "Erreur";
+
+void CNewButton::OnClick() {
+  PlayClickSound();
+  CClient* client = GetDialogClient();
+  if (!client) return;
+  CDialog* next = CNetwork::Connect("") ? static_cast<CDialog*>(new CCreateDialog(GetText(9)))
+                                        : new CMsgdialog(kConnectionErrorText, kConnectionErrorTitle, 300, 200);
+  client->PushDialog(next);
+}
+
+void CSettingsButton::OnClick() {
+  PlayClickSound();
+  if (CClient* client = GetDialogClient()) client->PushDialog(new COptionMenuDialog(GetText(6)));
+}
+
+void CAboutButton::OnClick() {
+  if (CClient* client = GetDialogClient()) client->PushDialog(new CMsgdialog(kCreditsText, GetText(40), 800, 600));
+}
+
+void CExitButton::OnClick() {
+  PlayClickSound();
+  if (CClient* client = GetDialogClient()) client->PushDialog(new CExitdialog(GetText(20)));
+}
+
+CMaindialog::CMaindialog(const char* title) : CDialog(1, title, DIALOG_MENU, 0, 0, 300, 320) {
+  AddComponent(new CNewButton(GetText(37)));
+  AddComponent(new CSettingsButton(GetText(6)));
+  AddComponent(new CAboutButton(GetText(39)));
+  AddComponent(new CExitButton(GetText(5)));
+}
+
+void CYesbutton::OnClick() {
+  if (CClient* client = GetDialogClient()) client->Quit();
+}
+
+void CNobutton::OnClick() {
+  if (CClient* client = GetDialogClient()) client->PopDialog();
+}
+
+CExitdialog::CExitdialog(const char* title) : CDialog(1, title, DIALOG_MENU, 0, 0, 300, 150) {
+  AddComponent(new CYesbutton(GetText(21)));
+  AddComponent(new CNobutton(GetText(22)));
+  AddComponent(new CTextlabel(GetText(23)));
+}
+
+void COkbutton::OnClick() { PopWithClick(); }
+
+CMsgdialog::CMsgdialog(const char* text, const char* title, int width_, int height_)
+    : CDialog(1, title, DIALOG_MENU, 0, 0, width_, height_) {
+  AddComponent(new CMsglabel(text, width_));
+  AddComponent(new COkbutton(GetText(18), width_, height_));
+}

@@ -1,0 +1,182 @@
+// The settings dialogs and their options.
+#include "client/ui/option_dialogs.h"
+
+#include "client/client.h"
+#include "client/sound_manager.h"
+#include "client/table/game.h"
+#include "client/text_table.h"
+#include "client/ui/menu_actions.h"
+#include "client/ui/toolkit.h"
+
+int ResolutionChoice = 0;
+int ResolutionAtOpen = 0;
+
+namespace {
+constexpr int kOptionX = 160, kOptionWidth = 100, kOptionHeight = 40;
+constexpr int kCaptionX = 40, kCaptionWidth = 100, kCaptionHeight = 32;
+constexpr int kFullVolume = 128;
+constexpr int kMenuMusic = 0;
+
+struct Resolution {
+  int code, width, height;
+  const char* text;
+};
+const Resolution kResolutions[] = {
+    {10, 640, 480, "640x480"}, {11, 800, 600, "800x600"}, {12, 1024, 768, "1024x768"}, {13, 1280, 1024, "1280x1024"}};
+
+// Card speed codes and their move times, from the slowest.
+struct Speed {
+  int code, milliseconds, text;
+};
+const Speed kSpeeds[] = {{54, 400, 45}, {53, 300, 46}, {52, 200, 47}, {51, 100, 48}, {50, 10, 49}};
+
+void AddCaption(CDialog* d, int text, int y) {
+  d->AddComponent(new CButton(0, GetText(text), kCaptionX, y, kCaptionWidth, kCaptionHeight, 0));
+}
+
+// The rows of both dialogs, the screen size only in the main menu's: the captions top to
+// bottom, then the options top to bottom.
+template <typename Sound, typename Music, typename Speed_, typename BestMove>
+void AddSettingRows(CDialog* d, bool withResolution) {
+  if (withResolution) AddCaption(d, 41, 54);
+  AddCaption(d, 42, 104);
+  AddCaption(d, 43, 154);
+  AddCaption(d, 44, 204);
+  AddCaption(d, 7, 254);
+  if (withResolution) d->AddComponent(new COptionResolution());
+  d->AddComponent(new Sound());
+  d->AddComponent(new Music());
+  d->AddComponent(new Speed_());
+  d->AddComponent(new BestMove());
+}
+}  // namespace
+
+bool ResolutionSize(int code, int* width, int* height) {
+  for (const Resolution& r : kResolutions)
+    if (r.code == code) {
+      *width = r.width;
+      *height = r.height;
+      return true;
+    }
+  return false;
+}
+
+COptionResolution::COptionResolution() : CButtonOption(2, kOptionX, 50, kOptionWidth, kOptionHeight) {
+  for (const Resolution& r : kResolutions) AddValue(r.code, r.text);
+  SelectValue(ResolutionChoice);
+}
+
+void COptionResolution::NextValue() {
+  PlayClickSound();
+  CButtonOption::NextValue();
+  ResolutionChoice = CurrentCode();
+  CClient* client = GetDialogClient();
+  if (!client) return;
+  ResolutionSize(ResolutionChoice, &client->Width, &client->Height);
+  client->SaveVideoSound();
+}
+
+COptionSound::COptionSound() : CButtonOption(3, kOptionX, 100, kOptionWidth, kOptionHeight) {
+  AddValue(20, GetText(52));
+  AddValue(21, GetText(53));
+  CClient* client = GetDialogClient();
+  SelectValue(client && client->Sound != 0 ? 21 : 20);
+}
+
+void COptionSound::NextValue() {
+  PlayClickSound();
+  CButtonOption::NextValue();
+  const bool on = CurrentCode() == 21;
+  SoundManager::Get()->SetSoundVolume(on ? kFullVolume : 0);
+  if (CClient* client = GetDialogClient()) {
+    client->Sound = on ? 1 : 0;
+    client->SaveVideoSound();
+  }
+}
+
+COptionMusic::COptionMusic() : CButtonOption(4, kOptionX, 150, kOptionWidth, kOptionHeight) {
+  AddValue(30, GetText(54));
+  AddValue(31, GetText(55));
+  CClient* client = GetDialogClient();
+  SelectValue(client && client->Music != 0 ? 31 : 30);
+}
+
+void COptionMusic::NextValue() {
+  PlayClickSound();
+  CButtonOption::NextValue();
+  const bool on = CurrentCode() == 31;
+  SoundManager* sound = SoundManager::Get();
+  sound->SetMusicVolume(on ? kFullVolume : 0);
+  if (on) sound->PlayMusic(kMenuMusic);
+  else sound->StopMusic();
+  if (CClient* client = GetDialogClient()) {
+    client->Music = on ? 1 : 0;
+    client->SaveVideoSound();
+  }
+}
+
+COptionSpeed::COptionSpeed() : CButtonOption(5, kOptionX, 200, kOptionWidth, kOptionHeight) {
+  for (const Speed& s : kSpeeds) AddValue(s.code, GetText(s.text));
+  CClient* client = GetDialogClient();
+  if (!client || !client->GetGame()) return;
+  for (const Speed& s : kSpeeds)
+    if (s.milliseconds == client->GetGame()->GetSpeedCard()) SelectValue(s.code);
+}
+
+void COptionSpeed::NextValue() {
+  PlayClickSound();
+  CButtonOption::NextValue();
+  CClient* client = GetDialogClient();
+  if (!client || !client->GetGame()) return;
+  for (const Speed& s : kSpeeds)
+    if (s.code == CurrentCode()) client->GetGame()->SetSpeedCard(s.milliseconds);
+}
+
+COptionBestMove::COptionBestMove() : CButtonOption(6, kOptionX, 250, kOptionWidth, kOptionHeight) {
+  AddValue(60, GetText(50));
+  AddValue(61, GetText(51));
+  CClient* client = GetDialogClient();
+  if (!client || !client->GetGame()) return;
+  const int shown = client->GetGame()->GetShowBestMove();
+  if (shown == 0 || shown == 1) SelectValue(60 + shown);
+}
+
+void COptionBestMove::NextValue() {
+  PlayClickSound();
+  CButtonOption::NextValue();
+  CClient* client = GetDialogClient();
+  if (client && client->GetGame()) client->GetGame()->SetShowBestMove(CurrentCode() == 61 ? 1 : 0);
+}
+
+void COptionBackButton::OnClick() {
+  PlayClickSound();
+  CClient* client = GetDialogClient();
+  if (!client) return;
+  int width, height;
+  if (ResolutionChoice != ResolutionAtOpen && ResolutionSize(ResolutionChoice, &width, &height))
+    client->ReinitVideo(width, height, client->FullScreen);
+  client->PopDialog();
+  RecentreCurrentDialog();
+}
+
+void COptionBackButtonGame::OnClick() {
+  PlayClickSound();
+  CClient* client = GetDialogClient();
+  if (!client) return;
+  client->PopDialog();
+  RecentreCurrentDialog();
+}
+
+COptionMenuDialog::COptionMenuDialog(const char* title) : CDialog(1, title, DIALOG_MENU, 0, 0, 300, 450) {
+  if (CClient* client = GetDialogClient()) {
+    for (const Resolution& r : kResolutions)
+      if (r.width == client->Width && r.height == client->Height) ResolutionChoice = ResolutionAtOpen = r.code;
+  }
+  AddComponent(new COptionBackButton(GetText(3)));
+  AddSettingRows<COptionSound, COptionMusic, COptionSpeed, COptionBestMove>(this, true);
+}
+
+COptionMenuDialogGame::COptionMenuDialogGame(const char* title) : CDialog(1, title, DIALOG_MENU, 0, 0, 300, 450) {
+  AddComponent(new COptionBackButtonGame(GetText(3)));
+  AddSettingRows<COptionSoundGame, COptionMusicGame, COptionSpeedGame, COptionBestMoveGame>(this, false);
+}

@@ -1,0 +1,194 @@
+// The score table: its widgets, the layout of its header, rows and totals, and its buttons.
+#include "client/ui/score_dialog_box.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "client/ui/game_dialog_box.h"
+#include "client/ui/toolkit.h"
+#include "common/box_messages.h"
+
+namespace {
+constexpr int kHeaderY = 30;
+constexpr int kColumnsLeft = 164, kColumnsWidth = 436, kCellWidth = 100;
+constexpr int kRowsY = 64;
+// Team colours of the header: red, blue, green, yellow; later teams get no label.
+const float kTeamColours[4][3] = {{1, 0, 0}, {0, 0, 1}, {0, 1, 0}, {1, 1, 0}};
+
+// The x of team t's scores and total.
+int ColumnX(int t, int columnWidth) {
+  return kColumnsLeft + t * columnWidth + static_cast<int>((columnWidth - kCellWidth) * 0.5);
+}
+}  // namespace
+
+void DialogScrollRow::AddCell(const char* text, int x, int y, int r, int g, int b) {
+  font_->Release(-1);
+  const int sprite = font_->AddText(text);
+  font_->Upload(-1);
+  cells.push_back({sprite, x, y, static_cast<float>(r), static_cast<float>(g), static_cast<float>(b), text});
+}
+
+DialogScrollText::DialogScrollText(int id_, int x_, int y_, int width_, int height_)
+    : CComponent(id_, x_, y_, width_, height_), givenY(y_) {}
+
+DialogScrollText::~DialogScrollText() {
+  for (DialogScrollRow* row : rows) delete row;
+}
+
+DialogScrollRow* DialogScrollText::AddRow() {
+  rows.push_back(new DialogScrollRow(&font));
+  ++rowCount;
+  return rows.back();
+}
+
+void DialogScrollText::Draw() {
+  const int last = std::min(visibleRows + (rowCount > visibleRows ? firstRow : 0), rowCount);
+  int y = GetAbsY();
+  for (int r = firstRow; r < last; ++r) {
+    for (const DialogScrollCell& cell : rows[r]->cells) {
+      SetColor(cell.r, cell.g, cell.b);
+      font.Draw(cell.sprite, GetAbsX() + cell.x, y, width, 0, false, false);
+    }
+    y += kRowStep;
+  }
+}
+
+int DialogScrollText::HandleEvent(SDL_Event*) { return 1; }
+
+void DialogScrollText::ScrollUp() {
+  if (firstRow >= 1) --firstRow;
+}
+
+void DialogScrollText::ScrollDown() {
+  if (firstRow < rowCount - visibleRows) ++firstRow;
+}
+
+void ScoreDialogButton::OnClick() {
+  if (auto* box = dynamic_cast<ScoreDialogBox*>(GetOwner())) box->Answer();
+}
+
+void ScoreDialogButtonUp::OnClick() {
+  PlayClickSound();
+  if (auto* box = dynamic_cast<ScoreDialogBox*>(GetOwner())) box->table->ScrollUp();
+}
+
+void ScoreDialogButtonDown::OnClick() {
+  PlayClickSound();
+  if (auto* box = dynamic_cast<ScoreDialogBox*>(GetOwner())) box->table->ScrollDown();
+}
+
+ScoreDialogBox::ScoreDialogBox(bool withArrows, int serial_)
+    : CDialog(1, "Scores", DIALOG_SCORE, 0, 0, kWidth, kHeight), serial(serial_) {
+  ok = new ScoreDialogButton(0, "Ok", 232, 420, 200, 32, 1);
+  AddComponent(ok);
+  if (withArrows) {
+    const TextureId upTexture = WidgetTextureId(TEX_LISTBOX_UP), downTexture = WidgetTextureId(TEX_LISTBOX_DOWN);
+    up = new ScoreDialogButtonUp(1, upTexture, upTexture, 536, 64, 32, 32, 1);
+    down = new ScoreDialogButtonDown(2, downTexture, downTexture, 536, 224, 32, 32, 1);
+    AddComponent(up);
+    AddComponent(down);
+  }
+  table = new DialogScrollText(3, 0, kRowsY, kWidth, kHeight);
+  AddComponent(table);
+}
+
+ScoreDialogBox::~ScoreDialogBox() { labels.clear(); }
+
+void ScoreDialogBox::SetText(const char* text) {
+  auto* label = new ScoreDialogLabel(static_cast<int>(labels.size()) + 1, "", 0, 200, 350, 800, 40);
+  label->SetFont(kWidgetFontFile, 20);
+  label->SetColor(1, 1, 1);
+  label->SetText(text);
+  labels.push_back(label);
+  AddComponent(label);
+}
+
+void ScoreDialogBox::AddLabel(int x_, int y_, const char* text, float r, float g, float b) {
+  auto* label = new ScoreDialogLabel(static_cast<int>(labels.size()) + 1, "", 0, x_, y_, 200, 40);
+  label->SetFont(kWidgetFontFile, 16);
+  label->SetColor(r, g, b);
+  label->SetText(text);
+  labels.push_back(label);
+  AddComponent(label);
+}
+
+void ScoreDialogBox::AllocateScores() {
+  dealScores.assign(static_cast<size_t>(std::max(deals, 0)), std::vector<int32_t>(std::max(teams, 0), 0));
+  totals.assign(static_cast<size_t>(std::max(teams, 0)), 0);
+  seatTeams.assign(static_cast<size_t>(std::max(seats, 0)), 0);
+  seatNames.assign(static_cast<size_t>(std::max(seats, 0)), std::string());
+}
+
+void ScoreDialogBox::SetSeatName(int seat, const char* name) {
+  if (seat < 0 || seat >= static_cast<int>(seatNames.size())) return;
+  seatNames[seat] = std::string(name ? name : "").substr(0, kSeatNameLimit);
+}
+
+void ScoreDialogBox::setTotalScore(int team, int value) {
+  if (team >= 0 && team < teams && team < static_cast<int>(totals.size())) totals[team] = value;
+}
+
+void ScoreDialogBox::Build() {
+  const int columnWidth = teams > 0 ? kColumnsWidth / teams : 0;
+  // A table without deals carries no seats: no header then.
+  if (deals > 0) {
+    int j = 0;
+    for (int t = 0; t < teams; ++t) {
+      int k = 0;
+      for (int s = 0; s < seats; ++s) k += seatTeams[s] == t;
+      for (int s = 0; s < seats; ++s) {
+        if (seatTeams[s] != t) continue;
+        if (t <= 3) {
+          const int x0 = (columnWidth - kCellWidth * k) / (k + 1) * (j + 1) + kCellWidth * j + kColumnsLeft;
+          AddLabel(x0, kHeaderY, seatNames[s].c_str(), kTeamColours[t][0], kTeamColours[t][1], kTeamColours[t][2]);
+        }
+        ++j;
+      }
+    }
+  }
+  char text[32];
+  for (int r = 0; r < deals; ++r) {
+    DialogScrollRow* row = table->AddRow();
+    std::snprintf(text, sizeof text, "Manche %d", r + 1);
+    row->AddCell(text, 32, kRowsY + 32 * r, 1, 1, 0);
+    for (int t = 0; t < teams; ++t) {
+      std::snprintf(text, sizeof text, "%d", dealScores[r][t]);
+      row->AddCell(text, ColumnX(t, columnWidth), kRowsY + 32 * r, 1, 1, 1);
+    }
+  }
+  const int totalY = (std::min(deals + 1, 6) + 2) * 32;
+  AddLabel(32, totalY, "Total", 1, 1, 0);
+  for (int t = 0; t < teams; ++t) {
+    std::snprintf(text, sizeof text, "%d", totals[t]);
+    AddLabel(ColumnX(t, columnWidth), totalY, text, 1, 1, 1);
+  }
+  table->firstRow = table->rowCount > DialogScrollText::kVisibleRows
+                        ? table->rowCount - DialogScrollText::kVisibleRows
+                        : 0;
+}
+
+void ScoreDialogBox::Answer() {
+  if (answered) return;
+  answered = true;
+  PlayClickSound();
+  PostDialogResult(1, serial);
+}
+
+ScoreDialogBox* BuildScoreBox(const ScoreTable& t, int serial) {
+  auto* box = new ScoreDialogBox(t.turns > 5, serial);
+  box->SetText(t.text.c_str());
+  box->deals = t.turns;
+  box->seats = t.seats;
+  box->teams = t.teams;
+  box->AllocateScores();
+  for (int s = 0; s < box->seats; ++s) {
+    box->SetSeatName(s, s < static_cast<int>(t.seatNames.size()) ? t.seatNames[s].c_str() : "");
+    box->seatTeams[s] = s < static_cast<int>(t.seatTeams.size()) ? t.seatTeams[s] : -1;
+  }
+  for (int r = 0; r < box->deals && r < static_cast<int>(t.turnScores.size()); ++r)
+    for (int n = 0; n < box->teams && n < static_cast<int>(t.turnScores[r].size()); ++n)
+      box->dealScores[r][n] = t.turnScores[r][n];
+  for (int n = 0; n < box->teams && n < static_cast<int>(t.totals.size()); ++n) box->setTotalScore(n, t.totals[n]);
+  box->Build();
+  return box;
+}

@@ -1,0 +1,112 @@
+// The server's score table: one row per deal ("Manche n" and each team's score) in a table that
+// shows five deals at a time, the last five first, the seat names over the team columns in the
+// team colours, the totals, the server's text and an Ok button that answers 1 once.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "client/ui/button.h"
+#include "client/ui/dialog.h"
+#include "client/ui/label.h"
+
+struct ScoreTable;
+class CFont;
+
+struct DialogScrollCell {
+  int32_t sprite;
+  int32_t x, y;  // relative to the table; y is kept, rows are drawn 32 apart
+  float r, g, b;
+  std::string text;
+};
+
+class DialogScrollRow {
+ public:
+  explicit DialogScrollRow(CFont* font) : font_(font) {}
+  void AddCell(const char* text, int x, int y, int r, int g, int b);
+  std::vector<DialogScrollCell> cells;
+
+ private:
+  CFont* font_;
+};
+
+// Rows of cells drawn from the first visible row, five at a time; it takes every event and
+// does nothing with them.
+class DialogScrollText : public CComponent {
+ public:
+  static constexpr int kVisibleRows = 5, kRowStep = 32;
+
+  DialogScrollText(int id, int x, int y, int width, int height);
+  ~DialogScrollText() override;
+  void Draw() override;
+  int HandleEvent(SDL_Event* event) override;
+  DialogScrollRow* AddRow();
+  void ScrollUp();
+  void ScrollDown();
+
+  int32_t rowCount = 0;
+  int32_t firstRow = 0;
+  int32_t visibleRows = kVisibleRows;
+  int32_t givenY;
+  std::vector<DialogScrollRow*> rows;
+};
+
+class ScoreDialogLabel : public CLabel {
+ public:
+  using CLabel::CLabel;
+};
+
+class ScoreDialogButton : public CButton {
+ public:
+  using CButton::CButton;
+  void OnClick() override;
+};
+
+class ScoreDialogButtonUp : public CButtonBitmap {
+ public:
+  using CButtonBitmap::CButtonBitmap;
+  void OnClick() override;
+};
+
+class ScoreDialogButtonDown : public CButtonBitmap {
+ public:
+  using CButtonBitmap::CButtonBitmap;
+  void OnClick() override;
+};
+
+class ScoreDialogBox : public CDialog {
+ public:
+  static constexpr int kWidth = 600, kHeight = 500;
+  static constexpr int kSeatNameLimit = 127;
+
+  explicit ScoreDialogBox(bool withArrows, int serial = 0);
+  ~ScoreDialogBox() override;
+  void SetText(const char* text);
+  // Room for T deals of N scores, N totals and P seats, from the counts set before.
+  void AllocateScores();
+  void SetSeatName(int seat, const char* name);
+  void setTotalScore(int team, int value);
+  void AddLabel(int x, int y, const char* text, float r, float g, float b);
+  // The header, the deal rows, the totals and the first visible deal.
+  void Build();
+  // Ok's answer: 1, posted once.
+  void Answer();
+
+  int32_t deals = 0;  // T
+  int32_t seats = 0;  // P
+  int32_t teams = 0;  // N
+  std::vector<std::vector<int32_t>> dealScores;
+  std::vector<int32_t> totals;
+  std::vector<std::string> seatNames;
+  std::vector<int32_t> seatTeams;
+  std::vector<ScoreDialogLabel*> labels;
+  ScoreDialogButton* ok = nullptr;
+  DialogScrollText* table = nullptr;
+  ScoreDialogButtonUp* up = nullptr;
+  ScoreDialogButtonDown* down = nullptr;
+  int32_t serial;
+  bool answered = false;
+};
+
+// A SCORE_BOX as read (its counts already checked) made into a box, with arrows past 5 deals.
+ScoreDialogBox* BuildScoreBox(const ScoreTable& table, int serial);

@@ -1,0 +1,305 @@
+// The server's question boxes and score tables as the dispatcher builds them from the server's
+// messages in a client object: layout, the one answer with its serial sent to a loopback peer,
+// replaced boxes, hostile counts, the score table's rows, header and totals; and dialogs closed
+// by their own click (deleted after the routing, later widgets untouched).
+#include <gtest/gtest.h>
+
+#include "client/ui/game_dialog_box.h"
+#include "client/ui/game_menu_dialog.h"
+#include "client/ui/main_menu.h"
+#include "client/ui/score_dialog_box.h"
+#include "server/protocol.h"
+#include "tests/client_ui/ui_client.h"
+
+namespace {
+
+// A widget that counts the events routed to it.
+struct Spy : CComponent {
+  Spy() : CComponent(99, 0, 0, 800, 600) {}
+  int HandleEvent(SDL_Event*) override {
+    ++events;
+    return 0;
+  }
+  int events = 0;
+};
+
+class Boxes : public UiClientTest {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(peer.ConnectClient());
+    game->SetRunning(1);
+  }
+  // A server message, applied.
+  void FromServer(int type, const std::vector<std::string>& params) {
+    CEventManager::PostFromServer(Make(type, params));
+    Step();
+  }
+  GameDialogBox* Question() { return dynamic_cast<GameDialogBox*>(client.GetGameDialog()); }
+  ScoreDialogBox* Score() { return dynamic_cast<ScoreDialogBox*>(client.GetGameDialog()); }
+  LoopbackPeer peer;
+};
+
+TEST_F(Boxes, QuestionLayoutAndIds) {
+  FromServer(DIALOG_BOX, {"1", "Annonce", "2", "3", "ligne un", "ligne deux", "Passer", "Prendre", "Contrer"});
+  GameDialogBox* box = Question();
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->GetX(), 200);
+  EXPECT_EQ(box->GetY(), 100);
+  EXPECT_EQ(box->style, DIALOG_QUESTION);
+  ASSERT_EQ(box->labels.size(), 2u);
+  const int lineY[] = {64, 88};
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(box->labels[i]->x, 32);
+    EXPECT_EQ(box->labels[i]->y, lineY[i]);
+    EXPECT_EQ(box->labels[i]->width, 336);
+    EXPECT_EQ(box->labels[i]->Font().pointSize, 20);
+    EXPECT_EQ(box->labels[i]->centred, 1);
+  }
+  EXPECT_EQ(box->labels[1]->lines, (std::vector<std::string>{"ligne deux"}));
+  ASSERT_EQ(box->buttons.size(), 3u);
+  const int buttonY[] = {144, 176, 208};
+  for (int j = 0; j < 3; ++j) {
+    EXPECT_EQ(box->buttons[j]->GetId(), j + 1);
+    EXPECT_EQ(box->buttons[j]->x, 100);
+    EXPECT_EQ(box->buttons[j]->y, buttonY[j]);
+    EXPECT_EQ(box->buttons[j]->width, 200);
+    EXPECT_EQ(box->buttons[j]->height, 32);
+  }
+}
+
+TEST_F(Boxes, TheSecondButtonAnswersTwoOnceAndTheBoxCloses) {
+  FromServer(DIALOG_BOX, {"1", "Annonce", "1", "3", "Prenez-vous ?", "Passer", "Prendre", "Contrer"});
+  GameDialogBox* box = Question();
+  ASSERT_NE(box, nullptr);
+  Click(box, box->buttons[1]);
+  Click(box, box->buttons[1]);  // while the answer waits in the queue
+  Click(box, box->buttons[2]);
+  EXPECT_EQ(CEventManager::GetQueueLength(), 1);
+  Step();
+  EXPECT_EQ(peer.Next(), "5005|2");
+  EXPECT_TRUE(peer.Quiet(100));
+  EXPECT_EQ(client.GetGameDialog(), nullptr);
+  EXPECT_EQ(ComponentCount, 0);
+}
+
+TEST_F(Boxes, ABoxExpectingNoAnswerClosesAndSendsNothing) {
+  FromServer(DIALOG_BOX, {"0", "Info", "1", "1", "Belote !", "OK"});
+  GameDialogBox* box = Question();
+  ASSERT_NE(box, nullptr);
+  auto* spy = new Spy();
+  box->AddComponent(spy);
+  Click(box, box->buttons[0]);
+  EXPECT_EQ(client.GetGameDialog(), nullptr);
+  EXPECT_EQ(CEventManager::GetQueueLength(), 0);
+  EXPECT_TRUE(peer.Quiet(100));
+  EXPECT_EQ(ComponentCount, 0);
+}
+
+TEST_F(Boxes, AnAnswerForAReplacedBoxIsDroppedAndTheNewBoxStays) {
+  FromServer(DIALOG_BOX, {"1", "A", "0", "2", "Oui", "Non"});
+  GameDialogBox* first = Question();
+  ASSERT_NE(first, nullptr);
+  const int firstSerial = first->serial;
+  CEventManager::PostFromServer(Make(DIALOG_BOX, {"1", "B", "0", "2", "Oui", "Non"}));  // not yet applied
+  Click(first, first->buttons[0]);
+  Step();  // B replaces A
+  GameDialogBox* second = Question();
+  ASSERT_NE(second, nullptr);
+  EXPECT_NE(second->serial, firstSerial);
+  Step();  // A's answer
+  EXPECT_EQ(Question(), second);
+  EXPECT_TRUE(peer.Quiet(100));
+  Click(second, second->buttons[1]);
+  Step();
+  EXPECT_EQ(peer.Next(), "5005|2");
+}
+
+TEST_F(Boxes, AScoreTableReplacesAQuestionWithoutAnAnswer) {
+  FromServer(DIALOG_BOX, {"1", "A", "0", "1", "Oui"});
+  FromServer(SCORE_BOX, {"0", "t", "", "0", "0", "0"});
+  EXPECT_NE(Score(), nullptr);
+  EXPECT_TRUE(peer.Quiet(100));
+}
+
+TEST_F(Boxes, HostileCountsAreClampedOrDropped) {
+  struct Case {
+    std::vector<std::string> params;
+    int lines, buttons;  // -1: no box
+  } cases[] = {
+      {{"1", "t", "2147483647", "5", "a"}, 1, 0},
+      {{"1", "t", "-3", "2", "a", "b"}, 0, 2},
+      {{"1", "t", "1", "2147483647", "a", "b"}, 1, 1},
+      {{"1", "t", "0", "-1", "a"}, 0, 0},
+      {{"1", "t", "3", "3"}, 0, 0},
+      {{"1", "t"}, -1, -1},
+      {{"1", "", "1", "1", "", ""}, 1, 1},
+  };
+  for (const Case& c : cases) {
+    client.KillGameDialog();
+    FromServer(DIALOG_BOX, c.params);
+    GameDialogBox* box = Question();
+    if (c.lines < 0) {
+      EXPECT_EQ(box, nullptr);
+      continue;
+    }
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(static_cast<int>(box->labels.size()), c.lines);
+    EXPECT_EQ(static_cast<int>(box->buttons.size()), c.buttons);
+    box->Draw();
+  }
+}
+
+// The SCORE_BOX parameters of T deals: every deal lists the seats (name, team) and the team
+// scores r * 10 + t; the totals are 1000 + t.
+std::vector<std::string> ScoreParams(int deals, const std::vector<std::pair<std::string, int>>& seats, int teams) {
+  std::vector<std::string> p = {"7", "ignored title", "Fin de la donne", std::to_string(deals),
+                                std::to_string(teams), std::to_string(seats.size())};
+  for (int r = 0; r < deals; ++r) {
+    for (const auto& seat : seats) {
+      p.push_back(seat.first);
+      p.push_back(std::to_string(seat.second));
+    }
+    for (int t = 0; t < teams; ++t) p.push_back(std::to_string(r * 10 + t));
+  }
+  for (int t = 0; t < teams; ++t) p.push_back(std::to_string(1000 + t));
+  return p;
+}
+
+// The labels after the text label: the header, then "Total" and the totals.
+std::vector<ScoreDialogLabel*> HeaderAndTotals(ScoreDialogBox* box) {
+  return std::vector<ScoreDialogLabel*>(box->labels.begin() + 1, box->labels.end());
+}
+
+TEST_F(Boxes, ScoreTableLayouts) {
+  const std::vector<std::pair<std::string, int>> four = {{"Sud", 0}, {"Ouest", 1}, {"Nord", 0}, {"Est", 1}};
+  const std::vector<std::pair<std::string, int>> three = {{"Sud", 0}, {"Ouest", 1}, {"Nord", 2}};
+  struct Case {
+    int deals;
+    std::vector<std::pair<std::string, int>> seats;
+    int teams;
+    bool arrows;
+    std::vector<int> headerX;
+    std::vector<uint32_t> headerColour;  // r, g, b as 0/1 in three bits
+    std::vector<int> columnX;
+    int totalY;
+    std::vector<std::string> firstCells;  // the first cell of each row shown
+  } cases[] = {
+      {2, four, 2, false, {170, 276, 382, 488}, {4, 4, 1, 1}, {223, 441}, 160, {"Manche 1", "Manche 2"}},
+      {7, four, 2, true, {170, 276, 382, 488}, {4, 4, 1, 1}, {223, 441}, 256,
+       {"Manche 3", "Manche 4", "Manche 5", "Manche 6", "Manche 7"}},
+      {1, three, 3, false, {186, 308, 430}, {4, 1, 2}, {186, 331, 476}, 128, {"Manche 1"}},
+      {2, {}, 0, false, {}, {}, {}, 160, {"Manche 1", "Manche 2"}},
+      {0, {}, 2, false, {}, {}, {223, 441}, 96, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("T=" + std::to_string(c.deals) + " N=" + std::to_string(c.teams));
+    client.KillGameDialog();
+    FromServer(SCORE_BOX, ScoreParams(c.deals, c.seats, c.teams));
+    ScoreDialogBox* box = Score();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->GetX(), 100);
+    EXPECT_EQ(box->GetY(), 50);
+    EXPECT_EQ(box->style, DIALOG_SCORE);
+    EXPECT_EQ(box->up != nullptr, c.arrows);
+    EXPECT_EQ(box->down != nullptr, c.arrows);
+    ASSERT_FALSE(box->labels.empty());
+    EXPECT_EQ(box->labels[0]->lines, (std::vector<std::string>{"Fin de la donne"}));
+    EXPECT_EQ(box->labels[0]->Font().pointSize, 20);
+    std::vector<ScoreDialogLabel*> rest = HeaderAndTotals(box);
+    ASSERT_EQ(rest.size(), c.headerX.size() + 1 + c.teams);
+    for (size_t i = 0; i < c.headerX.size(); ++i) {
+      EXPECT_EQ(rest[i]->x, c.headerX[i]) << i;
+      EXPECT_EQ(rest[i]->y, 30);
+      const float* rgb = rest[i]->Font().textColor;
+      EXPECT_EQ((rgb[0] > 0.5f) * 4u + (rgb[1] > 0.5f) * 2u + (rgb[2] > 0.5f), c.headerColour[i]) << i;
+    }
+    const ScoreDialogLabel* total = rest[c.headerX.size()];
+    EXPECT_EQ(total->lines, (std::vector<std::string>{"Total"}));
+    EXPECT_EQ(total->y, c.totalY);
+    for (int t = 0; t < c.teams; ++t) {
+      EXPECT_EQ(rest[c.headerX.size() + 1 + t]->x, c.columnX[t]);
+      EXPECT_EQ(rest[c.headerX.size() + 1 + t]->lines[0], std::to_string(1000 + t));
+    }
+    DialogScrollText* table = box->table;
+    ASSERT_EQ(table->rowCount, c.deals);
+    std::vector<std::string> shown;
+    for (int r = table->firstRow; r < std::min(table->rowCount, table->firstRow + 5); ++r) {
+      shown.push_back(table->rows[r]->cells[0].text);
+      for (int t = 0; t < c.teams; ++t) {
+        EXPECT_EQ(table->rows[r]->cells[1 + t].x, c.columnX[t]);
+        EXPECT_EQ(table->rows[r]->cells[1 + t].text, std::to_string(r * 10 + t));
+      }
+    }
+    EXPECT_EQ(shown, c.firstCells);
+    box->Draw();
+  }
+}
+
+TEST_F(Boxes, ScoreRowsAreDrawn32ApartFromTheTableTopAndTheArrowsScroll) {
+  FromServer(SCORE_BOX, ScoreParams(7, {{"Sud", 0}, {"Nord", 1}}, 2));
+  ScoreDialogBox* box = Score();
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->table->firstRow, 2);
+  Click(box, box->up);
+  EXPECT_EQ(box->table->firstRow, 1);
+  Route(box, Button(false, SDL_BUTTON_WHEELUP, static_cast<int>((box->GetX() + 552)),
+                    static_cast<int>(box->GetY() + 80)));  // any release over an arrow
+  EXPECT_EQ(box->table->firstRow, 0);
+  Click(box, box->up);
+  EXPECT_EQ(box->table->firstRow, 0);
+  for (int i = 0; i < 4; ++i) Click(box, box->down);
+  EXPECT_EQ(box->table->firstRow, 2);
+  // the "Manche" cells, yellow, at the table's top and 32 below each
+  log.Clear();
+  box->table->Draw();
+  std::vector<float> manche;
+  std::string texture;
+  for (const d3d8::RecordedCall& call : log.calls) {
+    if (call.text.rfind("DrawPrimitiveUP(TRIANGLEFAN", 0) != 0) continue;
+    CQuadVertex v[4];
+    std::memcpy(v, call.data.data(), sizeof v);
+    if (v[0].colour == 0xFFFFFF00 && (manche.empty() || manche.back() != v[0].y)) manche.push_back(v[0].y);
+  }
+  ASSERT_EQ(manche.size(), 5u);
+  for (size_t i = 1; i < manche.size(); ++i) EXPECT_FLOAT_EQ(manche[i] - manche[i - 1], 32.0f);
+  EXPECT_GE(manche[0], 50 + 64);
+  EXPECT_LT(manche[0], 50 + 64 + 8);
+}
+
+TEST_F(Boxes, OkAnswersOneOnceWhateverTheTitle) {
+  FromServer(SCORE_BOX, ScoreParams(1, {{"Sud", 0}, {"Nord", 1}}, 2));
+  ScoreDialogBox* box = Score();
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->title, "Scores");
+  Click(box, box->ok);
+  Click(box, box->ok);
+  Step();
+  EXPECT_EQ(peer.Next(), "5005|1");
+  EXPECT_TRUE(peer.Quiet(100));
+  EXPECT_EQ(client.GetGameDialog(), nullptr);
+}
+
+TEST_F(Boxes, ActionsThatCloseTheirDialogEndTheRoutingAndFreeEverything) {
+  client.PushDialog(new CMaindialog("Menu principal"));
+  const int menuWidgets = ComponentCount;
+  // No pops the exit box
+  client.PushDialog(new CExitdialog("Quitter"));
+  CDialog* exitBox = client.GetCurrentDialog();
+  auto* spy = new Spy();
+  exitBox->AddComponent(spy);
+  Click(exitBox, exitBox->FindComponent(4));
+  EXPECT_EQ(spy->events, 1);  // the press only: the release closed the box at No
+  EXPECT_NE(client.GetCurrentDialog(), exitBox);
+  EXPECT_EQ(ComponentCount, menuWidgets);
+  // Continue kills every dialog
+  client.PushDialog(new CGameMenuDialog("Menu du jeu"));
+  CDialog* menu = client.GetCurrentDialog();
+  auto* spy2 = new Spy();
+  menu->AddComponent(spy2);
+  Click(menu, menu->FindComponent(2));
+  EXPECT_EQ(spy2->events, 1);
+  EXPECT_EQ(client.GetCurrentDialog(), nullptr);
+  EXPECT_EQ(ComponentCount, 0);
+}
+
+}  // namespace

@@ -13,15 +13,6 @@
 
 namespace {
 
-// A widget that counts the events routed to it.
-struct Spy : CComponent {
-  Spy() : CComponent(99, 0, 0, 800, 600) {}
-  int HandleEvent(SDL_Event*) override {
-    ++events;
-    return 0;
-  }
-  int events = 0;
-};
 
 class Boxes : public UiClientTest {
  protected:
@@ -86,7 +77,7 @@ TEST_F(Boxes, ABoxExpectingNoAnswerClosesAndSendsNothing) {
   FromServer(DIALOG_BOX, {"0", "Info", "1", "1", "Belote !", "OK"});
   GameDialogBox* box = Question();
   ASSERT_NE(box, nullptr);
-  auto* spy = new Spy();
+  auto* spy = new Spy(0);
   box->AddComponent(spy);
   Click(box, box->buttons[0]);
   EXPECT_EQ(client.GetGameDialog(), nullptr);
@@ -285,7 +276,7 @@ TEST_F(Boxes, ActionsThatCloseTheirDialogEndTheRoutingAndFreeEverything) {
   // No pops the exit box
   client.PushDialog(new CExitdialog("Quitter"));
   CDialog* exitBox = client.GetCurrentDialog();
-  auto* spy = new Spy();
+  auto* spy = new Spy(0);
   exitBox->AddComponent(spy);
   Click(exitBox, exitBox->FindComponent(4));
   EXPECT_EQ(spy->events, 1);  // the press only: the release closed the box at No
@@ -294,7 +285,7 @@ TEST_F(Boxes, ActionsThatCloseTheirDialogEndTheRoutingAndFreeEverything) {
   // Continue kills every dialog
   client.PushDialog(new CGameMenuDialog("Menu du jeu"));
   CDialog* menu = client.GetCurrentDialog();
-  auto* spy2 = new Spy();
+  auto* spy2 = new Spy(0);
   menu->AddComponent(spy2);
   Click(menu, menu->FindComponent(2));
   EXPECT_EQ(spy2->events, 1);

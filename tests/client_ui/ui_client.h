@@ -22,18 +22,11 @@
 #include "common/user_folder.h"
 #include "tests/client/client_fixture.h"
 #include "tests/client_ui/ui_fixture.h"
+#include "tests/sys/temp_folder.h"
 
 struct UserFolder {
-  UserFolder() {
-    char pattern[] = "/tmp/pelmora_ui_XXXXXX";
-    path = std::string(mkdtemp(pattern)) + "/";
-    std::strncpy(GamePath, path.c_str(), sizeof GamePath - 1);
-  }
-  ~UserFolder() {
-    std::string command = "rm -rf '" + path + "'";
-    EXPECT_EQ(system(command.c_str()), 0);
-    GamePath[0] = 0;
-  }
+  UserFolder() : path(temp.Path() + "/") { std::strncpy(GamePath, path.c_str(), sizeof GamePath - 1); }
+  ~UserFolder() { GamePath[0] = 0; }
   // The config.ini key's value as written; "" when absent.
   std::string Config(const std::string& key) const {
     std::ifstream in(path + "config.ini");
@@ -44,6 +37,7 @@ struct UserFolder {
     }
     return "";
   }
+  TempFolder temp;
   std::string path;
 };
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "client/ui/component.h"
 #include "client/ui/font.h"
 #include "client/ui/toolkit.h"
 #include "lib3d/render/quad_vertex.h"
@@ -109,3 +110,14 @@ inline SDL_Event Key(bool down, int code, Uint16 character = 0) {
   e.key.keysym.unicode = character;
   return e;
 }
+
+// A widget over the whole screen that counts the events routed to it and answers `result`.
+struct Spy : CComponent {
+  explicit Spy(int result) : CComponent(99, 0, 0, 800, 600), result_(result) {}
+  int HandleEvent(SDL_Event*) override {
+    ++events;
+    return result_;
+  }
+  int events = 0;
+  int result_;
+};

@@ -1,0 +1,330 @@
+// The menus in a client object against a loopback peer standing for the server and against the
+// real server in process: the script list, the create exchange and its refusals, Back, the rules
+// viewer's reading, the settings applied and kept in config.ini, and the screen size changed
+// only when the main menu's settings are left with another size.
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include "client/sound_manager.h"
+#include "client/table/move_manager.h"
+#include "client/ui/create_dialog.h"
+#include "client/ui/game_dialog_box.h"
+#include "client/ui/game_menu_dialog.h"
+#include "client/ui/main_menu.h"
+#include "client/ui/option_dialogs.h"
+#include "client/ui/rules_dialog.h"
+#include "server/protocol.h"
+#include "tests/client_ui/ui_client.h"
+#include "tests/server/server_harness.h"
+
+namespace {
+
+int OpenDescriptors() {
+  int n = 0;
+  if (DIR* d = opendir("/proc/self/fd")) {
+    while (readdir(d)) ++n;
+    closedir(d);
+  }
+  return n;
+}
+
+class Menus : public UiClientTest {
+ protected:
+  Menus() { setenv("SDL_VIDEODRIVER", "dummy", 1); }
+  void SetUp() override { client.PushDialog(new CMaindialog(GetText(0))); }
+  CDialog* Current() { return client.GetCurrentDialog(); }
+  void ClickId(int id) {
+    CDialog* d = Current();
+    ASSERT_NE(d, nullptr);
+    CComponent* w = d->FindComponent(id);
+    ASSERT_NE(w, nullptr) << "no widget " << id;
+    Click(d, w);
+  }
+  // New game with the peer answering the script list with these names after its opening.
+  void NewGame(const std::vector<std::string>& names, int opening = SCRIPT_REPLY_BEGIN) {
+    std::thread server([&] {
+      ASSERT_TRUE(peer.Accept());
+      EXPECT_EQ(peer.Next(), "100");
+      peer.Send(opening, opening == SCRIPT_REPLY ? std::vector<std::string>{"dropped"} : std::vector<std::string>{});
+      for (const std::string& n : names) peer.Send(SCRIPT_REPLY, {n});
+      peer.Send(SCRIPT_REPLY_END);
+    });
+    ClickId(2);
+    server.join();
+  }
+  CListbox* ScriptList() { return dynamic_cast<CListbox*>(Current()->FindComponent(4)); }
+  // Launch with the peer answering CREATE_REQUEST by this reply (none: silence).
+  std::string Launch(const std::vector<std::string>* reply) {
+    std::string request;
+    std::thread server([&] {
+      request = peer.Next();
+      if (reply) peer.Send(CREATE_REPLY, *reply);
+    });
+    ClickId(2);
+    server.join();
+    return request;
+  }
+  LoopbackPeer peer;
+};
+
+TEST_F(Menus, TheScriptListKeepsTheServersOrderAndDropsTheFirstMessage) {
+  NewGame({"tarot", "belote", std::string(300, 'z')}, SCRIPT_REPLY);
+  CListbox* list = ScriptList();
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->items, (std::vector<std::string>{"tarot", "belote", std::string(300, 'z')}));
+  EXPECT_EQ(list->GetSelected(), 0);
+  EXPECT_EQ(Current()->title, GetText(9));
+}
+
+TEST_F(Menus, NoServerGivesTheConnectionErrorOverTheMainMenu) {
+  UseGamePort(1);
+  ClickId(2);
+  EXPECT_EQ(Current()->title, "Erreur");
+  ClickId(3);
+  EXPECT_EQ(Current()->title, GetText(0));
+}
+
+TEST_F(Menus, ARefusalSendsExitClosesTheSocketAndShowsTheBoxOverTheMainMenu) {
+  struct Case {
+    bool silent;
+    std::vector<std::string> reply;
+  } cases[] = {{false, {"0"}}, {true, {}}};
+  for (const Case& c : cases) {
+    NewGame({"belote"});
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(Launch(c.silent ? nullptr : &c.reply), "300|belote|" + std::string(GetText(14)));
+    if (c.silent) EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(ExchangeTimeoutMs - 50));
+    EXPECT_EQ(peer.Next(), "850");
+    EXPECT_TRUE(peer.ClientClosed());
+    EXPECT_FALSE(CNetwork::IsConnected());
+    EXPECT_EQ(Current()->title, GetText(16));
+    ClickId(3);
+    EXPECT_EQ(Current()->title, GetText(0));
+    EXPECT_FALSE(game->IsRunning());
+  }
+}
+
+TEST_F(Menus, LaunchStartsTheGameThenTheReceiveThread) {
+  NewGame({"belote", "tarot"});
+  ScriptList()->selected = 1;
+  const std::string id(70, 'g');
+  const std::vector<std::string> reply = {"1", id};
+  EXPECT_EQ(Launch(&reply), "300|tarot|" + std::string(GetText(14)));
+  EXPECT_EQ(peer.Next(), "305");
+  EXPECT_EQ(peer.Next(), "2000|1000");
+  EXPECT_TRUE(CNetwork::IsThreadRunning());
+  EXPECT_EQ(Current(), nullptr);
+  EXPECT_EQ(ComponentCount, 0);
+  EXPECT_TRUE(game->IsRunning());
+  EXPECT_EQ(std::string(game->GetGameId()), id.substr(0, 63));
+  EXPECT_EQ(client.GetGameName(), "tarot");
+}
+
+TEST_F(Menus, APipeInThePlayerNameTravelsAsASlash) {
+  TextTable[14] = "Jo|eur";
+  NewGame({"belote"});
+  EXPECT_EQ(Launch(nullptr), "300|belote|Jo/eur");
+}
+
+TEST_F(Menus, LaunchOrRulesWithoutAScriptAsksForOne) {
+  NewGame({});
+  CDialog* create = Current();
+  for (int button : {2, 6}) {
+    ClickId(button);
+    EXPECT_EQ(Current()->title, GetText(13));
+    ClickId(3);
+    EXPECT_EQ(Current(), create);
+  }
+}
+
+TEST_F(Menus, BackClosesTheConnectionAndLeavesNoDescriptorBehind) {
+  NewGame({"belote"});
+  ClickId(3);
+  EXPECT_TRUE(peer.ClientClosed());
+  EXPECT_EQ(Current()->title, GetText(0));
+  peer.CloseConnection();
+  const int open = OpenDescriptors();
+  for (int i = 0; i < 3; ++i) {
+    NewGame({"belote"});
+    ClickId(3);
+  }
+  peer.CloseConnection();
+  EXPECT_EQ(OpenDescriptors(), open);
+}
+
+TEST_F(Menus, CardSpeedStepsAndIsKeptAtEachClick) {
+  ClickId(5);
+  CDialog* settings = Current();
+  EXPECT_EQ(settings->title, GetText(6));
+  game->SetSpeedCard(400);
+  client.PopDialog();
+  ClickId(5);
+  settings = Current();
+  auto* speed = dynamic_cast<CButtonOption*>(settings->FindComponent(5));
+  ASSERT_NE(speed, nullptr);
+  EXPECT_EQ(speed->CurrentCode(), 54);
+  for (int ms : {300, 200, 100, 10, 400}) {
+    Click(settings, speed, SDL_BUTTON_RIGHT);  // any button steps an option
+    EXPECT_EQ(game->GetSpeedCard(), ms);
+    EXPECT_EQ(user.Config("SpeedCard"), std::to_string(ms));
+  }
+}
+
+TEST_F(Menus, SoundMusicAndBestMoveAreAppliedAndKept) {
+  client.Sound = 1;
+  client.Music = 1;
+  game->SetShowBestMove(0);
+  ClickId(5);
+  CDialog* settings = Current();
+  Click(settings, settings->FindComponent(3));
+  EXPECT_EQ(client.Sound, 0);
+  EXPECT_EQ(SoundManager::Get()->GetSoundVolume(), 0);
+  EXPECT_EQ(user.Config("Sound"), "0");
+  Click(settings, settings->FindComponent(3));
+  EXPECT_EQ(SoundManager::Get()->GetSoundVolume(), 128);
+  Click(settings, settings->FindComponent(4));
+  EXPECT_EQ(client.Music, 0);
+  EXPECT_EQ(user.Config("Music"), "0");
+  Click(settings, settings->FindComponent(6));
+  EXPECT_EQ(game->GetShowBestMove(), 1);
+  EXPECT_EQ(user.Config("ShowBestMove"), "1");
+}
+
+TEST_F(Menus, TheScreenSizeChangesOnlyWhenLeftWithAnotherSize) {
+  client.Width = 800;
+  client.Height = 600;
+  ClickId(5);
+  CDialog* settings = Current();
+  auto* size = dynamic_cast<CButtonOption*>(settings->FindComponent(2));
+  ASSERT_NE(size, nullptr);
+  EXPECT_EQ(size->CurrentCode(), 11);
+  for (int i = 0; i < 4; ++i) Click(settings, size);  // round to 800x600 again
+  EXPECT_EQ(user.Config("Width"), "800");
+  log.Clear();
+  ClickId(9);
+  for (const d3d8::RecordedCall& call : log.calls) EXPECT_NE(call.text.rfind("SetViewport", 0), 0u) << call.text;
+  // 1024x768, and the main menu dragged away: Back re-creates the mode and re-centres it
+  CDialog* menu = Current();
+  menu->x = 0;
+  ClickId(5);
+  settings = Current();
+  Click(settings, settings->FindComponent(2));
+  EXPECT_EQ(user.Config("Width"), "1024");
+  EXPECT_EQ(user.Config("Height"), "768");
+  log.Clear();
+  ClickId(9);
+  bool viewport = false;
+  for (const d3d8::RecordedCall& call : log.calls) viewport = viewport || call.text.rfind("SetViewport", 0) == 0;
+  EXPECT_TRUE(viewport);
+  EXPECT_EQ(client.Width, 1024);
+  EXPECT_EQ(Current(), menu);
+  EXPECT_EQ(menu->GetX(), 250);
+}
+
+TEST_F(Menus, ExitAsksAndYesEndsTheLoop) {
+  ClickId(7);
+  EXPECT_EQ(Current()->title, GetText(20));
+  ClickId(4);
+  EXPECT_EQ(Current()->title, GetText(0));
+  ClickId(7);
+  ClickId(3);
+  EXPECT_FALSE(client.IsRunning());
+}
+
+TEST_F(Menus, TheInGameMenuOpensItsDialogsAndEndGameGoesThroughTheQueue) {
+  client.KillAllDialogs();
+  client.SetGameName("belote");
+  client.PushDialog(new CGameMenuDialog(GetText(24)));
+  ClickId(3);
+  EXPECT_EQ(Current()->title, GetText(6));
+  EXPECT_EQ(Current()->FindComponent(2), nullptr);  // no screen size in a game
+  ClickId(9);
+  EXPECT_EQ(Current()->title, GetText(24));
+  Click(Current(), Current()->Components()[2]);  // Rules, the second widget with id 2
+  EXPECT_EQ(Current()->title, GetText(17));
+  ClickId(2);
+  ClickId(4);
+  EXPECT_EQ(Current(), nullptr);
+  EXPECT_EQ(CEventManager::GetQueueLength(), 1);
+}
+
+// The rules viewer reads "games/<language>/<script>.txt" from the working folder.
+class Rules : public Menus {
+ protected:
+  void SetUp() override {
+    Menus::SetUp();
+    mkdir((user.temp / "games").c_str(), 0755);
+    mkdir((user.temp / "games/fr").c_str(), 0755);
+    EXPECT_EQ(symlink(GAME_FOLDER "/data", (user.temp / "data").c_str()), 0);
+    EXPECT_EQ(chdir(user.temp.Path().c_str()), 0);
+  }
+  std::vector<std::string> Lines(const std::string& script) {
+    client.PushDialog(new CRulesDialog(GetText(17), script));
+    auto* list = dynamic_cast<CListbox*>(Current()->FindComponent(3));
+    EXPECT_NE(list, nullptr);
+    std::vector<std::string> items = list ? list->items : std::vector<std::string>{};
+    client.PopDialog();
+    return items;
+  }
+};
+
+TEST_F(Rules, LinesArePiecesOf255WithControlsAsBlanks) {
+  WriteFileText(user.temp / "games/fr/r.txt", std::string(300, 'a') + "\n\tR\xe8gle\r\n\n");
+  const std::vector<std::string> expected = {std::string(255, 'a'), std::string(45, 'a') + " ",
+                                             " R\xe8gle  ", " "};
+  EXPECT_EQ(Lines("r"), expected);
+}
+
+TEST_F(Rules, AMissingFileOrANameLeavingTheFolderGivesTheThreeLines) {
+  WriteFileText(user.temp / "secret.txt", "secret\n");
+  const std::vector<std::string> notFound = {"Erreur :", "", "R\xe8gles non trouv\xe9" "es..."};
+  for (const char* name : {"absent", "../../secret", "..", ".hidden", "a/b", "a\\b", "x\ny", ""})
+    EXPECT_EQ(Lines(name), notFound) << name;
+}
+
+// The whole road against the real server: the list, Launch, the table through the queue and the
+// first question box answered once.
+TEST_F(Menus, NewGameAgainstTheRealServerReachesAQuestionAndAnswersIt) {
+  TempFolder serverFolder;
+  WriteFileText(serverFolder / "game.ini", "[Game]\r\nLang=fr\r\n");
+  ASSERT_EQ(symlink(GAME_FOLDER "/games", (serverFolder / "games").c_str()), 0);
+  ASSERT_EQ(symlink(GAME_FOLDER "/server_listscripts_fr.txt", (serverFolder / "server_listscripts_fr.txt").c_str()), 0);
+  TestServer server(serverFolder.Path());
+  ASSERT_GT(server.port, 0);
+  UseGamePort(server.port);
+  ExchangeTimeoutMs = 5000;
+  CMoveManager::Init();
+  game->SetSpeedCard(10);
+  ClickId(2);
+  CListbox* list = ScriptList();
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->items, (std::vector<std::string>{"belote", "tarot"}));
+  ClickId(2);
+  ASSERT_EQ(Current(), nullptr);
+  ASSERT_TRUE(CNetwork::IsThreadRunning());
+  GameDialogBox* box = nullptr;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!box && std::chrono::steady_clock::now() < end && !CNetwork::MustQuit()) {
+    Step(10);
+    CMoveManager::Update();
+    box = dynamic_cast<GameDialogBox*>(client.GetGameDialog());
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_NE(box, nullptr) << "no question reached seat 0";
+  EXPECT_GT(game->GetContainerCount(), 0);
+  ASSERT_FALSE(box->buttons.empty());
+  Click(box, box->buttons[0]);
+  Click(box, box->buttons[0]);
+  EXPECT_EQ(CEventManager::GetQueueLength() >= 1, true);
+  for (int i = 0; i < 50 && client.GetGameDialog() == box; ++i) Step(10);
+  EXPECT_NE(client.GetGameDialog(), box);
+  CNetwork::Disconnect();
+  CMoveManager::Release();
+  UseGamePort(server.port);
+}
+
+}  // namespace

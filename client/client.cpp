@@ -16,6 +16,7 @@
 #include "client/table/game.h"
 #include "client/table/move_manager.h"
 #include "client/table/scene_object.h"
+#include "client/test_driver.h"
 #include "client/text_table.h"
 #include "client/trace.h"
 #include "client/input/input.h"
@@ -67,8 +68,8 @@ void CClient::StartUp() {
 
   render_->SetState(RS_DEPTH, RV_ON);
   LogoInit(render_);
-  while (!LogoFrame()) {
-  }
+  do TestDriverFrame(this, DRIVER_LOGO);
+  while (!LogoFrame());
   LogoRelease();
 
   SetSceneDefaults();
@@ -153,6 +154,7 @@ void CClient::MainLoop() {
 }
 
 bool CClient::Frame() {
+  TestDriverFrame(this, DRIVER_MAIN);
   const uint32_t now = SDL_GetTicks();
   const uint32_t elapsed = now - lastTime_;
   lastTime_ = now;
@@ -239,6 +241,7 @@ CClient::~CClient() {
   }
   if (ComponentCount != 0) Log("*** error : nb component != 0 !!!\n");
   CloseLog();
+  TestDriverStop();
 }
 
 bool CClient::LaunchLocalServer() { return ::LaunchLocalServer(ServerProgramPath()); }

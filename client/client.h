@@ -64,6 +64,8 @@ class CClient : public CDispatchTarget {
   CRender* GetRender() const { return render_; }
   CGame* GetGame() const { return game_; }
   CDialog* GetCurrentDialog() const { return currentDialog_; }
+  // The dialogs stacked below the current one.
+  int GetDialogDepth() const { return static_cast<int>(dialogStack_.size()); }
   CConsole* GetConsole() const { return console_; }
   int GetLobbyMode() const { return lobbyMode_; }
 

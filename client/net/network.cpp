@@ -17,6 +17,7 @@ SOCKET connection = INVALID_SOCKET;
 SDL_Thread* receiveThread = nullptr;
 std::atomic<int> mustQuit{0};
 std::atomic<int> stopping{0};
+void (*sendWatcher)(const Message&) = nullptr;
 
 // The receive loop. It is handed the socket rather than reading the global, which the main
 // thread changes when it disconnects.
@@ -60,6 +61,7 @@ void CNetwork::Disconnect() {
 
 void CNetwork::Send(Message* message) {
   if (!message) return;
+  if (sendWatcher) sendWatcher(*message);
   if (connection == INVALID_SOCKET || Message::Write(connection, message) != 0) mustQuit.store(1);
   delete message;
 }
@@ -74,6 +76,8 @@ void CNetwork::StartThread() {
   SetReceiveTimeout(connection, 0);
   receiveThread = SDL_CreateThread(ReceiveLoop, reinterpret_cast<void*>(static_cast<intptr_t>(connection)));
 }
+
+void CNetwork::SetSendWatcher(void (*watcher)(const Message&)) { sendWatcher = watcher; }
 
 void CNetwork::GetLocalAddress(char* out) {
   if (out) std::strcpy(out, "127.0.0.1");

@@ -20,6 +20,9 @@ class CNetwork {
   static void Disconnect();
   // Writes the message as one frame and deletes it. A failed write sets the must-quit flag.
   static void Send(Message* message);
+  // Called on the sending thread with each message about to be written (the test driver keeps
+  // the last ones); null for none.
+  static void SetSendWatcher(void (*watcher)(const Message& message));
   // One frame read on the calling thread; null when none could be read in time. The caller
   // owns the message. Only while the receive thread does not run.
   static Message* Receive();

@@ -29,9 +29,9 @@ int ButtonEvent(SDL_Event* e, const CComponent& widget, uint8_t& hover, bool lef
 }
 }  // namespace
 
-CButton::CButton(int id_, const char* text, int x_, int y_, int width_, int height_, int active_)
-    : CComponent(id_, x_, y_, width_, height_), active(active_) {
-  textSprite = font.AddText(text ? text : "");
+CButton::CButton(int id_, const char* caption, int x_, int y_, int width_, int height_, int active_)
+    : CComponent(id_, x_, y_, width_, height_), text(caption ? caption : ""), active(active_) {
+  textSprite = font.AddText(text.c_str());
   font.Upload(-1);
 }
 

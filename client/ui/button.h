@@ -15,6 +15,7 @@ class CButton : public CComponent {
   int HandleEvent(SDL_Event* event) override;
   virtual void OnClick() {}
 
+  std::string text;  // the caption, as given
   int32_t textSprite = -1;
   int32_t active;
   uint8_t hover = 0;

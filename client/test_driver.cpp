@@ -1,0 +1,496 @@
+// The test driver: a listening thread that hands each command line to the main thread and waits
+// for its reply, and the per-frame hook that serves the commands and writes the snapshot.
+#include "client/test_driver.h"
+
+#include <SDL/SDL.h>
+#include <cxxabi.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <typeinfo>
+
+#include "client/client.h"
+#include "client/net/event_manager.h"
+#include "client/net/local_events.h"
+#include "client/net/network.h"
+#include "client/table/card.h"
+#include "client/table/container.h"
+#include "client/table/game.h"
+#include "client/table/move_manager.h"
+#include "client/ui/button.h"
+#include "client/ui/component.h"
+#include "client/ui/dialog.h"
+#include "client/ui/label.h"
+#include "client/ui/listbox.h"
+#include "client/ui/toolkit.h"
+#include "common/message.h"
+
+namespace {
+constexpr size_t kSentKept = 32;
+constexpr int kPickStep = 6;  // pixels between the probes of the picking grid
+
+struct Driver {
+  // Shared with the listening thread, under `lock`.
+  std::mutex lock;
+  std::condition_variable changed;
+  std::string command, reply;
+  bool commandReady = false, replyReady = false, stopping = false;
+  int listener = -1, connection = -1;
+  std::thread thread;
+  std::string path;
+
+  // Main thread only.
+  bool tried = false, started = false;
+  bool waiting = false;
+  long frames = 0, waitUntil = 0;
+  bool seenLogo = false, seenMain = false;
+  uint32_t logoFirst = 0, mainFirst = 0;
+  long keyUpAt = -1;  // ticks of the last key release pushed, -1 for none
+
+  // What the client sent, under `sentLock` (sends may come from any thread).
+  std::mutex sentLock;
+  std::deque<std::string> sent;
+};
+
+Driver& State() {
+  static Driver driver;
+  return driver;
+}
+
+std::string Quote(const std::string& text) {
+  std::string out = "\"";
+  for (unsigned char c : text) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (c < 32) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02x", c);
+      out += hex;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out + "\"";
+}
+
+std::string Flatten(const Message& message) {
+  std::string line = std::to_string(message.GetType());
+  for (int i = 0; i < message.GetCount(); ++i) {
+    const char* text = message.GetString(i);
+    line += "|";
+    line += text ? text : "";
+  }
+  return line;
+}
+
+void WatchSend(const Message& message) {
+  Driver& d = State();
+  std::lock_guard<std::mutex> hold(d.sentLock);
+  d.sent.push_back(Flatten(message));
+  while (d.sent.size() > kSentKept) d.sent.pop_front();
+}
+
+std::string ClassName(const std::type_info& type) {
+  int status = 0;
+  char* name = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+  std::string out = status == 0 && name ? name : type.name();
+  std::free(name);
+  return out;
+}
+
+bool WriteAll(int fd, const std::string& text) {
+  size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = send(fd, text.data() + done, text.size() - done, MSG_NOSIGNAL);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// Hands the line to the main thread and waits for its reply (or the driver's end).
+std::string Ask(Driver& d, const std::string& line) {
+  std::unique_lock<std::mutex> hold(d.lock);
+  d.command = line;
+  d.commandReady = true;
+  d.replyReady = false;
+  d.changed.wait(hold, [&] { return d.replyReady || d.stopping; });
+  d.commandReady = false;
+  if (!d.replyReady) return "error the client is ending\n";
+  d.replyReady = false;
+  return d.reply;
+}
+
+// One connection at a time, one command a line.
+void Listen(Driver* d) {
+  for (;;) {
+    const int connection = accept(d->listener, nullptr, nullptr);
+    if (connection < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    {
+      std::lock_guard<std::mutex> hold(d->lock);
+      if (d->stopping) {
+        close(connection);
+        return;
+      }
+      d->connection = connection;
+    }
+    std::string buffer;
+    char chunk[512];
+    bool open = true;
+    while (open) {
+      const ssize_t n = read(connection, chunk, sizeof chunk);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      buffer.append(chunk, static_cast<size_t>(n));
+      size_t end;
+      while (open && (end = buffer.find('\n')) != std::string::npos) {
+        std::string line = buffer.substr(0, end);
+        buffer.erase(0, end + 1);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        open = WriteAll(connection, Ask(*d, line) + ".\n");
+      }
+    }
+    std::lock_guard<std::mutex> hold(d->lock);
+    d->connection = -1;
+    close(connection);
+    if (d->stopping) return;
+  }
+}
+
+void Start(Driver& d) {
+  const char* path = std::getenv("CARDTABLE_TEST_DRIVER");
+  if (!path || !*path) return;
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (std::strlen(path) >= sizeof address.sun_path) {
+    std::fprintf(stderr, "test driver: socket path too long: %s\n", path);
+    return;
+  }
+  std::strcpy(address.sun_path, path);
+  const int listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (listener < 0) return;
+  unlink(path);
+  if (bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(listener, 2) != 0) {
+    std::fprintf(stderr, "test driver: cannot listen on %s: %s\n", path, std::strerror(errno));
+    close(listener);
+    return;
+  }
+  d.listener = listener;
+  d.path = path;
+  CNetwork::SetSendWatcher(WatchSend);
+  d.thread = std::thread(Listen, &d);
+  d.started = true;
+}
+
+struct Pixel {
+  int x = -1, y = -1;
+};
+
+// For each card and each container, a window pixel where the table's picking finds it: the
+// probe nearest the middle of the probes that found it. The hovered card and container are
+// put back as they were.
+void FindPicks(CClient* client, std::map<int, Pixel>* cards, std::map<int, Pixel>* containers) {
+  CGame* game = client->GetGame();
+  if (!game) return;
+  CCard* hoveredCard = CCard::GetHovered();
+  CContainer* hoveredContainer = CContainer::GetHovered();
+  struct Hits {
+    double sx = 0, sy = 0;
+    std::vector<Pixel> probes;
+  };
+  std::map<int, Hits> cardHits, containerHits;
+  for (int y = kPickStep / 2; y < client->Height; y += kPickStep) {
+    for (int x = kPickStep / 2; x < client->Width; x += kPickStep) {
+      const int card = game->PickCard(x, y);
+      if (card >= 0) {
+        Hits& h = cardHits[card];
+        h.sx += x, h.sy += y;
+        h.probes.push_back({x, y});
+      }
+      const int container = game->PickContainer(x, y);
+      if (container >= 0) {
+        Hits& h = containerHits[container];
+        h.sx += x, h.sy += y;
+        h.probes.push_back({x, y});
+      }
+    }
+  }
+  CCard::SetHovered(hoveredCard);
+  CContainer::SetHovered(hoveredContainer);
+  auto nearestMiddle = [](std::map<int, Hits>& hits, std::map<int, Pixel>* out) {
+    for (auto& [id, h] : hits) {
+      const double mx = h.sx / h.probes.size(), my = h.sy / h.probes.size();
+      double best = 1e300;
+      for (const Pixel& p : h.probes) {
+        const double dist = (p.x - mx) * (p.x - mx) + (p.y - my) * (p.y - my);
+        if (dist < best) best = dist, (*out)[id] = p;
+      }
+    }
+  };
+  nearestMiddle(cardHits, cards);
+  nearestMiddle(containerHits, containers);
+}
+
+std::string PixelRect(const CComponent& c) {
+  const float s = ScreenScale();
+  char text[160];
+  std::snprintf(text, sizeof text, "x=%ld y=%ld w=%ld h=%ld", std::lround(c.GetAbsX() * s),
+                std::lround(c.GetAbsY() * s), std::lround(c.width * s), std::lround(c.height * s));
+  return text;
+}
+
+void DescribeWidgets(std::ostringstream& out, const CDialog& dialog, const char* where) {
+  for (const CComponent* c : dialog.Components()) {
+    out << "widget in=" << where << " class=" << ClassName(typeid(*c)) << " id=" << c->GetId() << " "
+        << PixelRect(*c);
+    if (auto* b = dynamic_cast<const CButton*>(c)) {
+      out << " active=" << b->active << " hover=" << int(b->hover) << " text=" << Quote(b->text);
+    } else if (auto* o = dynamic_cast<const CButtonOption*>(c)) {
+      const bool valid = o->current >= 0 && o->current < static_cast<int>(o->values.size());
+      out << " hover=" << int(o->hover) << " values=" << o->values.size() << " code=" << o->CurrentCode()
+          << " text=" << Quote(valid ? o->values[o->current].text : "");
+    } else if (auto* bb = dynamic_cast<const CButtonBitmap*>(c)) {
+      out << " active=" << bb->active << " hover=" << int(bb->hover);
+    } else if (auto* l = dynamic_cast<const CLabel*>(c)) {
+      out << " text=" << Quote(l->text);
+    } else if (auto* lb = dynamic_cast<const CListbox*>(c)) {
+      out << " rows=" << lb->visibleRows << " items=" << lb->items.size() << " selected=" << lb->selected
+          << " top=" << lb->top << " text=" << Quote(lb->text) << "\n";
+      for (size_t i = 0; i < lb->items.size(); ++i)
+        out << "item in=" << where << " list=" << c->GetId() << " index=" << i << " text=" << Quote(lb->items[i])
+            << "\n";
+      continue;
+    }
+    out << "\n";
+  }
+}
+
+void DescribeDialog(std::ostringstream& out, const CDialog& dialog, const char* keyword) {
+  const float s = ScreenScale();
+  char rect[160];
+  std::snprintf(rect, sizeof rect, "x=%ld y=%ld w=%ld h=%ld", std::lround(dialog.x * s), std::lround(dialog.y * s),
+                std::lround(dialog.width * s), std::lround(dialog.height * s));
+  out << keyword << " id=" << dialog.GetId() << " class=" << ClassName(typeid(dialog))
+      << " style=" << dialog.style << " " << rect;
+}
+
+std::string Snapshot(CClient* client, TestDriverPhase phase, bool withPicks) {
+  Driver& d = State();
+  std::ostringstream out;
+  out << "state frame=" << d.frames << " phase=" << (phase == DRIVER_LOGO ? "logo" : "main")
+      << " ticks=" << SDL_GetTicks() << " logo_first=" << (d.seenLogo ? long(d.logoFirst) : -1)
+      << " main_first=" << (d.seenMain ? long(d.mainFirst) : -1) << " key_up_at=" << d.keyUpAt
+      << " running=" << client->IsRunning() << "\n";
+  int mx = 0, my = 0;
+  SDL_GetMouseState(&mx, &my);
+  out << "pointer x=" << mx << " y=" << my << "\n";
+  out << "settings Width=" << client->Width << " Height=" << client->Height << " FullScreen=" << client->FullScreen
+      << " Sound=" << client->Sound << " Music=" << client->Music;
+  CGame* game = phase == DRIVER_MAIN ? client->GetGame() : nullptr;
+  if (game) out << " SpeedCard=" << game->GetSpeedCard() << " ShowBestMove=" << game->GetShowBestMove();
+  out << "\n";
+  out << "components count=" << ComponentCount << "\n";
+
+  if (CDialog* dialog = client->GetCurrentDialog()) {
+    DescribeDialog(out, *dialog, "dialog");
+    out << " depth=" << client->GetDialogDepth() << "\n";
+    DescribeWidgets(out, *dialog, "dialog");
+  } else {
+    out << "dialog none depth=" << client->GetDialogDepth() << "\n";
+  }
+  if (CDialog* box = client->GetGameDialog()) {
+    DescribeDialog(out, *box, "box");
+    out << " serial=" << client->GetGameDialogSerial() << "\n";
+    DescribeWidgets(out, *box, "box");
+  } else {
+    out << "box none\n";
+  }
+
+  if (phase == DRIVER_MAIN && game) {
+    out << "game running=" << game->IsRunning() << " id=" << Quote(game->GetGameId())
+        << " containers=" << game->GetContainerCount() << "\n";
+    out << "seat to_play=" << CEventManager::GetCurrentPlayer() << " players=" << CEventManager::GetNbPlayer() << "\n";
+    out << "moves busy=" << CMoveManager::IsBusy() << " queue=" << CEventManager::GetQueueLength() << "\n";
+    std::map<int, Pixel> cardPicks, containerPicks;
+    if (withPicks) FindPicks(client, &cardPicks, &containerPicks);
+    for (int i = 0; i < game->GetContainerCount(); ++i) {
+      const CContainer* c = game->GetContainer(i);
+      if (!c) continue;
+      out << "container index=" << i << " id=" << c->GetId() << " type=" << c->GetType() << " player=" << c->GetPlayer()
+          << " visible=" << c->IsVisible() << " cards=" << c->Cards().size();
+      auto pick = containerPicks.find(c->GetId());
+      if (pick != containerPicks.end()) out << " pick=" << pick->second.x << "," << pick->second.y;
+      out << "\n";
+      int position = 0;
+      for (const CCard* card : c->Cards()) {
+        out << "card id=" << card->GetId() << " container=" << i << " pos=" << position++
+            << " group=" << card->GetGroup() << " value=" << card->GetValue() << " up=" << card->IsFaceUp()
+            << " moving=" << card->IsMoving() << " selected=" << card->IsSelected();
+        auto cardPick = cardPicks.find(card->GetId());
+        if (cardPick != cardPicks.end()) out << " pick=" << cardPick->second.x << "," << cardPick->second.y;
+        out << "\n";
+      }
+    }
+    const CCard* best = CCard::GetBestMove();
+    out << "best_move card=" << (best ? best->GetId() : -1) << "\n";
+    for (const TableText& t : game->Texts())
+      out << "text id=" << t.id << " x=" << t.x << " y=" << t.y << " text=" << Quote(t.text) << "\n";
+  }
+  {
+    std::lock_guard<std::mutex> hold(d.sentLock);
+    for (const std::string& line : d.sent) out << "sent " << Quote(line) << "\n";
+  }
+  return out.str();
+}
+
+void PushKey(bool down, int sym, int character) {
+  SDL_Event e{};
+  e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+  e.key.type = e.type;
+  e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+  e.key.keysym.sym = static_cast<SDLKey>(sym);
+  e.key.keysym.unicode = static_cast<Uint16>(character);
+  SDL_PushEvent(&e);
+}
+
+void PushButton(bool down, int button, int x, int y) {
+  SDL_Event e{};
+  e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+  e.button.type = e.type;
+  e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+  e.button.button = static_cast<Uint8>(button);
+  e.button.x = static_cast<Uint16>(x);
+  e.button.y = static_cast<Uint16>(y);
+  SDL_PushEvent(&e);
+}
+
+// Serves one command; false when its reply comes on a later frame.
+bool Execute(CClient* client, TestDriverPhase phase, const std::string& line, std::string* reply) {
+  Driver& d = State();
+  std::istringstream words(line);
+  std::string verb;
+  words >> verb;
+  *reply = "ok\n";
+  if (verb == "ping") return true;
+  if (verb == "warp") {
+    int x = -1, y = -1;
+    if (!(words >> x >> y) || x < 0 || y < 0 || x > 65535 || y > 65535) return *reply = "error warp X Y\n", true;
+    SDL_WarpMouse(static_cast<Uint16>(x), static_cast<Uint16>(y));
+    return true;
+  }
+  if (verb == "button") {
+    std::string way;
+    int button = 0, x = -1, y = -1;
+    if (!(words >> way >> button >> x >> y) || (way != "down" && way != "up") || button < 1 || button > 255 ||
+        x < 0 || y < 0 || x > 65535 || y > 65535)
+      return *reply = "error button down|up B X Y\n", true;
+    PushButton(way == "down", button, x, y);
+    return true;
+  }
+  if (verb == "key") {
+    std::string way;
+    int sym = 0, character = 0;
+    if (!(words >> way >> sym) || (way != "down" && way != "up") || sym < 0 || sym > 65535)
+      return *reply = "error key down|up SYM [CHAR]\n", true;
+    words >> character;
+    PushKey(way == "down", sym, character);
+    if (way == "up") d.keyUpAt = SDL_GetTicks();
+    return true;
+  }
+  if (verb == "wait") {
+    long n = 0;
+    if (!(words >> n) || n < 0 || n > 100000) return *reply = "error wait N\n", true;
+    d.waitUntil = d.frames + n;
+    d.waiting = true;
+    return false;
+  }
+  if (verb == "shot") {
+    if (phase != DRIVER_MAIN) return *reply = "error no screenshot before the main loop\n", true;
+    CEventManager::Post(new Message(SCREEN_CAPTURE, 0));
+    return true;
+  }
+  if (verb == "quit") {
+    client->Quit();
+    return true;
+  }
+  if (verb == "snapshot") {
+    std::string option;
+    words >> option;
+    *reply = Snapshot(client, phase, option == "picks");
+    return true;
+  }
+  *reply = "error unknown command " + Quote(verb) + "\n";
+  return true;
+}
+}  // namespace
+
+void TestDriverFrame(CClient* client, TestDriverPhase phase) {
+  Driver& d = State();
+  if (!d.tried) {
+    d.tried = true;
+    Start(d);
+  }
+  if (!d.started) return;
+  ++d.frames;
+  if (phase == DRIVER_LOGO && !d.seenLogo) d.seenLogo = true, d.logoFirst = SDL_GetTicks();
+  if (phase == DRIVER_MAIN && !d.seenMain) d.seenMain = true, d.mainFirst = SDL_GetTicks();
+
+  std::string line;
+  {
+    std::lock_guard<std::mutex> hold(d.lock);
+    if (!d.commandReady || d.replyReady) return;
+    if (d.waiting) {
+      if (d.frames < d.waitUntil) return;
+      d.waiting = false;
+      d.reply = "ok\n";
+      d.replyReady = true;
+      d.changed.notify_all();
+      return;
+    }
+    line = d.command;
+  }
+  std::string reply;
+  if (!Execute(client, phase, line, &reply)) return;
+  std::lock_guard<std::mutex> hold(d.lock);
+  d.reply = reply;
+  d.replyReady = true;
+  d.changed.notify_all();
+}
+
+void TestDriverStop() {
+  Driver& d = State();
+  if (!d.started) return;
+  CNetwork::SetSendWatcher(nullptr);
+  {
+    std::lock_guard<std::mutex> hold(d.lock);
+    d.stopping = true;
+    shutdown(d.listener, SHUT_RDWR);
+    if (d.connection >= 0) shutdown(d.connection, SHUT_RDWR);
+    d.changed.notify_all();
+  }
+  d.thread.join();
+  close(d.listener);
+  d.listener = -1;
+  unlink(d.path.c_str());
+  d.started = false;
+}

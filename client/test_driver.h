@@ -1,0 +1,26 @@
+// The test driver: lets a test program steer the real client and read its state. It stays
+// dormant unless the environment variable CARDTABLE_TEST_DRIVER names a Unix socket path; then a
+// thread listens there, takes one text command a line and waits while the main thread serves it
+// from a hook called once per frame (the logo intro's frames and the main loop's). Commands:
+//   ping                      -> ok
+//   warp X Y                  the pointer moved to window pixel (X, Y) (SDL_WarpMouse)
+//   button down|up B X Y      a mouse button event pushed (B: 1 left, 2 middle, 3 right, 4, 5 wheel)
+//   key down|up SYM [CHAR]    a key event pushed (SDL key code, and the character it types)
+//   wait N                    the reply comes N frames later
+//   shot                      the client's own screenshot (the SCREEN_CAPTURE event)
+//   quit                      the client's Quit
+//   snapshot [picks]          the client's state as lines (below); with "picks", for each card
+//                             and container a window pixel where the table's picking finds it
+// Every reply ends with a line holding only ".". A snapshot's lines are a keyword followed by
+// key=value words, texts in double quotes with \" \\ \n escaped.
+#pragma once
+
+class CClient;
+
+// Where the frame comes from: the logo intro's loop or the main loop.
+enum TestDriverPhase { DRIVER_LOGO = 0, DRIVER_MAIN = 1 };
+
+// Serves the pending command, if any; starts the driver on its first call when it is asked for.
+void TestDriverFrame(CClient* client, TestDriverPhase phase);
+// Ends the listening thread and closes the socket; nothing when the driver never started.
+void TestDriverStop();

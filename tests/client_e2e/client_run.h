@@ -1,0 +1,388 @@
+// The real Pelmora program run for a test: a private X server, a fresh working folder linked to
+// the game folder's data, scripts, lists and server (its own game.ini, and a user folder with
+// config.ini), the client started there with its test driver on a Unix socket, and the driver's
+// commands and snapshots. Everything the run started is stopped at the end; the screenshots the
+// client took are copied into the build folder under shots/<test name>/ to be looked at.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/sys/sockets.h"
+#include "tests/gfx/virtual_display.h"
+#include "tests/image/libpng_oracle.h"
+#include "tests/sys/temp_folder.h"
+
+using Clock = std::chrono::steady_clock;
+
+// One line of a snapshot: its keyword and its key=value words (texts unquoted).
+struct SnapshotLine {
+  std::string keyword;
+  std::map<std::string, std::string> values;
+  std::string Get(const std::string& key) const {
+    auto found = values.find(key);
+    return found == values.end() ? "" : found->second;
+  }
+  int Int(const std::string& key, int otherwise = -1) const {
+    auto found = values.find(key);
+    return found == values.end() || found->second.empty() ? otherwise : std::atoi(found->second.c_str());
+  }
+};
+
+inline SnapshotLine ParseSnapshotLine(const std::string& line) {
+  SnapshotLine out;
+  size_t i = line.find(' ');
+  out.keyword = line.substr(0, i);
+  while (i != std::string::npos && i < line.size()) {
+    while (i < line.size() && line[i] == ' ') ++i;
+    if (i >= line.size()) break;
+    const size_t space = line.find(' ', i);
+    size_t equal = line.find('=', i);
+    if (equal != std::string::npos && space != std::string::npos && space < equal) equal = std::string::npos;
+    std::string key = equal == std::string::npos ? line.substr(i, space == std::string::npos ? space : space - i)
+                                                 : line.substr(i, equal - i);
+    std::string value;
+    if (equal == std::string::npos) {
+      i = space;  // a bare word: a key without a value
+    } else if (equal + 1 < line.size() && line[equal + 1] == '"') {
+      size_t j = equal + 2;
+      for (; j < line.size() && line[j] != '"'; ++j) {
+        if (line[j] != '\\' || j + 1 >= line.size()) {
+          value += line[j];
+          continue;
+        }
+        const char next = line[++j];
+        if (next == 'n') {
+          value += '\n';
+        } else if (next == 'x' && j + 2 < line.size()) {
+          value += static_cast<char>(std::stoi(line.substr(j + 1, 2), nullptr, 16));
+          j += 2;
+        } else {
+          value += next;
+        }
+      }
+      i = j + 1;
+    } else {
+      const size_t end = line.find(' ', equal);
+      value = line.substr(equal + 1, end == std::string::npos ? std::string::npos : end - equal - 1);
+      i = end;
+    }
+    out.values[key] = value;
+  }
+  return out;
+}
+
+struct Snapshot {
+  std::string text;
+  std::vector<SnapshotLine> lines;
+  // The first line with that keyword (and, when given, that key's value).
+  const SnapshotLine* Find(const std::string& keyword, const std::string& key = "",
+                           const std::string& value = "") const {
+    for (const SnapshotLine& l : lines)
+      if (l.keyword == keyword && (key.empty() || l.Get(key) == value)) return &l;
+    return nullptr;
+  }
+  std::vector<const SnapshotLine*> All(const std::string& keyword, const std::string& key = "",
+                                       const std::string& value = "") const {
+    std::vector<const SnapshotLine*> out;
+    for (const SnapshotLine& l : lines)
+      if (l.keyword == keyword && (key.empty() || l.Get(key) == value)) out.push_back(&l);
+    return out;
+  }
+  std::string Phase() const { return Find("state") ? Find("state")->Get("phase") : ""; }
+};
+
+inline Snapshot ParseSnapshot(const std::string& text) {
+  Snapshot s;
+  s.text = text;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    if (end > start) s.lines.push_back(ParseSnapshotLine(text.substr(start, end - start)));
+    start = end + 1;
+  }
+  return s;
+}
+
+// Lines of the text table of a language, as the client reads them (Latin-1 bytes, by id).
+inline std::vector<std::string> TextTable(const std::string& lang) {
+  std::vector<std::string> lines;
+  std::string text = ReadFileText(std::string(GAME_FOLDER) + "/data/text_" + lang + ".txt");
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line;
+    for (size_t i = start; i < end; ++i)
+      if (static_cast<unsigned char>(text[i]) >= 32) line += text[i];
+    lines.push_back(line);
+    if (end == text.size()) break;
+    start = end + 1;
+  }
+  return lines;
+}
+
+struct Screenshot {
+  std::string path;
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgba;
+  const uint8_t* At(int x, int y) const { return &rgba[(static_cast<size_t>(y) * width + x) * 4]; }
+};
+
+class ClientRun {
+ public:
+  // The game port the client and its server use in these tests; every test that starts the
+  // client holds the CTest resource lock of this port.
+  static constexpr int kPort = 2994;
+
+  ClientRun() = default;
+  ~ClientRun() { Stop(); }
+  ClientRun(const ClientRun&) = delete;
+  ClientRun& operator=(const ClientRun&) = delete;
+
+  // Prepares the working folder and starts the client; false (with the reason in Why) when the
+  // display or the program cannot be started.
+  bool Start(const std::string& lang, int width = 1024, int height = 768) {
+    if (!display_.Ready()) return why_ = display_.Why(), false;
+    run_ = folder_ / "run";
+    user_ = folder_ / "user/";
+    mkdir(run_.c_str(), 0755);
+    mkdir(user_.c_str(), 0755);
+    for (const char* name : {"data", "games", "server", "server_listscripts_fr.txt", "server_listscripts_en.txt"})
+      if (symlink((std::string(GAME_FOLDER) + "/" + name).c_str(), (run_ + "/" + name).c_str()) != 0)
+        return why_ = std::string("cannot link ") + name, false;
+    WriteFileText(run_ + "/game.ini", "[Game]\r\nLang=" + lang + "\r\n[Path]\r\nGamePath=" + user_ + "\r\n");
+    WriteFileText(user_ + "config.ini", "[Game]\r\nWidth=" + std::to_string(width) + "\r\nHeight=" +
+                                            std::to_string(height) + "\r\nSpeedCard=10\r\n");
+    socketPath_ = folder_ / "driver.sock";
+    started_ = Clock::now();
+    client_ = fork();
+    if (client_ == 0) {
+      if (chdir(run_.c_str()) != 0) _exit(126);
+      const int log = open((folder_ / "client_output.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (log >= 0) dup2(log, 1), dup2(log, 2);
+      setenv("SDL_VIDEODRIVER", "x11", 1);
+      setenv("SDL_AUDIODRIVER", "dummy", 1);
+      setenv("CARDTABLE_PORT", std::to_string(kPort).c_str(), 1);
+      setenv("CARDTABLE_TEST_DRIVER", socketPath_.c_str(), 1);
+      setenv("CI", "1", 1);  // no page opened at the end
+      execl(GAME_FOLDER "/Pelmora", "Pelmora", "-windowed", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    if (client_ < 0) return why_ = "fork failed", false;
+    // The driver's socket appears once the window is open and the intro runs.
+    while (Clock::now() - started_ < std::chrono::seconds(20)) {
+      if (Connect()) return true;
+      if (!ClientAlive()) return why_ = "the client ended at start: " + Output(), false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return why_ = "no test driver socket within 20 s", false;
+  }
+
+  // Sends one command; its reply without the final ".". Empty when the client is gone.
+  std::string Command(const std::string& line) {
+    if (driver_ < 0) return "";
+    const std::string out = line + "\n";
+    if (send(driver_, out.data(), out.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(out.size())) return "";
+    std::string reply;
+    char chunk[4096];
+    for (;;) {
+      const size_t end = reply.size() >= 2 ? reply.rfind("\n.\n") : std::string::npos;
+      if (reply == ".\n") return "";
+      if (end != std::string::npos && end + 3 == reply.size()) return reply.substr(0, end + 1);
+      const ssize_t n = recv(driver_, chunk, sizeof chunk, 0);
+      if (n <= 0) {
+        close(driver_);
+        driver_ = -1;
+        return "";
+      }
+      reply.append(chunk, static_cast<size_t>(n));
+    }
+  }
+  bool Ok(const std::string& line) { return Command(line) == "ok\n"; }
+
+  Snapshot Snap(bool picks = false) {
+    last_ = ParseSnapshot(Command(picks ? "snapshot picks" : "snapshot"));
+    return last_;
+  }
+  const Snapshot& Last() const { return last_; }
+
+  // Takes snapshots until `done` holds, for at most `limit`; false when it never did.
+  bool WaitFor(const std::function<bool(const Snapshot&)>& done, std::chrono::milliseconds limit) {
+    const auto end = Clock::now() + limit;
+    do {
+      if (done(Snap())) return true;
+      if (!ClientAlive()) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    } while (Clock::now() < end);
+    return false;
+  }
+
+  // The client's own screenshot: the newest new file under <GamePath>captures/, decoded by
+  // libpng; false when none came within 5 s or it does not decode.
+  bool TakeScreenshot(Screenshot* shot) {
+    const std::vector<std::string> before = Captures();
+    if (!Ok("shot")) return false;
+    const auto end = Clock::now() + std::chrono::seconds(5);
+    while (Clock::now() < end) {
+      Ok("wait 1");
+      for (const std::string& name : Captures()) {
+        if (std::find(before.begin(), before.end(), name) != before.end()) continue;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));  // written whole on the frame
+        const std::string bytes = ReadFileText(user_ + "captures/" + name);
+        shot->path = user_ + "captures/" + name;
+        return LibpngDecodeRgba(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &shot->rgba,
+                                &shot->width, &shot->height);
+      }
+    }
+    return false;
+  }
+
+  // Waits for the client to end by itself; false when it still runs after the limit.
+  bool AwaitExit(std::chrono::milliseconds limit) {
+    const auto end = Clock::now() + limit;
+    while (Clock::now() < end) {
+      if (!ClientAlive()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+  }
+  int ExitStatus() const { return exitStatus_; }
+
+  // Processes whose working folder is the run's folder (the client and the server it started).
+  std::vector<pid_t> ProcessesInFolder() const {
+    std::vector<pid_t> found;
+    char resolved[PATH_MAX];
+    if (!realpath(run_.c_str(), resolved)) return found;
+    DIR* proc = opendir("/proc");
+    if (!proc) return found;
+    while (dirent* entry = readdir(proc)) {
+      const pid_t pid = std::atoi(entry->d_name);
+      if (pid <= 0) continue;
+      char cwd[PATH_MAX];
+      const std::string link = std::string("/proc/") + entry->d_name + "/cwd";
+      const ssize_t n = readlink(link.c_str(), cwd, sizeof cwd - 1);
+      if (n <= 0) continue;
+      cwd[n] = 0;
+      if (std::string(cwd) == resolved) found.push_back(pid);
+    }
+    closedir(proc);
+    return found;
+  }
+
+  static bool PortAnswers() {
+    SOCKET s = ConnectLoopback(kPort);
+    if (s == INVALID_SOCKET) return false;
+    closesocket(s);
+    return true;
+  }
+
+  const std::string& Why() const { return why_; }
+  const std::string& UserFolder() const { return user_; }
+  std::string Output() const { return ReadFileText(folder_ / "client_output.txt"); }
+  Clock::time_point StartedAt() const { return started_; }
+
+  // Ends whatever is left of the run and keeps its screenshots in the build folder.
+  void Stop() {
+    if (testing::Test::HasFailure() && !user_.empty())
+      std::printf("--- last snapshot ---\n%s--- client output ---\n%s\n", last_.text.c_str(), Output().c_str());
+    if (driver_ >= 0) close(driver_), driver_ = -1;
+    if (client_ > 0 && ClientAlive()) {
+      kill(client_, SIGTERM);
+      if (!AwaitExit(std::chrono::seconds(3))) kill(client_, SIGKILL), waitpid(client_, nullptr, 0);
+    }
+    client_ = -1;
+    for (pid_t pid : ProcessesInFolder()) kill(pid, SIGKILL);
+    KeepScreenshots();
+  }
+
+ private:
+  bool Connect() {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socketPath_.c_str());
+    const int s = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (s < 0) return false;
+    if (connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+      close(s);
+      return false;
+    }
+    timeval limit{30, 0};  // no command waits this long: a stuck client fails the test
+    setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    driver_ = s;
+    return true;
+  }
+
+  bool ClientAlive() {
+    if (client_ <= 0) return false;
+    int status = 0;
+    const pid_t got = waitpid(client_, &status, WNOHANG);
+    if (got == 0) return true;
+    if (got == client_) exitStatus_ = status;
+    client_ = -1;
+    return false;
+  }
+
+  std::vector<std::string> Captures() const {
+    std::vector<std::string> names;
+    if (DIR* dir = opendir((user_ + "captures").c_str())) {
+      while (dirent* entry = readdir(dir))
+        if (entry->d_name[0] != '.') names.push_back(entry->d_name);
+      closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  void KeepScreenshots() {
+    if (user_.empty()) return;
+    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = test ? std::string(test->test_suite_name()) + "." + test->name() : "run";
+    for (char& c : name)
+      if (c == '/') c = '_';
+    const std::string target = "shots/" + name;
+    std::system(("mkdir -p '" + target + "' && cp '" + user_ + "captures/'*.png '" + target + "/' 2>/dev/null").c_str());
+    user_.clear();
+  }
+
+  VirtualDisplay display_;
+  TempFolder folder_;
+  std::string run_, user_, socketPath_, why_;
+  pid_t client_ = -1;
+  int driver_ = -1;
+  int exitStatus_ = -1;
+  Snapshot last_;
+  Clock::time_point started_;
+};
+
+// Mean and spread of a screenshot's pixels: a blank frame has no spread.
+inline double PixelSpread(const Screenshot& shot) {
+  double sum = 0, sumSquares = 0;
+  const size_t n = static_cast<size_t>(shot.width) * shot.height;
+  for (size_t i = 0; i < n; ++i) {
+    const double v = shot.rgba[i * 4] + shot.rgba[i * 4 + 1] + shot.rgba[i * 4 + 2];
+    sum += v;
+    sumSquares += v * v;
+  }
+  const double mean = sum / n;
+  return std::sqrt(std::max(0.0, sumSquares / n - mean * mean));
+}

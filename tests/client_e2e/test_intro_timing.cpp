@@ -1,0 +1,72 @@
+// The logo intro in the whole program: it lasts about 8.3 s of real time when nothing is pressed,
+// a key release ends it at once, and clicks meanwhile change nothing. Times are the client's
+// own clock (SDL ticks) as its test driver notes them: the first intro frame, the first frame of
+// the main loop and the moment a key release was pushed.
+#include "tests/client_e2e/client_run.h"
+
+namespace {
+constexpr int kSpace = 32;
+
+bool InMainLoop(const Snapshot& s) { return s.Phase() == "main"; }
+
+// A started client, or the reason the test cannot run (a failure under CI).
+#define START_OR_SKIP(run)                         \
+  if (!(run).Start("fr")) {                         \
+    if (std::getenv("CI")) FAIL() << (run).Why();   \
+    GTEST_SKIP() << (run).Why();                    \
+  }
+
+long Ticks(const Snapshot& s, const char* key) { return s.Find("state")->Int(key); }
+
+TEST(IntroTiming, WithoutInputTheMainLoopStartsAfterEightToTwelveSeconds) {
+  ClientRun run;
+  START_OR_SKIP(run);
+  ASSERT_TRUE(run.WaitFor(InMainLoop, std::chrono::seconds(20))) << "the intro did not end";
+  const long intro = Ticks(run.Last(), "main_first") - Ticks(run.Last(), "logo_first");
+  EXPECT_GE(intro, 8000) << run.Last().text;
+  EXPECT_LE(intro, 12000) << run.Last().text;
+}
+
+TEST(IntroTiming, AKeyReleaseOneSecondInEndsItWithinHalfASecond) {
+  ClientRun run;
+  START_OR_SKIP(run);
+  ASSERT_TRUE(run.WaitFor(
+      [](const Snapshot& s) { return s.Phase() == "logo" && Ticks(s, "ticks") - Ticks(s, "logo_first") >= 1000; },
+      std::chrono::seconds(5)));
+  ASSERT_TRUE(run.Ok("key up " + std::to_string(kSpace)));
+  ASSERT_TRUE(run.WaitFor(InMainLoop, std::chrono::seconds(5))) << "the intro did not end";
+  const long keyUp = Ticks(run.Last(), "key_up_at");
+  EXPECT_LT(keyUp - Ticks(run.Last(), "logo_first"), 2000) << run.Last().text;
+  EXPECT_LE(Ticks(run.Last(), "main_first") - keyUp, 500) << run.Last().text;
+}
+
+TEST(IntroTiming, ClicksDuringTheIntroChangeNothing) {
+  ClientRun run;
+  START_OR_SKIP(run);
+  const Snapshot before = run.Snap();
+  ASSERT_EQ(before.Phase(), "logo");
+  // Presses and releases of every button over the middle of the window, where the menus lie,
+  // and a wheel turn; the pointer moved there for real.
+  ASSERT_TRUE(run.Ok("warp 512 300"));
+  for (int button : {1, 3, 4, 5, 1}) {
+    ASSERT_TRUE(run.Ok("button down " + std::to_string(button) + " 512 300"));
+    ASSERT_TRUE(run.Ok("button up " + std::to_string(button) + " 512 300"));
+  }
+  ASSERT_TRUE(run.Ok("wait 5"));
+  const Snapshot after = run.Snap();
+  EXPECT_EQ(after.Phase(), "logo") << "a click ended the intro\n" << after.text;
+  EXPECT_EQ(after.Find("state")->Int("running"), 1);
+
+  // After the intro the client is where it would be without the clicks: nothing sent, no
+  // dialog but the first one, the same widgets.
+  ASSERT_TRUE(run.Ok("key up " + std::to_string(kSpace)));
+  ASSERT_TRUE(run.WaitFor(InMainLoop, std::chrono::seconds(10)));
+  ASSERT_TRUE(run.Ok("wait 10"));
+  const Snapshot menu = run.Snap();
+  EXPECT_TRUE(menu.All("sent").empty()) << menu.text;
+  EXPECT_EQ(menu.Find("dialog")->Int("depth"), 0) << menu.text;
+  EXPECT_EQ(menu.Find("box")->Get("id"), "") << menu.text;
+  EXPECT_EQ(menu.Find("components")->Int("count"), static_cast<int>(menu.All("widget").size())) << menu.text;
+  EXPECT_EQ(menu.Find("state")->Int("running"), 1);
+}
+}  // namespace

@@ -108,6 +108,14 @@ struct Snapshot {
     return out;
   }
   std::string Phase() const { return Find("state") ? Find("state")->Get("phase") : ""; }
+  // The class of the current dialog, "" for none.
+  std::string DialogClass() const { return Find("dialog") ? Find("dialog")->Get("class") : ""; }
+  // A widget of the current dialog (where "dialog") or of the question box (where "box").
+  const SnapshotLine* Widget(const std::string& className, const std::string& where = "dialog") const {
+    for (const SnapshotLine* w : All("widget", "in", where))
+      if (w->Get("class") == className) return w;
+    return nullptr;
+  }
 };
 
 inline Snapshot ParseSnapshot(const std::string& text) {
@@ -225,6 +233,17 @@ class ClientRun {
     return last_;
   }
   const Snapshot& Last() const { return last_; }
+
+  // A click as a person makes it: the pointer moved onto the widget's middle for a frame, then a
+  // press and a release of the button there.
+  bool Click(const SnapshotLine& widget, int button = 1) {
+    return ClickAt(widget.Int("x") + widget.Int("w") / 2, widget.Int("y") + widget.Int("h") / 2, button);
+  }
+  bool ClickAt(int x, int y, int button = 1) {
+    const std::string at = std::to_string(button) + " " + std::to_string(x) + " " + std::to_string(y);
+    return Ok("warp " + std::to_string(x) + " " + std::to_string(y)) && Ok("wait 1") && Ok("button down " + at) &&
+           Ok("button up " + at) && Ok("wait 1");
+  }
 
   // Takes snapshots until `done` holds, for at most `limit`; false when it never did.
   bool WaitFor(const std::function<bool(const Snapshot&)>& done, std::chrono::milliseconds limit) {

@@ -45,12 +45,12 @@ TEST(IntroTiming, ClicksDuringTheIntroChangeNothing) {
   START_OR_SKIP(run);
   const Snapshot before = run.Snap();
   ASSERT_EQ(before.Phase(), "logo");
-  // Presses and releases of every button over the middle of the window, where the menus lie,
-  // and a wheel turn; the pointer moved there for real.
-  ASSERT_TRUE(run.Ok("warp 512 300"));
+  // Presses and releases of every button, and a wheel turn, where the main menu's New game
+  // button will be (its middle at 1024 x 768); the pointer moved there for real.
+  ASSERT_TRUE(run.Ok("warp 512 262"));
   for (int button : {1, 3, 4, 5, 1}) {
-    ASSERT_TRUE(run.Ok("button down " + std::to_string(button) + " 512 300"));
-    ASSERT_TRUE(run.Ok("button up " + std::to_string(button) + " 512 300"));
+    ASSERT_TRUE(run.Ok("button down " + std::to_string(button) + " 512 262"));
+    ASSERT_TRUE(run.Ok("button up " + std::to_string(button) + " 512 262"));
   }
   ASSERT_TRUE(run.Ok("wait 5"));
   const Snapshot after = run.Snap();
@@ -64,6 +64,12 @@ TEST(IntroTiming, ClicksDuringTheIntroChangeNothing) {
   ASSERT_TRUE(run.Ok("wait 10"));
   const Snapshot menu = run.Snap();
   EXPECT_TRUE(menu.All("sent").empty()) << menu.text;
+  EXPECT_EQ(menu.DialogClass(), "CMaindialog") << menu.text;
+  const SnapshotLine* newGame = menu.Widget("CNewButton");
+  ASSERT_TRUE(newGame) << menu.text;
+  EXPECT_TRUE(newGame->Int("x") < 512 && 512 < newGame->Int("x") + newGame->Int("w") && newGame->Int("y") < 262 &&
+              262 < newGame->Int("y") + newGame->Int("h"))
+      << "the clicks were not over New game\n" << menu.text;
   EXPECT_EQ(menu.Find("dialog")->Int("depth"), 0) << menu.text;
   EXPECT_EQ(menu.Find("box")->Get("id"), "") << menu.text;
   EXPECT_EQ(menu.Find("components")->Int("count"), static_cast<int>(menu.All("widget").size())) << menu.text;

@@ -17,15 +17,14 @@
 
 // Second argument of CompileScript: one target bit (tested in the order 0x2, 0x1, 0x4000, the
 // last present winning) and the device's capabilities.
-enum CompileFlags : uint32_t {
-  SHADER_TARGET_ARB = 0x1,
-  SHADER_TARGET_D3D8 = 0x2,
-  CAPS_MULTITEXTURE = 0x800,
-  CAPS_DOT3 = 0x1000,
-  CAPS_PS14 = 0x2000,
-  SHADER_TARGET_SOFTWARE = 0x4000,
-  SHADER_NO_STREAM_DECL = 0x10000,
-};
+using CompileFlags = uint32_t;
+constexpr CompileFlags SHADER_TARGET_ARB = 0x1;
+constexpr CompileFlags SHADER_TARGET_D3D8 = 0x2;
+constexpr CompileFlags CAPS_MULTITEXTURE = 0x800;
+constexpr CompileFlags CAPS_DOT3 = 0x1000;
+constexpr CompileFlags CAPS_PS14 = 0x2000;
+constexpr CompileFlags SHADER_TARGET_SOFTWARE = 0x4000;
+constexpr CompileFlags SHADER_NO_STREAM_DECL = 0x10000;
 
 enum ShaderTarget { TARGET_EFFECT = 0, TARGET_ARB = 1, TARGET_SOFTWARE = 2 };
 
@@ -55,7 +54,7 @@ class CShaderCompiler {
   int Reset();
   // Compiles the whole script for the target the flags select. False when anything was
   // refused; each refusal adds a line to ErrorText(), and the text of what compiled is kept.
-  bool CompileScript(const char* script, uint32_t flags);
+  bool CompileScript(const char* script, CompileFlags flags);
   // The effect text (the effect target), or the ARB vertex program of one pass (the other
   // targets), as one heap text from malloc that the caller releases with free. An ARB program
   // reads a plain MATRIX from state.matrix.program[k] (loaded as glLoadMatrixf loads the
@@ -219,6 +218,7 @@ class CShaderCompiler {
   std::vector<std::vector<UsedName>> macroScopes_;  // the locals of each macro being expanded
   std::vector<ShaderMacro> macros_;
   Technique techniques_[kMaxTechniques];
+  Section discardedSection_;
   int techniqueCount_ = 0;
   int currentPass_ = 0;
   int chosenTechnique_ = -1;

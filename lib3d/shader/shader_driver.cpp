@@ -166,7 +166,7 @@ int CShaderCompiler::FindPsConst(const std::string& name) const {
   return -1;
 }
 
-bool CShaderCompiler::CompileScript(const char* script, uint32_t flags) {
+bool CShaderCompiler::CompileScript(const char* script, CompileFlags flags) {
   ClearCompileState();
   if (!script) {
     Fail("no script to compile");
@@ -216,8 +216,10 @@ bool CShaderCompiler::CompileScript(const char* script, uint32_t flags) {
 }
 
 CShaderCompiler::Section* CShaderCompiler::CurrentSection(int kind) {
-  static thread_local Section discarded;
-  if (techniqueCount_ > kMaxTechniques) return &discarded;
+  if (techniqueCount_ > kMaxTechniques) {
+    discardedSection_ = Section();  // a technique past the limit: read, then dropped
+    return &discardedSection_;
+  }
   Technique& technique = techniques_[techniqueCount_ > 0 ? techniqueCount_ - 1 : 0];
   if (technique.passCount < currentPass_ + 1) technique.passCount = currentPass_ + 1;
   return &technique.sections[currentPass_][kind];

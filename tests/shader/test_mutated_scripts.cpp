@@ -91,7 +91,9 @@ TEST(MutatedScripts, CompilesNeverCrashAndWhatTheyAcceptIsUsable) {
       if (flags & SHADER_TARGET_SOFTWARE) {
         if (texts) compiler.SoftProgram(pass)->Run();
       } else if (flags & SHADER_TARGET_ARB) {
-        if (gl) EXPECT_EQ(ArbErrorPosition(built), -1) << script << "\n" << built;
+        if (gl) {
+          EXPECT_EQ(ArbErrorPosition(built), -1) << script << "\n" << built;
+        }
       } else {
         d3d8::EffectDescription description;
         std::string parseError;

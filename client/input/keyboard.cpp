@@ -17,7 +17,10 @@ void PostLocal(int type) { CEventManager::Post(new Message(type, 0)); }
 CKeyboard::CKeyboard() { std::memset(keyState_, 0, sizeof keyState_); }
 
 void CKeyboard::HandleEvent(SDL_Event* event) {
-  const int code = event->key.keysym.sym;
+  // The code as the bytes carry it: a pushed or foreign event may hold a value outside SDL's list.
+  int code;
+  static_assert(sizeof code == sizeof event->key.keysym.sym, "SDL key codes are ints");
+  std::memcpy(&code, &event->key.keysym.sym, sizeof code);
   // A code outside the key table (pushed by another program, or a foreign key) leaves it alone.
   const bool known = code >= 0 && code < kKeyCount;
   if (event->type == SDL_KEYDOWN) {

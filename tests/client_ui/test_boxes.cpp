@@ -77,9 +77,10 @@ TEST_F(Boxes, ABoxExpectingNoAnswerClosesAndSendsNothing) {
   FromServer(DIALOG_BOX, {"0", "Info", "1", "1", "Belote !", "OK"});
   GameDialogBox* box = Question();
   ASSERT_NE(box, nullptr);
-  auto* spy = new Spy(0);
-  box->AddComponent(spy);
+  int seen = 0;
+  box->AddComponent(new Spy(0, &seen));
   Click(box, box->buttons[0]);
+  EXPECT_EQ(seen, 1);  // the press; the release closed the box at its button
   EXPECT_EQ(client.GetGameDialog(), nullptr);
   EXPECT_EQ(CEventManager::GetQueueLength(), 0);
   EXPECT_TRUE(peer.Quiet(100));
@@ -276,19 +277,19 @@ TEST_F(Boxes, ActionsThatCloseTheirDialogEndTheRoutingAndFreeEverything) {
   // No pops the exit box
   client.PushDialog(new CExitdialog("Quitter"));
   CDialog* exitBox = client.GetCurrentDialog();
-  auto* spy = new Spy(0);
-  exitBox->AddComponent(spy);
+  int seen = 0;
+  exitBox->AddComponent(new Spy(0, &seen));
   Click(exitBox, exitBox->FindComponent(4));
-  EXPECT_EQ(spy->events, 1);  // the press only: the release closed the box at No
+  EXPECT_EQ(seen, 1);  // the press only: the release closed the box at No
   EXPECT_NE(client.GetCurrentDialog(), exitBox);
   EXPECT_EQ(ComponentCount, menuWidgets);
   // Continue kills every dialog
   client.PushDialog(new CGameMenuDialog("Menu du jeu"));
   CDialog* menu = client.GetCurrentDialog();
-  auto* spy2 = new Spy(0);
-  menu->AddComponent(spy2);
+  seen = 0;
+  menu->AddComponent(new Spy(0, &seen));
   Click(menu, menu->FindComponent(2));
-  EXPECT_EQ(spy2->events, 1);
+  EXPECT_EQ(seen, 1);
   EXPECT_EQ(client.GetCurrentDialog(), nullptr);
   EXPECT_EQ(ComponentCount, 0);
 }

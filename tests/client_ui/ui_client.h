@@ -15,6 +15,7 @@
 #include "client/client.h"
 #include "client/net/event_manager.h"
 #include "client/net/network.h"
+#include "client/table/card.h"
 #include "client/table/game.h"
 #include "client/text_table.h"
 #include "client/ui/console.h"
@@ -62,6 +63,7 @@ class UiClientTest : public ::testing::Test {
   }
   ~UiClientTest() override {
     CNetwork::Disconnect();
+    CCard::FreeList();  // the cards a test put on the table
     UseGamePort(1);  // the teardown's quit request finds no server
     CEventManager::SetClock(nullptr);
   }

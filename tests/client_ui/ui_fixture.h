@@ -106,18 +106,23 @@ inline SDL_Event Button(bool down, int button, int x, int y) {
 inline SDL_Event Key(bool down, int code, Uint16 character = 0) {
   SDL_Event e{};
   e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-  e.key.keysym.sym = static_cast<SDLKey>(code);
+  // Stored as raw bytes: a code outside SDL's key list is what a foreign event may carry.
+  static_assert(sizeof e.key.keysym.sym == sizeof code, "SDL key codes are ints");
+  std::memcpy(&e.key.keysym.sym, &code, sizeof code);
   e.key.keysym.unicode = character;
   return e;
 }
 
-// A widget over the whole screen that counts the events routed to it and answers `result`.
+// A widget over the whole screen that counts the events routed to it (in `seen`, which outlives
+// it, or in its own count) and answers `result`.
 struct Spy : CComponent {
-  explicit Spy(int result) : CComponent(99, 0, 0, 800, 600), result_(result) {}
+  explicit Spy(int result, int* seen = nullptr) : CComponent(99, 0, 0, 800, 600), result_(result), seen_(seen) {}
   int HandleEvent(SDL_Event*) override {
     ++events;
+    if (seen_) ++*seen_;
     return result_;
   }
   int events = 0;
   int result_;
+  int* seen_;
 };

@@ -202,21 +202,23 @@ bool Device::ValidatePresentParameters(const D3DPRESENT_PARAMETERS& p, std::stri
 }
 
 HRESULT Device::Reset(D3DPRESENT_PARAMETERS* params) {
-  std::string call = "Reset(" + (params ? std::to_string(params->BackBufferWidth) + "x" +
-                                              std::to_string(params->BackBufferHeight) + ", " +
-                                              FormatName(params->BackBufferFormat) + ", " +
-                                              (params->Windowed ? "windowed" : "full screen")
-                                        : std::string("null")) +
-                     ")";
-  if (!params) return Fail(call, D3DERR_INVALIDCALL, "Reset without parameters");
-  if (loss_ == Loss::Lost) return Fail(call, D3DERR_DEVICELOST, "Reset while the device is lost");
+  auto call = [&] {
+    return std::string(
+        "Reset(" +
+        (params ? std::to_string(params->BackBufferWidth) + "x" + std::to_string(params->BackBufferHeight) + ", " +
+                      FormatName(params->BackBufferFormat) + ", " + (params->Windowed ? "windowed" : "full screen")
+                : std::string("null")) +
+        ")");
+  };
+  if (!params) return Fail(call(), D3DERR_INVALIDCALL, "Reset without parameters");
+  if (loss_ == Loss::Lost) return Fail(call(), D3DERR_DEVICELOST, "Reset while the device is lost");
   for (const auto& r : defaultResources_)
     if (r.first->ExternalRefs() > 0)
-      return Fail(call, D3DERR_INVALIDCALL, "Reset refused: " + r.second + " " + r.first->Name() + " is alive");
+      return Fail(call(), D3DERR_INVALIDCALL, "Reset refused: " + r.second + " " + r.first->Name() + " is alive");
   if (backBuffer_->ExternalRefs() > 0)
-    return Fail(call, D3DERR_INVALIDCALL, "Reset refused: the back buffer " + backBuffer_->Name() + " is held");
+    return Fail(call(), D3DERR_INVALIDCALL, "Reset refused: the back buffer " + backBuffer_->Name() + " is held");
   if (depthSurface_ && depthSurface_->ExternalRefs() > 0)
-    return Fail(call, D3DERR_INVALIDCALL,
+    return Fail(call(), D3DERR_INVALIDCALL,
                 "Reset refused: the depth surface " + depthSurface_->Name() + " is held");
   D3DPRESENT_PARAMETERS p = *params;
   if (p.Windowed && (p.BackBufferWidth == 0 || p.BackBufferHeight == 0)) {
@@ -224,10 +226,10 @@ HRESULT Device::Reset(D3DPRESENT_PARAMETERS* params) {
     p.BackBufferHeight = height_;
   }
   std::string why;
-  if (!ValidatePresentParameters(p, &why)) return Fail(call, D3DERR_INVALIDCALL, "Reset refused: " + why);
+  if (!ValidatePresentParameters(p, &why)) return Fail(call(), D3DERR_INVALIDCALL, "Reset refused: " + why);
   bool stencil = p.EnableAutoDepthStencil && p.AutoDepthStencilFormat == D3DFMT_D24S8;
   if (!backend_->Open(p.BackBufferWidth, p.BackBufferHeight, stencil, &why))
-    return Fail(call, D3DERR_INVALIDCALL, "Reset: the back buffer cannot be made: " + why);
+    return Fail(call(), D3DERR_INVALIDCALL, "Reset: the back buffer cannot be made: " + why);
   ReleaseBindings();
   params_ = p;
   width_ = p.BackBufferWidth;
@@ -248,25 +250,25 @@ HRESULT Device::Reset(D3DPRESENT_PARAMETERS* params) {
   if (!p.EnableAutoDepthStencil) state_.renderStates[D3DRS_ZENABLE] = D3DZB_FALSE;
   loss_ = Loss::None;
   inScene_ = false;
-  Log(call + " -> D3D_OK");
+  if (log_) Log(call() + " -> D3D_OK");
   return D3D_OK;
 }
 
 HRESULT Device::Present(const RECT* src, const RECT* dst, HWND window, const void* dirtyRegion) {
-  std::string call = "Present()";
-  if (src || dst || dirtyRegion) return Fail(call, D3DERR_INVALIDCALL, "Present of part of the back buffer");
-  if (loss_ != Loss::None) return Fail(call, D3DERR_DEVICELOST, "Present while the device is lost");
-  if (inScene_) return Fail(call, D3DERR_INVALIDCALL, "Present inside BeginScene/EndScene");
+  auto call = [&] { return std::string("Present()"); };
+  if (src || dst || dirtyRegion) return Fail(call(), D3DERR_INVALIDCALL, "Present of part of the back buffer");
+  if (loss_ != Loss::None) return Fail(call(), D3DERR_DEVICELOST, "Present while the device is lost");
+  if (inScene_) return Fail(call(), D3DERR_INVALIDCALL, "Present inside BeginScene/EndScene");
   backend_->Present();
-  Log(call);
+  if (log_) Log(call());
   return D3D_OK;
 }
 
 HRESULT Device::GetBackBuffer(UINT index, D3DBACKBUFFER_TYPE type, IDirect3DSurface8** surface) {
-  std::string call = "GetBackBuffer(" + std::to_string(index) + ")";
+  auto call = [&] { return std::string("GetBackBuffer(" + std::to_string(index) + ")"); };
   if (!surface || index != 0 || type != D3DBACKBUFFER_TYPE_MONO)
-    return Fail(call, D3DERR_INVALIDCALL, "there is one mono back buffer");
-  Log(call + " -> " + backBuffer_->Name());
+    return Fail(call(), D3DERR_INVALIDCALL, "there is one mono back buffer");
+  if (log_) Log(call() + " -> " + backBuffer_->Name());
   backBuffer_->AddRef();
   *surface = backBuffer_;
   return D3D_OK;
@@ -287,26 +289,30 @@ HRESULT Device::EndScene() {
 }
 
 HRESULT Device::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR colour, float z, DWORD stencil) {
-  std::string call = "Clear(" + std::to_string(count) + ", " + std::to_string(flags) + ", " + HexText(colour) +
-                     ", " + FloatText(z) + ", " + std::to_string(stencil) + ")";
-  if ((count > 0) != (rects != nullptr)) return Fail(call, D3DERR_INVALIDCALL, "Clear: rectangle count and list disagree");
-  if (count > 4096) return Fail(call, D3DERR_INVALIDCALL, "Clear: too many rectangles");
+  auto call = [&] {
+    return std::string("Clear(" + std::to_string(count) + ", " + std::to_string(flags) + ", " + HexText(colour) + ", " +
+                       FloatText(z) + ", " + std::to_string(stencil) + ")");
+  };
+  if ((count > 0) != (rects != nullptr)) return Fail(call(), D3DERR_INVALIDCALL, "Clear: rectangle count and list disagree");
+  if (count > 4096) return Fail(call(), D3DERR_INVALIDCALL, "Clear: too many rectangles");
   if (flags == 0 || (flags & ~(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)))
-    return Fail(call, D3DERR_INVALIDCALL, "Clear: bad flags");
+    return Fail(call(), D3DERR_INVALIDCALL, "Clear: bad flags");
   if ((flags & D3DCLEAR_ZBUFFER) && !depthSurface_)
-    return Fail(call, D3DERR_INVALIDCALL, "Clear of the depth buffer without one");
+    return Fail(call(), D3DERR_INVALIDCALL, "Clear of the depth buffer without one");
   if ((flags & D3DCLEAR_STENCIL) && (!depthSurface_ || depthSurface_->format() != D3DFMT_D24S8))
-    return Fail(call, D3DERR_INVALIDCALL, "Clear of the stencil buffer without one");
+    return Fail(call(), D3DERR_INVALIDCALL, "Clear of the stencil buffer without one");
   backend_->Clear(state_, flags, colour, z, stencil, rects, count);
-  Log(call);
+  if (log_) Log(call());
   return D3D_OK;
 }
 
 // ---- Transforms, viewport, material, lights -----------------------------------------------------
 
 HRESULT Device::SetTransform(D3DTRANSFORMSTATETYPE s, const D3DMATRIX* m) {
-  std::string call = "SetTransform(" + TransformName(s) + ", " + (m ? MatrixText(*m) : "null") + ")";
-  if (!m) return Fail(call, D3DERR_INVALIDCALL, "SetTransform without a matrix");
+  auto call = [&] {
+    return std::string("SetTransform(" + TransformName(s) + ", " + (m ? MatrixText(*m) : "null") + ")");
+  };
+  if (!m) return Fail(call(), D3DERR_INVALIDCALL, "SetTransform without a matrix");
   if (s == D3DTS_WORLD)
     state_.world = *m;
   else if (s == D3DTS_VIEW) {
@@ -317,14 +323,14 @@ HRESULT Device::SetTransform(D3DTRANSFORMSTATETYPE s, const D3DMATRIX* m) {
   else if (s >= D3DTS_TEXTURE0 && s <= D3DTS_TEXTURE7)
     state_.textureTransforms[s - D3DTS_TEXTURE0] = *m;
   else
-    return Fail(call, D3DERR_INVALIDCALL, "SetTransform of an unknown transform");
-  Log(call);
+    return Fail(call(), D3DERR_INVALIDCALL, "SetTransform of an unknown transform");
+  if (log_) Log(call());
   return D3D_OK;
 }
 
 HRESULT Device::GetTransform(D3DTRANSFORMSTATETYPE s, D3DMATRIX* m) {
-  std::string call = "GetTransform(" + TransformName(s) + ")";
-  if (!m) return Fail(call, D3DERR_INVALIDCALL, "GetTransform without a result");
+  auto call = [&] { return std::string("GetTransform(" + TransformName(s) + ")"); };
+  if (!m) return Fail(call(), D3DERR_INVALIDCALL, "GetTransform without a result");
   if (s == D3DTS_WORLD)
     *m = state_.world;
   else if (s == D3DTS_VIEW)
@@ -334,26 +340,27 @@ HRESULT Device::GetTransform(D3DTRANSFORMSTATETYPE s, D3DMATRIX* m) {
   else if (s >= D3DTS_TEXTURE0 && s <= D3DTS_TEXTURE7)
     *m = state_.textureTransforms[s - D3DTS_TEXTURE0];
   else
-    return Fail(call, D3DERR_INVALIDCALL, "GetTransform of an unknown transform");
-  Log(call);
+    return Fail(call(), D3DERR_INVALIDCALL, "GetTransform of an unknown transform");
+  if (log_) Log(call());
   return D3D_OK;
 }
 
 HRESULT Device::SetViewport(const D3DVIEWPORT8* v) {
-  std::string call = "SetViewport(" +
-                     (v ? std::to_string(v->X) + ", " + std::to_string(v->Y) + ", " + std::to_string(v->Width) +
-                              ", " + std::to_string(v->Height) + ", " + FloatText(v->MinZ) + ", " +
-                              FloatText(v->MaxZ)
-                        : std::string("null")) +
-                     ")";
-  if (!v) return Fail(call, D3DERR_INVALIDCALL, "SetViewport without a viewport");
+  auto call = [&] {
+    return std::string("SetViewport(" +
+                       (v ? std::to_string(v->X) + ", " + std::to_string(v->Y) + ", " + std::to_string(v->Width) +
+                                ", " + std::to_string(v->Height) + ", " + FloatText(v->MinZ) + ", " + FloatText(v->MaxZ)
+                          : std::string("null")) +
+                       ")");
+  };
+  if (!v) return Fail(call(), D3DERR_INVALIDCALL, "SetViewport without a viewport");
   UINT tw = renderTarget_ ? renderTarget_->width() : width_;
   UINT th = renderTarget_ ? renderTarget_->height() : height_;
   if (v->Width == 0 || v->Height == 0 || uint64_t(v->X) + v->Width > tw || uint64_t(v->Y) + v->Height > th ||
       !(v->MinZ >= 0.0f && v->MaxZ <= 1.0f && v->MinZ <= v->MaxZ))
-    return Fail(call, D3DERR_INVALIDCALL, "SetViewport outside the render target or depth range");
+    return Fail(call(), D3DERR_INVALIDCALL, "SetViewport outside the render target or depth range");
   state_.viewport = *v;
-  Log(call);
+  if (log_) Log(call());
   return D3D_OK;
 }
 
@@ -365,16 +372,18 @@ HRESULT Device::GetViewport(D3DVIEWPORT8* v) {
 }
 
 HRESULT Device::SetMaterial(const D3DMATERIAL8* m) {
-  std::string call = "SetMaterial(" +
-                     (m ? "diffuse " + ColourValueText(m->Diffuse) + ", ambient " + ColourValueText(m->Ambient) +
-                              ", specular " + ColourValueText(m->Specular) + ", emissive " +
-                              ColourValueText(m->Emissive) + ", power " + FloatText(m->Power)
-                        : std::string("null")) +
-                     ")";
-  if (!m) return Fail(call, D3DERR_INVALIDCALL, "SetMaterial without a material");
+  auto call = [&] {
+    return std::string("SetMaterial(" +
+                       (m ? "diffuse " + ColourValueText(m->Diffuse) + ", ambient " + ColourValueText(m->Ambient) +
+                                ", specular " + ColourValueText(m->Specular) + ", emissive " +
+                                ColourValueText(m->Emissive) + ", power " + FloatText(m->Power)
+                          : std::string("null")) +
+                       ")");
+  };
+  if (!m) return Fail(call(), D3DERR_INVALIDCALL, "SetMaterial without a material");
   state_.material = *m;
   ++state_.materialVersion;
-  Log(call);
+  if (log_) Log(call());
   return D3D_OK;
 }
 
@@ -412,88 +421,96 @@ HRESULT Device::SetLight(DWORD index, const D3DLIGHT8* l) {
 }
 
 HRESULT Device::GetLight(DWORD index, D3DLIGHT8* l) {
-  std::string call = "GetLight(" + std::to_string(index) + ")";
+  auto call = [&] { return std::string("GetLight(" + std::to_string(index) + ")"); };
   auto it = state_.lights.find(index);
-  if (!l || it == state_.lights.end()) return Fail(call, D3DERR_INVALIDCALL, "GetLight of a light never set");
+  if (!l || it == state_.lights.end()) return Fail(call(), D3DERR_INVALIDCALL, "GetLight of a light never set");
   *l = it->second.light;
-  Log(call);
+  if (log_) Log(call());
   return D3D_OK;
 }
 
 HRESULT Device::LightEnable(DWORD index, BOOL enable) {
-  std::string call = "LightEnable(" + std::to_string(index) + ", " + std::to_string(enable ? 1 : 0) + ")";
-  if (index >= kMaxLights) return Fail(call, D3DERR_INVALIDCALL, "LightEnable beyond the index range");
+  auto call = [&] {
+    return std::string("LightEnable(" + std::to_string(index) + ", " + std::to_string(enable ? 1 : 0) + ")");
+  };
+  if (index >= kMaxLights) return Fail(call(), D3DERR_INVALIDCALL, "LightEnable beyond the index range");
   auto it = state_.lights.find(index);
   if (it == state_.lights.end()) it = state_.lights.emplace(index, LightSlot{DefaultLight(), false}).first;
   it->second.enabled = enable != 0;
   ++state_.lightsVersion;
-  Log(call);
+  if (log_) Log(call());
   return D3D_OK;
 }
 
 HRESULT Device::GetLightEnable(DWORD index, BOOL* enable) {
-  std::string call = "GetLightEnable(" + std::to_string(index) + ")";
+  auto call = [&] { return std::string("GetLightEnable(" + std::to_string(index) + ")"); };
   auto it = state_.lights.find(index);
-  if (!enable || it == state_.lights.end()) return Fail(call, D3DERR_INVALIDCALL, "GetLightEnable of a light never set");
+  if (!enable || it == state_.lights.end()) return Fail(call(), D3DERR_INVALIDCALL, "GetLightEnable of a light never set");
   *enable = it->second.enabled ? TRUE : FALSE;
-  Log(call);
+  if (log_) Log(call());
   return D3D_OK;
 }
 
 // ---- Render and stage states ----------------------------------------------------------------------
 
 HRESULT Device::SetRenderState(D3DRENDERSTATETYPE s, DWORD value) {
-  std::string call = "SetRenderState(" + RenderStateName(s) + ", " + RenderStateValueText(s, value) + ")";
-  if (!IsRenderState(s)) return Fail(call, D3DERR_INVALIDCALL, "SetRenderState of an unknown state");
+  auto call = [&] {
+    return std::string("SetRenderState(" + RenderStateName(s) + ", " + RenderStateValueText(s, value) + ")");
+  };
+  if (!IsRenderState(s)) return Fail(call(), D3DERR_INVALIDCALL, "SetRenderState of an unknown state");
   state_.renderStates[s] = value;
-  Log(call);
+  if (log_) Log(call());
   return D3D_OK;
 }
 
 HRESULT Device::GetRenderState(D3DRENDERSTATETYPE s, DWORD* value) {
-  std::string call = "GetRenderState(" + RenderStateName(s) + ")";
-  if (!value || !IsRenderState(s)) return Fail(call, D3DERR_INVALIDCALL, "GetRenderState of an unknown state");
+  auto call = [&] { return std::string("GetRenderState(" + RenderStateName(s) + ")"); };
+  if (!value || !IsRenderState(s)) return Fail(call(), D3DERR_INVALIDCALL, "GetRenderState of an unknown state");
   *value = state_.renderStates[s];
-  Log(call);
+  if (log_) Log(call());
   return D3D_OK;
 }
 
 HRESULT Device::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value) {
-  std::string call = "SetTextureStageState(" + std::to_string(stage) + ", " + StageStateName(type) + ", " +
-                     StageStateValueText(type, value) + ")";
+  auto call = [&] {
+    return std::string("SetTextureStageState(" + std::to_string(stage) + ", " + StageStateName(type) + ", " +
+                       StageStateValueText(type, value) + ")");
+  };
   if (stage >= kMaxTextureStages || type == 0 || type == 12 || type >= kStageStateCount)
-    return Fail(call, D3DERR_INVALIDCALL, "SetTextureStageState of an unknown stage or state");
+    return Fail(call(), D3DERR_INVALIDCALL, "SetTextureStageState of an unknown stage or state");
   state_.stageStates[stage][type] = value;
-  Log(call);
+  if (log_) Log(call());
   return D3D_OK;
 }
 
 HRESULT Device::GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD* value) {
-  std::string call = "GetTextureStageState(" + std::to_string(stage) + ", " + StageStateName(type) + ")";
+  auto call = [&] {
+    return std::string("GetTextureStageState(" + std::to_string(stage) + ", " + StageStateName(type) + ")");
+  };
   if (!value || stage >= kMaxTextureStages || type == 0 || type == 12 || type >= kStageStateCount)
-    return Fail(call, D3DERR_INVALIDCALL, "GetTextureStageState of an unknown stage or state");
+    return Fail(call(), D3DERR_INVALIDCALL, "GetTextureStageState of an unknown stage or state");
   *value = state_.stageStates[stage][type];
-  Log(call);
+  if (log_) Log(call());
   return D3D_OK;
 }
 
 HRESULT Device::SetTexture(DWORD stage, IDirect3DBaseTexture8* texture) {
   TextureObject* t = AsObject<TextureObject>(texture);
-  std::string call = "SetTexture(" + std::to_string(stage) + ", " + Obj(t) + ")";
-  if (stage >= kMaxTextureStages) return Fail(call, D3DERR_INVALIDCALL, "SetTexture beyond the stages");
-  if (texture && !t) return Fail(call, D3DERR_INVALIDCALL, "SetTexture of a foreign object");
+  auto call = [&] { return std::string("SetTexture(" + std::to_string(stage) + ", " + Obj(t) + ")"); };
+  if (stage >= kMaxTextureStages) return Fail(call(), D3DERR_INVALIDCALL, "SetTexture beyond the stages");
+  if (texture && !t) return Fail(call(), D3DERR_INVALIDCALL, "SetTexture of a foreign object");
   if (t) t->AddInternal();
   if (TextureObject* old = state_.textures[stage]) old->ReleaseInternal();
   state_.textures[stage] = t;
-  Log(call);
+  if (log_) Log(call());
   return D3D_OK;
 }
 
 HRESULT Device::GetTexture(DWORD stage, IDirect3DBaseTexture8** texture) {
-  std::string call = "GetTexture(" + std::to_string(stage) + ")";
-  if (!texture || stage >= kMaxTextureStages) return Fail(call, D3DERR_INVALIDCALL, "GetTexture beyond the stages");
+  auto call = [&] { return std::string("GetTexture(" + std::to_string(stage) + ")"); };
+  if (!texture || stage >= kMaxTextureStages) return Fail(call(), D3DERR_INVALIDCALL, "GetTexture beyond the stages");
   TextureObject* t = state_.textures[stage];
-  Log(call + " -> " + Obj(t));
+  if (log_) Log(call() + " -> " + Obj(t));
   if (t) t->AddRef();
   *texture = t;
   return D3D_OK;
@@ -503,82 +520,90 @@ HRESULT Device::GetTexture(DWORD stage, IDirect3DBaseTexture8** texture) {
 
 HRESULT Device::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
                               IDirect3DTexture8** texture) {
-  std::string call = "CreateTexture(" + std::to_string(width) + ", " + std::to_string(height) + ", " +
-                     std::to_string(levels) + ", " + UsageText(usage) + ", " + FormatName(format) + ", " +
-                     PoolName(pool) + ")";
+  auto call = [&] {
+    return std::string("CreateTexture(" + std::to_string(width) + ", " + std::to_string(height) + ", " +
+                       std::to_string(levels) + ", " + UsageText(usage) + ", " + FormatName(format) + ", " +
+                       PoolName(pool) + ")");
+  };
   if (log_ && ++log_->createTextureCalls == log_->failCreateTextureAt)
-    return Fail(call, D3DERR_OUTOFVIDEOMEMORY, "texture creation failed as scripted");
-  if (!texture) return Fail(call, D3DERR_INVALIDCALL, "CreateTexture without a result");
+    return Fail(call(), D3DERR_OUTOFVIDEOMEMORY, "texture creation failed as scripted");
+  if (!texture) return Fail(call(), D3DERR_INVALIDCALL, "CreateTexture without a result");
   D3DCAPS8 caps;
   FillCaps(&caps, D3DDEVTYPE_HAL);
   if (width == 0 || height == 0 || width > caps.MaxTextureWidth || height > caps.MaxTextureHeight)
-    return Fail(call, D3DERR_INVALIDCALL, "texture size " + std::to_string(width) + "x" + std::to_string(height));
-  if (!IsTextureFormat(format)) return Fail(call, D3DERR_INVALIDCALL, "texture format " + FormatName(format));
+    return Fail(call(), D3DERR_INVALIDCALL, "texture size " + std::to_string(width) + "x" + std::to_string(height));
+  if (!IsTextureFormat(format)) return Fail(call(), D3DERR_INVALIDCALL, "texture format " + FormatName(format));
   if (usage & ~(D3DUSAGE_RENDERTARGET | D3DUSAGE_DYNAMIC))
-    return Fail(call, D3DERR_INVALIDCALL, "texture usage " + UsageText(usage));
+    return Fail(call(), D3DERR_INVALIDCALL, "texture usage " + UsageText(usage));
   if (pool != D3DPOOL_DEFAULT && pool != D3DPOOL_MANAGED && pool != D3DPOOL_SYSTEMMEM)
-    return Fail(call, D3DERR_INVALIDCALL, "texture pool " + PoolName(pool));
+    return Fail(call(), D3DERR_INVALIDCALL, "texture pool " + PoolName(pool));
   if ((usage & D3DUSAGE_RENDERTARGET) && pool != D3DPOOL_DEFAULT)
-    return Fail(call, D3DERR_INVALIDCALL, "render-target textures live in the DEFAULT pool");
+    return Fail(call(), D3DERR_INVALIDCALL, "render-target textures live in the DEFAULT pool");
   if ((usage & D3DUSAGE_RENDERTARGET) && !backend_->SupportsRenderTargets())
-    return Fail(call, D3DERR_NOTAVAILABLE, "this backend has no render-target textures");
+    return Fail(call(), D3DERR_NOTAVAILABLE, "this backend has no render-target textures");
   auto* t = new TextureObject(this, width, height, levels, usage, format, pool);
   if (pool == D3DPOOL_DEFAULT)
     RegisterDefaultResource(t, std::string("a DEFAULT-pool ") + (usage & D3DUSAGE_RENDERTARGET ? "render-target " : "") +
                                    "texture " + std::to_string(width) + "x" + std::to_string(height));
-  Log(call + " -> " + t->Name());
+  if (log_) Log(call() + " -> " + t->Name());
   *texture = t;
   return D3D_OK;
 }
 
 HRESULT Device::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool, IDirect3DVertexBuffer8** buffer) {
-  std::string call = "CreateVertexBuffer(" + std::to_string(length) + ", " + UsageText(usage) + ", " + HexText(fvf) +
-                     ", " + PoolName(pool) + ")";
+  auto call = [&] {
+    return std::string("CreateVertexBuffer(" + std::to_string(length) + ", " + UsageText(usage) + ", " + HexText(fvf) +
+                       ", " + PoolName(pool) + ")");
+  };
   if (log_ && ++log_->createVertexBufferCalls == log_->failCreateVertexBufferAt)
-    return Fail(call, D3DERR_OUTOFVIDEOMEMORY, "vertex buffer creation failed as scripted");
+    return Fail(call(), D3DERR_OUTOFVIDEOMEMORY, "vertex buffer creation failed as scripted");
   if (!buffer || length == 0 || length > (256u << 20))
-    return Fail(call, D3DERR_INVALIDCALL, "vertex buffer length " + std::to_string(length));
+    return Fail(call(), D3DERR_INVALIDCALL, "vertex buffer length " + std::to_string(length));
   if (pool != D3DPOOL_DEFAULT && pool != D3DPOOL_MANAGED && pool != D3DPOOL_SYSTEMMEM)
-    return Fail(call, D3DERR_INVALIDCALL, "vertex buffer pool " + PoolName(pool));
+    return Fail(call(), D3DERR_INVALIDCALL, "vertex buffer pool " + PoolName(pool));
   auto* b = new VertexBufferObject(this, length, usage, fvf, pool);
   if (pool == D3DPOOL_DEFAULT) RegisterDefaultResource(b, "a DEFAULT-pool vertex buffer of " + std::to_string(length) + " bytes");
-  Log(call + " -> " + b->Name());
+  if (log_) Log(call() + " -> " + b->Name());
   *buffer = b;
   return D3D_OK;
 }
 
 HRESULT Device::CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool, IDirect3DIndexBuffer8** buffer) {
-  std::string call = "CreateIndexBuffer(" + std::to_string(length) + ", " + UsageText(usage) + ", " +
-                     FormatName(format) + ", " + PoolName(pool) + ")";
+  auto call = [&] {
+    return std::string("CreateIndexBuffer(" + std::to_string(length) + ", " + UsageText(usage) + ", " +
+                       FormatName(format) + ", " + PoolName(pool) + ")");
+  };
   if (log_ && ++log_->createIndexBufferCalls == log_->failCreateIndexBufferAt)
-    return Fail(call, D3DERR_OUTOFVIDEOMEMORY, "index buffer creation failed as scripted");
+    return Fail(call(), D3DERR_OUTOFVIDEOMEMORY, "index buffer creation failed as scripted");
   if (!buffer || length == 0 || length > (256u << 20))
-    return Fail(call, D3DERR_INVALIDCALL, "index buffer length " + std::to_string(length));
+    return Fail(call(), D3DERR_INVALIDCALL, "index buffer length " + std::to_string(length));
   if (format != D3DFMT_INDEX16 && format != D3DFMT_INDEX32)
-    return Fail(call, D3DERR_INVALIDCALL, "index format " + FormatName(format));
+    return Fail(call(), D3DERR_INVALIDCALL, "index format " + FormatName(format));
   if (pool != D3DPOOL_DEFAULT && pool != D3DPOOL_MANAGED && pool != D3DPOOL_SYSTEMMEM)
-    return Fail(call, D3DERR_INVALIDCALL, "index buffer pool " + PoolName(pool));
+    return Fail(call(), D3DERR_INVALIDCALL, "index buffer pool " + PoolName(pool));
   auto* b = new IndexBufferObject(this, length, usage, format, pool);
   if (pool == D3DPOOL_DEFAULT) RegisterDefaultResource(b, "a DEFAULT-pool index buffer of " + std::to_string(length) + " bytes");
-  Log(call + " -> " + b->Name());
+  if (log_) Log(call() + " -> " + b->Name());
   *buffer = b;
   return D3D_OK;
 }
 
 HRESULT Device::CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT format, D3DMULTISAMPLE_TYPE multiSample,
                                           IDirect3DSurface8** surface) {
-  std::string call = "CreateDepthStencilSurface(" + std::to_string(width) + ", " + std::to_string(height) + ", " +
-                     FormatName(format) + ")";
+  auto call = [&] {
+    return std::string("CreateDepthStencilSurface(" + std::to_string(width) + ", " + std::to_string(height) + ", " +
+                       FormatName(format) + ")");
+  };
   if (!surface || width == 0 || height == 0 || width > 4096 || height > 4096 || !IsDepthFormat(format) ||
       multiSample != D3DMULTISAMPLE_NONE)
-    return Fail(call, D3DERR_INVALIDCALL, "depth surface " + std::to_string(width) + "x" + std::to_string(height) +
+    return Fail(call(), D3DERR_INVALIDCALL, "depth surface " + std::to_string(width) + "x" + std::to_string(height) +
                                               " " + FormatName(format));
   if (!backend_->SupportsRenderTargets())
-    return Fail(call, D3DERR_NOTAVAILABLE, "this backend has no separate depth surfaces");
+    return Fail(call(), D3DERR_NOTAVAILABLE, "this backend has no separate depth surfaces");
   auto* s = new SurfaceObject(this, SurfaceObject::Kind::DepthStencil, nullptr, 0, width, height, format,
                               D3DPOOL_DEFAULT, D3DUSAGE_DEPTHSTENCIL, false);
   RegisterDefaultResource(s, "a depth surface " + std::to_string(width) + "x" + std::to_string(height));
-  Log(call + " -> " + s->Name());
+  if (log_) Log(call() + " -> " + s->Name());
   *surface = s;
   return D3D_OK;
 }
@@ -586,17 +611,17 @@ HRESULT Device::CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT for
 HRESULT Device::SetRenderTarget(IDirect3DSurface8* colour, IDirect3DSurface8* depth) {
   SurfaceObject* c = AsObject<SurfaceObject>(colour);
   SurfaceObject* d = AsObject<SurfaceObject>(depth);
-  std::string call = "SetRenderTarget(" + Obj(c) + ", " + Obj(d) + ")";
-  if ((colour && !c) || (depth && !d)) return Fail(call, D3DERR_INVALIDCALL, "SetRenderTarget of a foreign object");
+  auto call = [&] { return std::string("SetRenderTarget(" + Obj(c) + ", " + Obj(d) + ")"); };
+  if ((colour && !c) || (depth && !d)) return Fail(call(), D3DERR_INVALIDCALL, "SetRenderTarget of a foreign object");
   if (c && !(c == backBuffer_ || (c->texture() && (c->texture()->usage() & D3DUSAGE_RENDERTARGET))))
-    return Fail(call, D3DERR_INVALIDCALL, "SetRenderTarget of a surface that is no render target");
+    return Fail(call(), D3DERR_INVALIDCALL, "SetRenderTarget of a surface that is no render target");
   if (d && d->kind() != SurfaceObject::Kind::DepthStencil)
-    return Fail(call, D3DERR_INVALIDCALL, "SetRenderTarget with a depth surface that is no depth surface");
+    return Fail(call(), D3DERR_INVALIDCALL, "SetRenderTarget with a depth surface that is no depth surface");
   SurfaceObject* target = c ? c : (renderTarget_ ? renderTarget_ : backBuffer_);
   if (d && (d->width() < target->width() || d->height() < target->height()))
-    return Fail(call, D3DERR_INVALIDCALL, "the depth surface is smaller than the render target");
+    return Fail(call(), D3DERR_INVALIDCALL, "the depth surface is smaller than the render target");
   if (!backend_->SupportsRenderTargets() && ((c && c != backBuffer_) || (d && d != depthSurface_)))
-    return Fail(call, D3DERR_NOTAVAILABLE, "this backend draws into the back buffer only");
+    return Fail(call(), D3DERR_NOTAVAILABLE, "this backend draws into the back buffer only");
   if (c) {
     if (c != backBuffer_) c->AddInternal();
     if (renderTarget_ && renderTarget_ != backBuffer_) renderTarget_->ReleaseInternal();
@@ -609,7 +634,7 @@ HRESULT Device::SetRenderTarget(IDirect3DSurface8* colour, IDirect3DSurface8* de
   }
   SurfaceObject* now = renderTarget_ ? renderTarget_ : backBuffer_;
   state_.viewport = {0, 0, now->width(), now->height(), 0.0f, 1.0f};
-  Log(call);
+  if (log_) Log(call());
   return D3D_OK;
 }
 
@@ -636,21 +661,24 @@ HRESULT Device::GetDepthStencilSurface(IDirect3DSurface8** surface) {
 
 HRESULT Device::SetStreamSource(UINT stream, IDirect3DVertexBuffer8* buffer, UINT stride) {
   VertexBufferObject* b = AsObject<VertexBufferObject>(buffer);
-  std::string call = "SetStreamSource(" + std::to_string(stream) + ", " + Obj(b) + ", " + std::to_string(stride) + ")";
+  auto call = [&] {
+    return std::string("SetStreamSource(" + std::to_string(stream) + ", " + Obj(b) + ", " + std::to_string(stride) +
+                       ")");
+  };
   if (stream >= kMaxStreams || (buffer && !b) || stride > 1024)
-    return Fail(call, D3DERR_INVALIDCALL, "SetStreamSource beyond the streams or with a bad stride");
+    return Fail(call(), D3DERR_INVALIDCALL, "SetStreamSource beyond the streams or with a bad stride");
   if (b) b->AddInternal();
   if (VertexBufferObject* old = state_.streams[stream].buffer) old->ReleaseInternal();
   state_.streams[stream] = {b, stride};
-  Log(call);
+  if (log_) Log(call());
   return D3D_OK;
 }
 
 HRESULT Device::GetStreamSource(UINT stream, IDirect3DVertexBuffer8** buffer, UINT* stride) {
-  std::string call = "GetStreamSource(" + std::to_string(stream) + ")";
-  if (stream >= kMaxStreams || !buffer || !stride) return Fail(call, D3DERR_INVALIDCALL, "GetStreamSource beyond the streams");
+  auto call = [&] { return std::string("GetStreamSource(" + std::to_string(stream) + ")"); };
+  if (stream >= kMaxStreams || !buffer || !stride) return Fail(call(), D3DERR_INVALIDCALL, "GetStreamSource beyond the streams");
   VertexBufferObject* b = state_.streams[stream].buffer;
-  Log(call + " -> " + Obj(b));
+  if (log_) Log(call() + " -> " + Obj(b));
   if (b) b->AddRef();
   *buffer = b;
   *stride = state_.streams[stream].stride;
@@ -659,13 +687,13 @@ HRESULT Device::GetStreamSource(UINT stream, IDirect3DVertexBuffer8** buffer, UI
 
 HRESULT Device::SetIndices(IDirect3DIndexBuffer8* buffer, UINT baseVertexIndex) {
   IndexBufferObject* b = AsObject<IndexBufferObject>(buffer);
-  std::string call = "SetIndices(" + Obj(b) + ", " + std::to_string(baseVertexIndex) + ")";
-  if (buffer && !b) return Fail(call, D3DERR_INVALIDCALL, "SetIndices of a foreign object");
+  auto call = [&] { return std::string("SetIndices(" + Obj(b) + ", " + std::to_string(baseVertexIndex) + ")"); };
+  if (buffer && !b) return Fail(call(), D3DERR_INVALIDCALL, "SetIndices of a foreign object");
   if (b) b->AddInternal();
   if (IndexBufferObject* old = state_.indices) old->ReleaseInternal();
   state_.indices = b;
   state_.baseVertexIndex = baseVertexIndex;
-  Log(call);
+  if (log_) Log(call());
   return D3D_OK;
 }
 
@@ -680,57 +708,59 @@ HRESULT Device::GetIndices(IDirect3DIndexBuffer8** buffer, UINT* baseVertexIndex
 }
 
 HRESULT Device::CreateVertexShader(const DWORD* declaration, const char* vs11Source, DWORD* handle, DWORD usage) {
-  std::string call = std::string("CreateVertexShader(") + (vs11Source ? "program" : "declaration only") + ")";
-  if (!handle) return Fail(call, D3DERR_INVALIDCALL, "CreateVertexShader without a result");
+  auto call = [&] {
+    return std::string(std::string("CreateVertexShader(") + (vs11Source ? "program" : "declaration only") + ")");
+  };
+  if (!handle) return Fail(call(), D3DERR_INVALIDCALL, "CreateVertexShader without a result");
   auto record = std::make_unique<VertexShaderRecord>();
   std::string error;
   if (!LayoutFromDeclaration(declaration, &record->layout, &record->constants, &error))
-    return Fail(call, D3DERR_INVALIDCALL, "vertex shader declaration: " + error);
+    return Fail(call(), D3DERR_INVALIDCALL, "vertex shader declaration: " + error);
   if (vs11Source) {
     record->hasProgram = true;
     record->vs11Source = vs11Source;
     TexcoordMapping identity = {0, 1, 2, 3, 4, 5, 6, 7};
     const ProgramText& p = record->ProgramFor(identity);
-    if (!p.ok) return Fail(call, D3DERR_INVALIDCALL, "vertex shader: " + p.error);
+    if (!p.ok) return Fail(call(), D3DERR_INVALIDCALL, "vertex shader: " + p.error);
   }
   DWORD h = (nextShaderNumber_++ << 16) | kShaderHandleBit;
   record->handle = h;
-  Log(call + " -> " + HexText(h));
+  if (log_) Log(call() + " -> " + HexText(h));
   vertexShaders_[h] = std::move(record);
   *handle = h;
   return D3D_OK;
 }
 
 HRESULT Device::CreateVertexShaderFromArb(const DWORD* declaration, const std::string& arbText, DWORD* handle) {
-  std::string call = "CreateVertexShader(ARB program)";
-  if (!handle || arbText.empty()) return Fail(call, D3DERR_INVALIDCALL, "CreateVertexShader without a program");
+  auto call = [&] { return std::string("CreateVertexShader(ARB program)"); };
+  if (!handle || arbText.empty()) return Fail(call(), D3DERR_INVALIDCALL, "CreateVertexShader without a program");
   auto record = std::make_unique<VertexShaderRecord>();
   std::string error;
   if (!LayoutFromDeclaration(declaration, &record->layout, &record->constants, &error))
-    return Fail(call, D3DERR_INVALIDCALL, "vertex shader declaration: " + error);
+    return Fail(call(), D3DERR_INVALIDCALL, "vertex shader declaration: " + error);
   record->hasProgram = true;
   record->arbText = arbText;
   DWORD h = (nextShaderNumber_++ << 16) | kShaderHandleBit;
   record->handle = h;
-  Log(call + " -> " + HexText(h));
+  if (log_) Log(call() + " -> " + HexText(h));
   vertexShaders_[h] = std::move(record);
   *handle = h;
   return D3D_OK;
 }
 
 HRESULT Device::SetVertexShader(DWORD v) {
-  std::string call = "SetVertexShader(" + HexText(v) + ")";
+  auto call = [&] { return std::string("SetVertexShader(" + HexText(v) + ")"); };
   if (v & kShaderHandleBit) {
     auto it = vertexShaders_.find(v);
-    if (it == vertexShaders_.end()) return Fail(call, D3DERR_INVALIDCALL, "SetVertexShader of an unknown handle");
+    if (it == vertexShaders_.end()) return Fail(call(), D3DERR_INVALIDCALL, "SetVertexShader of an unknown handle");
     // Constants in the declaration load when the shader is set.
     for (const DeclaredConstant& k : it->second->constants) std::memcpy(state_.vertexConstants[k.reg], k.value, 16);
   } else {
     VertexLayout layout;
-    if (!LayoutFromFvf(v, &layout)) return Fail(call, D3DERR_INVALIDCALL, "SetVertexShader of an FVF without position");
+    if (!LayoutFromFvf(v, &layout)) return Fail(call(), D3DERR_INVALIDCALL, "SetVertexShader of an FVF without position");
   }
   state_.vertexShader = v;
-  Log(call);
+  if (log_) Log(call());
   return D3D_OK;
 }
 
@@ -742,68 +772,72 @@ HRESULT Device::GetVertexShader(DWORD* v) {
 }
 
 HRESULT Device::DeleteVertexShader(DWORD handle) {
-  std::string call = "DeleteVertexShader(" + HexText(handle) + ")";
+  auto call = [&] { return std::string("DeleteVertexShader(" + HexText(handle) + ")"); };
   auto it = vertexShaders_.find(handle);
-  if (it == vertexShaders_.end()) return Fail(call, D3DERR_INVALIDCALL, "DeleteVertexShader of an unknown handle");
+  if (it == vertexShaders_.end()) return Fail(call(), D3DERR_INVALIDCALL, "DeleteVertexShader of an unknown handle");
   backend_->ForgetVertexShader(it->second.get());
   vertexShaders_.erase(it);
   if (state_.vertexShader == handle) state_.vertexShader = 0;
-  Log(call);
+  if (log_) Log(call());
   return D3D_OK;
 }
 
 HRESULT Device::SetVertexShaderConstant(DWORD first, const void* data, DWORD count) {
-  std::string call = "SetVertexShaderConstant(" + std::to_string(first) + ", " + std::to_string(count) + ")";
+  auto call = [&] {
+    return std::string("SetVertexShaderConstant(" + std::to_string(first) + ", " + std::to_string(count) + ")");
+  };
   if (!data || uint64_t(first) + count > kVertexShaderConstantCount)
-    return Fail(call, D3DERR_INVALIDCALL, "vertex shader constants beyond c95");
+    return Fail(call(), D3DERR_INVALIDCALL, "vertex shader constants beyond c95");
   std::memcpy(state_.vertexConstants[first], data, size_t(count) * 16);
-  LogData(call, data, size_t(count) * 16);
+  if (log_) LogData(call(), data, size_t(count) * 16);
   return D3D_OK;
 }
 
 HRESULT Device::GetVertexShaderConstant(DWORD first, void* data, DWORD count) {
-  std::string call = "GetVertexShaderConstant(" + std::to_string(first) + ", " + std::to_string(count) + ")";
+  auto call = [&] {
+    return std::string("GetVertexShaderConstant(" + std::to_string(first) + ", " + std::to_string(count) + ")");
+  };
   if (!data || uint64_t(first) + count > kVertexShaderConstantCount)
-    return Fail(call, D3DERR_INVALIDCALL, "vertex shader constants beyond c95");
+    return Fail(call(), D3DERR_INVALIDCALL, "vertex shader constants beyond c95");
   std::memcpy(data, state_.vertexConstants[first], size_t(count) * 16);
-  Log(call);
+  if (log_) Log(call());
   return D3D_OK;
 }
 
 HRESULT Device::CreatePixelShader(const char* ps14Source, DWORD* handle) {
-  std::string call = "CreatePixelShader()";
-  if (!handle || !ps14Source) return Fail(call, D3DERR_INVALIDCALL, "CreatePixelShader without a program");
+  auto call = [&] { return std::string("CreatePixelShader()"); };
+  if (!handle || !ps14Source) return Fail(call(), D3DERR_INVALIDCALL, "CreatePixelShader without a program");
   auto record = std::make_unique<PixelShaderRecord>();
   record->ps14Source = ps14Source;
   record->program = TranslatePixelProgram(record->ps14Source);
-  if (!record->program.ok) return Fail(call, D3DERR_INVALIDCALL, "pixel shader: " + record->program.error);
+  if (!record->program.ok) return Fail(call(), D3DERR_INVALIDCALL, "pixel shader: " + record->program.error);
   DWORD h = (nextShaderNumber_++ << 16) | kShaderHandleBit;
   record->handle = h;
-  Log(call + " -> " + HexText(h));
+  if (log_) Log(call() + " -> " + HexText(h));
   pixelShaders_[h] = std::move(record);
   *handle = h;
   return D3D_OK;
 }
 
 HRESULT Device::CreatePixelShaderFromArb(const std::string& arbText, DWORD* handle) {
-  std::string call = "CreatePixelShader(ARB program)";
-  if (!handle || arbText.empty()) return Fail(call, D3DERR_INVALIDCALL, "CreatePixelShader without a program");
+  auto call = [&] { return std::string("CreatePixelShader(ARB program)"); };
+  if (!handle || arbText.empty()) return Fail(call(), D3DERR_INVALIDCALL, "CreatePixelShader without a program");
   auto record = std::make_unique<PixelShaderRecord>();
   record->program.ok = true;
   record->program.text = arbText;
   DWORD h = (nextShaderNumber_++ << 16) | kShaderHandleBit;
   record->handle = h;
-  Log(call + " -> " + HexText(h));
+  if (log_) Log(call() + " -> " + HexText(h));
   pixelShaders_[h] = std::move(record);
   *handle = h;
   return D3D_OK;
 }
 
 HRESULT Device::SetPixelShader(DWORD handle) {
-  std::string call = "SetPixelShader(" + HexText(handle) + ")";
-  if (handle != 0 && !pixelShaders_.count(handle)) return Fail(call, D3DERR_INVALIDCALL, "SetPixelShader of an unknown handle");
+  auto call = [&] { return std::string("SetPixelShader(" + HexText(handle) + ")"); };
+  if (handle != 0 && !pixelShaders_.count(handle)) return Fail(call(), D3DERR_INVALIDCALL, "SetPixelShader of an unknown handle");
   state_.pixelShader = handle;
-  Log(call);
+  if (log_) Log(call());
   return D3D_OK;
 }
 
@@ -815,31 +849,35 @@ HRESULT Device::GetPixelShader(DWORD* handle) {
 }
 
 HRESULT Device::DeletePixelShader(DWORD handle) {
-  std::string call = "DeletePixelShader(" + HexText(handle) + ")";
+  auto call = [&] { return std::string("DeletePixelShader(" + HexText(handle) + ")"); };
   auto it = pixelShaders_.find(handle);
-  if (it == pixelShaders_.end()) return Fail(call, D3DERR_INVALIDCALL, "DeletePixelShader of an unknown handle");
+  if (it == pixelShaders_.end()) return Fail(call(), D3DERR_INVALIDCALL, "DeletePixelShader of an unknown handle");
   backend_->ForgetPixelShader(it->second.get());
   pixelShaders_.erase(it);
   if (state_.pixelShader == handle) state_.pixelShader = 0;
-  Log(call);
+  if (log_) Log(call());
   return D3D_OK;
 }
 
 HRESULT Device::SetPixelShaderConstant(DWORD first, const void* data, DWORD count) {
-  std::string call = "SetPixelShaderConstant(" + std::to_string(first) + ", " + std::to_string(count) + ")";
+  auto call = [&] {
+    return std::string("SetPixelShaderConstant(" + std::to_string(first) + ", " + std::to_string(count) + ")");
+  };
   if (!data || uint64_t(first) + count > kPixelShaderConstantCount)
-    return Fail(call, D3DERR_INVALIDCALL, "pixel shader constants beyond c7");
+    return Fail(call(), D3DERR_INVALIDCALL, "pixel shader constants beyond c7");
   std::memcpy(state_.pixelConstants[first], data, size_t(count) * 16);
-  LogData(call, data, size_t(count) * 16);
+  if (log_) LogData(call(), data, size_t(count) * 16);
   return D3D_OK;
 }
 
 HRESULT Device::GetPixelShaderConstant(DWORD first, void* data, DWORD count) {
-  std::string call = "GetPixelShaderConstant(" + std::to_string(first) + ", " + std::to_string(count) + ")";
+  auto call = [&] {
+    return std::string("GetPixelShaderConstant(" + std::to_string(first) + ", " + std::to_string(count) + ")");
+  };
   if (!data || uint64_t(first) + count > kPixelShaderConstantCount)
-    return Fail(call, D3DERR_INVALIDCALL, "pixel shader constants beyond c7");
+    return Fail(call(), D3DERR_INVALIDCALL, "pixel shader constants beyond c7");
   std::memcpy(data, state_.pixelConstants[first], size_t(count) * 16);
-  Log(call);
+  if (log_) Log(call());
   return D3D_OK;
 }
 
@@ -914,40 +952,44 @@ HRESULT Device::Draw(D3DPRIMITIVETYPE type, UINT primitiveCount, DrawCall* call)
 }
 
 HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) {
-  std::string text = "DrawPrimitive(" + PrimitiveName(type) + ", " + std::to_string(startVertex) + ", " +
-                     std::to_string(primitiveCount) + ")";
+  auto text = [&] {
+    return std::string("DrawPrimitive(" + PrimitiveName(type) + ", " + std::to_string(startVertex) + ", " +
+                       std::to_string(primitiveCount) + ")");
+  };
   UINT n = VerticesFor(type, primitiveCount);
-  if (n == 0 || primitiveCount > (1u << 24)) return Fail(text, D3DERR_INVALIDCALL, "draw of no primitives or an unknown type");
-  if (!inScene_) return Fail(text, D3DERR_INVALIDCALL, "draw outside BeginScene/EndScene");
+  if (n == 0 || primitiveCount > (1u << 24)) return Fail(text(), D3DERR_INVALIDCALL, "draw of no primitives or an unknown type");
+  if (!inScene_) return Fail(text(), D3DERR_INVALIDCALL, "draw outside BeginScene/EndScene");
   DrawCall call{};
-  if (!SelectLayout(&call)) return Fail(text, D3DERR_INVALIDCALL, "draw without a vertex format");
+  if (!SelectLayout(&call)) return Fail(text(), D3DERR_INVALIDCALL, "draw without a vertex format");
   std::string why;
-  if (!PrepareStreams(&call, startVertex, &why)) return Fail(text, D3DERR_INVALIDCALL, why);
-  if (n > call.verticesAvailable) return Fail(text, D3DERR_INVALIDCALL, "draw beyond the end of the vertex buffer");
+  if (!PrepareStreams(&call, startVertex, &why)) return Fail(text(), D3DERR_INVALIDCALL, why);
+  if (n > call.verticesAvailable) return Fail(text(), D3DERR_INVALIDCALL, "draw beyond the end of the vertex buffer");
   call.vertexCount = n;
-  Log(text);
+  if (log_) Log(text());
   return Draw(type, primitiveCount, &call);
 }
 
 HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, UINT minIndex, UINT vertexCount, UINT startIndex,
                                      UINT primitiveCount) {
-  std::string text = "DrawIndexedPrimitive(" + PrimitiveName(type) + ", " + std::to_string(minIndex) + ", " +
-                     std::to_string(vertexCount) + ", " + std::to_string(startIndex) + ", " +
-                     std::to_string(primitiveCount) + ")";
+  auto text = [&] {
+    return std::string("DrawIndexedPrimitive(" + PrimitiveName(type) + ", " + std::to_string(minIndex) + ", " +
+                       std::to_string(vertexCount) + ", " + std::to_string(startIndex) + ", " +
+                       std::to_string(primitiveCount) + ")");
+  };
   UINT n = VerticesFor(type, primitiveCount);
-  if (n == 0 || primitiveCount > (1u << 24)) return Fail(text, D3DERR_INVALIDCALL, "draw of no primitives or an unknown type");
-  if (!inScene_) return Fail(text, D3DERR_INVALIDCALL, "draw outside BeginScene/EndScene");
+  if (n == 0 || primitiveCount > (1u << 24)) return Fail(text(), D3DERR_INVALIDCALL, "draw of no primitives or an unknown type");
+  if (!inScene_) return Fail(text(), D3DERR_INVALIDCALL, "draw outside BeginScene/EndScene");
   IndexBufferObject* ib = state_.indices;
-  if (!ib) return Fail(text, D3DERR_INVALIDCALL, "indexed draw without an index buffer");
-  if (ib->locked()) return Fail(text, D3DERR_INVALIDCALL, ib->Name() + " is locked");
+  if (!ib) return Fail(text(), D3DERR_INVALIDCALL, "indexed draw without an index buffer");
+  if (ib->locked()) return Fail(text(), D3DERR_INVALIDCALL, ib->Name() + " is locked");
   bool i32 = ib->format() == D3DFMT_INDEX32;
   UINT indexSize = i32 ? 4 : 2;
   if ((uint64_t(startIndex) + n) * indexSize > ib->bytes().size())
-    return Fail(text, D3DERR_INVALIDCALL, "indexed draw beyond the end of the index buffer");
+    return Fail(text(), D3DERR_INVALIDCALL, "indexed draw beyond the end of the index buffer");
   DrawCall call{};
-  if (!SelectLayout(&call)) return Fail(text, D3DERR_INVALIDCALL, "draw without a vertex format");
+  if (!SelectLayout(&call)) return Fail(text(), D3DERR_INVALIDCALL, "draw without a vertex format");
   std::string why;
-  if (!PrepareStreams(&call, state_.baseVertexIndex, &why)) return Fail(text, D3DERR_INVALIDCALL, why);
+  if (!PrepareStreams(&call, state_.baseVertexIndex, &why)) return Fail(text(), D3DERR_INVALIDCALL, why);
   const uint8_t* indices = ib->bytes().data() + size_t(startIndex) * indexSize;
   UINT highest = 0, lowest = UINT(-1);
   if (i32) {
@@ -958,7 +1000,7 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, UINT minIndex, UINT 
     for (UINT i = 0; i < n; ++i) highest = std::max<UINT>(highest, p[i]), lowest = std::min<UINT>(lowest, p[i]);
   }
   if (highest >= call.verticesAvailable)
-    return Fail(text, D3DERR_INVALIDCALL, "index " + std::to_string(highest) + " beyond the vertex buffer");
+    return Fail(text(), D3DERR_INVALIDCALL, "index " + std::to_string(highest) + " beyond the vertex buffer");
   call.indices = indices;
   call.indices32 = i32;
   call.indexBuffer = ib->store();
@@ -966,25 +1008,27 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, UINT minIndex, UINT 
   call.lowestIndex = lowest;
   call.highestIndex = highest;
   call.vertexCount = n;
-  Log(text);
+  if (log_) Log(text());
   return Draw(type, primitiveCount, &call);
 }
 
 HRESULT Device::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices, UINT stride) {
-  std::string text = "DrawPrimitiveUP(" + PrimitiveName(type) + ", " + std::to_string(primitiveCount) + ", " +
-                     std::to_string(stride) + ")";
+  auto text = [&] {
+    return std::string("DrawPrimitiveUP(" + PrimitiveName(type) + ", " + std::to_string(primitiveCount) + ", " +
+                       std::to_string(stride) + ")");
+  };
   UINT n = VerticesFor(type, primitiveCount);
   if (n == 0 || primitiveCount > (1u << 20) || !vertices)
-    return Fail(text, D3DERR_INVALIDCALL, "draw of no primitives or an unknown type");
-  if (!inScene_) return Fail(text, D3DERR_INVALIDCALL, "draw outside BeginScene/EndScene");
+    return Fail(text(), D3DERR_INVALIDCALL, "draw of no primitives or an unknown type");
+  if (!inScene_) return Fail(text(), D3DERR_INVALIDCALL, "draw outside BeginScene/EndScene");
   DrawCall call{};
-  if (!SelectLayout(&call)) return Fail(text, D3DERR_INVALIDCALL, "draw without a vertex format");
+  if (!SelectLayout(&call)) return Fail(text(), D3DERR_INVALIDCALL, "draw without a vertex format");
   UINT end = 0;
   for (const VertexElement& e : call.layout->elements) {
-    if (e.stream != 0) return Fail(text, D3DERR_INVALIDCALL, "DrawPrimitiveUP with a layout of several streams");
+    if (e.stream != 0) return Fail(text(), D3DERR_INVALIDCALL, "DrawPrimitiveUP with a layout of several streams");
     end = std::max(end, e.offset + VertexTypeSize(e.type));
   }
-  if (stride < end) return Fail(text, D3DERR_INVALIDCALL, "DrawPrimitiveUP stride shorter than the vertex");
+  if (stride < end) return Fail(text(), D3DERR_INVALIDCALL, "DrawPrimitiveUP stride shorter than the vertex");
   // Direct3D leaves stream 0 unset after a draw from memory.
   if (VertexBufferObject* old = state_.streams[0].buffer) old->ReleaseInternal();
   state_.streams[0] = {nullptr, 0};
@@ -992,7 +1036,7 @@ HRESULT Device::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, cons
   call.streamStride[0] = stride;
   call.verticesAvailable = n;
   call.vertexCount = n;
-  LogData(text, vertices, size_t(n) * stride);
+  if (log_) LogData(text(), vertices, size_t(n) * stride);
   return Draw(type, primitiveCount, &call);
 }
 

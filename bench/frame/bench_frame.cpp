@@ -2,9 +2,10 @@
 // headless GL context (llvmpipe without a GPU): a lit, textured 5,000-triangle table, 78
 // card-sized boxes of 76 triangles drawn one by one, and 100 blended 2D quads; beside it a frame
 // that only clears and presents, and frames with one of the three parts each. Median wall-clock
-// frame times, and the median processor time of the calling thread (what the layer and GL's
-// vertex stage cost; llvmpipe's own threads rasterize), first with llvmpipe's default thread count,
-// then (in a child process, since the count is read at start-up) with one thread.
+// frame times, the median processor time of the calling thread (what the layer and GL's vertex
+// stage and binning cost; llvmpipe's own threads rasterize) and of the whole process (the work,
+// whatever the machine's load), first with llvmpipe's default thread count, then (in a child
+// process, since the count is read at start-up) with one thread.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -193,22 +194,31 @@ void ClearFrame(IDirect3DDevice8* dev) {
 }
 
 struct Times {
-  double wallMs, cpuMs;  // medians
+  double wallMs, cpuMs, processMs;  // medians
 };
+
+double ProcessCpuSeconds() {
+  timespec now;
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return double(now.tv_sec) + now.tv_nsec * 1e-9;
+}
 
 template <class Frame>
 Times Measure(int frames, Frame frame) {
-  std::vector<double> wall, cpu;
+  std::vector<double> wall, cpu, process;
   for (int i = 0; i < frames; ++i) {
     auto a = std::chrono::steady_clock::now();
-    double c = CpuSeconds();
+    double c = CpuSeconds(), p = ProcessCpuSeconds();
     frame();
     cpu.push_back((CpuSeconds() - c) * 1e3);
+    process.push_back((ProcessCpuSeconds() - p) * 1e3);
     wall.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - a).count());
   }
-  std::sort(wall.begin(), wall.end());
-  std::sort(cpu.begin(), cpu.end());
-  return {wall[wall.size() / 2], cpu[cpu.size() / 2]};
+  auto median = [](std::vector<double>& v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+  };
+  return {median(wall), median(cpu), median(process)};
 }
 
 int Run(const char* label) {
@@ -242,9 +252,10 @@ int Run(const char* label) {
   for (int i = 0; i < 5; ++i) TableFrame(dev, s);  // uploads and program variants settle
   Times table = Measure(60, [&] { TableFrame(dev, s); });
   Times clear = Measure(60, [&] { ClearFrame(dev); });
-  std::printf("%-22s table frame %7.2f ms (calling thread %5.2f ms)   clear-and-present frame %6.2f ms   "
-              "(%u + %d x %u triangles, 100 quads, %ux%u)\n",
-              label, table.wallMs, table.cpuMs, clear.wallMs, s.tableTriangles, 78, s.boxTriangles, kWidth, kHeight);
+  std::printf("%-22s table frame %7.2f ms (calling thread %5.2f, all threads %6.2f)   clear-and-present frame "
+              "%6.2f ms (%5.2f, %5.2f)   (%u + %d x %u triangles, 100 quads, %ux%u)\n",
+              label, table.wallMs, table.cpuMs, table.processMs, clear.wallMs, clear.cpuMs, clear.processMs,
+              s.tableTriangles, 78, s.boxTriangles, kWidth, kHeight);
   const struct {
     const char* name;
     int parts;
@@ -252,7 +263,7 @@ int Run(const char* label) {
   std::printf("%-22s", "  one part alone:");
   for (const auto& a : alone) {
     Times t = Measure(40, [&] { TableFrame(dev, s, a.parts); });
-    std::printf("   %s %6.2f ms (%5.2f)", a.name, t.wallMs, t.cpuMs);
+    std::printf("   %s %6.2f ms (%5.2f, %6.2f)", a.name, t.wallMs, t.cpuMs, t.processMs);
   }
   std::printf("\n");
   dev->SetTexture(0, nullptr);

@@ -94,11 +94,17 @@ class GLBackend final : public RenderBackend {
   void BindStageTexture(const DeviceState& state, DWORD stage, TextureObject* texture);
   void Upload(TextureObject* texture);
   void ApplySampler(const DeviceState& state, DWORD stage, TextureObject* texture);
-  // Where the arrays of a draw point: a GL buffer per stream, and the first vertex (non-indexed
-  // draws) or base vertex (indexed draws) of the draw within them.
+  // Where the arrays of a draw point: per stream a GL buffer and offsets into it, or (buffer 0)
+  // client memory from base; and the first vertex (non-indexed draws) or base vertex (indexed
+  // draws) of the draw.
   struct VertexSource {
     GLuint buffer[kMaxStreams];
+    const uint8_t* base[kMaxStreams];
     GLint first;
+    const void* At(UINT stream, UINT offset) const {
+      if (base[stream]) return base[stream] + offset;
+      return reinterpret_cast<const void*>(uintptr_t(offset));
+    }
   };
   bool PrepareVertices(const DeviceState& state, const DrawCall& call, VertexSource* source);
   void SetFixedFunctionArrays(const DeviceState& state, const DrawCall& call, const VertexSource& source,
@@ -109,6 +115,7 @@ class GLBackend final : public RenderBackend {
   GLuint fbo_ = 0, colour_ = 0, depth_ = 0, white_ = 0;
   int width_ = 0, height_ = 0;
   GLVertexInput input_;
+  std::vector<uint8_t> converted_;  // pre-transformed vertices with clip-space positions
   unsigned lightsVersion_ = ~0u;
   bool lightsValid_ = false;
   float uploadedConstants_[kVertexShaderConstantCount][4];
@@ -313,46 +320,38 @@ void GLBackend::BindStageTexture(const DeviceState& state, DWORD stage, TextureO
   ApplySampler(state, stage, t);
 }
 
-// An offset into a buffer object, as GL's array and element calls take it.
-const void* Offset(size_t bytes) { return reinterpret_cast<const void*>(bytes); }
-
-// Vertices from the program's memory (DrawPrimitiveUP) and pre-transformed vertices (whose
-// positions become clip coordinates here, drawn with identity transforms) go through the
-// streaming buffer; the others are drawn from their buffers' GL objects.
+// Vertices from the program's memory (DrawPrimitiveUP) are drawn from there as client arrays,
+// which llvmpipe takes faster than a streaming buffer object; pre-transformed vertices are copied
+// with their positions turned into clip coordinates (drawn with identity transforms). The others
+// are drawn from their buffers' GL objects.
 bool GLBackend::PrepareVertices(const DeviceState& state, const DrawCall& call, VertexSource* source) {
   const VertexLayout& layout = *call.layout;
   bool fromMemory = layout.pretransformed;
   for (const VertexElement& e : layout.elements) fromMemory = fromMemory || !call.streamBuffer[e.stream];
+  for (UINT s = 0; s < kMaxStreams; ++s) source->buffer[s] = 0, source->base[s] = nullptr;
   if (!fromMemory) {
     for (UINT s = 0; s < kMaxStreams; ++s)
-      source->buffer[s] = call.streamBuffer[s] ? input_.Buffer(call.streamBuffer[s], GL_ARRAY_BUFFER) : 0;
+      if (call.streamBuffer[s]) source->buffer[s] = input_.Buffer(call.streamBuffer[s], GL_ARRAY_BUFFER);
     source->first = GLint(call.firstVertex);
     return true;
   }
-  // Such layouts have one stream (an FVF code, or DrawPrimitiveUP's check).
+  // Such layouts have one stream (an FVF code, or DrawPrimitiveUP's check), already at the first vertex.
+  source->first = 0;
+  source->base[0] = call.streamData[0];
+  if (!layout.pretransformed) return true;
   UINT stride = call.streamStride[0];
   UINT count = call.indices ? call.highestIndex + 1 : call.vertexCount;
-  size_t bytes = size_t(count) * stride;
-  UINT first = 0;
-  uint8_t* out = input_.BeginStream(UINT(bytes), stride, &first);
-  if (!out) return false;
   const uint8_t* in = call.streamData[0];
-  if (!layout.pretransformed) {
-    std::memcpy(out, in, bytes);
-  } else {
-    const VertexElement* pos = layout.Find(D3DVSDE_POSITION);
-    std::memcpy(out, in, bytes);
-    for (UINT i = 0; i < count; ++i) {
-      float p[4], clip[4];
-      std::memcpy(p, in + size_t(i) * stride + pos->offset, 16);
-      ScreenToClip(state.viewport, p, clip);
-      std::memcpy(out + size_t(i) * stride + pos->offset, clip, 16);
-    }
+  converted_.assign(in, in + size_t(count) * stride);
+  const VertexElement* pos = layout.Find(D3DVSDE_POSITION);
+  for (UINT i = 0; i < count; ++i) {
+    float p[4], clip[4];
+    uint8_t* at = converted_.data() + size_t(i) * stride + pos->offset;
+    std::memcpy(p, at, 16);
+    ScreenToClip(state.viewport, p, clip);
+    std::memcpy(at, clip, 16);
   }
-  input_.EndStream();
-  source->buffer[0] = input_.streamName();
-  for (UINT s = 1; s < kMaxStreams; ++s) source->buffer[s] = 0;
-  source->first = GLint(first);
+  source->base[0] = converted_.data();
   return true;
 }
 
@@ -361,15 +360,15 @@ void GLBackend::SetFixedFunctionArrays(const DeviceState& state, const DrawCall&
   const VertexLayout& layout = *call.layout;
   input_.Begin();
   const VertexElement* pos = layout.Find(D3DVSDE_POSITION);
-  input_.Array(GLVertexInput::kPosition, source.buffer[pos->stream], Offset(pos->offset),
+  input_.Array(GLVertexInput::kPosition, source.buffer[pos->stream], source.At(pos->stream, pos->offset),
                GLsizei(call.streamStride[pos->stream]), layout.pretransformed ? 4 : 3, GL_FLOAT);
   if (const VertexElement* n = layout.Find(D3DVSDE_NORMAL))
-    input_.Array(GLVertexInput::kNormal, source.buffer[n->stream], Offset(n->offset),
+    input_.Array(GLVertexInput::kNormal, source.buffer[n->stream], source.At(n->stream, n->offset),
                  GLsizei(call.streamStride[n->stream]), 3, GL_FLOAT);
   else
     input_.DefaultNormal();
   if (const VertexElement* d = layout.Find(D3DVSDE_DIFFUSE))
-    input_.Array(GLVertexInput::kColour, source.buffer[d->stream], Offset(d->offset),
+    input_.Array(GLVertexInput::kColour, source.buffer[d->stream], source.At(d->stream, d->offset),
                  GLsizei(call.streamStride[d->stream]), GL_BGRA, GL_UNSIGNED_BYTE);
   else
     input_.DefaultColour();
@@ -377,7 +376,7 @@ void GLBackend::SetFixedFunctionArrays(const DeviceState& state, const DrawCall&
     DWORD set = state.stageStates[u][D3DTSS_TEXCOORDINDEX] & 0xFFFF;
     const VertexElement* t = set < 8 ? layout.Find(D3DVSDE_TEXCOORD0 + set) : nullptr;
     if (t)
-      input_.Array(GLVertexInput::kTexcoord0 + int(u), source.buffer[t->stream], Offset(t->offset),
+      input_.Array(GLVertexInput::kTexcoord0 + int(u), source.buffer[t->stream], source.At(t->stream, t->offset),
                    GLsizei(call.streamStride[t->stream]), FloatCount(t->type), GL_FLOAT);
     else
       input_.DefaultTexcoord(int(u));
@@ -390,7 +389,7 @@ void GLBackend::SetProgramArrays(const DrawCall& call, const VertexSource& sourc
   for (const VertexElement& e : call.layout->elements) {
     int slot = GLVertexInput::kGeneric0 + int(e.reg);
     GLuint buffer = source.buffer[e.stream];
-    const void* p = Offset(e.offset);
+    const void* p = source.At(e.stream, e.offset);
     GLsizei stride = GLsizei(call.streamStride[e.stream]);
     switch (e.type) {
       case D3DVSDT_D3DCOLOR: input_.Array(slot, buffer, p, stride, GL_BGRA, GL_UNSIGNED_BYTE, true); break;
@@ -410,7 +409,7 @@ void GLBackend::Submit(const DrawCall& call, const VertexSource& source) {
     size_t indexSize = call.indices32 ? 4 : 2;
     glDrawRangeElementsBaseVertex(mode, call.lowestIndex, call.highestIndex, GLsizei(call.vertexCount),
                                   call.indices32 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
-                                  Offset(size_t(call.firstIndex) * indexSize), source.first);
+                                  reinterpret_cast<const void*>(uintptr_t(call.firstIndex) * indexSize), source.first);
   } else {
     glDrawArrays(mode, source.first, GLsizei(call.vertexCount));
   }

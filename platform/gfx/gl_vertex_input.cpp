@@ -2,21 +2,12 @@
 #include "platform/gfx/gl_vertex_input.h"
 
 namespace d3d8 {
-namespace {
-
-// Room for a frame's worth of 2D quads and faces drawn from memory; filled front to back, then
-// renamed (GL keeps the old storage alive for draws still reading it).
-constexpr UINT kStreamBytes = 1u << 20;
-
-}  // namespace
-
 // GL is left with no array enabled and no buffer bound, as the next device on the context expects.
 GLVertexInput::~GLVertexInput() {
   used_ = 0;
   End();
   BindArrayBuffer(0);
   BindElements(0);
-  if (stream_) glDeleteBuffers(1, &stream_);
 }
 
 void GLVertexInput::BindArrayBuffer(GLuint name) {
@@ -60,26 +51,6 @@ void GLVertexInput::Forget(BufferStore* s) {
   glDeleteBuffers(1, &s->backendName);
   s->backendName = 0;
 }
-
-uint8_t* GLVertexInput::BeginStream(UINT bytes, UINT stride, UINT* firstVertex) {
-  if (!stream_) glGenBuffers(1, &stream_);
-  BindArrayBuffer(stream_);
-  UINT offset = (streamUsed_ + stride - 1) / stride * stride;
-  if (streamSize_ == 0 || uint64_t(offset) + bytes > streamSize_) {
-    streamSize_ = bytes > kStreamBytes ? bytes : kStreamBytes;
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(streamSize_), nullptr, GL_STREAM_DRAW);
-    offset = 0;
-  }
-  // Unsynchronised: this range was never written since the storage was renamed, so no draw reads it.
-  void* p = glMapBufferRange(GL_ARRAY_BUFFER, GLintptr(offset), GLsizeiptr(bytes),
-                             GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT | GL_MAP_UNSYNCHRONIZED_BIT);
-  if (!p) return nullptr;
-  streamUsed_ = offset + bytes;
-  *firstVertex = offset / stride;
-  return static_cast<uint8_t*>(p);
-}
-
-void GLVertexInput::EndStream() { glUnmapBuffer(GL_ARRAY_BUFFER); }
 
 void GLVertexInput::ClientUnit(int unit) {
   if (clientUnit_ == unit) return;
@@ -176,8 +147,6 @@ void GLVertexInput::Invalidate() {
   BindElements(0);
   bindingsKnown_ = true;
   ClientUnit(0);
-  stream_ = 0;
-  streamSize_ = streamUsed_ = 0;
 }
 
 }  // namespace d3d8

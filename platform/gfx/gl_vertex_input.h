@@ -1,8 +1,7 @@
 // Where the OpenGL backend's draws take their vertices and indices from: a GL buffer object per
 // vertex and index buffer (made from the CPU copy at its first draw, then sent only the bytes
-// unlocks wrote), a streaming buffer for vertices drawn from memory, and the array bindings,
-// which change a pointer only when it moves and an enable only when the vertex format changes
-// (each change makes the driver revalidate the vertex input).
+// unlocks wrote), and the array bindings, which change a pointer only when it moves and an enable
+// only when the vertex format changes (each change makes the driver revalidate the vertex input).
 #pragma once
 
 #include <cstdint>
@@ -31,14 +30,6 @@ class GLVertexInput {
   // Drops the buffer's GL object.
   void Forget(BufferStore* store);
 
-  // Room for bytes of vertices with this stride in the streaming buffer, bound to GL_ARRAY_BUFFER
-  // and mapped for writing: *firstVertex is where the vertices start, counted in strides from
-  // the start of the buffer (so array pointers stay put between draws of the same format).
-  // Unmap with EndStream before drawing. Null if GL refuses the mapping.
-  uint8_t* BeginStream(UINT bytes, UINT stride, UINT* firstVertex);
-  void EndStream();
-  GLuint streamName() const { return stream_; }
-
   // One draw's arrays: Begin, then Array for each array the draw reads, then End, which disables
   // the arrays the previous draw used and this one does not. A pointer is an offset into buffer,
   // or a client address when buffer is 0.
@@ -54,8 +45,8 @@ class GLVertexInput {
 
   void BindElements(GLuint name);
 
-  // GL's array state is unknown (a new backend, or a fresh context): every array is disabled and
-  // everything is sent again; the streaming buffer is made anew.
+  // GL's array state is unknown (a new backend on the context): every array is disabled and
+  // everything is sent again.
   void Invalidate();
 
  private:
@@ -82,8 +73,6 @@ class GLVertexInput {
   GLuint arrayBuffer_ = 0, elementBuffer_ = 0;
   bool bindingsKnown_ = true;
   int clientUnit_ = 0;
-  GLuint stream_ = 0;
-  UINT streamSize_ = 0, streamUsed_ = 0;
 };
 
 }  // namespace d3d8

@@ -9,6 +9,7 @@
 #include "client/ui/dialog.h"
 #include "client/ui/label.h"
 #include "client/ui/listbox.h"
+#include "lib3d/image/png_reader.h"
 #include "tests/client_ui/ui_fixture.h"
 
 namespace {
@@ -48,6 +49,19 @@ class Toolkit : public ::testing::Test {
   TrueTypeRunning trueType;
   ToolkitOnRecorder toolkit;
 };
+
+TEST(ToolkitData, EveryTextureTheToolkitAndPointerOpenIsASquarePowerOfTwoPicture) {
+  std::vector<std::string> files(kDialogTextureFiles, kDialogTextureFiles + kDialogTextureCount);
+  files.insert(files.end(), kWidgetTextureFiles, kWidgetTextureFiles + kWidgetTextureCount);
+  files.push_back("pointeur.png");
+  for (const std::string& name : files) {
+    CImage image;
+    ASSERT_TRUE(ReadPng((std::string(GAME_FOLDER "/data/textures/") + name).c_str(), &image, 0)) << name;
+    EXPECT_EQ(image.width, image.height) << name;
+    EXPECT_EQ(image.width & (image.width - 1), 0) << name;
+    FreeImage(&image);
+  }
+}
 
 TEST_F(Toolkit, ScaleIsTheWidthOver800AndDialogsAreCentredWhateverTheirPosition) {
   EXPECT_FLOAT_EQ(ScreenScale(), 1.28f);

@@ -21,6 +21,7 @@
 #include "client/ui/console.h"
 #include "client/ui/dialog.h"
 #include "common/user_folder.h"
+#include "lib3d/render/data_folder.h"
 #include "tests/client/client_fixture.h"
 #include "tests/client_ui/ui_fixture.h"
 #include "tests/sys/temp_folder.h"
@@ -58,6 +59,7 @@ class UiClientTest : public ::testing::Test {
     client.AdoptForTest(render, game, new CConsole(render, 8));
     CEventManager::Init(&client);
     SetDialogClient(&client, render);
+    SetDataFolder("data\\textures\\");
     LoadDialogTextures();
     log.Clear();
   }

@@ -15,6 +15,7 @@
 #include "client/ui/component.h"
 #include "client/ui/font.h"
 #include "client/ui/toolkit.h"
+#include "lib3d/render/data_folder.h"
 #include "lib3d/render/quad_vertex.h"
 #include "platform/gfx/object_base.h"
 #include "tests/render/recording_renderer.h"
@@ -40,6 +41,7 @@ struct TrueTypeRunning {
 struct ToolkitOnRecorder {
   explicit ToolkitOnRecorder(int width, int height) : recording(width, height) {
     SetWidgetRenderer(recording.renderer.get());
+    SetDataFolder("data\\textures\\");
     LoadDialogTextures();
     recording.renderer->device->BeginScene();
     recording.Forget();

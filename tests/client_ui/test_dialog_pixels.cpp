@@ -1,0 +1,184 @@
+// Dialogs drawn for real on a GL context (Mesa llvmpipe, headless) with the textures the build
+// makes: the body colour inside each style, the pressed texture under the pointer's button and
+// the normal one elsewhere, light captions, and the selection bar on the selected row, at two
+// screen sizes. Every frame is written as a PNG beside the program for a look.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "client/text_table.h"
+#include "client/ui/game_dialog_box.h"
+#include "client/ui/listbox.h"
+#include "client/ui/main_menu.h"
+#include "client/ui/score_dialog_box.h"
+#include "common/box_messages.h"
+#include "lib3d/image/png_reader.h"
+#include "lib3d/render/data_folder.h"
+#include "lib3d/render/render_state.h"
+#include "tests/client_ui/ui_fixture.h"
+#include "tests/gfx/gl_test_context.h"
+
+namespace {
+
+using gfxtest::ColourNear;
+
+// A texture file of the game folder, to sample what a quad over it must show.
+struct Texture {
+  explicit Texture(const std::string& name) {
+    EXPECT_TRUE(ReadPng((std::string(GAME_FOLDER "/data/textures/") + name).c_str(), &image, 0)) << name;
+  }
+  ~Texture() { FreeImage(&image); }
+  // The texel at (u, v) in 0..1, blended over black by its alpha, as 0xFFRRGGBB.
+  uint32_t OverBlack(float u, float v) const {
+    const int x = std::min(image.width - 1, static_cast<int>(u * image.width));
+    const int y = std::min(image.height - 1, static_cast<int>(v * image.height));
+    const uint8_t* p = image.pixels + (static_cast<size_t>(y) * image.width + x) * 4;
+    auto c = [&](int i) { return static_cast<uint32_t>(p[i] * p[3] / 255); };
+    return 0xFF000000u | c(0) << 16 | c(1) << 8 | c(2);
+  }
+  uint32_t Opaque(float u, float v) const {
+    const int x = std::min(image.width - 1, static_cast<int>(u * image.width));
+    const int y = std::min(image.height - 1, static_cast<int>(v * image.height));
+    const uint8_t* p = image.pixels + (static_cast<size_t>(y) * image.width + x) * 4;
+    return 0xFF000000u | p[0] << 16 | p[1] << 8 | p[2];
+  }
+  CImage image;
+};
+
+int Luminance(uint32_t c) { return ((c >> 16 & 255) * 30 + (c >> 8 & 255) * 59 + (c & 255) * 11) / 100; }
+
+class DialogPixels : public ::testing::TestWithParam<int> {
+ protected:
+  void SetUp() override {
+    REQUIRE_GL_CONTEXT();
+    d3d8::UseOpenGLBackend();
+    width = GetParam();
+    height = width * 3 / 4;
+    renderer = std::make_unique<CRender>();
+    ASSERT_TRUE(AttachNewDevice(*renderer, width, height));
+    ASSERT_EQ(LoadTexts("fr"), 1);
+    SetWidgetRenderer(renderer.get());
+    SetDataFolder("data\\textures\\");
+    LoadDialogTextures();
+    r().InitViewport();
+  }
+  void TearDown() override {
+    if (!renderer) return;
+    ReleaseDialogTextures();
+    SetWidgetRenderer(nullptr);
+    r().FreeVideo();
+    renderer.reset();
+  }
+  CRender& r() { return *renderer; }
+  float s() const { return width / 800.0f; }
+  // The frame with the dialog drawn as the main loop draws it, over black.
+  gfxtest::Frame Draw(CDialog& dialog, const std::string& name) {
+    EXPECT_TRUE(r().BeginScene());
+    r().Clear();
+    for (auto [state, value] : {std::pair<int, uint32_t>{RS_DEPTH, RV_ON}, {RS_CULL, RV_ON}, {RS_CULL, RV_CULL_CCW},
+                                {RS_TEXTURE0, RV_ON}, {RS_TEXTURE1, RV_ON}, {RS_BLEND, RV_ON}, {RS_LIGHTING, RV_ON}})
+      r().SetState(state, value);
+    r().SetState(RS_BLEND, RV_ON);
+    dialog.Draw();
+    r().EndScene();
+    gfxtest::Frame frame = gfxtest::ReadBackBuffer(r().device);
+    gfxtest::WritePng(frame, std::string(folder.previous) + "/DialogPixels." + name + "_" + std::to_string(width) + ".png");
+    return frame;
+  }
+  // The pixel at virtual (x, y).
+  uint32_t At(const gfxtest::Frame& f, float x, float y) {
+    return f.At(static_cast<unsigned>(x * s()), static_cast<unsigned>(y * s()));
+  }
+  // The brightest pixel in a virtual rectangle.
+  int Brightest(const gfxtest::Frame& f, int x, int y, int w, int h) {
+    int best = 0;
+    for (int py = static_cast<int>(y * s()); py < static_cast<int>((y + h) * s()); ++py)
+      for (int px = static_cast<int>(x * s()); px < static_cast<int>((x + w) * s()); ++px)
+        best = std::max(best, Luminance(f.At(px, py)));
+    return best;
+  }
+  InGameFolder folder;
+  TrueTypeRunning trueType;
+  int width = 800, height = 600;
+  std::unique_ptr<CRender> renderer;
+};
+
+TEST_P(DialogPixels, MainMenuBodyButtonsAndCaptions) {
+  CMaindialog menu(GetText(0));  // 300 x 320 at (250, 140)
+  CComponent* newGame = menu.FindComponent(2);
+  SDL_Event over = Motion(static_cast<int>(400 * s()), static_cast<int>(205 * s()));
+  menu.HandleEvent(&over);
+  const gfxtest::Frame f = Draw(menu, "MainMenu");
+  const Texture back("dialog_back.png"), button("dialog_button.png"), pressed("dialog_button_pressed.png");
+  // the body beside the buttons: (265, 300) is 15 units in, at 160/300 of the body's height
+  EXPECT_TRUE(ColourNear(At(f, 265, 300), back.OverBlack(15.0f / 300, 140.0f / 300), 26));
+  // the hovered button (New game) pressed, the others normal, away from their captions
+  EXPECT_TRUE(ColourNear(At(f, 280, 195), pressed.Opaque(5.0f / 250, 5.0f / 30), 26));
+  EXPECT_TRUE(ColourNear(At(f, 280, 295), button.Opaque(5.0f / 250, 5.0f / 30), 26));
+  // light captions in the buttons and the title bar
+  EXPECT_GT(Brightest(f, newGame->GetAbsX(), newGame->GetAbsY(), 250, 30), 200);
+  EXPECT_GT(Brightest(f, 250, 140, 300, 20), 200);
+  EXPECT_GT(Brightest(f, 275, 390, 250, 30), 200);
+  // outside the dialog: the black background
+  EXPECT_TRUE(ColourNear(At(f, 100, 100), 0xFF000000, 2));
+}
+
+TEST_P(DialogPixels, QuestionBoxHasItsOwnBody) {
+  DialogBoxContent content;
+  content.answerExpected = 1;
+  content.title = "Premier tour";
+  content.texts = {"Prenez-vous \xe0 la couleur", "retourn\xe9" "e ?"};
+  content.options = {"Prendre", "Passer"};
+  std::unique_ptr<GameDialogBox> box(BuildQuestionBox(content, 1));  // 400 x 400 at (200, 100)
+  const gfxtest::Frame f = Draw(*box, "QuestionBox");
+  const Texture question("dialog.png");
+  EXPECT_TRUE(ColourNear(At(f, 215, 400), question.OverBlack(15.0f / 400, 280.0f / 380), 26));
+  EXPECT_GT(Brightest(f, 232, 164, 336, 24), 200);  // the first line
+  EXPECT_GT(Brightest(f, 300, 244, 200, 32), 200);  // the first button's caption, below two lines
+}
+
+TEST_P(DialogPixels, ScoreTableRowsAndHeaderColours) {
+  ScoreTable table;
+  table.text = "Fin de la partie";
+  table.turns = 2;
+  table.teams = 2;
+  table.seats = 4;
+  table.seatNames = {"Sud", "Ouest", "Nord", "Est"};
+  table.seatTeams = {0, 1, 0, 1};
+  table.turnScores = {{90, 72}, {0, 162}};
+  table.totals = {90, 234};
+  std::unique_ptr<ScoreDialogBox> box(BuildScoreBox(table, 1));  // 600 x 500 at (100, 50)
+  const gfxtest::Frame f = Draw(*box, "ScoreTable");
+  const Texture score("score2.png");
+  EXPECT_TRUE(ColourNear(At(f, 110, 520), score.OverBlack(10.0f / 600, 450.0f / 480), 26));
+  // the header: team 0's names red, team 1's blue
+  auto strongest = [&](int x, int y, int w, int h, int shift) {
+    int best = 0;
+    for (int py = static_cast<int>(y * s()); py < static_cast<int>((y + h) * s()); ++py)
+      for (int px = static_cast<int>(x * s()); px < static_cast<int>((x + w) * s()); ++px)
+        best = std::max(best, static_cast<int>(f.At(px, py) >> shift & 255));
+    return best;
+  };
+  EXPECT_GT(strongest(100 + 170, 50 + 30, 60, 20, 16), 200);  // red of "Sud"
+  EXPECT_GT(strongest(100 + 382, 50 + 30, 60, 20, 0), 200);   // blue of "Ouest"
+  EXPECT_GT(Brightest(f, 100 + 32, 50 + 64, 100, 20), 150);    // "Manche 1", yellow
+}
+
+TEST_P(DialogPixels, ListBoxSelectionBar) {
+  CDialog dialog(1, "Nouvelle partie", 0, 0, 0, 400, 300);  // at (200, 150)
+  auto* list = new CListbox(4, "", 0, 20, 40, 360, 10);     // rows at (220, 190 + 20 i)
+  dialog.AddComponent(list);
+  list->AddItem("belote");
+  list->AddItem("tarot");
+  list->selected = 1;
+  const gfxtest::Frame f = Draw(dialog, "ListBox");
+  const uint32_t selectedRow = At(f, 520, 220), otherRow = At(f, 520, 200);
+  EXPECT_GT(Luminance(selectedRow), Luminance(otherRow) + 20);
+  EXPECT_GT(Brightest(f, 230, 210, 100, 20), 200);  // "tarot" on the bar
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, DialogPixels, ::testing::Values(800, 1024));
+
+}  // namespace

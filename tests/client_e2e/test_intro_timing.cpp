@@ -27,7 +27,11 @@ TEST(IntroTiming, WithoutInputTheMainLoopStartsAfterEightToTwelveSeconds) {
   EXPECT_LE(intro, 12000) << run.Last().text;
 }
 
-TEST(IntroTiming, AKeyReleaseOneSecondInEndsItWithinHalfASecond) {
+// The rest of the start-up after the intro (the local server's 400 ms wait among it) comes
+// between the key release and the first menu frame; about half a second on an idle machine.
+// The bound only tells an intro cut short from one played to its end, so a loaded machine
+// cannot fail it.
+TEST(IntroTiming, AKeyReleaseOneSecondInEndsItLongBeforeItsEnd) {
   ClientRun run;
   START_OR_SKIP(run);
   ASSERT_TRUE(run.WaitFor(
@@ -37,7 +41,7 @@ TEST(IntroTiming, AKeyReleaseOneSecondInEndsItWithinHalfASecond) {
   ASSERT_TRUE(run.WaitFor(InMainLoop, std::chrono::seconds(5))) << "the intro did not end";
   const long keyUp = Ticks(run.Last(), "key_up_at");
   EXPECT_LT(keyUp - Ticks(run.Last(), "logo_first"), 2000) << run.Last().text;
-  EXPECT_LE(Ticks(run.Last(), "main_first") - keyUp, 500) << run.Last().text;
+  EXPECT_LE(Ticks(run.Last(), "main_first") - keyUp, 3000) << run.Last().text;
 }
 
 TEST(IntroTiming, ClicksDuringTheIntroChangeNothing) {

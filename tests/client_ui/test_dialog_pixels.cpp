@@ -12,6 +12,7 @@
 #include "client/ui/game_dialog_box.h"
 #include "client/ui/listbox.h"
 #include "client/ui/main_menu.h"
+#include "client/ui/rules_dialog.h"
 #include "client/ui/score_dialog_box.h"
 #include "common/box_messages.h"
 #include "lib3d/image/png_reader.h"
@@ -177,6 +178,18 @@ TEST_P(DialogPixels, ListBoxSelectionBar) {
   const uint32_t selectedRow = At(f, 520, 220), otherRow = At(f, 520, 200);
   EXPECT_GT(Luminance(selectedRow), Luminance(otherRow) + 20);
   EXPECT_GT(Brightest(f, 230, 210, 100, 20), 200);  // "tarot" on the bar
+}
+
+TEST_P(DialogPixels, RulesViewerShowsFifteenLinesWithinItsRows) {
+  CRulesDialog rules(GetText(17), "belote");  // 600 x 400 at (100, 100); rows from (120, 120)
+  auto* list = dynamic_cast<CListbox*>(rules.FindComponent(3));
+  ASSERT_NE(list, nullptr);
+  ASSERT_GT(list->GetCount(), 15);
+  const gfxtest::Frame f = Draw(rules, "Rules");
+  // text in the first row and in the fifteenth, none below the rows
+  EXPECT_GT(Brightest(f, 130, 120, 300, 20), 200);
+  EXPECT_GT(Brightest(f, 130, 400, 300, 20), 200);
+  EXPECT_LT(Brightest(f, 130, 422, 300, 30), 120);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, DialogPixels, ::testing::Values(800, 1024));

@@ -115,8 +115,10 @@ void Execute(Machine& m, const Vs11Instruction& inst) {
     }
   }
   if (inst.dest.file == Vs11File::Address) {
-    // Far beyond the constant file any index reads zero; the clamp keeps the conversion defined.
-    m.address = static_cast<int>(std::floor(std::min(std::max(r.v[0], -1.0e6f), 1.0e6f)));
+    // Far beyond the constant file any index reads zero; the clamp keeps the conversion defined,
+    // and a NaN, which no clamp holds, counts as far beyond.
+    const float index = std::isnan(r.v[0]) ? 1.0e6f : std::min(std::max(r.v[0], -1.0e6f), 1.0e6f);
+    m.address = static_cast<int>(std::floor(index));
     return;
   }
   float* dest = DestRegister(m, inst.dest);

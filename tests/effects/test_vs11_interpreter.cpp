@@ -93,6 +93,17 @@ TEST(Vs11Interpreter, AddressRegisterFloorsAndOutOfRangeReadsZero) {
   EXPECT_VEC4(r.out.texCoord[3], 0, 0, 0, 0);
 }
 
+TEST(Vs11Interpreter, AddressRegisterFromValuesWithoutAnIndexReadsZero) {
+  const float kValues[] = {INFINITY, -INFINITY, NAN, 1e30f, -1e30f};
+  for (float value : kValues) {
+    Machine r;
+    for (int i = 0; i < d3d8::kVs11Constants; ++i) Set(r.constants[i], 1, 2, 3, 4);
+    Set(r.input[0], value, 0, 0, 0);
+    r.Exec("mov a0.x, v0.x\nmov oT0, c[a0.x + 10]\n");
+    EXPECT_VEC4(r.out.texCoord[0], 0, 0, 0, 0);
+  }
+}
+
 TEST(Vs11Interpreter, ComparisonsSwizzlesAndNegation) {
   Machine r;
   Set(r.input[0], 1, 2, 3, 4);

@@ -14,6 +14,7 @@
 #include "client/ui/create_dialog.h"
 #include "client/ui/game_dialog_box.h"
 #include "client/ui/game_menu_dialog.h"
+#include "client/ui/lan_wait_dialog.h"
 #include "client/ui/main_menu.h"
 #include "client/ui/option_dialogs.h"
 #include "client/ui/rules_dialog.h"
@@ -78,6 +79,21 @@ TEST_F(Menus, TheScriptListKeepsTheServersOrderAndDropsTheFirstMessage) {
   EXPECT_EQ(list->items, (std::vector<std::string>{"tarot", "belote", std::string(300, 'z')}));
   EXPECT_EQ(list->GetSelected(), 0);
   EXPECT_EQ(Current()->title, GetText(9));
+}
+
+TEST_F(Menus, ASilentServerEndsTheListAtTheLimitWithWhatCame) {
+  std::thread server([&] {
+    ASSERT_TRUE(peer.Accept());
+    EXPECT_EQ(peer.Next(), "100");
+    peer.Send(SCRIPT_REPLY_BEGIN);
+    peer.Send(SCRIPT_REPLY, {"belote"});
+  });
+  const auto start = std::chrono::steady_clock::now();
+  ClickId(2);
+  server.join();
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(ExchangeTimeoutMs - 50));
+  ASSERT_NE(ScriptList(), nullptr);
+  EXPECT_EQ(ScriptList()->items, (std::vector<std::string>{"belote"}));
 }
 
 TEST_F(Menus, NoServerGivesTheConnectionErrorOverTheMainMenu) {
@@ -250,6 +266,47 @@ TEST_F(Menus, TheInGameMenuOpensItsDialogsAndEndGameGoesThroughTheQueue) {
   ClickId(4);
   EXPECT_EQ(Current(), nullptr);
   EXPECT_EQ(CEventManager::GetQueueLength(), 1);
+}
+
+TEST_F(Menus, AboutShowsTheCreditsOverTheWholeScreen) {
+  ClickId(6);
+  CDialog* about = Current();
+  EXPECT_EQ(about->title, GetText(40));
+  EXPECT_EQ(about->width, 800);
+  EXPECT_EQ(about->GetX(), 0);
+  auto* label = dynamic_cast<CLabel*>(about->FindComponent(2));
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->x, 250);
+  EXPECT_EQ(label->text, kCreditsText);
+  EXPECT_EQ(about->FindComponent(3)->y, 550);
+  ClickId(3);
+  EXPECT_EQ(Current()->title, GetText(0));
+}
+
+// The waiting room is built whole though nothing opens it: it asks for the seats, and the
+// dispatcher fills its list while it is current.
+TEST_F(Menus, TheWaitingRoomAsksForTheSeatsAndTakesTheirLines) {
+  ASSERT_TRUE(peer.ConnectClient());
+  game->SetGameId("42");
+  client.PushDialog(new CLANWaitDialog(GetText(35)));
+  EXPECT_EQ(peer.Next(), "400|42");
+  EXPECT_EQ(client.GetCurrentDialogId(), 102);
+  auto* address = dynamic_cast<CLabel*>(Current()->FindComponent(100));
+  ASSERT_NE(address, nullptr);
+  EXPECT_EQ(address->text, std::string(GetText(36)) + " 127.0.0.1");
+  for (auto m : std::vector<std::pair<int, std::vector<std::string>>>{
+           {JOIN_REPLY_STATUS_BEGIN, {}}, {JOIN_REPLY_STATUS_TEAM, {"Nord-Sud"}},
+           {JOIN_REPLY_STATUS_PLAYER, {"Joueur", "1"}}, {JOIN_REPLY_STATUS_PLAYER, {"Nord", "2"}}}) {
+    CEventManager::PostFromServer(Make(m.first, m.second));
+    Step();
+  }
+  auto* players = dynamic_cast<CListbox*>(Current()->FindComponent(5));
+  ASSERT_NE(players, nullptr);
+  EXPECT_EQ(players->items, (std::vector<std::string>{"Nord-Sud : Joueur / Human", "Nord-Sud : Nord / AI"}));
+  ClickId(2);  // Play
+  EXPECT_EQ(peer.Next(), "305");
+  EXPECT_EQ(peer.Next(), "2000|1000");
+  EXPECT_EQ(Current(), nullptr);
 }
 
 // The rules viewer reads "games/<language>/<script>.txt" from the working folder.

@@ -33,8 +33,10 @@
 #include "client/ui/button.h"
 #include "client/ui/component.h"
 #include "client/ui/dialog.h"
+#include "client/ui/game_dialog_box.h"
 #include "client/ui/label.h"
 #include "client/ui/listbox.h"
+#include "client/ui/score_dialog_box.h"
 #include "client/ui/toolkit.h"
 #include "common/message.h"
 
@@ -63,6 +65,7 @@ struct Driver {
   // What the client sent, under `sentLock` (sends may come from any thread).
   std::mutex sentLock;
   std::deque<std::string> sent;
+  std::map<int, long> sentByType;
 };
 
 Driver& State() {
@@ -103,6 +106,7 @@ void WatchSend(const Message& message) {
   Driver& d = State();
   std::lock_guard<std::mutex> hold(d.sentLock);
   d.sent.push_back(Flatten(message));
+  ++d.sentByType[message.GetType()];
   while (d.sent.size() > kSentKept) d.sent.pop_front();
 }
 
@@ -320,7 +324,10 @@ std::string Snapshot(CClient* client, TestDriverPhase phase, bool withPicks) {
   }
   if (CDialog* box = client->GetGameDialog()) {
     DescribeDialog(out, *box, "box");
-    out << " serial=" << client->GetGameDialogSerial() << "\n";
+    out << " serial=" << client->GetGameDialogSerial();
+    if (auto* question = dynamic_cast<const GameDialogBox*>(box)) out << " answered=" << question->answered;
+    if (auto* scores = dynamic_cast<const ScoreDialogBox*>(box)) out << " answered=" << scores->answered;
+    out << "\n";
     DescribeWidgets(out, *box, "box");
   } else {
     out << "box none\n";
@@ -358,6 +365,9 @@ std::string Snapshot(CClient* client, TestDriverPhase phase, bool withPicks) {
   }
   {
     std::lock_guard<std::mutex> hold(d.sentLock);
+    out << "sent_counts";
+    for (const auto& [type, count] : d.sentByType) out << " " << type << "=" << count;
+    out << "\n";
     for (const std::string& line : d.sent) out << "sent " << Quote(line) << "\n";
   }
   return out.str();

@@ -1,0 +1,61 @@
+// A French game of belote through the whole program against the real server and its rules
+// script, with the pointer: New game, the script list in the server's order, Launch, the table
+// of belote with its first question, answered once with its first option.
+#include "tests/client_e2e/client_run.h"
+
+namespace {
+constexpr int kSpace = 32;
+constexpr int kDialogResult = 5005;
+
+// Messages of that type the client has sent so far.
+int CountSent(const Snapshot& s, int type) { return s.Find("sent_counts")->Int(std::to_string(type), 0); }
+
+TEST(BeloteRoad, NewGameLaunchAndTheFirstQuestionAnsweredOnce) {
+  ClientRun run;
+  if (!run.Start("fr")) {
+    if (std::getenv("CI")) FAIL() << run.Why();
+    GTEST_SKIP() << run.Why();
+  }
+  ASSERT_TRUE(run.Ok("key up " + std::to_string(kSpace)));
+  ASSERT_TRUE(run.WaitFor([](const Snapshot& s) { return s.DialogClass() == "CMaindialog"; },
+                          std::chrono::seconds(10)));
+
+  // New game: the server's scripts in its order, the first selected.
+  ASSERT_TRUE(run.Click(*run.Last().Widget("CNewButton")));
+  ASSERT_TRUE(run.WaitFor([](const Snapshot& s) { return s.DialogClass() == "CCreateDialog"; },
+                          std::chrono::seconds(5)));
+  const Snapshot create = run.Last();
+  std::vector<std::string> scripts;
+  for (const SnapshotLine* item : create.All("item")) scripts.push_back(item->Get("text"));
+  EXPECT_EQ(scripts, (std::vector<std::string>{"belote", "tarot"})) << create.text;
+  EXPECT_EQ(create.Widget("CCreateListbox")->Int("selected"), 0);
+  EXPECT_EQ(create.Find("dialog")->Int("depth"), 1);
+
+  // Launch: the table of belote comes, with its question box.
+  ASSERT_TRUE(run.Click(*create.Widget("CCreateLaunchButton")));
+  ASSERT_TRUE(run.WaitFor(
+      [](const Snapshot& s) { return s.Find("game") && s.Find("game")->Int("running") == 1 && s.Find("box", "class", "GameDialogBox"); },
+      std::chrono::seconds(15)))
+      << "no table and question after Launch";
+  EXPECT_EQ(run.Last().Find("game")->Int("containers"), 9) << run.Last().text;
+  EXPECT_EQ(run.Last().All("card").size(), 32u) << run.Last().text;
+  EXPECT_TRUE(run.Last().text.find("sent \"300|belote|Joueur\"") != std::string::npos) << run.Last().text;
+
+  // The first question: its first option, clicked twice, answers once.
+  const Snapshot s = run.Last();
+  const SnapshotLine* box = s.Find("box");
+  EXPECT_EQ(box->Int("answered"), 0) << s.text;
+  const SnapshotLine* first = nullptr;
+  for (const SnapshotLine* w : s.All("widget", "in", "box"))
+    if (w->Get("class") == "GameDialogButton" && w->Int("id") == 1) first = w;
+  ASSERT_TRUE(first) << s.text;
+  const int before = CountSent(s, kDialogResult);
+  ASSERT_TRUE(run.Click(*first));
+  ASSERT_TRUE(run.Click(*first));
+  ASSERT_TRUE(run.WaitFor([&](const Snapshot& after) { return CountSent(after, kDialogResult) > before; },
+                          std::chrono::seconds(5)));
+  ASSERT_TRUE(run.Ok("wait 10"));
+  EXPECT_EQ(CountSent(run.Snap(), kDialogResult), before + 1) << run.Last().text;
+  EXPECT_TRUE(run.Last().text.find("sent \"5005|1\"") != std::string::npos) << run.Last().text;
+}
+}  // namespace

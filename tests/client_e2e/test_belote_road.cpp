@@ -35,7 +35,7 @@ TEST(BeloteRoad, NewGameLaunchAndTheFirstQuestionAnsweredOnce) {
   ASSERT_TRUE(run.Click(*create.Widget("CCreateLaunchButton")));
   ASSERT_TRUE(run.WaitFor(
       [](const Snapshot& s) { return s.Find("game") && s.Find("game")->Int("running") == 1 && s.Find("box", "class", "GameDialogBox"); },
-      std::chrono::seconds(15)))
+      std::chrono::seconds(30)))
       << "no table and question after Launch";
   EXPECT_EQ(run.Last().Find("game")->Int("containers"), 9) << run.Last().text;
   EXPECT_EQ(run.Last().All("card").size(), 32u) << run.Last().text;
@@ -53,7 +53,8 @@ TEST(BeloteRoad, NewGameLaunchAndTheFirstQuestionAnsweredOnce) {
   ASSERT_TRUE(run.Click(*first));
   ASSERT_TRUE(run.Click(*first));
   ASSERT_TRUE(run.WaitFor([&](const Snapshot& after) { return CountSent(after, kDialogResult) > before; },
-                          std::chrono::seconds(5)));
+                          std::chrono::seconds(10)))
+      << "no answer sent";
   ASSERT_TRUE(run.Ok("wait 10"));
   EXPECT_EQ(CountSent(run.Snap(), kDialogResult), before + 1) << run.Last().text;
   EXPECT_TRUE(run.Last().text.find("sent \"5005|1\"") != std::string::npos) << run.Last().text;

@@ -20,6 +20,12 @@ TEST(BeloteRoad, NewGameLaunchAndTheFirstQuestionAnsweredOnce) {
   ASSERT_TRUE(run.WaitFor([](const Snapshot& s) { return s.DialogClass() == "CMaindialog"; },
                           std::chrono::seconds(10)));
 
+  // The server the client started may still be starting on a busy machine.
+  const auto portLimit = Clock::now() + std::chrono::seconds(10);
+  while (!ClientRun::PortAnswers() && Clock::now() < portLimit)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_TRUE(ClientRun::PortAnswers()) << "the client's server does not listen";
+
   // New game: the server's scripts in its order, the first selected.
   ASSERT_TRUE(run.Click(*run.Last().Widget("CNewButton")));
   ASSERT_TRUE(run.WaitFor([](const Snapshot& s) { return s.DialogClass() == "CCreateDialog"; },

@@ -5,4 +5,7 @@ root=$(cd "$(dirname "$0")" && pwd)
 "$root/scripts/setup.sh"
 "$root/scripts/build.sh" build -DCARDTABLE_TESTS=ON -DCARDTABLE_BENCH=ON
 cd "$root/build"
+# Mesa's shader cache stays out of the tests: no files written under the home folder, and no
+# cache thread still busy when a test program exits (the leak checker's stop-the-world trips on it).
+export MESA_SHADER_CACHE_DISABLE=true
 ctest --output-on-failure --no-tests=error -j "$(nproc)"

@@ -171,6 +171,10 @@ class ClientRun {
   // display or the program cannot be started.
   bool Start(const std::string& lang, int width = 1024, int height = 768) {
     if (!display_.Ready()) return why_ = display_.Why(), false;
+    // The server of the test before may still be on its way out (slowly, under the sanitizers);
+    // a client that found it would first send it QUIT, which the tests would see.
+    for (const auto until = Clock::now() + std::chrono::seconds(10); PortAnswers() && Clock::now() < until;)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
     run_ = folder_ / "run";
     user_ = folder_ / "user/";
     mkdir(run_.c_str(), 0755);

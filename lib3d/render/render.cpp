@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <string>
@@ -110,8 +111,11 @@ TextureId CRender::LoadTexture(const char* name) {
   if (image.width == image.height) {
     id = CreateTexture(image.width, image.pixels, image.width, kTextureAlpha);
   } else {
-    uint8_t* square = ResampleImage(image.pixels, image.width, image.height, image.width, image.width);
-    id = square ? CreateTexture(image.width, square, image.width, kTextureAlpha) : kNoTexture;
+    // Straight to the square the texture will have: a picture of 16384 x 1 must not first grow
+    // into a 16384 x 16384 square of a gigabyte.
+    const int side = std::max(1, std::min(image.width, GetOption("D")));
+    uint8_t* square = ResampleImage(image.pixels, image.width, image.height, side, side);
+    id = square ? CreateTexture(side, square, side, kTextureAlpha) : kNoTexture;
     delete[] square;
   }
   FreeImage(&image);

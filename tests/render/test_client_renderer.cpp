@@ -105,6 +105,19 @@ TEST_F(ClientRenderer, GreyFilesAreExpandedAndNonSquareFilesResampledToTheSquare
   EXPECT_EQ(tallTexels[3], 0xFF000000u | (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2]);
 }
 
+// A picture far wider than high goes straight to the largest texture size: a file of a few
+// hundred bytes must not grow into a square of its width (16384 x 16384, a gigabyte) first.
+TEST_F(ClientRenderer, AWideStripBecomesATextureOfTheLargestSizeDirectly) {
+  const OracleImage strip = Image(16384, 1, PNG_COLOR_TYPE_RGB);
+  WriteFile(folder / "strip.png", LibpngEncode(strip, {}));
+  const CTexture* record = r.textures->GetTexture(r.LoadTexture("strip.png"));
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(record->size, r.GetOption("D"));
+  const std::vector<uint32_t> texels = Texels(record->GetD3DTexture());
+  const int side = record->size;
+  for (int y = 0; y < side; y += 37) EXPECT_EQ(texels[y * side + 7], texels[7]) << y;  // every row: the one file row
+}
+
 TEST_F(ClientRenderer, MissingOrUnreadableFilesGiveABlackPlaceholder) {
   WriteFile(folder / "broken.png", {1, 2, 3, 4, 5});
   const std::string tooLong(300, 'n');

@@ -234,6 +234,9 @@ CClient::~CClient() {
   console_ = nullptr;
   delete game_;
   game_ = nullptr;
+  // The cards of a game still on the table belong to the process-wide card list, not to the
+  // table: they go with it, while the renderer that holds their faces is still there.
+  CCard::FreeList();
   if (render_) {
     render_->FreeVideo();
     delete render_;

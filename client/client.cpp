@@ -63,7 +63,7 @@ void CClient::StartUp() {
   SetUpVector(0, 1, 0);
   render_->focal = static_cast<float>(render_->Width);
   render_->InitViewport();
-  ApplyRenderStateList();
+  ApplyClientRenderStates(render_);
   render_->EnableLight(0);
 
   render_->SetState(RS_DEPTH, RV_ON);
@@ -72,7 +72,7 @@ void CClient::StartUp() {
   while (!LogoFrame());
   LogoRelease();
 
-  SetSceneDefaults();
+  SetClientSceneDefaults(render_);
 
   game_ = new CGame(render_);
   game_->SetBackCardName(UsableBackCard(settings.backCard));
@@ -122,30 +122,28 @@ void CClient::AdoptForTest(CRender* render, CGame* game, CConsole* console) {
   console_ = console;
 }
 
-// The frame state every scene starts from: near and far planes, focal, viewport, the render
-// states, the light and the ambient.
-void CClient::SetSceneDefaults() {
-  SetUpVector(0, 1, 0);
-  render_->nearPlane = 100;
-  render_->farPlane = 10000;
-  render_->focal = static_cast<float>(render_->Width);
-  render_->InitViewport();
-  ApplyRenderStateList();
-  render_->EnableLight(0);
-  render_->SetAmbient(0.8f, 0.8f, 0.8f);
-  render_->SetPointLight(0, 500, -100, 500, 1, 1, 1, 0.001f, 10000);
+void ApplyClientRenderStates(CRender* render) {
+  render->SetState(RS_DEPTH, RV_ON);
+  render->SetState(RS_CULL, RV_ON);
+  render->SetState(RS_CULL, RV_CULL_CCW);
+  render->SetState(RS_TEXTURE0, RV_ON);
+  render->SetState(RS_TEXTURE1, RV_ON);
+  render->SetState(RS_BLEND, RV_ON);
+  render->SetState(RS_LIGHTING, RV_ON);
+  render->SetState(RS_SPECULAR, RV_ON);
+  render->SetState(RS_OPTION_K, RV_OPTION_K_ON);
 }
 
-void CClient::ApplyRenderStateList() {
-  render_->SetState(RS_DEPTH, RV_ON);
-  render_->SetState(RS_CULL, RV_ON);
-  render_->SetState(RS_CULL, RV_CULL_CCW);
-  render_->SetState(RS_TEXTURE0, RV_ON);
-  render_->SetState(RS_TEXTURE1, RV_ON);
-  render_->SetState(RS_BLEND, RV_ON);
-  render_->SetState(RS_LIGHTING, RV_ON);
-  render_->SetState(RS_SPECULAR, RV_ON);
-  render_->SetState(RS_OPTION_K, RV_OPTION_K_ON);
+void SetClientSceneDefaults(CRender* render) {
+  SetUpVector(0, 1, 0);
+  render->nearPlane = 100;
+  render->farPlane = 10000;
+  render->focal = static_cast<float>(render->Width);
+  render->InitViewport();
+  ApplyClientRenderStates(render);
+  render->EnableLight(0);
+  render->SetAmbient(0.8f, 0.8f, 0.8f);
+  render->SetPointLight(0, 500, -100, 500, 1, 1, 1, 0.001f, 10000);
 }
 
 void CClient::MainLoop() {
@@ -262,7 +260,7 @@ void CClient::ReinitVideo(int width, int height, int fullScreen) {
   render_->nearPlane = 100;
   render_->farPlane = 10000;
   render_->focal = static_cast<float>(render_->Width);
-  ApplyRenderStateList();
+  ApplyClientRenderStates(render_);
   render_->SetState(RS_TEXTURE_CREATION, RV_MIPMAP_OFF);
   render_->EnableLight(0);
   render_->SetAmbient(0.8f, 0.8f, 0.8f);

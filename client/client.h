@@ -19,6 +19,13 @@ class CKeyboard;
 class CMouse;
 class CRender;
 
+// The render states every scene of the client starts from (depth, culling, texture stages,
+// blending, lighting, specular, option "K").
+void ApplyClientRenderStates(CRender* render);
+// The scene the table is drawn in: up vector, near and far planes, focal, viewport, the render
+// states, the point light at (500, -100, 500) and the ambient.
+void SetClientSceneDefaults(CRender* render);
+
 class CClient : public CDispatchTarget {
  public:
   // Builds the members only; StartUp does the whole start-up and MainLoop runs the game.
@@ -113,8 +120,6 @@ class CClient : public CDispatchTarget {
   void PlaySound(int id) override;
 
  private:
-  void SetSceneDefaults();
-  void ApplyRenderStateList();
   void DrawCornerButtons();
 
   CRender* render_ = nullptr;

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "client/client.h"
 #include "client/net/event_manager.h"
 #include "client/net/network.h"
 #include "client/table/move_manager.h"
@@ -72,21 +73,6 @@ bool AttachDevice(CRender& r) {
   return true;
 }
 
-void SetSceneDefaults(CRender& r) {
-  SetUpVector(0, 1, 0);
-  r.nearPlane = 100;
-  r.farPlane = 10000;
-  r.focal = static_cast<float>(r.Width);
-  r.InitViewport();
-  r.SetState(RS_TEXTURE_CREATION, 8);
-  const int states[][2] = {{RS_DEPTH, 1},    {RS_CULL, 1},     {RS_CULL, 5},     {RS_TEXTURE0, 1},  {RS_TEXTURE1, 1},
-                           {RS_BLEND, 1},    {RS_LIGHTING, 1}, {RS_SPECULAR, 1}, {RS_OPTION_K, 51}};
-  for (const auto& s : states) r.SetState(s[0], s[1]);
-  r.EnableLight(0);
-  r.SetAmbient(0.8f, 0.8f, 0.8f);
-  r.SetPointLight(0, 500, -100, 500, 1, 1, 1, 0.001f, 10000);
-}
-
 Message* Make(int type, std::initializer_list<const char*> params = {}) {
   Message* m = new Message();
   m->SetType(type);
@@ -137,7 +123,8 @@ int main() {
   auto renderer = std::make_unique<CRender>();
   if (!AttachDevice(*renderer)) return 1;
   CRender& r = *renderer;
-  SetSceneDefaults(r);
+  r.SetState(RS_TEXTURE_CREATION, RV_CLAMP_ON);
+  SetClientSceneDefaults(&r);
   TableOutlets& o = Outlets();
   o.playSound = [](int) {};
   o.playMusic = [](int) {};

@@ -11,6 +11,7 @@
 #include <memory>
 #include <thread>
 
+#include "client/client.h"
 #include "client/net/event_manager.h"
 #include "client/net/network.h"
 #include "client/table/move_manager.h"
@@ -36,22 +37,6 @@ uint32_t& Now() {
   return now;
 }
 
-// The client's scene defaults after the logo: the projection, the render states and the light.
-void SetSceneDefaults(CRender& r) {
-  SetUpVector(0, 1, 0);
-  r.nearPlane = 100;
-  r.farPlane = 10000;
-  r.focal = static_cast<float>(r.Width);
-  r.InitViewport();
-  r.SetState(RS_TEXTURE_CREATION, 8);
-  const int states[][2] = {{RS_DEPTH, 1},    {RS_CULL, 1},     {RS_CULL, 5},     {RS_TEXTURE0, 1},  {RS_TEXTURE1, 1},
-                           {RS_BLEND, 1},    {RS_LIGHTING, 1}, {RS_SPECULAR, 1}, {RS_OPTION_K, 51}};
-  for (const auto& s : states) r.SetState(s[0], s[1]);
-  r.EnableLight(0);
-  r.SetAmbient(0.8f, 0.8f, 0.8f);
-  r.SetPointLight(0, 500, -100, 500, 1, 1, 1, 0.001f, 10000);
-}
-
 // A server folder with the game folder's rules scripts and French script list.
 struct ServerFolder {
   ServerFolder() {
@@ -73,7 +58,8 @@ class TableAgainstServer : public ::testing::Test {
     renderer = std::make_unique<CRender>();
     ASSERT_TRUE(AttachNewDevice(*renderer, kWidth, kHeight)) << d3d8::LastRefusal();
     CRender& r = *renderer;
-    SetSceneDefaults(r);
+    r.SetState(RS_TEXTURE_CREATION, RV_CLAMP_ON);
+    SetClientSceneDefaults(&r);
     TableOutlets& o = Outlets();
     o.playSound = [](int) {};
     o.playMusic = [](int) {};

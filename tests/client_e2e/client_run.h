@@ -158,9 +158,9 @@ struct Screenshot {
 
 class ClientRun {
  public:
-  // The game port the client and its server use in these tests; every test that starts the
-  // client holds the CTest resource lock of this port.
-  static constexpr int kPort = 2994;
+  // The game port of this run's client and server: a port free when the run starts, so that
+  // runs of other checkouts on the machine, and a game being played, are never met.
+  int Port() const { return port_; }
 
   ClientRun() = default;
   ~ClientRun() { Stop(); }
@@ -171,10 +171,7 @@ class ClientRun {
   // display or the program cannot be started.
   bool Start(const std::string& lang, int width = 1024, int height = 768) {
     if (!display_.Ready()) return why_ = display_.Why(), false;
-    // The server of the test before may still be on its way out (slowly, under the sanitizers);
-    // a client that found it would first send it QUIT, which the tests would see.
-    for (const auto until = Clock::now() + std::chrono::seconds(10); PortAnswers() && Clock::now() < until;)
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if ((port_ = FreePort()) <= 0) return why_ = "no free port", false;
     run_ = folder_ / "run";
     user_ = folder_ / "user/";
     mkdir(run_.c_str(), 0755);
@@ -194,7 +191,7 @@ class ClientRun {
       if (log >= 0) dup2(log, 1), dup2(log, 2);
       setenv("SDL_VIDEODRIVER", "x11", 1);
       setenv("SDL_AUDIODRIVER", "dummy", 1);
-      setenv("CARDTABLE_PORT", std::to_string(kPort).c_str(), 1);
+      setenv("CARDTABLE_PORT", std::to_string(port_).c_str(), 1);
       setenv("CARDTABLE_TEST_DRIVER", socketPath_.c_str(), 1);
       setenv("CI", "1", 1);  // no page opened at the end
       execl(GAME_FOLDER "/Pelmora", "Pelmora", "-windowed", static_cast<char*>(nullptr));
@@ -312,11 +309,21 @@ class ClientRun {
     return found;
   }
 
-  static bool PortAnswers() {
-    SOCKET s = ConnectLoopback(kPort);
+  bool PortAnswers() const {
+    SOCKET s = ConnectLoopback(port_);
     if (s == INVALID_SOCKET) return false;
     closesocket(s);
     return true;
+  }
+
+  // A port the system has just handed out as free (it gives the same one again only after
+  // going round its whole range).
+  static int FreePort() {
+    SOCKET s = ListenLoopback(0, 1);
+    if (s == INVALID_SOCKET) return -1;
+    const int port = SocketLocalPort(s);
+    closesocket(s);
+    return port;
   }
 
   const std::string& Why() const { return why_; }
@@ -391,6 +398,7 @@ class ClientRun {
   TempFolder folder_;
   std::string run_, user_, socketPath_, why_;
   pid_t client_ = -1;
+  int port_ = -1;
   int driver_ = -1;
   int exitStatus_ = -1;
   Snapshot last_;

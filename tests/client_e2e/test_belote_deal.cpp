@@ -85,9 +85,9 @@ TEST_F(BeloteDeal, AWholeDealFromTheMainMenuBackToItAndOut) {
   ASSERT_TRUE(WaitDialog("CMaindialog"));
   // The server the client started may still be starting on a busy machine.
   const auto portLimit = Clock::now() + std::chrono::seconds(10);
-  while (!ClientRun::PortAnswers() && Clock::now() < portLimit)
+  while (!run.PortAnswers() && Clock::now() < portLimit)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  ASSERT_TRUE(ClientRun::PortAnswers()) << "the client's server does not listen";
+  ASSERT_TRUE(run.PortAnswers()) << "the client's server does not listen";
 
   // New game: the server's list in its order, the first selected.
   ASSERT_TRUE(ClickWidget("CNewButton"));
@@ -257,9 +257,9 @@ TEST_F(BeloteDeal, AWholeDealFromTheMainMenuBackToItAndOut) {
   const auto quitAt = Clock::now();
   run.Click(*run.Last().Widget("CYesbutton"));
   ASSERT_TRUE(run.AwaitExit(std::chrono::seconds(10)));
-  while (ClientRun::PortAnswers() && Clock::now() - quitAt < std::chrono::seconds(5))
+  while (run.PortAnswers() && Clock::now() - quitAt < std::chrono::seconds(5))
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  EXPECT_FALSE(ClientRun::PortAnswers());
+  EXPECT_FALSE(run.PortAnswers());
   while (!run.ProcessesInFolder().empty() && Clock::now() - quitAt < std::chrono::seconds(5))
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   EXPECT_TRUE(run.ProcessesInFolder().empty());

@@ -22,9 +22,9 @@ TEST(BeloteRoad, NewGameLaunchAndTheFirstQuestionAnsweredOnce) {
 
   // The server the client started may still be starting on a busy machine.
   const auto portLimit = Clock::now() + std::chrono::seconds(10);
-  while (!ClientRun::PortAnswers() && Clock::now() < portLimit)
+  while (!run.PortAnswers() && Clock::now() < portLimit)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  ASSERT_TRUE(ClientRun::PortAnswers()) << "the client's server does not listen";
+  ASSERT_TRUE(run.PortAnswers()) << "the client's server does not listen";
 
   // New game: the server's scripts in its order, the first selected.
   ASSERT_TRUE(run.Click(*run.Last().Widget("CNewButton")));

@@ -37,9 +37,9 @@ TEST_P(ClientStart, IntroSkippedMainMenuInItsLanguageThenExitEndsEveryProcess) {
 
   // The server the client started answers on the game port.
   const auto portLimit = Clock::now() + std::chrono::seconds(5);
-  while (!ClientRun::PortAnswers() && Clock::now() < portLimit)
+  while (!run.PortAnswers() && Clock::now() < portLimit)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  EXPECT_TRUE(ClientRun::PortAnswers()) << "the client's server does not listen";
+  EXPECT_TRUE(run.PortAnswers()) << "the client's server does not listen";
 
   // The main menu, its title and buttons from the language's text table (ids by line).
   ASSERT_TRUE(run.WaitFor(ShowsMainMenu, std::chrono::seconds(5))) << "no main menu";
@@ -83,9 +83,9 @@ TEST_P(ClientStart, IntroSkippedMainMenuInItsLanguageThenExitEndsEveryProcess) {
   run.Click(yes);  // the client may end before the last reply
   ASSERT_TRUE(run.AwaitExit(std::chrono::seconds(10))) << "the client did not end";
   EXPECT_TRUE(WIFEXITED(run.ExitStatus()) && WEXITSTATUS(run.ExitStatus()) == 0) << run.Output();
-  while (ClientRun::PortAnswers() && Clock::now() - quitAt < std::chrono::seconds(5))
+  while (run.PortAnswers() && Clock::now() - quitAt < std::chrono::seconds(5))
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  EXPECT_FALSE(ClientRun::PortAnswers()) << "the server still listens 5 s after the quit";
+  EXPECT_FALSE(run.PortAnswers()) << "the server still listens 5 s after the quit";
   while (!run.ProcessesInFolder().empty() && Clock::now() - quitAt < std::chrono::seconds(5))
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   EXPECT_TRUE(run.ProcessesInFolder().empty()) << "a process of the run is still alive";

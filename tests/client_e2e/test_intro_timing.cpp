@@ -76,11 +76,9 @@ TEST(IntroTiming, ClicksDuringTheIntroChangeNothing) {
   ASSERT_TRUE(run.WaitFor(InMainLoop, std::chrono::seconds(10)));
   ASSERT_TRUE(run.Ok("wait 10"));
   const Snapshot menu = run.Snap();
-  // Nothing the clicks could have sent: the start-up's QUIT to a server still on the port (one
-  // of an earlier run, on a loaded machine) is the start-up's own.
+  // Nothing the clicks could have sent.
   std::map<std::string, std::string> sent;
   if (const SnapshotLine* counts = menu.Find("sent_counts")) sent = counts->values;
-  sent.erase("800");
   EXPECT_TRUE(sent.empty()) << menu.text;
   EXPECT_EQ(menu.DialogClass(), "CMaindialog") << menu.text;
   const SnapshotLine* newGame = menu.Widget("CNewButton");

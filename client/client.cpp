@@ -56,6 +56,7 @@ void CClient::StartUp() {
   InstallTrueTypeHooks();
   render_ = new CRender();
   render_->InitVideo(Width, Height, FullScreen);
+  render_->SetWindowIcon("data/icon.png");
   render_->SetState(RS_TEXTURE_CREATION, RV_CLAMP_ON);
   mouse_ = new CMouse(this, render_);
   mouse_->LoadPointer();

@@ -77,6 +77,14 @@ int CRender::InitVideo(int width, int height, int fullScreen) {
   return 1;
 }
 
+int CRender::SetWindowIcon(const char* path) {
+  CImage icon;
+  if (!ReadPng(path, &icon, 0)) return 0;
+  const bool set = gfx::SetIcon(icon.pixels, icon.width, icon.height);
+  FreeImage(&icon);
+  return set ? 1 : 0;
+}
+
 int CRender::BeginFrame() {
   if (!BeginScene()) return 0;
   Clear();

@@ -31,6 +31,9 @@ class CRender : public CRenderer {
   int BeginFrame();
   void EndFrame();
   CCamera* GetCamera() { return camera; }
+  // Gives the window the icon in the PNG file at path (relative to the working folder). 0, the
+  // window keeping the icon it has, when the file cannot be read or there is no video.
+  int SetWindowIcon(const char* path);
   // The PNG file of that name in the engine data folder as a texture with alpha. A missing or
   // unreadable file gives a 32 x 32 black placeholder; a non-square image is resampled to the
   // square of its width.

@@ -95,6 +95,29 @@ bool WindowFullscreen() { return g_screen && g_fullscreen; }
 
 void SetCaption(const char* caption) { SDL_WM_SetCaption(caption, caption); }
 
+bool SetIcon(const uint8_t* rgba, int width, int height) {
+  if (!g_started || !rgba || width <= 0 || height <= 0) return false;
+  // SDL reads the bytes in memory order R, G, B, A whatever the machine's byte order.
+  const uint32_t one = 1;
+  const bool little = *reinterpret_cast<const uint8_t*>(&one) == 1;
+  const Uint32 r = little ? 0x000000ff : 0xff000000, g = little ? 0x0000ff00 : 0x00ff0000;
+  const Uint32 b = little ? 0x00ff0000 : 0x0000ff00, a = little ? 0xff000000 : 0x000000ff;
+  SDL_Surface* icon = SDL_CreateRGBSurfaceFrom(const_cast<uint8_t*>(rgba), width, height, 32, width * 4, r, g, b, a);
+  if (!icon) return false;
+  // SDL's own mask would count every texel that is not wholly clear as opaque, soft edges and
+  // shadows included; one bit a texel, most significant first, rows padded to whole bytes.
+  const int rowBytes = (width + 7) / 8;
+  std::vector<Uint8> mask(static_cast<size_t>(rowBytes) * height, 0);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      if (rgba[(static_cast<size_t>(y) * width + x) * 4 + 3] >= 128)
+        mask[static_cast<size_t>(y) * rowBytes + x / 8] |= static_cast<Uint8>(0x80 >> (x % 8));
+  // SDL keeps its own copy of the picture.
+  SDL_WM_SetIcon(icon, mask.data());
+  SDL_FreeSurface(icon);
+  return true;
+}
+
 void ShowCursor(bool show) { SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE); }
 
 void SwapWindow() {

@@ -3,6 +3,7 @@
 // whatever GL context is current, so the window's context serves it once the window is open.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/gfx/d3d8.h"
@@ -35,6 +36,9 @@ bool WindowOpen();
 bool WindowSize(int* width, int* height);
 bool WindowFullscreen();
 void SetCaption(const char* caption);
+// Gives the window an icon: width × height RGBA pixels, rows top to bottom, transparent where
+// alpha is below half. false when SDL cannot take the picture.
+bool SetIcon(const uint8_t* rgba, int width, int height);
 void ShowCursor(bool show);
 // Shows the frame the backend blitted into the window's back buffer.
 void SwapWindow();

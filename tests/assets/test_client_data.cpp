@@ -176,6 +176,7 @@ const ImageRule kImages[] = {
     {"data/textures/dialog_listbox_scroll.png", 32, 2},
     {"data/textures/dialog_listbox_select.png", 64, 6},
     {"data/textures/pointeur.png", 32, 6},
+    {"data/icon.png", 64, 6},
     {"data/logo/env.png", 128, 2},
     {"data/logo/env1.png", 128, 2},
     {"data/logo/env2.png", 128, 2},

@@ -1,9 +1,12 @@
 // The engine as the client runs it, in the SDL OpenGL window on an X display (Xvfb when there is
 // none): video start with its caption and hidden cursor, frames with a lit textured mesh, 2D quads
-// and text-sized textures, a device loss in the middle, and a screenshot that libpng decodes.
+// and text-sized textures, a device loss in the middle, a screenshot that libpng decodes, and the
+// window's icon read back from the X server.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xutil.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -194,6 +197,71 @@ TEST_F(WindowProgram, FramesSurviveADeviceLossAndAScreenshotDecodes) {
   EXPECT_EQ(LiveObjectCount(), 0);
   // The window stays until the process ends: closing it unloads the GL driver, whose leftovers the
   // leak checker could then not attribute.
+}
+
+// The icon as the window manager sees it: the pixmap and mask of the window's WM hints.
+TEST_F(WindowProgram, TheWindowTakesItsIconFromAPngAndKeepsItsOwnWhenTheFileIsUnreadable) {
+  auto render = std::make_unique<CRender>();
+  ASSERT_EQ(render->InitVideo(kWidth, kHeight, 0), 1) << SDL_GetError();
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  ASSERT_EQ(SDL_GetWMInfo(&info), 1);
+  Display* x = info.info.x11.display;
+  const Window window = info.info.x11.wmwindow;
+  auto iconHints = [&] {
+    info.info.x11.lock_func();
+    XWMHints* hints = XGetWMHints(x, window);
+    XWMHints copy{};
+    if (hints) copy = *hints, XFree(hints);
+    info.info.x11.unlock_func();
+    return copy;
+  };
+
+  TempFolder folder;
+  WriteFileText(folder / "not_a_picture.png", "GIF89a");
+  const long flagsBefore = iconHints().flags & (IconPixmapHint | IconMaskHint);
+  EXPECT_EQ(render->SetWindowIcon((folder / "missing.png").c_str()), 0);
+  EXPECT_EQ(render->SetWindowIcon((folder / "not_a_picture.png").c_str()), 0);
+  EXPECT_EQ(iconHints().flags & (IconPixmapHint | IconMaskHint), flagsBefore);
+
+  // 16 x 16: an opaque red left half, a transparent right half, a half-transparent blue row.
+  OracleImage icon;
+  icon.width = icon.height = 16;
+  icon.colourType = PNG_COLOR_TYPE_RGB_ALPHA;
+  for (int y = 0; y < 16; ++y)
+    for (int px = 0; px < 16; ++px) {
+      const bool red = px < 8, blueRow = y == 15;
+      icon.samples.insert(icon.samples.end(), {uint8_t(red ? 255 : 0), 0, uint8_t(blueRow ? 255 : 0),
+                                               uint8_t(blueRow ? 100 : red ? 255 : 0)});
+      if (blueRow) icon.samples[icon.samples.size() - 4] = 0;
+    }
+  const std::vector<uint8_t> png = LibpngEncode(icon, {});
+  WriteFileText(folder / "icon.png", std::string(png.begin(), png.end()));
+  ASSERT_EQ(render->SetWindowIcon((folder / "icon.png").c_str()), 1);
+
+  const XWMHints hints = iconHints();
+  ASSERT_TRUE(hints.flags & IconPixmapHint);
+  ASSERT_TRUE(hints.flags & IconMaskHint);
+  info.info.x11.lock_func();
+  Window root;
+  int gx, gy;
+  unsigned width = 0, height = 0, border, depth;
+  XGetGeometry(x, hints.icon_pixmap, &root, &gx, &gy, &width, &height, &border, &depth);
+  XImage* colours = XGetImage(x, hints.icon_pixmap, 0, 0, width, height, AllPlanes, ZPixmap);
+  XImage* mask = XGetImage(x, hints.icon_mask, 0, 0, width, height, 1, XYPixmap);
+  info.info.x11.unlock_func();
+  ASSERT_NE(colours, nullptr);
+  ASSERT_NE(mask, nullptr);
+  EXPECT_EQ(width, 16u);
+  EXPECT_EQ(height, 16u);
+  const unsigned long red = colours->red_mask;
+  EXPECT_EQ(XGetPixel(colours, 3, 4) & (red | colours->blue_mask), red);
+  EXPECT_EQ(XGetPixel(mask, 3, 4) & 1, 1u);    // opaque
+  EXPECT_EQ(XGetPixel(mask, 12, 4) & 1, 0u);   // transparent
+  EXPECT_EQ(XGetPixel(mask, 3, 15) & 1, 0u);   // alpha below half counts as transparent
+  XDestroyImage(colours);
+  XDestroyImage(mask);
+  render->FreeVideo();
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "tools/assets/textures/dialog_textures.h"
 #include "tools/assets/textures/logo_images.h"
 #include "tools/assets/textures/table_marks.h"
+#include "tools/assets/textures/window_icon.h"
 #include "tools/assets/texts/html_page.h"
 #include "tools/assets/texts/text_tables.h"
 
@@ -107,6 +108,8 @@ std::vector<DataFile> ClientDataFiles(const std::string& fontFolder) {
   files.push_back(Picture("data/textures/dialog_listbox_scroll.png", Pixels::kRgb, DrawListScroll));
   files.push_back(Picture("data/textures/dialog_listbox_select.png", Pixels::kRgba, DrawListSelect));
   files.push_back(Picture("data/textures/pointeur.png", Pixels::kRgba, DrawPointer));
+
+  files.push_back(Picture("data/icon.png", Pixels::kRgba, DrawWindowIcon));
 
   // The logo intro.
   files.push_back(Picture("data/logo/env.png", Pixels::kRgb, [] { return DrawSphereMap(LogoMetal::kGold); }));

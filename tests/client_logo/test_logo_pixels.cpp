@@ -55,7 +55,7 @@ class LogoPixels : public ::testing::Test {
     LogoRelease();
     if (renderer) renderer->FreeVideo();
     renderer.reset();
-    if (previous[0]) EXPECT_EQ(chdir(previous), 0);
+    if (previous[0]) { EXPECT_EQ(chdir(previous), 0); }
   }
 
   // Draws one frame of the chosen layers at t = 0 and reads it back before it is presented.

@@ -122,17 +122,17 @@ TEST_F(LogoOnRecording, EveryBufferDrawnHasItsEffect) {
     }
     EXPECT_EQ(withEffect, c.materials);
     EXPECT_EQ(scene.edgeBuffer != nullptr, c.shafts);
-    if (scene.edgeBuffer) EXPECT_TRUE(scene.edgeBuffer->effect);
+    if (scene.edgeBuffer) { EXPECT_TRUE(scene.edgeBuffer->effect); }
     for (TextureId id : scene.textures) EXPECT_TRUE(recording->renderer->IsTextureValid(id));
-    if (c.images && c.images != grey) EXPECT_NE(messages.find("env1.png"), std::string::npos) << messages;
-    if (c.sphere || c.glow) EXPECT_NE(messages.find("ERROR"), std::string::npos) << messages;
+    if (c.images && c.images != grey) { EXPECT_NE(messages.find("env1.png"), std::string::npos) << messages; }
+    if (c.sphere || c.glow) { EXPECT_NE(messages.find("ERROR"), std::string::npos) << messages; }
 
     // One draw per material buffer, one per shaft pass, nothing drawn without its effect.
     EXPECT_EQ(IndexedDraws(*recording, kLayerSolid), static_cast<size_t>(c.materials));
     EXPECT_EQ(IndexedDraws(*recording, kLayerEchoes), static_cast<size_t>(2 * c.materials));
     EXPECT_EQ(IndexedDraws(*recording, kLayerShafts), c.shafts ? 2u : 0u);
     EXPECT_EQ(IndexedDraws(*recording, kLayerGlow), scene.disc ? 1u : 0u);
-    if (!scene.mesh) EXPECT_TRUE(scene.bolts.empty());
+    if (!scene.mesh) { EXPECT_TRUE(scene.bolts.empty()); }
 
     // The whole frame runs, then the intro ends on its timeline.
     recording->Forget();

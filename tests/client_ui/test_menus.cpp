@@ -113,7 +113,9 @@ TEST_F(Menus, ARefusalSendsExitClosesTheSocketAndShowsTheBoxOverTheMainMenu) {
     NewGame({"belote"});
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(Launch(c.silent ? nullptr : &c.reply), "300|belote|" + std::string(GetText(14)));
-    if (c.silent) EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(ExchangeTimeoutMs - 50));
+    if (c.silent) {
+      EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(ExchangeTimeoutMs - 50));
+    }
     EXPECT_EQ(peer.Next(), "850");
     EXPECT_TRUE(peer.ClientClosed());
     EXPECT_FALSE(CNetwork::IsConnected());

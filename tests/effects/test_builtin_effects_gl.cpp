@@ -488,7 +488,9 @@ TEST_F(BuiltinEffectsOnGpu, Slots9To18ShadowVolumesCountInTheStencilAndWriteNoCo
     bool moved = false;
     for (size_t i = 0; i < corners.size(); ++i) {
       moved = moved || std::fabs(corners[i].position[2] - 0.5f) > 1e-3f;
-      if (s.edges && mesh[i].tex[0][0] == 0) EXPECT_FLOAT_EQ(corners[i].position[2], 0.5f) << "u = 0 never moves";
+      if (s.edges && mesh[i].tex[0][0] == 0) {
+        EXPECT_FLOAT_EQ(corners[i].position[2], 0.5f) << "u = 0 never moves";
+      }
     }
     EXPECT_EQ(moved, !s.morph || !s.clamped) << "selection by the facing";
     int compared = 0, counted = 0;

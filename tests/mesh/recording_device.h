@@ -31,8 +31,8 @@ class RecordingDevice : public ::testing::Test {
   void TearDown() override {
     g_hardwareVertexProcessing = false;
     renderer.device = nullptr;
-    if (dev) EXPECT_EQ(dev->Release(), 0u);
-    if (d3d) EXPECT_EQ(d3d->Release(), 0u);
+    if (dev) { EXPECT_EQ(dev->Release(), 0u); }
+    if (d3d) { EXPECT_EQ(d3d->Release(), 0u); }
     EXPECT_EQ(d3d8::LiveObjectCount(), 0);
     d3d8::UseOpenGLBackend();
   }

@@ -44,8 +44,9 @@ void ExpectSound(const VYX3D& model) {
     ASSERT_LE(mesh.morphFrameCount, kMaxMorphFrames);
     for (int32_t f = 0; f < mesh.faceCount; ++f)
       for (int k = 0; k < 3; ++k) ASSERT_EQ(mesh.faces[f].corners[k], mesh.vertices + mesh.faces[f].indices[k]);
-    if (mesh.skin)
+    if (mesh.skin) {
       for (int32_t i = 0; i < mesh.vertexCount; ++i) ASSERT_LE(mesh.skin[i].influenceCount, kMaxInfluences);
+    }
     ASSERT_LE(mesh.FrameNamesLength() + (mesh.frameNames ? 1u : 0u), mesh.frameNamesSize);
   }
 }

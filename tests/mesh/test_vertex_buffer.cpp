@@ -135,7 +135,7 @@ TEST_F(VertexBuffer, SettersWriteAtTheirFormatsOffsetsOrNotAtAll) {
       mark(c.blend + 19, 1);
     }
     for (int i = 0; i < b.stride; ++i)
-      if (!written[i]) EXPECT_EQ(v[i], before[i]) << "byte " << i << " written";
+      if (!written[i]) { EXPECT_EQ(v[i], before[i]) << "byte " << i << " written"; }
     b.Release();
   }
 }

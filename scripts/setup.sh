@@ -5,7 +5,7 @@
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config libgtest-dev zlib1g-dev lua5.4
   libsdl1.2-dev libsdl-ttf2.0-dev libsdl-mixer1.2-dev fonts-dejavu-core
-  libgl-dev libegl-dev libegl-mesa0 libgl1-mesa-dri xvfb xauth libpng-dev "$@")
+  libgl-dev libegl-dev libegl-mesa0 libgl1-mesa-dri xvfb xauth libpng-dev libxtst-dev "$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

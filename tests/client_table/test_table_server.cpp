@@ -6,36 +6,21 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <climits>
 #include <cmath>
 #include <memory>
 #include <thread>
 
-#include "client/client.h"
-#include "client/net/event_manager.h"
 #include "client/net/network.h"
-#include "client/table/move_manager.h"
 #include "client/table/placement.h"
 #include "client/table/scene_object.h"
-#include "client/table/table_outlets.h"
-#include "common/user_folder.h"
 #include "lib3d/render/data_folder.h"
 #include "server/protocol.h"
 #include "tests/client/client_fixture.h"
+#include "tests/client_table/gl_table_fixture.h"
 #include "tests/client_table/table_target.h"
-#include "tests/gfx/gl_test_context.h"
-#include "tests/render/recording_renderer.h"
 #include "tests/server/server_harness.h"
-#include "tests/sys/temp_folder.h"
 
 namespace {
-
-constexpr int kWidth = 1024, kHeight = 768;
-
-uint32_t& Now() {
-  static uint32_t now = 0;
-  return now;
-}
 
 // A server folder with the game folder's rules scripts and French script list.
 struct ServerFolder {
@@ -47,60 +32,24 @@ struct ServerFolder {
   TempFolder folder;
 };
 
-class TableAgainstServer : public ::testing::Test {
+class TableAgainstServer : public TableOnGl {
  protected:
   void SetUp() override {
     REQUIRE_GL_CONTEXT();
-    ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
-    ASSERT_EQ(chdir(GAME_FOLDER), 0);  // the client's data paths are relative to the game folder
-    std::snprintf(GamePath, sizeof GamePath, "%s/", user.Path().c_str());
-    d3d8::UseOpenGLBackend();
-    renderer = std::make_unique<CRender>();
-    ASSERT_TRUE(AttachNewDevice(*renderer, kWidth, kHeight)) << d3d8::LastRefusal();
+    SetUpIn(GAME_FOLDER);  // the client's data paths are relative to the game folder
     CRender& r = *renderer;
-    r.SetState(RS_TEXTURE_CREATION, RV_CLAMP_ON);
-    SetClientSceneDefaults(&r);
-    TableOutlets& o = Outlets();
-    o.playSound = [](int) {};
-    o.playMusic = [](int) {};
-    o.stopMusic = [] {};
-    o.ticks = [] { return Now(); };
-    o.mouseState = [](int* x, int* y) { *x = kWidth / 2, *y = kHeight / 2; };
-
-    game = std::make_unique<CGame>(&r);
-    CCard::SetFaceFolders("francais", "default");
-    game->SetBackCardName("BackCard.png");
-    game->LoadCardTextures();
-    CMoveManager::Init();
-    CMoveManager::RestartTiming();
     target = std::make_unique<TableTarget>(*game);
     CEventManager::Init(target.get());
-    CEventManager::SetClock([] { return Now(); });
     SetDataFolder("data\\mesh\\table\\");
     CObjectMesh* table = LoadMesh(&r, "data\\mesh\\table\\scenebar.3d");
     SetDataFolder("data\\textures\\");
     table->Translate(-210, -250, -110);
     game->AddSceneObject(table);
-    CPlayer::SetPlateRenderer(&r);
-    CPlayer::InitTextures("fr");
-    CCard::InitTextures(&r);
-    CContainer::SetRenderer(&r);
-    CContainer::InitTextures();
   }
   void TearDown() override {
     if (!renderer) return;
     CNetwork::Disconnect();
-    CEventManager::Release();
-    game->Reset();
-    game.reset();
-    CMoveManager::Release();
-    CContainer::FreeTextures();
-    CCard::FreeTextures();
-    CPlayer::FreeTextures();
-    ResetOutlets();
-    renderer->FreeVideo();
-    renderer.reset();
-    ASSERT_EQ(chdir(previous), 0);
+    TableOnGl::TearDown();
   }
 
   // The new-game exchange of the new-game dialog, then the receive thread.
@@ -169,21 +118,6 @@ class TableAgainstServer : public ::testing::Test {
     EXPECT_NEAR(step, 0.125f, 1e-3f) << card->GetId();
   }
 
-  gfxtest::Frame Screenshot(const std::string& name) {
-    CRender& r = *renderer;
-    EXPECT_EQ(r.BeginFrame(), 1);
-    game->Draw();
-    r.EndScene();
-    gfxtest::Frame frame = gfxtest::ReadBackBuffer(r.device);
-    gfxtest::WritePng(frame, std::string(previous) + "/" + name + ".png");
-    r.Present();
-    return frame;
-  }
-
-  char previous[PATH_MAX];
-  TempFolder user;
-  std::unique_ptr<CRender> renderer;
-  std::unique_ptr<CGame> game;
   std::unique_ptr<TableTarget> target;
 };
 

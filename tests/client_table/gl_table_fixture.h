@@ -1,0 +1,112 @@
+// A card table drawn on a real GL context (llvmpipe), set up as the client sets it up: the
+// renderer on the OpenGL backend with the client's scene defaults, the shared card, marker and
+// seat-plate textures, the move manager and the event queue (without a target until the test
+// gives it one) on a clock the test drives. The
+// client's data paths are relative, so the table works in the folder the test names.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "client/client.h"
+#include "client/net/event_manager.h"
+#include "client/table/card.h"
+#include "client/table/container.h"
+#include "client/table/game.h"
+#include "client/table/move_manager.h"
+#include "client/table/table_outlets.h"
+#include "common/user_folder.h"
+#include "lib3d/render/render.h"
+#include "tests/gfx/gl_test_context.h"
+#include "tests/render/recording_renderer.h"
+#include "tests/sys/temp_folder.h"
+
+class TableOnGl : public ::testing::Test {
+ protected:
+  static constexpr int kWidth = 1024, kHeight = 768;
+
+  static uint32_t& Now() {
+    static uint32_t now = 0;
+    return now;
+  }
+
+  // The table working in `folder`, which holds the client's data/ tree.
+  void SetUpIn(const char* folder) {
+    ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
+    ASSERT_EQ(chdir(folder), 0);
+    std::snprintf(GamePath, sizeof GamePath, "%s/", user.Path().c_str());
+    d3d8::UseOpenGLBackend();
+    renderer = std::make_unique<CRender>();
+    ASSERT_TRUE(AttachNewDevice(*renderer, kWidth, kHeight)) << d3d8::LastRefusal();
+    CRender& r = *renderer;
+    r.SetState(RS_TEXTURE_CREATION, RV_CLAMP_ON);
+    SetClientSceneDefaults(&r);
+    TableOutlets& o = Outlets();
+    o.playSound = [](int) {};
+    o.playMusic = [](int) {};
+    o.stopMusic = [] {};
+    o.ticks = [] { return Now(); };
+    o.mouseState = [](int* x, int* y) { *x = kWidth / 2, *y = kHeight / 2; };
+
+    CCard::SetCardSize(55, 85);
+    CContainer::ResetIdCounter();
+    game = std::make_unique<CGame>(&r);
+    CCard::SetFaceFolders("francais", "default");
+    game->SetBackCardName("BackCard.png");
+    game->LoadCardTextures();
+    CMoveManager::Init();
+    CMoveManager::RestartTiming();
+    CEventManager::Init(nullptr);
+    CEventManager::SetClock([] { return Now(); });
+    CPlayer::SetPlateRenderer(&r);
+    CPlayer::InitTextures("fr");
+    CCard::InitTextures(&r);
+    CContainer::SetRenderer(&r);
+    CContainer::InitTextures();
+  }
+  void TearDown() override {
+    if (!renderer) return;
+    CEventManager::Release();
+    game->Reset();
+    game.reset();
+    CMoveManager::Release();
+    CContainer::FreeTextures();
+    CCard::FreeTextures();
+    CPlayer::FreeTextures();
+    ResetOutlets();
+    renderer->FreeVideo();
+    renderer.reset();
+    ASSERT_EQ(chdir(previous), 0);
+  }
+
+  // Runs every pending move to its end, 20 ms of the client's time a frame.
+  void SettleMoves() {
+    for (int frame = 0; frame < 1000 && CMoveManager::IsBusy(); ++frame) {
+      Now() += 20;
+      CMoveManager::Update();
+    }
+  }
+
+  // One frame of the table as the main loop draws it, read back and written beside the test
+  // program as `name`.png. The frame's view stays in force for picking.
+  gfxtest::Frame Screenshot(const std::string& name) {
+    CRender& r = *renderer;
+    EXPECT_EQ(r.BeginFrame(), 1);
+    game->Draw();
+    r.EndScene();
+    gfxtest::Frame frame = gfxtest::ReadBackBuffer(r.device);
+    gfxtest::WritePng(frame, std::string(previous) + "/" + name + ".png");
+    r.Present();
+    return frame;
+  }
+
+  char previous[PATH_MAX];
+  TempFolder user;
+  std::unique_ptr<CRender> renderer;
+  std::unique_ptr<CGame> game;
+};

@@ -1,0 +1,235 @@
+// Which card of a fanned hand the pointer picks, against what a real frame shows under it: the
+// hand of the south seat as belote lays it out, eight cards with faces of one plain colour each,
+// drawn on llvmpipe from the south seat's camera. The colour under the pointer names the card
+// on top there, and the pick must give that card, in the zones where neighbours overlap too.
+// A hovered or selected card is drawn raised but picked where it rests, so over a raised card
+// the pick follows the frame drawn with nothing raised.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "client/table/movable.h"
+#include "client/table/placement.h"
+#include "tests/client_table/gl_table_fixture.h"
+
+namespace {
+
+constexpr int kCards = 8;
+// One plain face colour per card, far apart in hue so that the lit faces still tell apart.
+constexpr uint32_t kFaceColours[kCards] = {0xFFFF0000, 0xFFFFFF00, 0xFF00FF00, 0xFF00FFFF,
+                                           0xFF0000FF, 0xFFFF00FF, 0xFFFF8000, 0xFF8000FF};
+constexpr int kNoCard = -1, kUnclear = -2;
+
+// A data tree with the game folder's textures and card back and rim, and a card set "hand"
+// whose faces c0.png .. c7.png are plain colours.
+struct HandFolder {
+  HandFolder() {
+    for (const char* f : {"data", "data/cards", "data/cards/hand", "data/cards/hand/francais"})
+      mkdir((folder / f).c_str(), 0755);
+    EXPECT_EQ(symlink(GAME_FOLDER "/data/textures", (folder / "data/textures").c_str()), 0);
+    EXPECT_EQ(symlink(GAME_FOLDER "/data/cards/back", (folder / "data/cards/back").c_str()), 0);
+    EXPECT_EQ(symlink(GAME_FOLDER "/data/cards/SideCard.png", (folder / "data/cards/SideCard.png").c_str()), 0);
+    for (int i = 0; i < kCards; ++i) {
+      gfxtest::Frame face;
+      face.width = face.height = 64;
+      face.pixels.assign(64 * 64, kFaceColours[i]);
+      EXPECT_TRUE(gfxtest::WritePng(face, folder / ("data/cards/hand/francais/c" + std::to_string(i) + ".png")));
+    }
+  }
+  TempFolder folder;
+};
+
+// The card whose face colour the pixel shows, kNoCard over the black ground, kUnclear on a rim,
+// an edge or anything else.
+int CardShown(uint32_t pixel) {
+  const float r = pixel >> 16 & 255, g = pixel >> 8 & 255, b = pixel & 255;
+  const float top = std::max({r, g, b});
+  if (top < 24) return kNoCard;
+  int best = kUnclear;
+  float bestDistance = 0.06f;
+  for (int i = 0; i < kCards; ++i) {
+    const uint32_t c = kFaceColours[i];
+    const float dr = r / top - (c >> 16 & 255) / 255.0f, dg = g / top - (c >> 8 & 255) / 255.0f,
+                db = b / top - (c & 255) / 255.0f;
+    const float distance = dr * dr + dg * dg + db * db;
+    if (distance < bestDistance) bestDistance = distance, best = i;
+  }
+  return best;
+}
+
+// The card shown at (x, y) when the 3 x 3 pixels around it all show it, else kUnclear: the
+// pick ray runs through a pixel corner, so a pixel on an edge could go either way.
+int CardShownAround(const gfxtest::Frame& f, int x, int y) {
+  if (x < 1 || y < 1 || x + 1 >= static_cast<int>(f.width) || y + 1 >= static_cast<int>(f.height)) return kUnclear;
+  const int shown = CardShown(f.At(x, y));
+  for (int dy = -1; dy <= 1; ++dy)
+    for (int dx = -1; dx <= 1; ++dx)
+      if (CardShown(f.At(x + dx, y + dy)) != shown) return kUnclear;
+  return shown;
+}
+
+struct ScreenPoint {
+  int x, y;
+};
+
+class HandPicking : public TableOnGl {
+ protected:
+  void SetUp() override {
+    REQUIRE_GL_CONTEXT();
+    SetUpIn(data.folder.Path().c_str());
+    // The south seat's hand and camera, as the belote script places them.
+    game->CreateContainer(1, 0, 200, 0, -425, 0, 180, 0, 1);
+    for (int i = 0; i < kCards; ++i)
+      ASSERT_EQ(game->CreateCard(0, 100 + i, 0, i, ("c" + std::to_string(i) + ".png").c_str(), "hand", 1), 0);
+    SettleMoves();
+    CCamera& camera = *renderer->GetCamera();
+    camera.SetPosition(200, 400, -725);
+    camera.SetTarget(200, 0, -175);
+  }
+
+  CCard* Card(int i) { return game->GetCardById(100 + i); }
+  // The card index the pick gives at (x, y), or kNoCard; the hovered card is left as it was.
+  int PickAt(ScreenPoint p) {
+    CCard* hovered = CCard::GetHovered();
+    const int id = game->PickCard(p.x, p.y);
+    CCard::SetHovered(hovered);
+    return id < 0 ? kNoCard : id - 100;
+  }
+  // How many cards, at their resting places, lie under the pointer.
+  int CardsUnder(ScreenPoint p) {
+    int count = 0;
+    for (int i = 0; i < kCards; ++i) {
+      for (int j = 0; j < kCards; ++j) Card(j)->SetMoving(j != i);  // moving cards are not picked
+      count += PickAt(p) == i;
+    }
+    for (int j = 0; j < kCards; ++j) Card(j)->SetMoving(0);
+    return count;
+  }
+  // The pixel under the point (u, v) of card i's face, u across the width and v along the height
+  // in half sizes (v = -1 is the top edge of the picture), with the card at `position`.
+  ScreenPoint OnFace(int i, float u, float v, const CVector3& position) {
+    const CQuaternion& q = Card(i)->GetOrientation();
+    const CVector3 p = Sum(Sum(position, (u * CCard::GetCardWidth() / 2) * LocalX(q)),
+                           Sum((CCard::GetCardThickness() / 2) * LocalY(q), (v * CCard::GetCardHeight() / 2) * LocalZ(q)));
+    return Project(p);
+  }
+  ScreenPoint OnRestingFace(int i, float u, float v) { return OnFace(i, u, v, Card(i)->GetPosition()); }
+  // The same on the card as it is drawn raised: 0.2 card heights towards its top edge.
+  ScreenPoint OnRaisedFace(int i, float u, float v) {
+    const CVector3 raise = (0.2f * CCard::GetCardHeight()) * LocalZ(Card(i)->GetOrientation());
+    return OnFace(i, u, v, Difference(Card(i)->GetPosition(), raise));
+  }
+  // A world point through the device's view and projection of the last frame, in pixels.
+  ScreenPoint Project(const CVector3& p) {
+    CMatrix view, projection;
+    renderer->device->GetTransform(d3d8::D3DTS_VIEW, reinterpret_cast<d3d8::D3DMATRIX*>(&view));
+    renderer->device->GetTransform(d3d8::D3DTS_PROJECTION, reinterpret_cast<d3d8::D3DMATRIX*>(&projection));
+    const auto times = [](const float in[4], const CMatrix& m, float out[4]) {
+      for (int j = 0; j < 4; ++j) out[j] = in[0] * m.m[j] + in[1] * m.m[4 + j] + in[2] * m.m[8 + j] + in[3] * m.m[12 + j];
+    };
+    const float world[4] = {p.x, p.y, p.z, 1};
+    float eye[4], clip[4];
+    times(world, view, eye);
+    times(eye, projection, clip);
+    return ScreenPoint{static_cast<int>(std::lround((clip[0] / clip[3] + 1) * 0.5f * kWidth)),
+                       static_cast<int>(std::lround((1 - clip[1] / clip[3]) * 0.5f * kHeight))};
+  }
+
+  HandFolder data;
+};
+
+TEST_F(HandPicking, ThePickGivesTheCardThatShowsUnderThePointer) {
+  const gfxtest::Frame frame = Screenshot("HandPicking.resting");
+  struct Case {
+    const char* what;
+    int card;
+    float u, v;
+    bool overlap;  // the point lies on two cards or more
+  } cases[] = {
+      {"the middle of the first card", 0, 0.0f, 0.0f, false},
+      {"the middle of the last card", 7, 0.0f, 0.0f, false},
+      {"the left of a middle card, where its neighbour lies too", 3, -0.7f, 0.0f, true},
+      {"the right of the same card", 3, 0.7f, 0.0f, true},
+      {"low on the right of a card, towards the fan's point", 4, 0.6f, 0.6f, true},
+      {"the top right corner of a card, the fan's widest part", 4, 0.75f, -0.8f, true},
+      {"the top left corner of the first card", 0, -0.8f, -0.85f, false},
+      {"the top right corner of the last card", 7, 0.8f, -0.85f, false},
+      {"beside the first card", 0, -1.6f, 0.0f, false},
+      {"above the last card", 7, 0.0f, -1.4f, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ScreenPoint p = OnRestingFace(c.card, c.u, c.v);
+    const int shown = CardShownAround(frame, p.x, p.y);
+    ASSERT_NE(shown, kUnclear) << "at " << p.x << ", " << p.y;
+    EXPECT_EQ(PickAt(p), shown) << "at " << p.x << ", " << p.y;
+    if (c.overlap) {
+      EXPECT_GE(CardsUnder(p), 2) << "at " << p.x << ", " << p.y;
+    }
+  }
+
+  // Every clear pixel over the hand and round it, every third pixel each way.
+  ScreenPoint low = OnRestingFace(0, 0, 0), high = low;
+  for (int i = 0; i < kCards; ++i)
+    for (float u : {-1.0f, 1.0f})
+      for (float v : {-1.0f, 1.0f}) {
+        const ScreenPoint p = OnRestingFace(i, u, v);
+        low = {std::min(low.x, p.x), std::min(low.y, p.y)};
+        high = {std::max(high.x, p.x), std::max(high.y, p.y)};
+      }
+  int checked = 0, onCards = 0;
+  for (int y = low.y - 10; y <= high.y + 10; y += 3)
+    for (int x = low.x - 10; x <= high.x + 10; x += 3) {
+      const int shown = CardShownAround(frame, x, y);
+      if (shown == kUnclear) continue;
+      ++checked;
+      onCards += shown >= 0;
+      ASSERT_EQ(PickAt({x, y}), shown) << "at " << x << ", " << y;
+    }
+  EXPECT_GT(onCards, 500);
+  EXPECT_GT(checked, onCards);
+}
+
+TEST_F(HandPicking, ARaisedCardIsPickedWhereItRests) {
+  const gfxtest::Frame resting = Screenshot("HandPicking.resting");
+  struct Case {
+    const char* what;
+    bool selected;  // raised by the server's selection, else by the hover
+    bool onRaised;  // (u, v) on the card as drawn raised, else as it rests
+    float u, v;
+    int raisedShows;  // what the raised frame shows there: the raised card 4, or kUnclear for
+                      // "another card or the ground"
+  } cases[] = {
+      {"the top edge of the hovered card, beyond where it rests", false, true, 0.0f, -0.9f, 4},
+      {"the top left corner of the hovered card, raised", false, true, -0.6f, -0.85f, 4},
+      {"the right of the hovered card, over the card it covers", false, true, 0.7f, -0.2f, 4},
+      {"the middle of the hovered card, under the cards that cover it", false, true, 0.0f, 0.0f, kUnclear},
+      {"the strip the hover uncovers at the card's resting bottom right", false, false, 0.9f, 0.75f, kUnclear},
+      {"the top edge of a selected card, beyond where it rests", true, true, 0.0f, -0.9f, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CCard::SetHovered(c.selected ? nullptr : Card(4));
+    Card(4)->SetSelected(c.selected);
+    const gfxtest::Frame raised = Screenshot(c.selected ? "HandPicking.selected" : "HandPicking.hovered");
+    const ScreenPoint p = c.onRaised ? OnRaisedFace(4, c.u, c.v) : OnRestingFace(4, c.u, c.v);
+    const int shownRaised = CardShownAround(raised, p.x, p.y), shownResting = CardShownAround(resting, p.x, p.y);
+    ASSERT_NE(shownRaised, kUnclear) << "at " << p.x << ", " << p.y;
+    ASSERT_NE(shownResting, kUnclear) << "at " << p.x << ", " << p.y;
+    if (c.raisedShows == 4) {
+      EXPECT_EQ(shownRaised, 4);
+    } else {
+      EXPECT_NE(shownRaised, 4);
+    }
+    EXPECT_EQ(PickAt(p), shownResting) << "at " << p.x << ", " << p.y;
+  }
+  Card(4)->SetSelected(0);
+  CCard::SetHovered(nullptr);
+}
+
+}  // namespace

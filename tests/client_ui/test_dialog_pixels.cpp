@@ -1,7 +1,7 @@
 // Dialogs drawn for real on a GL context (Mesa llvmpipe, headless) with the textures the build
 // makes: the body colour inside each style, the pressed texture under the pointer's button and
 // the normal one elsewhere, light captions, and the selection bar on the selected row, at two
-// screen sizes. Every frame is written as a PNG beside the program for a look.
+// screen sizes; the list box's pictures shown as they are, opaque. Every frame is written as a PNG beside the program for a look.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -33,17 +33,19 @@ struct Texture {
   ~Texture() { FreeImage(&image); }
   // The texel at (u, v) in 0..1, blended over black by its alpha, as 0xFFRRGGBB.
   uint32_t OverBlack(float u, float v) const {
-    const int x = std::min(image.width - 1, static_cast<int>(u * image.width));
-    const int y = std::min(image.height - 1, static_cast<int>(v * image.height));
-    const uint8_t* p = image.pixels + (static_cast<size_t>(y) * image.width + x) * 4;
+    const uint8_t* p = Texel(u, v);
     auto c = [&](int i) { return static_cast<uint32_t>(p[i] * p[3] / 255); };
     return 0xFF000000u | c(0) << 16 | c(1) << 8 | c(2);
   }
   uint32_t Opaque(float u, float v) const {
+    const uint8_t* p = Texel(u, v);
+    return 0xFF000000u | p[0] << 16 | p[1] << 8 | p[2];
+  }
+  int Alpha(float u, float v) const { return Texel(u, v)[3]; }
+  const uint8_t* Texel(float u, float v) const {
     const int x = std::min(image.width - 1, static_cast<int>(u * image.width));
     const int y = std::min(image.height - 1, static_cast<int>(v * image.height));
-    const uint8_t* p = image.pixels + (static_cast<size_t>(y) * image.width + x) * 4;
-    return 0xFF000000u | p[0] << 16 | p[1] << 8 | p[2];
+    return image.pixels + (static_cast<size_t>(y) * image.width + x) * 4;
   }
   CImage image;
 };
@@ -178,6 +180,23 @@ TEST_P(DialogPixels, ListBoxSelectionBar) {
   const uint32_t selectedRow = At(f, 520, 220), otherRow = At(f, 520, 200);
   EXPECT_GT(Luminance(selectedRow), Luminance(otherRow) + 20);
   EXPECT_GT(Brightest(f, 230, 210, 100, 20), 200);  // "tarot" on the bar
+  // The title's text leaves blending off, so the bar and the rows' ground show their pictures
+  // as they are: what the player sees is the picture itself, opaque.
+  const Texture select("dialog_listbox_select.png"), back("dialog_listbox_back.png");
+  struct Case {
+    const char* what;
+    const Texture& texture;
+    float x, y, u, v;
+  } cases[] = {
+      {"the bar's middle", select, 520, 220, 300.0f / 345, 0.5f},
+      {"the bar's upper edge", select, 520, 210.5f, 300.0f / 345, 0.5f / 20},
+      {"the rows' ground", back, 400, 300, 180.0f / 345, 110.0f / 200},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(c.texture.Alpha(c.u, c.v), 255);
+    EXPECT_TRUE(ColourNear(At(f, c.x, c.y), c.texture.Opaque(c.u, c.v), 6));
+  }
 }
 
 TEST_P(DialogPixels, RulesViewerShowsFifteenLinesWithinItsRows) {

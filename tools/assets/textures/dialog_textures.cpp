@@ -107,18 +107,23 @@ Canvas DrawButton(bool pressed) {
   return c;
 }
 
+// A list box is drawn after its dialog's title text, which leaves blending off, so its back and
+// selection bar reach the screen as they are: both are opaque, the bar already laid over the
+// rows' ground as a translucent amber band would show on it.
+const Color kListGround = Hex(0x0a1424);
+
 Canvas DrawListBack() {
   const int n = 64;
-  Canvas c = Painted(n, [](double, double) { return Hex(0x0a1424, 0.86f); });
-  Bevel(c, 0, 2, 0, Hex(0x02060d, 0.9f), Hex(0x3a4e6e, 0.9f));  // sunken: dark above, light below
+  Canvas c = Painted(n, [](double, double) { return kListGround; });
+  Bevel(c, 0, 2, 0, Hex(0x02060d), Hex(0x3a4e6e));  // sunken: dark above, light below
   return c;
 }
 
 Canvas DrawListSelect() {
   const int n = 64;
   return Painted(n, [](double, double y) {
-    if (y < 3 || y > n - 3) return Hex(0xe0a431, 0.62f);
-    return Hex(0xd08a1a, 0.43f);
+    if (y < 3 || y > n - 3) return Mix(kListGround, Hex(0xe0a431), 0.62);
+    return Mix(kListGround, Hex(0xd08a1a), 0.43);
   });
 }
 

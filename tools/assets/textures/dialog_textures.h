@@ -12,8 +12,8 @@ Canvas DrawDialogBack();         // 256 × 256: menu and settings bodies, deep n
 Canvas DrawQuestionBack();       // 256 × 256: the server's question boxes, deep burgundy
 Canvas DrawScoreBack();          // 256 × 256: the score table, near-black green
 Canvas DrawButton(bool pressed); // 64 × 64: blue-grey, or amber under the pointer
-Canvas DrawListBack();           // 64 × 64: the sunken rows area of a list box
-Canvas DrawListSelect();         // 64 × 64: the translucent band of the selected row
+Canvas DrawListBack();           // 64 × 64, opaque: the sunken rows area of a list box
+Canvas DrawListSelect();         // 64 × 64, opaque: the band of the selected row over the rows' ground
 Canvas DrawListArrow(bool up);   // 32 × 32, opaque: the scroll arrows
 Canvas DrawListScroll();         // 32 × 32, opaque: the scroll trough
 Canvas DrawPointer();            // 32 × 32: the arrow, its tip at texel (0, 0)

@@ -12,6 +12,7 @@
 #include "platform/gfx/gl_conventions.h"
 #include "platform/gfx/gl_fixed_function.h"
 #include "platform/gfx/gl_vertex_input.h"
+#include "platform/gfx/vertex_tween.h"
 #include "platform/gfx/resources.h"
 #include "platform/gfx/shader_records.h"
 #include "platform/gfx/window.h"
@@ -101,6 +102,7 @@ class GLBackend final : public RenderBackend {
     GLuint buffer[kMaxStreams];
     const uint8_t* base[kMaxStreams];
     GLint first;
+    const float* tweened;  // blended positions and normals (vertex_tween.h), or null
     const void* At(UINT stream, UINT offset) const {
       if (base[stream]) return base[stream] + offset;
       return reinterpret_cast<const void*>(uintptr_t(offset));
@@ -116,6 +118,7 @@ class GLBackend final : public RenderBackend {
   int width_ = 0, height_ = 0;
   GLVertexInput input_;
   std::vector<uint8_t> converted_;  // pre-transformed vertices with clip-space positions
+  std::vector<float> tweened_;      // positions and normals of a tweened draw
   unsigned lightsVersion_ = ~0u;
   bool lightsValid_ = false;
   float uploadedConstants_[kVertexShaderConstantCount][4];
@@ -329,6 +332,7 @@ bool GLBackend::PrepareVertices(const DeviceState& state, const DrawCall& call, 
   bool fromMemory = layout.pretransformed;
   for (const VertexElement& e : layout.elements) fromMemory = fromMemory || !call.streamBuffer[e.stream];
   for (UINT s = 0; s < kMaxStreams; ++s) source->buffer[s] = 0, source->base[s] = nullptr;
+  source->tweened = nullptr;
   if (!fromMemory) {
     for (UINT s = 0; s < kMaxStreams; ++s)
       if (call.streamBuffer[s]) source->buffer[s] = input_.Buffer(call.streamBuffer[s], GL_ARRAY_BUFFER);
@@ -360,12 +364,18 @@ void GLBackend::SetFixedFunctionArrays(const DeviceState& state, const DrawCall&
   const VertexLayout& layout = *call.layout;
   input_.Begin();
   const VertexElement* pos = layout.Find(D3DVSDE_POSITION);
-  input_.Array(GLVertexInput::kPosition, source.buffer[pos->stream], source.At(pos->stream, pos->offset),
-               GLsizei(call.streamStride[pos->stream]), layout.pretransformed ? 4 : 3, GL_FLOAT);
-  if (const VertexElement* n = layout.Find(D3DVSDE_NORMAL))
-    input_.Array(GLVertexInput::kNormal, source.buffer[n->stream], source.At(n->stream, n->offset),
-                 GLsizei(call.streamStride[n->stream]), 3, GL_FLOAT);
-  else
+  const VertexElement* n = layout.Find(D3DVSDE_NORMAL);
+  if (source.tweened) {
+    input_.Array(GLVertexInput::kPosition, 0, source.tweened, 24, 3, GL_FLOAT);
+    if (n) input_.Array(GLVertexInput::kNormal, 0, source.tweened + 3, 24, 3, GL_FLOAT);
+  } else {
+    input_.Array(GLVertexInput::kPosition, source.buffer[pos->stream], source.At(pos->stream, pos->offset),
+                 GLsizei(call.streamStride[pos->stream]), layout.pretransformed ? 4 : 3, GL_FLOAT);
+    if (n)
+      input_.Array(GLVertexInput::kNormal, source.buffer[n->stream], source.At(n->stream, n->offset),
+                   GLsizei(call.streamStride[n->stream]), 3, GL_FLOAT);
+  }
+  if (!n)
     input_.DefaultNormal();
   if (const VertexElement* d = layout.Find(D3DVSDE_DIFFUSE))
     input_.Array(GLVertexInput::kColour, source.buffer[d->stream], source.At(d->stream, d->offset),
@@ -578,6 +588,10 @@ void GLBackend::Draw(const DeviceState& state, const DrawCall& call) {
   applied_.valid = true;
   VertexSource source;
   if (!PrepareVertices(state, call, &source)) return;
+  if (DrawTweens(state, call)) {
+    TweenVertices(state, call, source.first, &tweened_);
+    source.tweened = tweened_.data();
+  }
   SetFixedFunctionArrays(state, call, source, units);
   Submit(call, source);
 }

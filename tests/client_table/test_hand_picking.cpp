@@ -90,6 +90,7 @@ class HandPicking : public TableOnGl {
     CCamera& camera = *renderer->GetCamera();
     camera.SetPosition(200, 400, -725);
     camera.SetTarget(200, 0, -175);
+    camera.AddDistance(400);  // as the seat's INIT_PLAYER leaves it
   }
 
   CCard* Card(int i) { return game->GetCardById(100 + i); }

@@ -40,14 +40,13 @@ Canvas DialogBody(Color top, Color bottom, Color frame, float alpha) {
   return c;
 }
 
-// A 2-texel bevel round a rounded rectangle: `light` on the top and left, `dark` on the bottom
-// and right, split along the diagonal.
-void Bevel(Canvas& c, double inset, double width, double radius, Color light, Color dark) {
+// A bevel round the picture's rounded outline, wx texels wide at the sides and wy at the top and
+// bottom: `light` on the top and left, `dark` on the bottom and right, split along the diagonal.
+void Bevel(Canvas& c, double wx, double wy, double rx, double ry, Color light, Color dark) {
   const double n = c.Width();
   Path ring;
-  ring.AddRoundRect(inset, inset, n - 2 * inset, n - 2 * inset, radius, radius);
-  ring.AddRoundRect(inset + width, inset + width, n - 2 * (inset + width), n - 2 * (inset + width),
-                    std::fmax(0, radius - width), std::fmax(0, radius - width), true);
+  ring.AddRoundRect(0, 0, n, n, rx, ry);
+  ring.AddRoundRect(wx, wy, n - 2 * wx, n - 2 * wy, std::fmax(0, rx - wx), std::fmax(0, ry - wy), true);
   c.Fill(ring, kTexels, [=](Vec2 p) { return p.x + p.y < n ? light : dark; });
 }
 
@@ -93,17 +92,20 @@ Canvas DrawScoreBack() {
   return c;
 }
 
+// Buttons are stretched three to four times across and shrunk to half their height, so the
+// bevel and the corners are narrower across than down: about two pixels of bevel each way.
 Canvas DrawButton(bool pressed) {
   const int n = 64;
+  const double rx = 2, ry = 7;
   const Color base = pressed ? Hex(0x9a7426) : Hex(0x5c78a2);
   Canvas c(n, n);
   Path body;
-  body.AddRoundRect(0, 0, n, n, 7, 7);
+  body.AddRoundRect(0, 0, n, n, rx, ry);
   // ±6% about the base tone, lighter at the top (darker when pressed: it sinks).
   const double k = pressed ? -0.06 : 0.06;
   c.Fill(body, kTexels, LinearGradient({0, 0}, Shade(base, 1 + k), {0, double(n)}, Shade(base, 1 - k)));
   const Color light = Shade(base, 1.45), dark = Shade(base, 0.55);
-  Bevel(c, 0, 2, 7, pressed ? dark : light, pressed ? light : dark);
+  Bevel(c, 0.6, 3, rx, ry, pressed ? dark : light, pressed ? light : dark);
   return c;
 }
 
@@ -115,7 +117,8 @@ const Color kListGround = Hex(0x0a1424);
 Canvas DrawListBack() {
   const int n = 64;
   Canvas c = Painted(n, [](double, double) { return kListGround; });
-  Bevel(c, 0, 2, 0, Hex(0x02060d), Hex(0x3a4e6e));  // sunken: dark above, light below
+  // Sunken: dark above, light below; one texel, since the picture is stretched five to nine times.
+  Bevel(c, 1, 1, 0, 0, Hex(0x02060d), Hex(0x3a4e6e));
   return c;
 }
 
@@ -131,7 +134,7 @@ Canvas DrawListArrow(bool up) {
   const int n = 32;
   const Color tone = Hex(0x5c78a2);
   Canvas c = Painted(n, [&](double, double y) { return Mix(Shade(tone, 1.06), Shade(tone, 0.94), y / n); });
-  Bevel(c, 0, 2, 0, Shade(tone, 1.45), Shade(tone, 0.55));
+  Bevel(c, 2, 2, 0, 0, Shade(tone, 1.45), Shade(tone, 0.55));
   Path arrow;
   if (up) {
     arrow.AddPolygon({{16, 7}, {26, 23}, {6, 23}});

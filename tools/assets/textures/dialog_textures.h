@@ -9,7 +9,7 @@ namespace assets {
 
 Canvas DrawDialogBar();          // 64 × 64, opaque: the title bar
 Canvas DrawDialogBack();         // 256 × 256: menu and settings bodies, deep navy
-Canvas DrawQuestionBack();       // 256 × 256: the server's question boxes, deep burgundy
+Canvas DrawQuestionBack();       // 256 × 256: the server's question boxes, deep burgundy, thin where the hand lies
 Canvas DrawScoreBack();          // 256 × 256: the score table, near-black green
 Canvas DrawButton(bool pressed); // 64 × 64: blue-grey, or amber under the pointer
 Canvas DrawListBack();           // 64 × 64, opaque: the sunken rows area of a list box

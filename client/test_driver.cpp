@@ -8,6 +8,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <condition_variable>
@@ -21,6 +22,7 @@
 #include <string>
 #include <thread>
 #include <typeinfo>
+#include <vector>
 
 #include "client/client.h"
 #include "client/net/event_manager.h"
@@ -30,6 +32,10 @@
 #include "client/table/container.h"
 #include "client/table/game.h"
 #include "client/table/move_manager.h"
+#include "client/table/movable.h"
+#include "lib3d/math/matrix.h"
+#include "lib3d/render/camera.h"
+#include "lib3d/render/render.h"
 #include "client/ui/button.h"
 #include "client/ui/component.h"
 #include "client/ui/dialog.h"
@@ -42,7 +48,6 @@
 
 namespace {
 constexpr size_t kSentKept = 32;
-constexpr int kPickStep = 6;  // pixels between the probes of the picking grid
 
 struct Driver {
   // Shared with the listening thread, under `lock`.
@@ -210,49 +215,109 @@ struct Pixel {
   int x = -1, y = -1;
 };
 
-// For each card and each container, a window pixel where the table's picking finds it: the
-// probe nearest the middle of the probes that found it. The hovered card and container are
-// put back as they were.
-void FindPicks(CClient* client, std::map<int, Pixel>* cards, std::map<int, Pixel>* containers) {
+// The window pixels of world points, by running the picking ray backwards: the ray's point at
+// view depth 1 is affine in the pixel, so the rays through three corners give the whole map.
+class ScreenMap {
+ public:
+  explicit ScreenMap(CRender* renderer) : width(renderer->Width), height(renderer->Height) {
+    camera = renderer->GetCamera()->GetPosition();
+    const CVector3 corner = renderer->PickRay(0.0f, 0.0f);
+    const CVector3 right = renderer->PickRay(static_cast<float>(width), 0.0f);
+    const CVector3 down = renderer->PickRay(0.0f, static_cast<float>(height));
+    for (int i = 0; i < 3; ++i) {
+      origin[i] = double(Part(corner, i)) - Part(camera, i);
+      perX[i] = (double(Part(right, i)) - Part(corner, i)) / width;
+      perY[i] = (double(Part(down, i)) - Part(corner, i)) / height;
+    }
+  }
+
+  // The pixel under which the point lies; false when it is behind the camera or off the window.
+  bool Project(const CVector3& point, Pixel* out) const {
+    // point - camera = s * (origin + x * perX + y * perY), solved for s, s * x and s * y.
+    double target[3];
+    for (int i = 0; i < 3; ++i) target[i] = double(Part(point, i)) - Part(camera, i);
+    const double det = Determinant(origin, perX, perY);
+    if (std::fabs(det) < 1e-300) return false;
+    const double s = Determinant(target, perX, perY) / det;
+    if (s <= 0) return false;
+    const double x = Determinant(origin, target, perY) / det / s;
+    const double y = Determinant(origin, perX, target) / det / s;
+    if (!(x >= 0 && y >= 0 && x < width && y < height)) return false;
+    out->x = static_cast<int>(x), out->y = static_cast<int>(y);
+    return true;
+  }
+
+ private:
+  static float Part(const CVector3& v, int i) { return i == 0 ? v.x : i == 1 ? v.y : v.z; }
+  static double Determinant(const double* a, const double* b, const double* c) {
+    return a[0] * (b[1] * c[2] - b[2] * c[1]) - b[0] * (a[1] * c[2] - a[2] * c[1]) +
+           c[0] * (a[1] * b[2] - a[2] * b[1]);
+  }
+  int width, height;
+  CVector3 camera;
+  double origin[3], perX[3], perY[3];
+};
+
+// Card-local probes over the face: across the width and along the height, kept inside the
+// rounded corners.
+constexpr int kProbesAcross = 5, kProbesAlong = 9;
+constexpr float kProbeSpanAcross = 0.8f, kProbeSpanAlong = 0.84f;
+
+// A pixel where the table's picking finds the card: of the probes over its face that the
+// picking finds it under (a card under others shows only part of itself), the one nearest
+// their middle. False when none does.
+bool FindCardPick(CGame* game, const ScreenMap& map, CCard& card, Pixel* out) {
+  const CMatrix pose = PoseMatrix(card.GetPosition(), card.GetOrientation());
+  const float width = CCard::GetCardWidth(), height = CCard::GetCardHeight();
+  std::vector<Pixel> hits;
+  double sx = 0, sy = 0;
+  for (int i = 0; i < kProbesAcross; ++i) {
+    for (int j = 0; j < kProbesAlong; ++j) {
+      const CVector3 local{width * kProbeSpanAcross * (float(i) / (kProbesAcross - 1) - 0.5f),
+                           CCard::GetCardThickness() * 0.5f,
+                           height * kProbeSpanAlong * (float(j) / (kProbesAlong - 1) - 0.5f)};
+      CVector3 world;
+      TransformPoint(&world, &local, &pose);
+      Pixel p;
+      if (!map.Project(world, &p) || game->PickCard(p.x, p.y) != card.GetId()) continue;
+      hits.push_back(p);
+      sx += p.x, sy += p.y;
+    }
+  }
+  if (hits.empty()) return false;
+  const double mx = sx / hits.size(), my = sy / hits.size();
+  double best = 1e300;
+  for (const Pixel& p : hits) {
+    const double dist = (p.x - mx) * (p.x - mx) + (p.y - my) * (p.y - my);
+    if (dist < best) best = dist, *out = p;
+  }
+  return true;
+}
+
+// Window pixels where the table's picking finds the cards asked for (every card when none is
+// named) and each container whose marker the picking finds under its middle. Each probe is
+// confirmed by the picking itself; the hovered card and container are put back as they were.
+void FindPicks(CClient* client, const std::vector<int>& wanted, std::map<int, Pixel>* cards,
+               std::map<int, Pixel>* containers) {
   CGame* game = client->GetGame();
-  if (!game) return;
+  CRender* renderer = client->GetRender();
+  if (!game || !renderer) return;
   CCard* hoveredCard = CCard::GetHovered();
   CContainer* hoveredContainer = CContainer::GetHovered();
-  struct Hits {
-    double sx = 0, sy = 0;
-    std::vector<Pixel> probes;
-  };
-  std::map<int, Hits> cardHits, containerHits;
-  for (int y = kPickStep / 2; y < client->Height; y += kPickStep) {
-    for (int x = kPickStep / 2; x < client->Width; x += kPickStep) {
-      const int card = game->PickCard(x, y);
-      if (card >= 0) {
-        Hits& h = cardHits[card];
-        h.sx += x, h.sy += y;
-        h.probes.push_back({x, y});
-      }
-      const int container = game->PickContainer(x, y);
-      if (container >= 0) {
-        Hits& h = containerHits[container];
-        h.sx += x, h.sy += y;
-        h.probes.push_back({x, y});
-      }
-    }
+  const ScreenMap map(renderer);
+  for (CCard* card : CCard::GetList()) {
+    if (!wanted.empty() && std::find(wanted.begin(), wanted.end(), card->GetId()) == wanted.end()) continue;
+    Pixel p;
+    if (FindCardPick(game, map, *card, &p)) (*cards)[card->GetId()] = p;
+  }
+  for (int i = 0; i < game->GetContainerCount(); ++i) {
+    CContainer* c = game->GetContainer(i);
+    Pixel p;
+    if (c && map.Project(c->GetPosition(), &p) && game->PickContainer(p.x, p.y) == c->GetId())
+      (*containers)[c->GetId()] = p;
   }
   CCard::SetHovered(hoveredCard);
   CContainer::SetHovered(hoveredContainer);
-  auto nearestMiddle = [](std::map<int, Hits>& hits, std::map<int, Pixel>* out) {
-    for (auto& [id, h] : hits) {
-      const double mx = h.sx / h.probes.size(), my = h.sy / h.probes.size();
-      double best = 1e300;
-      for (const Pixel& p : h.probes) {
-        const double dist = (p.x - mx) * (p.x - mx) + (p.y - my) * (p.y - my);
-        if (dist < best) best = dist, (*out)[id] = p;
-      }
-    }
-  };
-  nearestMiddle(cardHits, cards);
-  nearestMiddle(containerHits, containers);
 }
 
 std::string PixelRect(const CComponent& c) {
@@ -295,10 +360,10 @@ void DescribeDialog(std::ostringstream& out, const CDialog& dialog, const char* 
   std::snprintf(rect, sizeof rect, "x=%ld y=%ld w=%ld h=%ld", std::lround(dialog.x * s), std::lround(dialog.y * s),
                 std::lround(dialog.width * s), std::lround(dialog.height * s));
   out << keyword << " id=" << dialog.GetId() << " class=" << ClassName(typeid(dialog))
-      << " style=" << dialog.style << " " << rect;
+      << " style=" << dialog.style << " " << rect << " title=" << Quote(dialog.title);
 }
 
-std::string Snapshot(CClient* client, TestDriverPhase phase, bool withPicks) {
+std::string Snapshot(CClient* client, TestDriverPhase phase, bool withPicks, const std::vector<int>& pickCards) {
   Driver& d = State();
   std::ostringstream out;
   out << "state frame=" << d.frames << " phase=" << (phase == DRIVER_LOGO ? "logo" : "main")
@@ -339,7 +404,7 @@ std::string Snapshot(CClient* client, TestDriverPhase phase, bool withPicks) {
     out << "seat to_play=" << CEventManager::GetCurrentPlayer() << " players=" << CEventManager::GetNbPlayer() << "\n";
     out << "moves busy=" << CMoveManager::IsBusy() << " queue=" << CEventManager::GetQueueLength() << "\n";
     std::map<int, Pixel> cardPicks, containerPicks;
-    if (withPicks) FindPicks(client, &cardPicks, &containerPicks);
+    if (withPicks) FindPicks(client, pickCards, &cardPicks, &containerPicks);
     for (int i = 0; i < game->GetContainerCount(); ++i) {
       const CContainer* c = game->GetContainer(i);
       if (!c) continue;
@@ -446,7 +511,11 @@ bool Execute(CClient* client, TestDriverPhase phase, const std::string& line, st
   if (verb == "snapshot") {
     std::string option;
     words >> option;
-    *reply = Snapshot(client, phase, option == "picks");
+    if (!option.empty() && option != "picks") return *reply = "error snapshot [picks [CARD...]]\n", true;
+    std::vector<int> pickCards;
+    for (int id; words >> id;) pickCards.push_back(id);
+    if (!words.eof()) return *reply = "error snapshot [picks [CARD...]]\n", true;
+    *reply = Snapshot(client, phase, option == "picks", pickCards);
     return true;
   }
   *reply = "error unknown command " + Quote(verb) + "\n";

@@ -52,7 +52,7 @@ bool Step() {
 
 // Back to the main menu once the game has ended: the server is told that the player leaves.
 void ReturnToMenu(CDispatchTarget* target) {
-  CNetwork::Send(new Message(EXIT, 0));
+  CNetwork::SendLast(new Message(EXIT, 0));
   CNetwork::Disconnect();
   if (target) target->ResetTable();
   CEventManager::Clear();

@@ -77,6 +77,12 @@ void CNetwork::StartThread() {
   receiveThread = SDL_CreateThread(ReceiveLoop, reinterpret_cast<void*>(static_cast<intptr_t>(connection)));
 }
 
+void CNetwork::SendLast(Message* message) {
+  // Before the write: the server may close its side before Send even returns.
+  if (receiveThread) stopping.store(1);
+  Send(message);
+}
+
 void CNetwork::SetSendWatcher(void (*watcher)(const Message&)) { sendWatcher = watcher; }
 
 void CNetwork::GetLocalAddress(char* out) {

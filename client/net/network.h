@@ -20,6 +20,10 @@ class CNetwork {
   static void Disconnect();
   // Writes the message as one frame and deletes it. A failed write sets the must-quit flag.
   static void Send(Message* message);
+  // Send of the connection's last message (EXIT), on which the server ends the connection: the
+  // receive thread's read that then fails is the client leaving, not a lost connection. The
+  // caller disconnects next.
+  static void SendLast(Message* message);
   // Called on the sending thread with each message about to be written (the test driver keeps
   // the last ones); null for none.
   static void SetSendWatcher(void (*watcher)(const Message& message));

@@ -117,6 +117,31 @@ TEST_F(Network, EndGameReturnsToTheMenuInOneFrame) {
   EXPECT_EQ(Frame(11), 1);
 }
 
+// The server ends its side of the connection as soon as it reads EXIT. Here it does so even
+// before the frame is written, and the receive thread has all the time it needs to see the end
+// before the client disconnects: leaving is still no lost connection.
+SOCKET closingPeer = INVALID_SOCKET;
+void CloseOnExit(const Message& message) {
+  if (message.GetType() != EXIT) return;
+  shutdown(closingPeer, SHUT_WR);
+  for (int i = 0; i < 40 && !CNetwork::MustQuit(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
+
+TEST_F(Network, AServerClosingOnExitDoesNotEndTheProgram) {
+  LoopbackPeer peer;
+  ASSERT_TRUE(peer.ConnectClient());
+  CNetwork::StartThread();
+  closingPeer = peer.peer;
+  CNetwork::SetSendWatcher(CloseOnExit);
+  CEventManager::Post(new Message(END_GAME, 0));
+  EXPECT_EQ(Frame(11), 1);
+  CNetwork::SetSendWatcher(nullptr);
+  EXPECT_EQ(target.Take(), "ResetTable; KillAllDialogs; KillGameDialog; PushMainMenu");
+  EXPECT_EQ(peer.Next(), "850");
+  EXPECT_FALSE(CNetwork::MustQuit());
+  EXPECT_EQ(Frame(11), 1);
+}
+
 TEST_F(Network, DisconnectStopsABlockedReceiveThread) {
   LoopbackPeer peer;
   ASSERT_TRUE(peer.ConnectClient());

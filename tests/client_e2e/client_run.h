@@ -227,11 +227,37 @@ class ClientRun {
       reply.append(chunk, static_cast<size_t>(n));
     }
   }
-  bool Ok(const std::string& line) { return Command(line) == "ok\n"; }
+  // True when the command's reply is "ok"; otherwise the command and its reply are kept for
+  // the failure's message (Why).
+  bool Ok(const std::string& line) {
+    const std::string reply = Command(line);
+    if (reply == "ok\n") return true;
+    why_ = "\"" + line + "\" answered \"" + reply + "\"" + (driver_ < 0 ? " (the driver's socket closed)" : "");
+    return false;
+  }
 
-  Snapshot Snap(bool picks = false) {
-    last_ = ParseSnapshot(Command(picks ? "snapshot picks" : "snapshot"));
+  Snapshot Snap() {
+    last_ = ParseSnapshot(Command("snapshot"));
     return last_;
+  }
+  // A snapshot whose cards named (every card when none is) carry a pick point, a window pixel
+  // where the table's picking finds them.
+  Snapshot SnapWithPicks(const std::vector<int>& cards = {}) {
+    std::string line = "snapshot picks";
+    for (int id : cards) line += " " + std::to_string(id);
+    last_ = ParseSnapshot(Command(line));
+    return last_;
+  }
+
+  // Clicks the card where the table's picking finds it; false when the picking finds it
+  // nowhere or the click could not be given. `from` gets the index of its container.
+  bool ClickCard(int id, std::string* from = nullptr) {
+    const Snapshot s = SnapWithPicks({id});
+    const SnapshotLine* card = s.Find("card", "id", std::to_string(id));
+    if (!card || card->Get("pick").empty()) return false;
+    if (from) *from = card->Get("container");
+    const std::string pick = card->Get("pick");
+    return ClickAt(std::atoi(pick.c_str()), std::atoi(pick.c_str() + pick.find(',') + 1));
   }
   const Snapshot& Last() const { return last_; }
 

@@ -5,109 +5,32 @@
 // game back to the main menu, the main menu's settings kept in config.ini and the screen size
 // changed, then Exit and Yes. The pointer is warped and buttons and keys pushed, one event a
 // frame; positions come from the snapshots.
-#include <fstream>
-
-#include "tests/client_e2e/client_run.h"
+#include "tests/client_e2e/road.h"
 
 namespace {
-constexpr int kSpace = 32, kEscape = 27;
-constexpr int kWheelDown = 5;
-
-bool InMainLoop(const Snapshot& s) { return s.Phase() == "main"; }
-std::string BoxClass(const Snapshot& s) { return s.Find("box") ? s.Find("box")->Get("class") : ""; }
-
-// The values that config.ini holds for a key; "" when absent.
-std::string Config(const ClientRun& run, const std::string& key) {
-  std::ifstream in(run.UserFolder() + "config.ini");
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.rfind(key + "=", 0) == 0) return line.substr(key.size() + 1);
-  }
-  return "";
-}
-
-// The messages the client sent that are not move acknowledgements, oldest first.
-std::vector<std::string> Sent(const Snapshot& s) {
-  std::vector<std::string> out;
-  for (const SnapshotLine& l : s.lines)
-    if (l.keyword == "sent" && !l.values.empty() && l.values.begin()->first != "\"503\"")
-      out.push_back(l.values.begin()->first);
-  return out;
-}
-
-// The rules file's lines as the viewer shows them: control characters as blanks.
-std::vector<std::string> RulesLines(const std::string& path) {
-  std::vector<std::string> lines;
-  std::ifstream in(path, std::ios::binary);
-  std::string line;
-  while (std::getline(in, line)) {
-    line += '\n';
-    for (char& c : line)
-      if (static_cast<unsigned char>(c) < 32) c = ' ';
-    lines.push_back(line);
-  }
-  return lines;
-}
-
-class BeloteDeal : public testing::Test {
- protected:
-  void TearDown() override { run.Stop(); }
-  // Clicks a widget of the current dialog by class; false when it is not there.
-  bool ClickWidget(const std::string& className, const std::string& where = "dialog") {
-    const Snapshot s = run.Snap();
-    const SnapshotLine* w = s.Widget(className, where);
-    if (!w) ADD_FAILURE() << "no " << className << " in:\n" << s.text;
-    return w && run.Click(*w);
-  }
-  bool WaitDialog(const std::string& className) {
-    if (run.WaitFor([&](const Snapshot& s) { return s.DialogClass() == className; }, std::chrono::seconds(10)))
-      return true;
-    if (run.AwaitExit(std::chrono::seconds(1)))
-      ADD_FAILURE() << "the client ended, status " << run.ExitStatus() << " (signal " << WTERMSIG(run.ExitStatus())
-                    << ")";
-    return false;
-  }
-  ClientRun run;
-};
+class BeloteDeal : public Road {};
 
 TEST_F(BeloteDeal, AWholeDealFromTheMainMenuBackToItAndOut) {
-#ifdef CARDTABLE_SANITIZED_CLIENT
-  GTEST_SKIP() << "a deal clicked through the driver's picking grid is too slow in a sanitized client; the "
-                  "dialog, box and input unit tests run there instead";
-#endif
-  if (!run.Start("fr")) {
-    if (std::getenv("CI")) FAIL() << run.Why();
-    GTEST_SKIP() << run.Why();
+  if (!StartToMainMenu("fr")) {
+    if (!HasFailure()) GTEST_SKIP() << run.Why();
+    return;
   }
-  ASSERT_TRUE(run.Ok("key up " + std::to_string(kSpace)));
-  ASSERT_TRUE(run.WaitFor(InMainLoop, std::chrono::seconds(10)));
-  ASSERT_TRUE(WaitDialog("CMaindialog"));
-  // The server the client started may still be starting on a busy machine.
-  const auto portLimit = Clock::now() + std::chrono::seconds(10);
-  while (!run.PortAnswers() && Clock::now() < portLimit)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  ASSERT_TRUE(run.PortAnswers()) << "the client's server does not listen";
 
   // New game: the server's list in its order, the first selected.
   ASSERT_TRUE(ClickWidget("CNewButton"));
   ASSERT_TRUE(WaitDialog("CCreateDialog")) << run.Last().text;
-  std::vector<std::string> items;
-  for (const SnapshotLine* l : run.Last().All("item")) items.push_back(l->Get("text"));
-  EXPECT_EQ(items, (std::vector<std::string>{"belote", "tarot"}));
+  EXPECT_EQ(Items(run.Last()), (std::vector<std::string>{"belote", "tarot"}));
   EXPECT_EQ(run.Last().Widget("CCreateListbox")->Int("selected"), 0);
 
   // The rules of belote: every line of the file, scrolled by the wheel and the down arrow.
   ASSERT_TRUE(ClickWidget("CCreateRulesButton"));
   ASSERT_TRUE(WaitDialog("CRulesDialog"));
-  items.clear();
-  for (const SnapshotLine* l : run.Last().All("item")) items.push_back(l->Get("text"));
-  EXPECT_EQ(items, RulesLines(std::string(GAME_FOLDER) + "/games/fr/belote.txt"));
+  EXPECT_EQ(Items(run.Last()), RulesLines(std::string(GAME_FOLDER) + "/games/fr/belote.txt"));
   const SnapshotLine list = *run.Last().Widget("CRulesListbox");
   const int listX = list.Int("x") + list.Int("w") / 2, listY = list.Int("y") + list.Int("h") / 2;
   ASSERT_TRUE(run.Ok("warp " + std::to_string(listX) + " " + std::to_string(listY)));
   for (int i = 0; i < 3; ++i)
-    ASSERT_TRUE(run.Ok("button down " + std::to_string(kWheelDown) + " " + std::to_string(listX) + " " +
+    ASSERT_TRUE(run.Ok("button down " + std::to_string(kWheelDownButton) + " " + std::to_string(listX) + " " +
                        std::to_string(listY)));
   ASSERT_TRUE(run.Ok("wait 2"));
   EXPECT_EQ(run.Snap().Widget("CRulesListbox")->Int("top"), 3);
@@ -125,9 +48,9 @@ TEST_F(BeloteDeal, AWholeDealFromTheMainMenuBackToItAndOut) {
       << run.Last().text;
 
   int answers = 0, cards = 0;
-  int lastSerial = 0, lastBest = -1;
+  int lastSerial = 0;
   const auto end = Clock::now() + std::chrono::seconds(60);
-  while (Clock::now() < end) {
+  while (Clock::now() < end && !HasFailure()) {
     Snapshot s = run.Snap();
     ASSERT_FALSE(s.lines.empty()) << "the driver stopped answering";
     if (BoxClass(s) == "ScoreDialogBox") break;
@@ -146,31 +69,9 @@ TEST_F(BeloteDeal, AWholeDealFromTheMainMenuBackToItAndOut) {
       ++answers;
       continue;
     }
-    const SnapshotLine* seat = s.Find("seat");
-    const SnapshotLine* moves = s.Find("moves");
-    const SnapshotLine* best = s.Find("best_move");
-    if (best && best->Int("card") >= 0) lastBest = best->Int("card");
-    if (seat && moves && seat->Int("to_play") == 0 && moves->Int("busy") == 0 && moves->Int("queue") == 0 &&
-        lastBest >= 0) {
-      const std::string id = std::to_string(lastBest);
-      s = run.Snap(true);  // the picking grid only when a card is to be clicked: it takes a while
-      const SnapshotLine* card = s.Find("card", "id", id);
-      if (card && !card->Get("pick").empty()) {
-        const std::string pick = card->Get("pick");
-        const int x = std::atoi(pick.c_str()), y = std::atoi(pick.c_str() + pick.find(',') + 1);
-        const std::string from = card->Get("container");
-        if (!run.ClickAt(x, y)) {
-          const bool ended = run.AwaitExit(std::chrono::seconds(2));
-          FAIL() << "the click on card " << id << " failed; client ended " << ended << ", status " << run.ExitStatus();
-        }
-        ASSERT_TRUE(run.WaitFor([&](const Snapshot& t) {
-          const SnapshotLine* moved = t.Find("card", "id", id);
-          return BoxClass(t) != "" || (moved && moved->Get("container") != from);
-        }, std::chrono::seconds(5))) << "the clicked card did not move: " << run.Last().text;
-        ++cards;
-        lastBest = -1;
-        continue;
-      }
+    if (PlayAdvisedCard(s)) {
+      ++cards;
+      continue;
     }
     run.Ok("wait 2");
   }
@@ -197,8 +98,8 @@ TEST_F(BeloteDeal, AWholeDealFromTheMainMenuBackToItAndOut) {
   bool menu = false;
   for (int tries = 0; tries < 5 && !menu; ++tries) {
     if (BoxClass(run.Snap()) == "GameDialogBox") run.Click(*run.Last().Widget("GameDialogButton", "box"));
-    run.Ok("key down " + std::to_string(kEscape));
-    run.Ok("key up " + std::to_string(kEscape));
+    run.Ok("key down " + std::to_string(kEscapeKey));
+    run.Ok("key up " + std::to_string(kEscapeKey));
     menu = WaitDialog("CGameMenuDialog");
   }
   ASSERT_TRUE(menu) << run.Last().text;
@@ -252,16 +153,7 @@ TEST_F(BeloteDeal, AWholeDealFromTheMainMenuBackToItAndOut) {
   EXPECT_TRUE(body[2] > body[0] + 20 && body[2] < 120) << "the menu is not textured in " << shot.path;
 
   // Exit, Yes: the client and its server end.
-  ASSERT_TRUE(ClickWidget("CExitButton"));
-  ASSERT_TRUE(WaitDialog("CExitdialog"));
-  const auto quitAt = Clock::now();
-  run.Click(*run.Last().Widget("CYesbutton"));
-  ASSERT_TRUE(run.AwaitExit(std::chrono::seconds(10)));
-  while (run.PortAnswers() && Clock::now() - quitAt < std::chrono::seconds(5))
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  EXPECT_FALSE(run.PortAnswers());
-  while (!run.ProcessesInFolder().empty() && Clock::now() - quitAt < std::chrono::seconds(5))
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  EXPECT_TRUE(run.ProcessesInFolder().empty());
+  ASSERT_TRUE(OpenExitDialog());
+  ConfirmExit();
 }
 }  // namespace

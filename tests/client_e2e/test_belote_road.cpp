@@ -1,14 +1,9 @@
 // A French game of belote through the whole program against the real server and its rules
 // script, with the pointer: New game, the script list in the server's order, Launch, the table
 // of belote with its first question, answered once with its first option.
-#include "tests/client_e2e/client_run.h"
+#include "tests/client_e2e/road.h"
 
 namespace {
-constexpr int kSpace = 32;
-constexpr int kDialogResult = 5005;
-
-// Messages of that type the client has sent so far.
-int CountSent(const Snapshot& s, int type) { return s.Find("sent_counts")->Int(std::to_string(type), 0); }
 
 TEST(BeloteRoad, NewGameLaunchAndTheFirstQuestionAnsweredOnce) {
   ClientRun run;
@@ -16,7 +11,7 @@ TEST(BeloteRoad, NewGameLaunchAndTheFirstQuestionAnsweredOnce) {
     if (std::getenv("CI")) FAIL() << run.Why();
     GTEST_SKIP() << run.Why();
   }
-  ASSERT_TRUE(run.Ok("key up " + std::to_string(kSpace)));
+  ASSERT_TRUE(run.Ok("key up " + std::to_string(kSpaceKey)));
   ASSERT_TRUE(run.WaitFor([](const Snapshot& s) { return s.DialogClass() == "CMaindialog"; },
                           std::chrono::seconds(10)));
 
@@ -55,14 +50,14 @@ TEST(BeloteRoad, NewGameLaunchAndTheFirstQuestionAnsweredOnce) {
   for (const SnapshotLine* w : s.All("widget", "in", "box"))
     if (w->Get("class") == "GameDialogButton" && w->Int("id") == 1) first = w;
   ASSERT_TRUE(first) << s.text;
-  const int before = CountSent(s, kDialogResult);
+  const int before = CountSent(s, kDialogResultMessage);
   ASSERT_TRUE(run.Click(*first));
   ASSERT_TRUE(run.Click(*first));
-  ASSERT_TRUE(run.WaitFor([&](const Snapshot& after) { return CountSent(after, kDialogResult) > before; },
+  ASSERT_TRUE(run.WaitFor([&](const Snapshot& after) { return CountSent(after, kDialogResultMessage) > before; },
                           std::chrono::seconds(10)))
       << "no answer sent";
   ASSERT_TRUE(run.Ok("wait 10"));
-  EXPECT_EQ(CountSent(run.Snap(), kDialogResult), before + 1) << run.Last().text;
+  EXPECT_EQ(CountSent(run.Snap(), kDialogResultMessage), before + 1) << run.Last().text;
   EXPECT_TRUE(run.Last().text.find("sent \"5005|1\"") != std::string::npos) << run.Last().text;
 }
 }  // namespace

@@ -1,0 +1,186 @@
+// The steps every whole-program road takes with the real client: the start past the intro to
+// the main menu with its server listening, widgets clicked by class, dialogs and boxes waited
+// for, the messages the client sent, config.ini and the rules files read as the client shows
+// them, and the end by Exit with every process gone. Also what a player sees in a screenshot:
+// the felt's colour, a card's face, a dialog's panel.
+#pragma once
+
+#include <fstream>
+
+#include "tests/client_e2e/client_run.h"
+
+constexpr int kSpaceKey = 32, kEscapeKey = 27;
+constexpr int kWheelDownButton = 5;
+constexpr int kActionMessage = 500, kDialogResultMessage = 5005;
+
+inline std::string BoxClass(const Snapshot& s) { return s.Find("box") ? s.Find("box")->Get("class") : ""; }
+
+// Messages of that type the client has sent so far.
+inline int CountSent(const Snapshot& s, int type) {
+  const SnapshotLine* counts = s.Find("sent_counts");
+  return counts ? counts->Int(std::to_string(type), 0) : 0;
+}
+
+// The last messages the client sent that are not move acknowledgements, oldest first.
+inline std::vector<std::string> Sent(const Snapshot& s) {
+  std::vector<std::string> out;
+  for (const SnapshotLine& l : s.lines)
+    if (l.keyword == "sent" && !l.values.empty() && l.values.begin()->first != "\"503\"")
+      out.push_back(l.values.begin()->first);
+  return out;
+}
+
+// The value config.ini holds for a key; "" when absent.
+inline std::string Config(const ClientRun& run, const std::string& key) {
+  std::ifstream in(run.UserFolder() + "config.ini");
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.rfind(key + "=", 0) == 0) return line.substr(key.size() + 1);
+  }
+  return "";
+}
+
+// The rules file's lines as the viewer shows them: control characters as blanks.
+inline std::vector<std::string> RulesLines(const std::string& path) {
+  std::vector<std::string> lines;
+  std::ifstream in(path, std::ios::binary);
+  std::string line;
+  while (std::getline(in, line)) {
+    line += '\n';
+    for (char& c : line)
+      if (static_cast<unsigned char>(c) < 32) c = ' ';
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+// The texts of the items of the current snapshot's lists.
+inline std::vector<std::string> Items(const Snapshot& s) {
+  std::vector<std::string> items;
+  for (const SnapshotLine* l : s.All("item")) items.push_back(l->Get("text"));
+  return items;
+}
+
+// The text of the widget of that class in the current dialog (or box); "" when absent.
+inline std::string WidgetText(const Snapshot& s, const std::string& className, const std::string& where = "dialog") {
+  const SnapshotLine* w = s.Widget(className, where);
+  return w ? w->Get("text") : "";
+}
+
+// The button of the question box that reads the text; null when none does.
+inline const SnapshotLine* BoxButton(const Snapshot& s, const std::string& text) {
+  for (const SnapshotLine* w : s.All("widget", "in", "box"))
+    if (w->Get("class") == "GameDialogButton" && w->Get("text") == text) return w;
+  return nullptr;
+}
+
+class Road : public testing::Test {
+ protected:
+  void TearDown() override { run.Stop(); }
+
+  // The client started in that language, its intro cut by a key, the main menu up and the
+  // server it started listening; false (with a failure or a skip) when not.
+  bool StartToMainMenu(const std::string& lang) {
+    if (!run.Start(lang)) {
+      if (std::getenv("CI")) ADD_FAILURE() << run.Why();
+      else std::printf("skipped: %s\n", run.Why().c_str());
+      return false;
+    }
+    if (!run.Ok("key up " + std::to_string(kSpaceKey))) return ADD_FAILURE() << run.Why(), false;
+    if (!run.WaitFor([](const Snapshot& s) { return s.Phase() == "main"; }, std::chrono::seconds(10)))
+      return ADD_FAILURE() << "no main loop: " << run.Last().text, false;
+    if (!WaitDialog("CMaindialog")) return false;
+    // The server the client started may still be starting on a busy machine.
+    const auto portLimit = Clock::now() + std::chrono::seconds(10);
+    while (!run.PortAnswers() && Clock::now() < portLimit)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (!run.PortAnswers()) return ADD_FAILURE() << "the client's server does not listen", false;
+    return true;
+  }
+
+  // Clicks a widget of the current dialog (or box) by class; false when it is not there.
+  bool ClickWidget(const std::string& className, const std::string& where = "dialog") {
+    const Snapshot s = run.Snap();
+    const SnapshotLine* w = s.Widget(className, where);
+    if (!w) ADD_FAILURE() << "no " << className << " in:\n" << s.text;
+    const bool clicked = w && run.Click(*w);
+    if (w && !clicked) ADD_FAILURE() << "the click on " << className << " failed: " << run.Why();
+    return clicked;
+  }
+
+  bool WaitDialog(const std::string& className) {
+    if (run.WaitFor([&](const Snapshot& s) { return s.DialogClass() == className; }, std::chrono::seconds(10)))
+      return true;
+    if (run.AwaitExit(std::chrono::seconds(1)))
+      ADD_FAILURE() << "the client ended, status " << run.ExitStatus() << " (signal " << WTERMSIG(run.ExitStatus())
+                    << ")";
+    else
+      ADD_FAILURE() << "no " << className << ":\n" << run.Last().text;
+    return false;
+  }
+
+  // Clicks the box's button that reads the text and waits for the box to go; false when there
+  // is no such button or the box stays.
+  bool AnswerBox(const std::string& text) {
+    const Snapshot s = run.Snap();
+    const SnapshotLine* button = BoxButton(s, text);
+    if (!button) return ADD_FAILURE() << "no button " << text << " in:\n" << s.text, false;
+    const int serial = s.Find("box")->Int("serial");
+    if (!run.Click(*button)) return ADD_FAILURE() << run.Why(), false;
+    if (!run.WaitFor([&](const Snapshot& t) { return !t.Find("box") || t.Find("box")->Int("serial", 0) != serial; },
+                     std::chrono::seconds(5)))
+      return ADD_FAILURE() << "the box stayed after its answer: " << run.Last().text, false;
+    return true;
+  }
+
+  // Plays the card as seat 0: a click where the picking finds it, then the card seen leaving its
+  // container (or a box opened). False when the picking finds it nowhere; a failure when the
+  // card stays.
+  bool PlayCard(int id) {
+    std::string from;
+    if (!run.ClickCard(id, &from)) return false;
+    const std::string key = std::to_string(id);
+    const bool moved = run.WaitFor([&](const Snapshot& t) {
+      const SnapshotLine* card = t.Find("card", "id", key);
+      return BoxClass(t) != "" || (card && card->Get("container") != from);
+    }, std::chrono::seconds(5));
+    if (!moved) ADD_FAILURE() << "the clicked card " << id << " did not move: " << run.Last().text;
+    return moved;
+  }
+
+  // Follows the server's advice for seat 0: keeps the last card it pointed at and, when seat 0 is
+  // to play and no card moves, plays it. True when a card was played.
+  bool PlayAdvisedCard(const Snapshot& s) {
+    const SnapshotLine* seat = s.Find("seat");
+    const SnapshotLine* moves = s.Find("moves");
+    const SnapshotLine* best = s.Find("best_move");
+    if (best && best->Int("card") >= 0) advised_ = best->Int("card");
+    if (!seat || !moves || seat->Int("to_play") != 0 || moves->Int("busy") != 0 || moves->Int("queue") != 0 ||
+        advised_ < 0 || !PlayCard(advised_))
+      return false;
+    advised_ = -1;
+    return true;
+  }
+
+  // From the main menu: Exit; the box that asks whether to quit.
+  bool OpenExitDialog() { return ClickWidget("CExitButton") && WaitDialog("CExitdialog"); }
+
+  // Yes in the exit box: the client, its server and every process of the run end.
+  void ConfirmExit() {
+    const auto quitAt = Clock::now();
+    run.Click(*run.Last().Widget("CYesbutton"));
+    ASSERT_TRUE(run.AwaitExit(std::chrono::seconds(10)));
+    while (run.PortAnswers() && Clock::now() - quitAt < std::chrono::seconds(5))
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(run.PortAnswers());
+    while (!run.ProcessesInFolder().empty() && Clock::now() - quitAt < std::chrono::seconds(5))
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_TRUE(run.ProcessesInFolder().empty());
+  }
+
+  ClientRun run;
+
+ private:
+  int advised_ = -1;
+};

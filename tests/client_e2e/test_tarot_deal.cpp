@@ -1,0 +1,238 @@
+// A deal of tarot played in English through the real client as a person plays it, against the
+// server it starts: the main menu, New game with tarot chosen in its list, the rules of tarot
+// read, Launch, the bidding box answered so that seat 0 takes, the chien shown and taken into
+// the hand, the discard made by clicking six cards the rules accept and confirmed in its box,
+// the cards the computer would play clicked when seat 0 is to play, the score table and its
+// Ok, the in-game menu's End game back to the main menu, then Exit and Yes. The interface texts
+// are checked against the English text table, the boxes' texts against the English script.
+#include <set>
+
+#include "tests/client_e2e/road.h"
+
+namespace {
+// Containers of the tarot table, in the script's order.
+constexpr int kHand = 1, kChien = 5, kDiscard = 10;
+constexpr int kTrumps = 5, kKing = 14;
+
+std::vector<const SnapshotLine*> CardsIn(const Snapshot& s, int container) {
+  return s.All("card", "container", std::to_string(container));
+}
+
+std::set<int> IdsIn(const Snapshot& s, int container) {
+  std::set<int> ids;
+  for (const SnapshotLine* c : CardsIn(s, container)) ids.insert(c->Int("id"));
+  return ids;
+}
+
+bool Idle(const Snapshot& s) {
+  const SnapshotLine* moves = s.Find("moves");
+  return moves && moves->Int("busy") == 0 && moves->Int("queue") == 0;
+}
+
+// A card of the hand that the rules let go to the discard and that is not chosen yet: a suit
+// card other than a king, or once those are all chosen a trump other than the 1 and the 21.
+int NextDiscard(const Snapshot& s) {
+  int trump = -1;
+  for (const SnapshotLine* c : CardsIn(s, kHand)) {
+    if (c->Int("selected") == 1) continue;
+    const int group = c->Int("group"), value = c->Int("value");
+    if (group < kTrumps && value != kKing) return c->Int("id");
+    if (group == kTrumps && value != 1 && value != 21 && trump < 0) trump = c->Int("id");
+  }
+  return trump;
+}
+
+// The texts of the box's labels of that class, in order.
+std::vector<std::string> BoxLabels(const Snapshot& s, const std::string& className) {
+  std::vector<std::string> texts;
+  for (const SnapshotLine* w : s.All("widget", "in", "box"))
+    if (w->Get("class") == className) texts.push_back(w->Get("text"));
+  return texts;
+}
+
+std::vector<std::string> BoxButtons(const Snapshot& s) { return BoxLabels(s, "GameDialogButton"); }
+
+class TarotDeal : public Road {};
+
+TEST_F(TarotDeal, AnEnglishDealWithTheChienAndTheDiscard) {
+  if (!StartToMainMenu("en")) {
+    if (!HasFailure()) GTEST_SKIP() << run.Why();
+    return;
+  }
+  const std::vector<std::string> en = TextTable("en");
+  ASSERT_GT(en.size(), 40u);
+
+  // The main menu in English.
+  Snapshot s = run.Snap();
+  EXPECT_EQ(s.Find("dialog")->Get("title"), en[0]);
+  EXPECT_EQ(WidgetText(s, "CNewButton"), en[37]);
+  EXPECT_EQ(WidgetText(s, "CSettingsButton"), en[6]);
+  EXPECT_EQ(WidgetText(s, "CAboutButton"), en[39]);
+  EXPECT_EQ(WidgetText(s, "CExitButton"), en[5]);
+
+  // New game: the English list of the server, tarot chosen by a press on its row.
+  ASSERT_TRUE(ClickWidget("CNewButton"));
+  ASSERT_TRUE(WaitDialog("CCreateDialog"));
+  s = run.Last();
+  EXPECT_EQ(s.Find("dialog")->Get("title"), en[9]);
+  EXPECT_EQ(WidgetText(s, "CCreateLaunchButton"), en[10]);
+  EXPECT_EQ(WidgetText(s, "CCreateRulesButton"), en[11]);
+  EXPECT_EQ(WidgetText(s, "CCreateBackButton"), en[3]);
+  ASSERT_EQ(Items(s), (std::vector<std::string>{"belote", "tarot"}));
+  const SnapshotLine list = *s.Widget("CCreateListbox");
+  const int rowHeight = list.Int("h") / list.Int("rows");
+  ASSERT_TRUE(run.ClickAt(list.Int("x") + list.Int("w") / 3, list.Int("y") + rowHeight + rowHeight / 2));
+  ASSERT_EQ(run.Snap().Widget("CCreateListbox")->Int("selected"), 1);
+
+  // The rules of tarot, every line of the English file.
+  ASSERT_TRUE(ClickWidget("CCreateRulesButton"));
+  ASSERT_TRUE(WaitDialog("CRulesDialog"));
+  EXPECT_EQ(run.Last().Find("dialog")->Get("title"), en[17]);
+  EXPECT_EQ(Items(run.Last()), RulesLines(std::string(GAME_FOLDER) + "/games/en/tarot.txt"));
+  EXPECT_EQ(WidgetText(run.Last(), "CRulesOkButton"), en[18]);
+  ASSERT_TRUE(ClickWidget("CRulesOkButton"));
+  ASSERT_TRUE(WaitDialog("CCreateDialog"));
+
+  // Launch: the tarot table, its 11 containers and 78 cards.
+  ASSERT_TRUE(ClickWidget("CCreateLaunchButton"));
+  ASSERT_TRUE(run.WaitFor([](const Snapshot& t) { return t.DialogClass().empty() && t.Find("game") &&
+                                                         t.Find("game")->Int("running") == 1 &&
+                                                         t.All("card").size() == 78; },
+                          std::chrono::seconds(10)))
+      << run.Last().text;
+  EXPECT_NE(run.Last().text.find("sent \"300|tarot|" + en[14] + "\""), std::string::npos) << run.Last().text;
+  EXPECT_EQ(run.Last().Find("game")->Int("containers"), 11);
+
+  std::set<int> chien, discard;
+  bool took = false, bidAsked = false, discardConfirmed = false;
+  int answers = 0, cards = 0, discardClicks = 0;
+  int lastSerial = 0;
+  const auto end = Clock::now() + std::chrono::seconds(70);
+  while (Clock::now() < end && !HasFailure()) {
+    s = run.Snap();
+    ASSERT_FALSE(s.lines.empty()) << "the driver stopped answering";
+    if (BoxClass(s) == "ScoreDialogBox") break;
+    if (BoxClass(s) == "GameDialogBox") {
+      const int serial = s.Find("box")->Int("serial");
+      ASSERT_NE(serial, lastSerial) << "a box answered twice";
+      const std::string title = s.Find("box")->Get("title");
+      const std::vector<std::string> buttons = BoxButtons(s);
+      std::string answer;
+      if (title == "Bidding") {
+        // The bids above the best one so far, after Pass; Take or Guard hands seat 0 the chien.
+        EXPECT_EQ(BoxLabels(s, "GameDialogLabel"), std::vector<std::string>{"Your bid?"});
+        ASSERT_FALSE(buttons.empty());
+        EXPECT_EQ(buttons[0], "Pass");
+        EXPECT_LE(buttons.size(), 5u);
+        answer = "Pass";
+        for (const char* bid : {"Take", "Guard"})
+          if (answer == "Pass" && BoxButton(s, bid)) answer = bid;
+        chien = IdsIn(s, kChien);
+        EXPECT_EQ(chien.size(), 6u) << s.text;
+        EXPECT_EQ(CardsIn(s, kHand).size(), 18u);
+        bidAsked = true;
+        took = answer != "Pass";
+      } else if (title == "Discard") {
+        EXPECT_EQ(BoxLabels(s, "GameDialogLabel"), std::vector<std::string>{"Discard these six cards?"});
+        EXPECT_EQ(buttons, std::vector<std::string>{"Confirm"});
+        for (const SnapshotLine* c : CardsIn(s, kHand))
+          if (c->Int("selected") == 1) discard.insert(c->Int("id"));
+        EXPECT_EQ(discard.size(), 6u) << s.text;
+        answer = "Confirm";
+        discardConfirmed = true;
+      } else if (title == "Handful") {
+        EXPECT_EQ(BoxLabels(s, "GameDialogLabel"), std::vector<std::string>{"Show your handful?"});
+        EXPECT_EQ(buttons, (std::vector<std::string>{"Yes", "No"}));
+        answer = "Yes";
+      } else {
+        FAIL() << "a box the tarot script does not show: " << s.text;
+      }
+      ASSERT_TRUE(AnswerBox(answer));
+      lastSerial = serial;
+      ++answers;
+      continue;
+    }
+    if (!Idle(s)) {
+      run.Ok("wait 2");
+      continue;
+    }
+    // The discard: seat 0 took, holds the chien and has not chosen six cards yet.
+    const size_t inHand = CardsIn(s, kHand).size();
+    if (took && !discardConfirmed && inHand == 24) {
+      const int id = NextDiscard(s);
+      ASSERT_GE(id, 0) << "no card may go to the discard: " << s.text;
+      ASSERT_TRUE(run.ClickCard(id)) << "the picking finds card " << id << " nowhere: " << run.Why();
+      ++discardClicks;
+      ASSERT_TRUE(run.WaitFor([&](const Snapshot& t) {
+        const SnapshotLine* card = t.Find("card", "id", std::to_string(id));
+        return card && card->Int("selected") == 1;
+      }, std::chrono::seconds(5))) << "the server did not select card " << id << ": " << run.Last().text;
+      continue;
+    }
+    if (inHand <= 18 && PlayAdvisedCard(s)) {
+      ++cards;
+      continue;
+    }
+    run.Ok("wait 2");
+  }
+  ASSERT_EQ(BoxClass(run.Last()), "ScoreDialogBox") << run.Last().text << "\n" << cards << " cards, " << answers
+                                                    << " answers";
+  ASSERT_TRUE(bidAsked) << "seat 0 was never asked to bid";
+  EXPECT_EQ(cards, 18);
+  if (took) {
+    // The chien went to the hand and the six chosen cards to the discard, and nothing else.
+    EXPECT_TRUE(discardConfirmed);
+    EXPECT_EQ(discardClicks, 6);
+    EXPECT_EQ(IdsIn(run.Last(), kDiscard), discard);
+  } else {
+    std::printf("a computer seat bid over Guard: seat 0 could not take the chien in this deal\n");
+  }
+  // Every card click was sent once as a table action, every answer once as a result.
+  EXPECT_EQ(CountSent(run.Last(), kActionMessage), discardClicks + cards) << run.Last().text;
+  EXPECT_EQ(CountSent(run.Last(), kDialogResultMessage), answers) << run.Last().text;
+
+  // The score table: the English text of the deal's end, the four seats over their columns.
+  const Snapshot score = run.Last();
+  std::vector<std::string> header;
+  for (const SnapshotLine* l : score.All("widget", "in", "box"))
+    if (l->Get("class") == "ScoreDialogLabel" && l->Int("y") < score.Find("box")->Int("y") + 60)
+      header.push_back(l->Get("text"));
+  EXPECT_EQ(header, (std::vector<std::string>{"South", "West", "North", "East"})) << score.text;
+  const std::vector<std::string> labels = BoxLabels(score, "ScoreDialogLabel");
+  EXPECT_NE(std::find(labels.begin(), labels.end(), "End of the deal"), labels.end()) << score.text;
+  ASSERT_TRUE(run.Click(*score.Widget("ScoreDialogButton", "box")));
+  ASSERT_TRUE(run.WaitFor([](const Snapshot& t) { return BoxClass(t) != "ScoreDialogBox"; },
+                          std::chrono::seconds(5)));
+  EXPECT_EQ(CountSent(run.Last(), kDialogResultMessage), answers + 1);
+
+  // Escape while no box is open: the in-game menu in English (a box of the next deal may come
+  // first), End game back to the main menu.
+  bool menu = false;
+  for (int tries = 0; tries < 5 && !menu; ++tries) {
+    if (BoxClass(run.Snap()) == "GameDialogBox") run.Click(*run.Last().Widget("GameDialogButton", "box"));
+    run.Ok("key down " + std::to_string(kEscapeKey));
+    run.Ok("key up " + std::to_string(kEscapeKey));
+    menu = run.WaitFor([](const Snapshot& t) { return t.DialogClass() == "CGameMenuDialog"; },
+                       std::chrono::seconds(5));
+  }
+  ASSERT_TRUE(menu) << run.Last().text;
+  s = run.Last();
+  EXPECT_EQ(s.Find("dialog")->Get("title"), en[24]);
+  EXPECT_EQ(WidgetText(s, "CContinueButton"), en[25]);
+  EXPECT_EQ(WidgetText(s, "COptionButton"), en[6]);
+  EXPECT_EQ(WidgetText(s, "CAideButton"), en[7]);
+  EXPECT_EQ(WidgetText(s, "CEndGameButton"), en[5]);
+  ASSERT_TRUE(ClickWidget("CEndGameButton"));
+  ASSERT_TRUE(WaitDialog("CMaindialog"));
+  EXPECT_EQ(Sent(run.Last()).back(), "\"850\"");
+  EXPECT_EQ(run.Last().Find("game")->Int("running"), 0);
+
+  ASSERT_TRUE(OpenExitDialog());
+  s = run.Last();
+  EXPECT_EQ(s.Find("dialog")->Get("title"), en[20]);
+  EXPECT_EQ(WidgetText(s, "CYesbutton"), en[21]);
+  EXPECT_EQ(WidgetText(s, "CNobutton"), en[22]);
+  EXPECT_EQ(WidgetText(s, "CTextlabel"), en[23]);
+  ConfirmExit();
+}
+}  // namespace

@@ -33,6 +33,18 @@ T* AsObject(IUnknownObject* p) {
   return p ? dynamic_cast<T*>(p) : nullptr;
 }
 
+// A bound texture level keeps its texture alive too: a level's references are its texture's.
+void HoldTarget(SurfaceObject* s) {
+  s->AddInternal();
+  if (TextureObject* t = s->texture()) t->AddInternal();
+}
+
+void DropTarget(SurfaceObject* s) {
+  TextureObject* t = s->texture();
+  s->ReleaseInternal();
+  if (t) t->ReleaseInternal();
+}
+
 }  // namespace
 
 Device::Device(FactoryObject* factory, std::unique_ptr<RenderBackend> backend, RecordingLog* log,
@@ -58,6 +70,8 @@ bool Device::Open() {
   if (params_.EnableAutoDepthStencil)
     depthSurface_ = new SurfaceObject(this, SurfaceObject::Kind::DepthStencil, nullptr, 0, width_, height_,
                                       params_.AutoDepthStencilFormat, D3DPOOL_DEFAULT, D3DUSAGE_DEPTHSTENCIL, true);
+  depthTarget_ = depthSurface_;
+  SendTargets();
   SetDefaultState(&state_, width_, height_);
   if (!params_.EnableAutoDepthStencil) state_.renderStates[D3DRS_ZENABLE] = D3DZB_FALSE;
   return true;
@@ -122,14 +136,19 @@ void Device::ReleaseBindings() {
     state_.indices = nullptr;
     i->ReleaseInternal();
   }
-  if (SurfaceObject* r = renderTarget_) {
-    renderTarget_ = nullptr;
-    if (r != backBuffer_) r->ReleaseInternal();
-  }
-  if (SurfaceObject* d = depthTarget_) {
-    depthTarget_ = nullptr;
-    if (d != depthSurface_) d->ReleaseInternal();
-  }
+  // The device's own surfaces become the target again before the others can go.
+  SurfaceObject* colour = renderTarget_;
+  SurfaceObject* depth = depthTarget_;
+  renderTarget_ = nullptr;
+  depthTarget_ = depthSurface_;
+  SendTargets();
+  if (colour) DropTarget(colour);
+  if (depth && depth != depthSurface_) DropTarget(depth);
+}
+
+void Device::SendTargets() {
+  backend_->SetRenderTarget(renderTarget_ ? renderTarget_ : backBuffer_, depthTarget_,
+                            depthTarget_ && depthTarget_ == depthSurface_);
 }
 
 void Device::Lose(int lostReports) {
@@ -246,6 +265,8 @@ HRESULT Device::Reset(D3DPRESENT_PARAMETERS* params) {
     depthSurface_->DestroyOwned();
     depthSurface_ = nullptr;
   }
+  depthTarget_ = depthSurface_;
+  SendTargets();
   SetDefaultState(&state_, width_, height_);
   if (!p.EnableAutoDepthStencil) state_.renderStates[D3DRS_ZENABLE] = D3DZB_FALSE;
   loss_ = Loss::None;
@@ -297,9 +318,9 @@ HRESULT Device::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR c
   if (count > 4096) return Fail(call(), D3DERR_INVALIDCALL, "Clear: too many rectangles");
   if (flags == 0 || (flags & ~(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)))
     return Fail(call(), D3DERR_INVALIDCALL, "Clear: bad flags");
-  if ((flags & D3DCLEAR_ZBUFFER) && !depthSurface_)
+  if ((flags & D3DCLEAR_ZBUFFER) && !depthTarget_)
     return Fail(call(), D3DERR_INVALIDCALL, "Clear of the depth buffer without one");
-  if ((flags & D3DCLEAR_STENCIL) && (!depthSurface_ || depthSurface_->format() != D3DFMT_D24S8))
+  if ((flags & D3DCLEAR_STENCIL) && (!depthTarget_ || depthTarget_->format() != D3DFMT_D24S8))
     return Fail(call(), D3DERR_INVALIDCALL, "Clear of the stencil buffer without one");
   backend_->Clear(state_, flags, colour, z, stencil, rects, count);
   if (log_) Log(call());
@@ -539,6 +560,8 @@ HRESULT Device::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage,
     return Fail(call(), D3DERR_INVALIDCALL, "texture pool " + PoolName(pool));
   if ((usage & D3DUSAGE_RENDERTARGET) && pool != D3DPOOL_DEFAULT)
     return Fail(call(), D3DERR_INVALIDCALL, "render-target textures live in the DEFAULT pool");
+  if ((usage & D3DUSAGE_RENDERTARGET) && format != D3DFMT_X8R8G8B8 && format != D3DFMT_A8R8G8B8)
+    return Fail(call(), D3DERR_INVALIDCALL, "render-target textures are X8R8G8B8 or A8R8G8B8");
   if ((usage & D3DUSAGE_RENDERTARGET) && !backend_->SupportsRenderTargets())
     return Fail(call(), D3DERR_NOTAVAILABLE, "this backend has no render-target textures");
   auto* t = new TextureObject(this, width, height, levels, usage, format, pool);
@@ -623,15 +646,17 @@ HRESULT Device::SetRenderTarget(IDirect3DSurface8* colour, IDirect3DSurface8* de
   if (!backend_->SupportsRenderTargets() && ((c && c != backBuffer_) || (d && d != depthSurface_)))
     return Fail(call(), D3DERR_NOTAVAILABLE, "this backend draws into the back buffer only");
   if (c) {
-    if (c != backBuffer_) c->AddInternal();
-    if (renderTarget_ && renderTarget_ != backBuffer_) renderTarget_->ReleaseInternal();
+    if (c != backBuffer_) HoldTarget(c);
+    if (renderTarget_) DropTarget(renderTarget_);
     renderTarget_ = c == backBuffer_ ? nullptr : c;
   }
-  if (d != depthSurface_ || d) {
-    if (d && d != depthSurface_) d->AddInternal();
-    if (depthTarget_ && depthTarget_ != depthSurface_) depthTarget_->ReleaseInternal();
-    depthTarget_ = d == depthSurface_ ? nullptr : d;
+  // A null depth surface leaves the device without one, as Direct3D's does.
+  if (d != depthTarget_) {
+    if (d && d != depthSurface_) HoldTarget(d);
+    if (depthTarget_ && depthTarget_ != depthSurface_) DropTarget(depthTarget_);
+    depthTarget_ = d;
   }
+  SendTargets();
   SurfaceObject* now = renderTarget_ ? renderTarget_ : backBuffer_;
   state_.viewport = {0, 0, now->width(), now->height(), 0.0f, 1.0f};
   if (log_) Log(call());
@@ -649,7 +674,7 @@ HRESULT Device::GetRenderTarget(IDirect3DSurface8** surface) {
 
 HRESULT Device::GetDepthStencilSurface(IDirect3DSurface8** surface) {
   if (!surface) return Fail("GetDepthStencilSurface()", D3DERR_INVALIDCALL, "GetDepthStencilSurface without a result");
-  SurfaceObject* s = depthTarget_ ? depthTarget_ : depthSurface_;
+  SurfaceObject* s = depthTarget_;
   if (!s) return Fail("GetDepthStencilSurface()", D3DERR_NOTFOUND, "the device has no depth surface");
   Log("GetDepthStencilSurface() -> " + s->Name());
   s->AddRef();

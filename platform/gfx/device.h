@@ -117,6 +117,8 @@ class Device final : public IDirect3DDevice8, public ObjectBase {
   enum class Loss { None, Lost, NotReset };
   HRESULT Fail(const std::string& call, HRESULT hr, const std::string& why);
   void ReleaseBindings();
+  // Tells the backend the bound colour and depth surfaces.
+  void SendTargets();
   bool ValidatePresentParameters(const D3DPRESENT_PARAMETERS& p, std::string* why) const;
   bool SelectLayout(DrawCall* call);
   HRESULT Draw(D3DPRIMITIVETYPE type, UINT primitiveCount, DrawCall* call);
@@ -131,8 +133,10 @@ class Device final : public IDirect3DDevice8, public ObjectBase {
   DeviceState state_;
   SurfaceObject* backBuffer_ = nullptr;
   SurfaceObject* depthSurface_ = nullptr;  // null without an automatic depth buffer
-  SurfaceObject* renderTarget_ = nullptr;  // bound colour target (internal reference)
-  SurfaceObject* depthTarget_ = nullptr;   // bound depth target (internal reference)
+  SurfaceObject* renderTarget_ = nullptr;  // bound colour target (internal reference); null: the back buffer
+  // The bound depth surface: depthSurface_ (no reference taken), a created one (internal
+  // reference), or null for none.
+  SurfaceObject* depthTarget_ = nullptr;
   bool inScene_ = false;
   Loss loss_ = Loss::None;
   int lostReportsLeft_ = 0;

@@ -135,7 +135,7 @@ HRESULT FactoryObject::CheckDeviceFormat(UINT adapter, D3DDEVTYPE type, D3DFORMA
   if (usage & D3DUSAGE_DEPTHSTENCIL)
     ok = IsDepthFormat(format);
   else if (usage & D3DUSAGE_RENDERTARGET)
-    ok = !openGL_ && resourceType == D3DRTYPE_TEXTURE && (format == D3DFMT_X8R8G8B8 || format == D3DFMT_A8R8G8B8);
+    ok = resourceType == D3DRTYPE_TEXTURE && (format == D3DFMT_X8R8G8B8 || format == D3DFMT_A8R8G8B8);
   else
     ok = resourceType == D3DRTYPE_TEXTURE && IsTextureFormat(format);
   return Result(call, ok ? D3D_OK : D3DERR_NOTAVAILABLE);

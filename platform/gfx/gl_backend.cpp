@@ -1,6 +1,6 @@
-// The OpenGL 2.1 compatibility backend: an FBO back buffer, fixed-function draws from GL buffer
-// objects kept from the CPU copies, ARB vertex and fragment programs for shaders, presentation
-// into the SDL window.
+// The OpenGL 2.1 compatibility backend: an FBO back buffer and render targets (gl_render_targets.h),
+// fixed-function draws from GL buffer objects kept from the CPU copies, ARB vertex and fragment
+// programs for shaders, presentation into the SDL window.
 #include "platform/gfx/gl_backend.h"
 
 #include <cstdio>
@@ -11,6 +11,7 @@
 #include "platform/gfx/gl_api.h"
 #include "platform/gfx/gl_conventions.h"
 #include "platform/gfx/gl_fixed_function.h"
+#include "platform/gfx/gl_render_targets.h"
 #include "platform/gfx/gl_vertex_input.h"
 #include "platform/gfx/vertex_tween.h"
 #include "platform/gfx/resources.h"
@@ -79,13 +80,16 @@ class GLBackend final : public RenderBackend {
   bool Init(std::string* error);
   ~GLBackend() override;
   bool Open(UINT width, UINT height, bool stencil, std::string* error) override;
-  bool SupportsRenderTargets() const override { return false; }
+  // Framebuffer objects are core in the OpenGL 3.0 that Init asks for.
+  bool SupportsRenderTargets() const override { return true; }
+  void SetRenderTarget(SurfaceObject* colour, SurfaceObject* depth, bool backBufferDepth) override;
   void Clear(const DeviceState& state, DWORD flags, D3DCOLOR colour, float z, DWORD stencil, const D3DRECT* rects,
              DWORD rectCount) override;
   void Draw(const DeviceState& state, const DrawCall& call) override;
   void Present() override;
   void ReadBackBuffer(uint8_t* bgra, UINT pitch) override;
   void ForgetTexture(TextureObject* texture) override;
+  void ForgetSurface(SurfaceObject* surface) override { targets_.Forget(surface); }
   void ForgetBuffer(BufferStore* buffer) override { input_.Forget(buffer); }
   void ForgetVertexShader(VertexShaderRecord* shader) override;
   void ForgetPixelShader(PixelShaderRecord* shader) override;
@@ -116,6 +120,7 @@ class GLBackend final : public RenderBackend {
 
   GLuint fbo_ = 0, colour_ = 0, depth_ = 0, white_ = 0;
   int width_ = 0, height_ = 0;
+  GLRenderTargets targets_;
   GLVertexInput input_;
   std::vector<uint8_t> converted_;  // pre-transformed vertices with clip-space positions
   std::vector<float> tweened_;      // positions and normals of a tweened draw
@@ -210,6 +215,7 @@ bool GLBackend::Open(UINT width, UINT height, bool stencil, std::string* error) 
   }
   glDrawBuffer(GL_COLOR_ATTACHMENT0);
   glReadBuffer(GL_COLOR_ATTACHMENT0);
+  targets_.UseBackBuffer(fbo_, depth_, stencil);
   // A new back buffer starts black with the far depth, as a fresh device's does.
   glDisable(GL_SCISSOR_TEST);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -224,7 +230,7 @@ bool GLBackend::Open(UINT width, UINT height, bool stencil, std::string* error) 
 
 void GLBackend::Clear(const DeviceState& state, DWORD flags, D3DCOLOR colour, float z, DWORD stencil,
                       const D3DRECT* rects, DWORD rectCount) {
-  glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, targets_.Framebuffer());
   float c[4];
   ColourToFloats(colour, c);
   glClearColor(c[0], c[1], c[2], c[3]);
@@ -261,7 +267,8 @@ void GLBackend::Upload(TextureObject* t) {
   bool fresh = b.name == 0;
   if (fresh) glGenTextures(1, &b.name);
   glBindTexture(GL_TEXTURE_2D, b.name);
-  if (!fresh && b.uploadedVersion == t->version()) return;
+  // What a render-target texture shows is drawn on the GPU; its CPU copy only starts it.
+  if (!fresh && (b.uploadedVersion == t->version() || (t->usage() & D3DUSAGE_RENDERTARGET))) return;
   GLint internal;
   GLenum format, type;
   if (!TextureUploadFormat(t->format(), &internal, &format, &type)) return;
@@ -426,7 +433,7 @@ void GLBackend::Submit(const DrawCall& call, const VertexSource& source) {
 }
 
 void GLBackend::Draw(const DeviceState& state, const DrawCall& call) {
-  glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, targets_.Framebuffer());
   if (!applied_.valid) {
     glDisable(GL_FOG);
     for (auto& u : applied_.units) u.enabled = false, u.texture = ~0u, u.combiner = false;
@@ -603,6 +610,13 @@ void GLBackend::Present() {
 }
 
 void GLBackend::ReadBackBuffer(uint8_t* bgra, UINT pitch) { ReadBackBufferRows(fbo_, width_, height_, bgra, pitch); }
+
+// The texture's GL texture is made before its level becomes a framebuffer attachment.
+void GLBackend::SetRenderTarget(SurfaceObject* colour, SurfaceObject* depth, bool backBufferDepth) {
+  TextureObject* t = colour->texture();
+  if (t) Upload(t);
+  targets_.Select(colour, t ? t->backend.name : 0, depth, backBufferDepth);
+}
 
 void GLBackend::ForgetTexture(TextureObject* t) {
   if (t->backend.name) glDeleteTextures(1, &t->backend.name);

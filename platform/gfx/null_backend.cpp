@@ -3,6 +3,8 @@
 
 #include <vector>
 
+#include "platform/gfx/resources.h"
+
 namespace d3d8 {
 namespace {
 
@@ -12,12 +14,17 @@ class NullBackend final : public RenderBackend {
     width_ = width;
     height_ = height;
     pixels_.assign(size_t(width) * height, 0);
+    drawingToBackBuffer_ = true;
     return true;
   }
   bool SupportsRenderTargets() const override { return true; }
+  void SetRenderTarget(SurfaceObject* colour, SurfaceObject*, bool) override {
+    drawingToBackBuffer_ = colour->kind() == SurfaceObject::Kind::BackBuffer;
+  }
+  // Only the back buffer keeps pixels: a clear of a render-target texture leaves it alone.
   void Clear(const DeviceState& state, DWORD flags, D3DCOLOR colour, float z, DWORD stencil, const D3DRECT* rects,
              DWORD rectCount) override {
-    if (!(flags & D3DCLEAR_TARGET)) return;
+    if (!(flags & D3DCLEAR_TARGET) || !drawingToBackBuffer_) return;
     const D3DVIEWPORT8& v = state.viewport;
     for (UINT y = v.Y; y < v.Y + v.Height && y < height_; ++y)
       for (UINT x = v.X; x < v.X + v.Width && x < width_; ++x) {
@@ -41,6 +48,7 @@ class NullBackend final : public RenderBackend {
       }
   }
   void ForgetTexture(TextureObject*) override {}
+  void ForgetSurface(SurfaceObject*) override {}
   void ForgetBuffer(BufferStore*) override {}
   void ForgetVertexShader(VertexShaderRecord*) override {}
   void ForgetPixelShader(PixelShaderRecord*) override {}
@@ -48,6 +56,7 @@ class NullBackend final : public RenderBackend {
  private:
   UINT width_ = 0, height_ = 0;
   std::vector<DWORD> pixels_;
+  bool drawingToBackBuffer_ = true;
 };
 
 }  // namespace

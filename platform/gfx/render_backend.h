@@ -1,5 +1,6 @@
-// The narrow interface between the device front end and what draws: back-buffer set-up, clears,
-// draws from the buffers (or memory) under a state snapshot, presentation and back-buffer read-back.
+// The narrow interface between the device front end and what draws: back-buffer set-up, the render
+// target, clears, draws from the buffers (or memory) under a state snapshot, presentation and
+// back-buffer read-back.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +12,7 @@
 namespace d3d8 {
 
 class TextureObject;
+class SurfaceObject;
 struct BufferStore;
 struct VertexShaderRecord;
 struct PixelShaderRecord;
@@ -42,6 +44,10 @@ class RenderBackend {
   // (Re)creates the back buffer and depth buffer; false when that is not possible.
   virtual bool Open(UINT width, UINT height, bool stencil, std::string* error) = 0;
   virtual bool SupportsRenderTargets() const = 0;
+  // Where clears and draws go from now on: colour is the back buffer's surface or a level of a
+  // render-target texture, depth the depth surface (null: none), backBufferDepth whether that is
+  // the device's own depth buffer. Open makes the back buffer and its depth buffer the target.
+  virtual void SetRenderTarget(SurfaceObject* colour, SurfaceObject* depth, bool backBufferDepth) = 0;
   // rects null: the whole viewport.
   virtual void Clear(const DeviceState& state, DWORD flags, D3DCOLOR colour, float z, DWORD stencil,
                      const D3DRECT* rects, DWORD rectCount) = 0;
@@ -51,6 +57,7 @@ class RenderBackend {
   virtual void ReadBackBuffer(uint8_t* bgra, UINT pitch) = 0;
   // Resources tell the backend when they go, so it can drop what it made for them.
   virtual void ForgetTexture(TextureObject* texture) = 0;
+  virtual void ForgetSurface(SurfaceObject* surface) = 0;
   virtual void ForgetBuffer(BufferStore* buffer) = 0;
   virtual void ForgetVertexShader(VertexShaderRecord* shader) = 0;
   virtual void ForgetPixelShader(PixelShaderRecord* shader) = 0;

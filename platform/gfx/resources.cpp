@@ -76,6 +76,7 @@ SurfaceObject::SurfaceObject(Device* device, Kind kind, TextureObject* texture, 
 }
 
 SurfaceObject::~SurfaceObject() {
+  device_->backend()->ForgetSurface(this);
   if (!owned_) {
     device_->UnregisterDefaultResource(this);
     device_->ReleaseInternal();

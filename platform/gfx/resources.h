@@ -49,6 +49,7 @@ class SurfaceObject final : public IDirect3DSurface8, public ObjectBase {
 
   Kind kind() const { return kind_; }
   TextureObject* texture() const { return texture_; }
+  UINT level() const { return level_; }
   UINT width() const { return width_; }
   UINT height() const { return height_; }
   D3DFORMAT format() const { return format_; }
@@ -57,6 +58,10 @@ class SurfaceObject final : public IDirect3DSurface8, public ObjectBase {
   void Resize(UINT width, UINT height, D3DFORMAT format);
   // Owned surfaces die with their container.
   void DestroyOwned();
+
+  // What the backend made for the surface: the framebuffer of a render-target level, the
+  // renderbuffer of a created depth surface; 0 until it is first drawn into.
+  unsigned backendName = 0;
 
  protected:
   void OnLastExternalRelease() override;

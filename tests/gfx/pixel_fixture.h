@@ -62,11 +62,12 @@ class Pixels : public ::testing::Test {
     EXPECT_EQ(d3d->Release(), 0u);
     EXPECT_EQ(LiveObjectCount(), 0);
   }
-  gfxtest::Frame Finish() {
+  // The back buffer, also written as <suite>.<test><suffix>.png.
+  gfxtest::Frame Finish(const std::string& suffix = "") {
     dev->EndScene();
     gfxtest::Frame f = gfxtest::ReadBackBuffer(dev);
     const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(info->test_suite_name()) + "." + info->name();
+    std::string name = std::string(info->test_suite_name()) + "." + info->name() + suffix;
     std::replace(name.begin(), name.end(), '/', '_');
     gfxtest::WritePng(f, name + ".png");
     dev->BeginScene();

@@ -407,6 +407,66 @@ TEST_F(Recording, BackBufferReadBackShowsTheClearColour) {
   back->Release();
 }
 
+TEST_F(Recording, RenderTargetsPairWithTheirDepthSurfaceAndReturnAtReset) {
+  IDirect3DTexture8* rt = nullptr;
+  EXPECT_EQ(dev->CreateTexture(32, 32, 1, D3DUSAGE_RENDERTARGET, D3DFMT_R5G6B5, D3DPOOL_DEFAULT, &rt),
+            D3DERR_INVALIDCALL);
+  ASSERT_EQ(dev->CreateTexture(32, 32, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &rt), D3D_OK);
+  IDirect3DSurface8 *colour = nullptr, *back = nullptr, *own = nullptr, *stencilDepth = nullptr, *seen = nullptr;
+  ASSERT_EQ(rt->GetSurfaceLevel(0, &colour), D3D_OK);
+  ASSERT_EQ(dev->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &back), D3D_OK);
+  ASSERT_EQ(dev->GetDepthStencilSurface(&own), D3D_OK);
+  ASSERT_EQ(dev->CreateDepthStencilSurface(32, 32, D3DFMT_D24S8, D3DMULTISAMPLE_NONE, &stencilDepth), D3D_OK);
+  ASSERT_EQ(dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF112233, 1.0f, 0), D3D_OK);
+  struct Case {
+    IDirect3DSurface8* depth;
+    HRESULT getDepth, clearDepth, clearStencil;
+  } cases[] = {{nullptr, D3DERR_NOTFOUND, D3DERR_INVALIDCALL, D3DERR_INVALIDCALL},
+               {own, D3D_OK, D3D_OK, D3DERR_INVALIDCALL},  // the back buffer's D24X8: no stencil
+               {stencilDepth, D3D_OK, D3D_OK, D3D_OK}};
+  for (const Case& c : cases) {
+    ASSERT_EQ(dev->SetRenderTarget(colour, c.depth), D3D_OK) << LastRefusal();
+    EXPECT_EQ(dev->GetDepthStencilSurface(&seen), c.getDepth);
+    if (c.getDepth == D3D_OK) {
+      EXPECT_EQ(seen, c.depth);
+      seen->Release();
+    }
+    EXPECT_EQ(dev->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0), c.clearDepth);
+    EXPECT_EQ(dev->Clear(0, nullptr, D3DCLEAR_STENCIL, 0, 1.0f, 0), c.clearStencil);
+    // A clear of the target leaves the back buffer's pixels alone.
+    EXPECT_EQ(dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFFFFFF, 1.0f, 0), D3D_OK);
+  }
+  D3DLOCKED_RECT lr;
+  ASSERT_EQ(back->LockRect(&lr, nullptr, D3DLOCK_READONLY), D3D_OK);
+  EXPECT_EQ(static_cast<const uint8_t*>(lr.pBits)[0], 0x33);
+  back->UnlockRect();
+  // The program lets go of everything while the target and its depth surface stay bound: they
+  // live on (the level keeps its texture) until Reset puts the device's own surfaces back.
+  const int live = LiveObjectCount();
+  colour->Release();
+  rt->Release();
+  stencilDepth->Release();
+  back->Release();
+  own->Release();
+  EXPECT_EQ(LiveObjectCount(), live);
+  ASSERT_EQ(dev->GetRenderTarget(&seen), D3D_OK);
+  D3DSURFACE_DESC desc;
+  seen->GetDesc(&desc);
+  EXPECT_EQ(desc.Width, 32u);
+  seen->Release();
+  D3DPRESENT_PARAMETERS pp = Windowed(64, 48);
+  ASSERT_EQ(dev->Reset(&pp), D3D_OK) << LastRefusal();
+  EXPECT_EQ(LiveObjectCount(), live - 3);
+  ASSERT_EQ(dev->GetRenderTarget(&seen), D3D_OK);
+  seen->GetDesc(&desc);
+  EXPECT_EQ(desc.Width, 64u);
+  seen->Release();
+  ASSERT_EQ(dev->GetDepthStencilSurface(&seen), D3D_OK);
+  seen->GetDesc(&desc);
+  EXPECT_EQ(desc.Format, D3DFMT_D24X8);
+  seen->Release();
+}
+
 TEST(RecordingFactory, ReportsTheLayersCapabilitiesAndFormats) {
   RecordingLog log;
   UseRecordingBackend(&log);

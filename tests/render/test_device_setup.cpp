@@ -1,6 +1,7 @@
 // Device set-up in a window and full screen on the recording backend: the factory, format and
 // vertex-processing choices, the internal resources, render-target sets, the reset path of a second
-// set-up, the best full-screen mode, and a release that leaves nothing of the layer alive. The
+// set-up, the best full-screen mode, and a release that leaves nothing of the layer alive; and the
+// render-target sets on the OpenGL backend, drawn into, shown and made again by a reset frame. The
 // window itself is the SDL OpenGL window on an X display (Xvfb when there is none).
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 
 #include "lib3d/render/render.h"
 #include "platform/gfx/backend.h"
+#include "tests/gfx/gl_test_context.h"
 #include "tests/gfx/virtual_display.h"
 
 namespace {
@@ -222,6 +224,58 @@ TEST_F(DeviceSetUp, ARenderTargetSetThatCannotBeMadeTurnsRenderTargetsOff) {
   // Left alive: factory, device, its back buffer and depth surface, the two small vertex buffers,
   // the four internal buffers' vertex and index buffers and the two internal textures.
   EXPECT_EQ(LiveObjectCount() - before, 16);
+}
+
+// Set 1 (128 × 128) drawn with a red quad in its top-left quarter, then shown over the whole
+// 64 × 64 back buffer through TextureId -1 (clamped, linear), and the frame written as a PNG.
+gfxtest::Frame DrawSetOneAndShowIt(CRenderer& r, const std::string& name, float red, float green) {
+  r.SetState(RS_PASS, 38);
+  r.SetState(RS_DEPTH, 1);
+  r.Clear();
+  r.SetState(RS_BLEND, 0);
+  r.BindTexture(kNoTexture);
+  if (red > 0 || green > 0) r.DrawQuad2D(0, 0, 64, 64, 0, 0, 1, 1, red, green, 0);
+  r.SetState(RS_PASS, kTargetScreen);
+  r.Clear();
+  r.BindTexture(-1);
+  r.DrawQuad2D(0, 0, 64, 64, 0, 0, 1, 1, 1, 1, 1);
+  r.EndScene();
+  gfxtest::Frame frame = gfxtest::ReadBackBuffer(r.device);
+  gfxtest::WritePng(frame, "DeviceSetUp." + name + ".png");
+  return frame;
+}
+
+TEST_F(DeviceSetUp, OnOpenGLTheSetsAreMadeDrawnIntoAndMadeAgainByAResetFrame) {
+  UseOpenGLBackend();
+  r().SetState(RS_TARGETS, 39);  // two sets
+  ASSERT_EQ(r().InitDeviceWindowed(64, 64, 3), 1) << LastRefusal();
+  ASSERT_EQ(r().renderTargetsEnabled, 1);
+  for (int set = 0; set < 2; ++set) {
+    EXPECT_NE(r().renderTargetTexture[set], nullptr) << set;
+    EXPECT_NE(r().renderTargetDepth[set], nullptr) << set;
+  }
+  EXPECT_EQ(r().renderTargetDepthFormat, D3DFMT_D24S8);
+  r().InitViewport();
+  ASSERT_TRUE(r().BeginScene());
+  gfxtest::Frame frame = DrawSetOneAndShowIt(r(), "SetOneShown", 1, 0);
+  // Away from the linear filter's edges: the quarter is red, the rest the set's clear colour.
+  EXPECT_TRUE(gfxtest::ColourNear(frame.At(8, 8) & 0xFFFFFF, 0xFF0000, 1));
+  EXPECT_TRUE(gfxtest::ColourNear(frame.At(24, 24) & 0xFFFFFF, 0xFF0000, 1));
+  EXPECT_TRUE(gfxtest::ColourNear(frame.At(40, 8) & 0xFFFFFF, 0x000000, 1));
+  EXPECT_TRUE(gfxtest::ColourNear(frame.At(8, 40) & 0xFFFFFF, 0x000000, 1));
+  EXPECT_TRUE(gfxtest::ColourNear(frame.At(56, 56) & 0xFFFFFF, 0x000000, 1));
+  // A lost device: the reset frame releases the sets, resets, makes them again and clears them.
+  LoseDevice(r().device, 0);
+  EXPECT_FALSE(r().BeginScene());
+  EXPECT_EQ(r().currentTarget, kTargetScreen);
+  ASSERT_NE(r().renderTargetTexture[0], nullptr);
+  ASSERT_TRUE(r().BeginScene());
+  frame = DrawSetOneAndShowIt(r(), "SetOneAfterTheReset", 0, 0);
+  for (uint32_t pixel : frame.pixels) ASSERT_EQ(pixel & 0xFFFFFF, 0u);
+  ASSERT_TRUE(r().BeginScene());
+  frame = DrawSetOneAndShowIt(r(), "SetOneDrawnAfterTheReset", 0, 1);
+  EXPECT_TRUE(gfxtest::ColourNear(frame.At(8, 8) & 0xFFFFFF, 0x00FF00, 1));
+  EXPECT_TRUE(gfxtest::ColourNear(frame.At(56, 56) & 0xFFFFFF, 0x000000, 1));
 }
 
 TEST_F(DeviceSetUp, FullScreenTakesTheListedSizeOrTheBestBelowIt) {

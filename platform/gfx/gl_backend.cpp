@@ -614,7 +614,10 @@ void GLBackend::ReadBackBuffer(uint8_t* bgra, UINT pitch) { ReadBackBufferRows(f
 // The texture's GL texture is made before its level becomes a framebuffer attachment.
 void GLBackend::SetRenderTarget(SurfaceObject* colour, SurfaceObject* depth, bool backBufferDepth) {
   TextureObject* t = colour->texture();
-  if (t) Upload(t);
+  if (t) {
+    Upload(t);
+    applied_.units[0].texture = ~0u;  // Upload bound it on unit 0, the active unit between draws
+  }
   targets_.Select(colour, t ? t->backend.name : 0, depth, backBufferDepth);
 }
 

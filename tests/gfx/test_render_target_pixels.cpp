@@ -1,10 +1,11 @@
 // Render-target textures and depth surfaces on a real GL context (llvmpipe): a picture drawn into
 // a target and then drawn on the back buffer as a texture keeps Direct3D's row order and culling,
-// depth tests inside the target use the target's own depth surface, clears of a target leave the
-// back buffer's colour and depth alone, the viewport follows the target, targets larger or smaller
-// than the back buffer draw whole, the target formats keep or drop alpha, a target released while
-// bound stays until it is unbound, and targets made again after a Reset draw as before. Each test
-// writes its back-buffer frames as PNGs beside the test program.
+// depth and stencil tests inside the target use the target's own depth surface, clears of a target
+// leave the back buffer's colour and depth alone (and it reads back as it is meanwhile), the
+// viewport follows the target, targets larger or smaller than the back buffer draw whole, the
+// target formats keep or drop alpha, a target released while bound stays until it is unbound, and
+// targets made again after a Reset draw as before. Each test writes its back-buffer frames as PNGs
+// beside the test program.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -180,11 +181,37 @@ TEST_F(RenderTargetPixels, AClearOfATargetLeavesTheBackBufferAlone) {
   Target& t = MakeTarget(kSize);
   Use(t);
   dev->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xFFFF0000, 1.0f, 0);
+  // The back buffer reads back as it is while the target is current.
+  Frame during = gfxtest::ReadBackBuffer(dev);
+  ASSERT_EQ(during.width, kSize);
+  EXPECT_EQ(during.At(10, 10) & 0xFFFFFF, 0xFFFFFFu);
+  EXPECT_EQ(during.At(50, 10) & 0xFFFFFF, 0x404040u);
   UseBackBuffer();
   // Nothing of the target's clear shows, and the left half's depth still hides a farther quad.
   dev->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
   Quad(0, 0, 64, 64, 0xFF0000FF, 0.5f);
   ExpectRegions(Finish(), {{0, 0, 32, 64, 0xFFFFFF}}, 0x0000FF, 0);
+}
+
+TEST_F(RenderTargetPixels, AStencilTestInsideATargetUsesItsDepthStencilSurface) {
+  Target& t = MakeTarget(32, D3DFMT_D24S8);
+  Use(t);
+  dev->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xFF000000, 1.0f, 0);
+  dev->SetRenderState(D3DRS_STENCILENABLE, TRUE);
+  // The left half marks the stencil with 1 without colour; then green only where it is 1.
+  dev->SetRenderState(D3DRS_STENCILFUNC, D3DCMP_ALWAYS);
+  dev->SetRenderState(D3DRS_STENCILREF, 1);
+  dev->SetRenderState(D3DRS_STENCILPASS, D3DSTENCILOP_REPLACE);
+  dev->SetRenderState(D3DRS_COLORWRITEENABLE, 0);
+  Quad(0, 0, 16, 32, 0xFFFFFFFF);
+  dev->SetRenderState(D3DRS_COLORWRITEENABLE, 0xF);
+  dev->SetRenderState(D3DRS_STENCILFUNC, D3DCMP_EQUAL);
+  dev->SetRenderState(D3DRS_STENCILPASS, D3DSTENCILOP_KEEP);
+  dev->SetRenderState(D3DRS_ZFUNC, D3DCMP_ALWAYS);
+  Quad(0, 0, 32, 32, 0xFF00FF00);
+  dev->SetRenderState(D3DRS_STENCILENABLE, FALSE);
+  ShowOnBackBuffer(t);
+  ExpectRegions(Finish(), {{0, 0, 32, 64, 0x00FF00}}, 0x000000, 0);
 }
 
 TEST_F(RenderTargetPixels, TheViewportFollowsTheTarget) {

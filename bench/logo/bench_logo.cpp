@@ -1,6 +1,8 @@
 // The logo intro's frames at 1024x768 on the headless GL context (llvmpipe, its default
 // threads): whole frames mid-spin with 15 bolts alive, each layer alone beside an empty frame
-// (clear and present) and the stars alone, and the time LogoInit takes.
+// (clear and present) and the stars alone, and the time LogoInit takes. Wall-clock times, and the
+// processor time of the calling thread (the vertex stage, triangle set-up and binning that llvmpipe
+// does there; its own threads rasterize).
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,6 +20,7 @@
 #include "platform/gfx/gl_api.h"
 #include "platform/gfx/headless_gl.h"
 #include "tests/render/recording_renderer.h"
+#include "bench/bench_timing.h"
 
 namespace {
 
@@ -30,22 +33,26 @@ using Clock = std::chrono::steady_clock;
 double Milliseconds(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
 struct Figures {
-  double median, p95;
+  double median, p95, cpuMedian;
 };
-Figures Summarise(std::vector<double> samples) {
-  std::sort(samples.begin(), samples.end());
-  return {samples[samples.size() / 2], samples[samples.size() * 95 / 100]};
+double Median(std::vector<double>& v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
 }
 
 Figures Frames(unsigned layers) {
-  std::vector<double> samples;
+  std::vector<double> samples, cpu;
   for (int i = 0; i < kWarmUp + kMeasured; ++i) {
     const auto start = Clock::now();
+    const double cpuStart = CpuSeconds();
     LogoStep(kFrozenStep, layers);
     glFinish();
-    if (i >= kWarmUp) samples.push_back(Milliseconds(Clock::now() - start));
+    if (i < kWarmUp) continue;
+    samples.push_back(Milliseconds(Clock::now() - start));
+    cpu.push_back((CpuSeconds() - cpuStart) * 1e3);
   }
-  return Summarise(samples);
+  const double median = Median(samples);
+  return {median, samples[samples.size() * 95 / 100], Median(cpu)};
 }
 
 }  // namespace
@@ -85,23 +92,26 @@ int main() {
   std::printf("  LogoInit:             %.1f ms\n", initMs);
   const Figures full = Frames(kAllLayers);
   const Figures empty = Frames(0);
-  std::printf("  full intro frame:     median %.3f ms, p95 %.3f ms\n", full.median, full.p95);
-  std::printf("  empty frame:          median %.3f ms, p95 %.3f ms\n", empty.median, empty.p95);
+  std::printf("  full intro frame:     median %.3f ms, p95 %.3f ms (calling thread: median %.3f ms)\n", full.median,
+              full.p95, full.cpuMedian);
+  std::printf("  empty frame:          median %.3f ms, p95 %.3f ms (calling thread: median %.3f ms)\n", empty.median,
+              empty.p95, empty.cpuMedian);
   const struct {
     const char* name;
     unsigned layer;
   } layers[] = {{"stars", kLayerStars},   {"solid logo", kLayerSolid}, {"echoes", kLayerEchoes}, {"bolts", kLayerBolts},
                 {"light shafts", kLayerShafts}, {"glow", kLayerGlow},  {"fade", kLayerFade}};
   double sum = 0;
-  std::vector<double> above;
+  std::vector<double> above, aboveCpu;
   for (const auto& l : layers) {
     const Figures f = Frames(l.layer);
     above.push_back(std::max(0.0, f.median - empty.median));
+    aboveCpu.push_back(std::max(0.0, f.cpuMedian - empty.cpuMedian));
     sum += above.back();
   }
   for (size_t i = 0; i < above.size(); ++i)
-    std::printf("  %-20s +%.3f ms over empty (%.0f%% of the layers)\n", layers[i].name, above[i],
-                sum > 0 ? 100.0 * above[i] / sum : 0.0);
+    std::printf("  %-20s +%.3f ms over empty (%.0f%% of the layers; calling thread +%.3f ms)\n", layers[i].name,
+                above[i], sum > 0 ? 100.0 * above[i] / sum : 0.0, aboveCpu[i]);
   LogoRelease();
   r.FreeVideo();
   return 0;

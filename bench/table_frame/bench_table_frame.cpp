@@ -2,7 +2,9 @@
 // script's own deal of 78 cards brought in from the project's server through the client's
 // connection, event queue, move manager and table, then the table model, the seat plates with
 // the ring, the markers and the cards drawn frame after frame. Beside it, in the same run, a
-// frame that only clears and presents, and one picking pass (PickCard and PickContainer).
+// frame that only clears and presents, and one picking pass (PickCard and PickContainer). Wall-clock
+// times, and the processor time of the calling thread (the vertex stage, triangle set-up and binning
+// that llvmpipe does there; its own threads rasterize).
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -31,6 +33,7 @@
 #include "server/protocol.h"
 #include "server/server.h"
 #include "tests/client_table/table_target.h"
+#include "bench/bench_timing.h"
 
 namespace {
 
@@ -175,21 +178,24 @@ int main() {
   if (!cards) CCard::SetBestMove(nullptr);
   else CCard::SetBestMove(CCard::GetList().front());
 
-  auto frame = [&](bool table) {
+  std::vector<double> fullCpu, plainCpu;
+  auto frame = [&](bool table, std::vector<double>* cpu) {
     const auto start = Clock::now();
+    const double cpuStart = CpuSeconds();
     if (r.BeginFrame()) {
       if (table) game->Draw();
       r.EndFrame();
     }
     glFinish();
+    if (cpu) cpu->push_back((CpuSeconds() - cpuStart) * 1e3);
     SeatPulseAngle() += 3.0f;
     return Milliseconds(Clock::now() - start);
   };
   std::vector<double> full, plain;
-  for (int i = 0; i < kWarmUp; ++i) frame(true), frame(false);
+  for (int i = 0; i < kWarmUp; ++i) frame(true, nullptr), frame(false, nullptr);
   for (int i = 0; i < kMeasured; ++i) {
-    full.push_back(frame(true));
-    plain.push_back(frame(false));
+    full.push_back(frame(true, &fullCpu));
+    plain.push_back(frame(false, &plainCpu));
   }
   std::vector<double> picks;
   for (int i = 0; i < kPicks; ++i) {
@@ -200,11 +206,14 @@ int main() {
   }
 
   const Figures f = Summarise(full), p = Summarise(plain), k = Summarise(picks);
+  const Figures fc = Summarise(fullCpu), pc = Summarise(plainCpu);
   const char* threads = std::getenv("LP_NUM_THREADS");
   std::printf("table frame at %dx%d: %zu cards in %d containers, the table model, plates, ring and markers\n", kWidth,
               kHeight, cards, game->GetContainerCount());
-  std::printf("  full table frame:   median %.3f ms, p95 %.3f ms\n", f.median, f.p95);
-  std::printf("  clear and present:  median %.3f ms, p95 %.3f ms\n", p.median, p.p95);
+  std::printf("  full table frame:   median %.3f ms, p95 %.3f ms (calling thread's processor time: median %.3f ms)\n",
+              f.median, f.p95, fc.median);
+  std::printf("  clear and present:  median %.3f ms, p95 %.3f ms (calling thread's processor time: median %.3f ms)\n",
+              p.median, p.p95, pc.median);
   std::printf("  ratio (medians):    %.2f\n", f.median / p.median);
   std::printf("  llvmpipe threads:   %s, CPUs: %u\n", threads ? threads : "default",
               std::thread::hardware_concurrency());

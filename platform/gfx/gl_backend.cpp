@@ -96,8 +96,8 @@ class GLBackend final : public RenderBackend {
 
  private:
   void DestroyBackBuffer();
-  void BindStageTexture(const DeviceState& state, DWORD stage, TextureObject* texture);
-  void Upload(TextureObject* texture);
+  GLuint BindStageTexture(const DeviceState& state, DWORD stage, TextureObject* texture, GLuint bound);
+  void Upload(TextureObject* texture, GLuint bound);
   void ApplySampler(const DeviceState& state, DWORD stage, TextureObject* texture);
   // Where the arrays of a draw point: per stream a GL buffer and offsets into it, or (buffer 0)
   // client memory from base; and the first vertex (non-indexed draws) or base vertex (indexed
@@ -137,14 +137,18 @@ class GLBackend final : public RenderBackend {
     bool projectionIdentity;
     struct Unit {
       bool enabled;
-      GLuint texture;
-      DWORD stage[kStageStateCount];
+      GLuint texture;  // bound on the unit; ~0u: unknown
+      DWORD combiner[kCombinerStates];
       DWORD factor;
-      bool combiner;
+      bool combinerValid;
     } units[kShaderUnits];
-    unsigned materialVersion;
+    bool materialValid;
+    D3DMATERIAL8 material;
     DWORD materialKey[7];
     bool lighting;
+    // What the modelview holds: nothing known, the identity of pre-transformed draws, or V·W.
+    enum class Modelview { Unknown, Identity, ViewWorld } modelview;
+    D3DMATRIX view, world;
   } applied_;
   void Invalidate() { applied_.valid = false; }
 };
@@ -262,11 +266,12 @@ void GLBackend::Clear(const DeviceState& state, DWORD flags, D3DCOLOR colour, fl
   applied_.renderStates[0] = ~0u;
 }
 
-void GLBackend::Upload(TextureObject* t) {
+// Binds the texture on the active unit (unless it is the one bound there) with its contents current.
+void GLBackend::Upload(TextureObject* t, GLuint bound) {
   TextureObject::BackendSlot& b = t->backend;
   bool fresh = b.name == 0;
   if (fresh) glGenTextures(1, &b.name);
-  glBindTexture(GL_TEXTURE_2D, b.name);
+  if (fresh || b.name != bound) glBindTexture(GL_TEXTURE_2D, b.name);
   // What a render-target texture shows is drawn on the GPU; its CPU copy only starts it.
   if (!fresh && (b.uploadedVersion == t->version() || (t->usage() & D3DUSAGE_RENDERTARGET))) return;
   GLint internal;
@@ -320,24 +325,32 @@ void GLBackend::ApplySampler(const DeviceState& state, DWORD stage, TextureObjec
   glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, border);
 }
 
-// A stage without a texture reads opaque white.
-void GLBackend::BindStageTexture(const DeviceState& state, DWORD stage, TextureObject* t) {
+// A stage without a texture reads opaque white. bound: the name the active unit holds; the
+// result: the name it holds after.
+GLuint GLBackend::BindStageTexture(const DeviceState& state, DWORD stage, TextureObject* t, GLuint bound) {
   if (!t) {
-    glBindTexture(GL_TEXTURE_2D, white_);
-    return;
+    if (bound != white_) glBindTexture(GL_TEXTURE_2D, white_);
+    return white_;
   }
-  Upload(t);
+  Upload(t, bound);
   ApplySampler(state, stage, t);
+  return t->backend.name;
 }
 
 // Vertices from the program's memory (DrawPrimitiveUP) are drawn from there as client arrays,
-// which llvmpipe takes faster than a streaming buffer object; pre-transformed vertices are copied
-// with their positions turned into clip coordinates (drawn with identity transforms). The others
-// are drawn from their buffers' GL objects.
+// which llvmpipe takes faster than a streaming buffer object, and so are those of a one-stream
+// buffer rewritten between draws (from its CPU copy); pre-transformed vertices are copied with
+// their positions turned into clip coordinates (drawn with identity transforms). The others are
+// drawn from their buffers' GL objects.
 bool GLBackend::PrepareVertices(const DeviceState& state, const DrawCall& call, VertexSource* source) {
   const VertexLayout& layout = *call.layout;
   bool fromMemory = layout.pretransformed;
-  for (const VertexElement& e : layout.elements) fromMemory = fromMemory || !call.streamBuffer[e.stream];
+  bool oneStream = true;
+  for (const VertexElement& e : layout.elements) {
+    fromMemory = fromMemory || !call.streamBuffer[e.stream];
+    oneStream = oneStream && e.stream == 0;
+  }
+  if (!fromMemory && oneStream) fromMemory = input_.Streamed(call.streamBuffer[0]);
   for (UINT s = 0; s < kMaxStreams; ++s) source->buffer[s] = 0, source->base[s] = nullptr;
   source->tweened = nullptr;
   if (!fromMemory) {
@@ -436,8 +449,9 @@ void GLBackend::Draw(const DeviceState& state, const DrawCall& call) {
   glBindFramebuffer(GL_FRAMEBUFFER, targets_.Framebuffer());
   if (!applied_.valid) {
     glDisable(GL_FOG);
-    for (auto& u : applied_.units) u.enabled = false, u.texture = ~0u, u.combiner = false;
-    applied_.materialVersion = ~0u;
+    for (auto& u : applied_.units) u.enabled = false, u.texture = ~0u, u.combinerValid = false;
+    applied_.materialValid = false;
+    applied_.modelview = Applied::Modelview::Unknown;
   }
   if (!applied_.valid || std::memcmp(&applied_.viewport, &state.viewport, sizeof state.viewport) != 0) {
     ApplyViewport(state.viewport);
@@ -488,19 +502,20 @@ void GLBackend::Draw(const DeviceState& state, const DrawCall& call) {
       a.enabled = false;
       continue;
     }
-    BindStageTexture(state, u, state.textures[u]);
-    GLint bound = 0;
-    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
-    a.texture = GLuint(bound);
+    a.texture = BindStageTexture(state, u, state.textures[u], a.texture);
     if (!a.enabled) glEnable(GL_TEXTURE_2D);
     a.enabled = true;
     if (fragmentProgram) continue;
+    // Sampler states (addressing, filters) live on the textures; only the combiner's own states
+    // and the texture factor make the unit's environment change.
     DWORD factor = state.renderStates[D3DRS_TEXTUREFACTOR];
-    if (!a.combiner || a.factor != factor || std::memcmp(a.stage, state.stageStates[u], sizeof a.stage) != 0) {
+    DWORD combiner[kCombinerStates];
+    CombinerStates(state, u, combiner);
+    if (!a.combinerValid || a.factor != factor || std::memcmp(a.combiner, combiner, sizeof combiner) != 0) {
       ApplyStageCombiner(state, u);
-      std::memcpy(a.stage, state.stageStates[u], sizeof a.stage);
+      std::memcpy(a.combiner, combiner, sizeof combiner);
       a.factor = factor;
-      a.combiner = true;
+      a.combinerValid = true;
     }
   }
   glActiveTexture(GL_TEXTURE0);
@@ -554,17 +569,27 @@ void GLBackend::Draw(const DeviceState& state, const DrawCall& call) {
     applied_.projectionIdentity = pretransformed;
   }
   // A Direct3D matrix in memory is the transpose GL expects, so it loads unchanged; modelview is
-  // V·W in Direct3D's terms, with the lights placed while only V is loaded.
+  // V·W in Direct3D's terms, with the lights placed while only V is loaded. An unchanged modelview
+  // is not sent again (each load makes the driver recompute its derived matrices).
   if (pretransformed) {
-    glLoadIdentity();
+    if (applied_.modelview != Applied::Modelview::Identity) glLoadIdentity();
+    applied_.modelview = Applied::Modelview::Identity;
   } else {
-    glLoadMatrixf(&state.view._11);
-    if (!lightsValid_ || lightsVersion_ != state.lightsVersion) {
-      ApplyLights(state);
-      lightsVersion_ = state.lightsVersion;
-      lightsValid_ = true;
+    bool lightsStale = !lightsValid_ || lightsVersion_ != state.lightsVersion;
+    if (lightsStale || applied_.modelview != Applied::Modelview::ViewWorld ||
+        std::memcmp(&applied_.view, &state.view, sizeof state.view) != 0 ||
+        std::memcmp(&applied_.world, &state.world, sizeof state.world) != 0) {
+      glLoadMatrixf(&state.view._11);
+      if (lightsStale) {
+        ApplyLights(state);
+        lightsVersion_ = state.lightsVersion;
+        lightsValid_ = true;
+      }
+      glMultMatrixf(&state.world._11);
+      applied_.modelview = Applied::Modelview::ViewWorld;
+      applied_.view = state.view;
+      applied_.world = state.world;
     }
-    glMultMatrixf(&state.world._11);
   }
   bool lit = state.renderStates[D3DRS_LIGHTING] && !pretransformed;
   bool lightingWas = applied_.valid && applied_.lighting;
@@ -576,7 +601,9 @@ void GLBackend::Draw(const DeviceState& state, const DrawCall& call) {
                     rs[D3DRS_DIFFUSEMATERIALSOURCE] | rs[D3DRS_AMBIENTMATERIALSOURCE] << 8 |
                         rs[D3DRS_EMISSIVEMATERIALSOURCE] << 16,
                     call.layout->Find(D3DVSDE_DIFFUSE) != nullptr, 0};
-    if (!lightingWas || applied_.materialVersion != state.materialVersion ||
+    // The engine sets the same material again and again; only a change of its values is sent.
+    if (!lightingWas || !applied_.materialValid ||
+        std::memcmp(&applied_.material, &state.material, sizeof state.material) != 0 ||
         std::memcmp(applied_.materialKey, key, sizeof key) != 0) {
       float ambient[4];
       ColourToFloats(rs[D3DRS_AMBIENT], ambient);
@@ -584,7 +611,8 @@ void GLBackend::Draw(const DeviceState& state, const DrawCall& call) {
       glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
       glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, rs[D3DRS_LOCALVIEWER] ? GL_TRUE : GL_FALSE);
       ApplyMaterial(state, key[5] != 0);
-      applied_.materialVersion = state.materialVersion;
+      applied_.material = state.material;
+      applied_.materialValid = true;
       std::memcpy(applied_.materialKey, key, sizeof key);
     }
   } else if (!applied_.valid || applied_.lighting) {
@@ -615,14 +643,18 @@ void GLBackend::ReadBackBuffer(uint8_t* bgra, UINT pitch) { ReadBackBufferRows(f
 void GLBackend::SetRenderTarget(SurfaceObject* colour, SurfaceObject* depth, bool backBufferDepth) {
   TextureObject* t = colour->texture();
   if (t) {
-    Upload(t);
+    Upload(t, ~0u);
     applied_.units[0].texture = ~0u;  // Upload bound it on unit 0, the active unit between draws
   }
   targets_.Select(colour, t ? t->backend.name : 0, depth, backBufferDepth);
 }
 
 void GLBackend::ForgetTexture(TextureObject* t) {
-  if (t->backend.name) glDeleteTextures(1, &t->backend.name);
+  if (!t->backend.name) return;
+  // GL unbinds a deleted texture; what this side believes bound follows.
+  for (auto& u : applied_.units)
+    if (u.texture == t->backend.name) u.texture = ~0u;
+  glDeleteTextures(1, &t->backend.name);
   t->backend.name = 0;
 }
 

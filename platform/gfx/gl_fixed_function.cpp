@@ -272,6 +272,12 @@ void Combine(DWORD op, DWORD arg1, DWORD arg2, bool alpha) {
 
 }  // namespace
 
+void CombinerStates(const DeviceState& s, DWORD stage, DWORD out[kCombinerStates]) {
+  const DWORD* ts = s.stageStates[stage];
+  out[0] = ts[D3DTSS_COLOROP], out[1] = ts[D3DTSS_COLORARG1], out[2] = ts[D3DTSS_COLORARG2];
+  out[3] = ts[D3DTSS_ALPHAOP], out[4] = ts[D3DTSS_ALPHAARG1], out[5] = ts[D3DTSS_ALPHAARG2];
+}
+
 void ApplyStageCombiner(const DeviceState& s, DWORD stage) {
   const DWORD* ts = s.stageStates[stage];
   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);

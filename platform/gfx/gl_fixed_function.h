@@ -20,6 +20,11 @@ void ApplyMaterial(const DeviceState& state, bool vertexHasDiffuse);
 // The combiner of texture unit `unit` (already active) for stage `stage`.
 void ApplyStageCombiner(const DeviceState& state, DWORD stage);
 
+// The stage states ApplyStageCombiner reads (besides the texture factor), so a unit's combiner is
+// sent again only when one of them changed.
+constexpr int kCombinerStates = 6;
+void CombinerStates(const DeviceState& state, DWORD stage, DWORD out[kCombinerStates]);
+
 // The number of stages that run: stages up to the first whose COLOROP is DISABLE.
 DWORD ActiveStageCount(const DeviceState& state, DWORD maxUnits);
 

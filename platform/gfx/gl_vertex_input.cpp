@@ -22,8 +22,20 @@ void GLVertexInput::BindElements(GLuint name) {
   elementBuffer_ = name;
 }
 
+namespace {
+constexpr size_t kStreamedBytes = 64 * 1024;
+constexpr unsigned kStreamedAfter = 2;  // rewrites
+}  // namespace
+
+bool GLVertexInput::Streamed(BufferStore* s) {
+  if (s->rewrites < kStreamedAfter || s->bytes.size() > kStreamedBytes) return false;
+  s->MarkUploaded();
+  return true;
+}
+
 GLuint GLVertexInput::Buffer(BufferStore* s, GLenum target) {
   bool fresh = s->backendName == 0;
+  if (!fresh && s->Dirty()) ++s->rewrites;
   if (fresh) glGenBuffers(1, &s->backendName);
   if (target == GL_ARRAY_BUFFER)
     BindArrayBuffer(s->backendName);

@@ -2,6 +2,7 @@
 // vertex and index buffer (made from the CPU copy at its first draw, then sent only the bytes
 // unlocks wrote), and the array bindings, which change a pointer only when it moves and an enable
 // only when the vertex format changes (each change makes the driver revalidate the vertex input).
+// Small buffers rewritten between draws are drawn from their CPU copies instead.
 #pragma once
 
 #include <cstdint>
@@ -29,6 +30,10 @@ class GLVertexInput {
   GLuint Buffer(BufferStore* store, GLenum target);
   // Drops the buffer's GL object.
   void Forget(BufferStore* store);
+  // Whether a draw takes the buffer's vertices from its CPU copy as client arrays instead: a
+  // small buffer written again between draws, draw after draw (new GL storage for every rewrite
+  // costs the driver more than reading the copy at the draw). The bytes count as taken.
+  bool Streamed(BufferStore* store);
 
   // One draw's arrays: Begin, then Array for each array the draw reads, then End, which disables
   // the arrays the previous draw used and this one does not. A pointer is an offset into buffer,

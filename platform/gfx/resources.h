@@ -27,6 +27,8 @@ struct BufferStore {
   UINT dirtyBegin = 0, dirtyEnd = 0;  // written since the last upload (empty when equal)
   // What the backend made for the buffer (its GL buffer object); 0 until it is first drawn.
   unsigned backendName = 0;
+  // How often a draw found the buffer written since the draw before it.
+  unsigned rewrites = 0;
 
   bool Dirty() const { return dirtyEnd > dirtyBegin; }
   void MarkUploaded() { dirtyBegin = dirtyEnd = 0; }

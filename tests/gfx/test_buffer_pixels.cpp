@@ -1,8 +1,9 @@
 // Pixels of draws from vertex and index buffers on a real GL context (llvmpipe): the contents an
 // unlock wrote reach the next draw (whole, part and discarding locks, index buffers too), start
 // vertex, start index and base vertex pick the right vertices, buffers draw again after Reset,
-// a dynamic buffer refilled every frame shows each frame's data, and vertex formats that follow
-// each other leave no array of the previous one behind.
+// a dynamic buffer refilled every frame shows each frame's data, vertex formats that follow each
+// other leave no array of the previous one behind, and a buffer rewritten before every draw shows
+// each draw's contents, small (drawn from its CPU copy) or large.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -295,4 +296,43 @@ TEST_F(BufferPixels, FormatsThatFollowEachOtherLeaveNoArrayBehind) {
   dev->SetVertexShader(D3DFVF_XYZ);
   ASSERT_EQ(dev->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, positionsOnly, 12), D3D_OK);
   Expect(Finish(), 0x0000FF, 0xFFFFFF, "a colour, then none");
+}
+
+TEST_F(BufferPixels, BufferRewrittenBeforeEveryDrawShowsEachDrawsContents) {
+  // Each draw writes a column's rectangle into vertices 4-7 and draws it through a base vertex,
+  // frame after frame, as the logo's glow disc is drawn for every star; then a buffer written
+  // once draws the top strip white. A small buffer is drawn from its CPU copy once it proves
+  // rewritten, a large one from its GL buffer throughout: both must show every draw's data.
+  const uint32_t palette[] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00, 0x00FFFF, 0xFF00FF};
+  std::vector<ColourVertex> strip(4);
+  Rectangle(strip.data(), -1, 0.75f, 1, 1, 0xFFFFFFFF);
+  IDirect3DVertexBuffer8* once = VertexBuffer(strip);
+  std::vector<uint16_t> i(6);
+  QuadIndices(&i[0], 0);
+  IDirect3DIndexBuffer8* ib = IndexBuffer(i);
+  dev->SetVertexShader(kColourFvf);
+  for (size_t vertices : {size_t(8), size_t(70 * 1024 / sizeof(ColourVertex))}) {
+    IDirect3DVertexBuffer8* vb = VertexBuffer(std::vector<ColourVertex>(vertices));
+    for (int frame = 0; frame < 3; ++frame) {
+      dev->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+      dev->SetStreamSource(0, vb, sizeof(ColourVertex));
+      dev->SetIndices(ib, 4);
+      for (int column = 0; column < 4; ++column) {
+        ColourVertex quad[4];
+        const float x0 = -1.0f + 0.5f * float(column);
+        Rectangle(quad, x0, -1, x0 + 0.5f, 0.75f, 0xFF000000 | palette[(frame + column) % 6]);
+        Rewrite(vb, 4, quad, 4, column % 2 ? D3DLOCK_DISCARD : 0, column % 2 == 1);
+        ASSERT_EQ(dev->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 4, 0, 2), D3D_OK) << LastRefusal();
+      }
+      dev->SetStreamSource(0, once, sizeof(ColourVertex));
+      dev->SetIndices(ib, 0);
+      ASSERT_EQ(dev->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 4, 0, 2), D3D_OK) << LastRefusal();
+      const Frame f = Finish();
+      const std::string what = std::to_string(vertices) + " vertices, frame " + std::to_string(frame);
+      for (int column = 0; column < 4; ++column)
+        EXPECT_EQ(f.At(unsigned(column) * 16 + 8, 40) & 0xFFFFFF, palette[(frame + column) % 6])
+            << what << ", column " << column;
+      EXPECT_EQ(f.At(32, 2) & 0xFFFFFF, 0xFFFFFFu) << what;
+    }
+  }
 }

@@ -1,7 +1,8 @@
 // A frame shaped like the client's table at 1024×768 through the whole device layer on the
 // headless GL context (llvmpipe without a GPU): a lit, textured 5,000-triangle table, 78
 // card-sized boxes of 76 triangles drawn one by one, and 100 blended 2D quads; beside it a frame
-// that only clears and presents, and frames with one of the three parts each. Median wall-clock
+// that only clears and presents, frames with one of the three parts each, and one with the 100
+// quads given as a single draw (what merging such runs of draws could gain at most). Median wall-clock
 // frame times, the median processor time of the calling thread (what the layer and GL's vertex
 // stage and binning cost; llvmpipe's own threads rasterize) and of the whole process (the work,
 // whatever the machine's load), first with llvmpipe's default thread count, then (in a child
@@ -114,7 +115,7 @@ void SetCamera(IDirect3DDevice8* dev) {
   dev->SetTransform(D3DTS_PROJECTION, &proj);
 }
 
-enum Parts { kTable = 1, kBoxes = 2, kQuads = 4, kAll = 7 };
+enum Parts { kTable = 1, kBoxes = 2, kQuads = 4, kAll = 7, kQuadsAsOneDraw = 8 };
 
 void TableFrame(IDirect3DDevice8* dev, const Scene& s, int parts = kAll) {
   dev->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
@@ -171,14 +172,18 @@ void TableFrame(IDirect3DDevice8* dev, const Scene& s, int parts = kAll) {
   dev->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
   dev->SetTexture(0, s.quadTexture);
   dev->SetVertexShader(0x144);
-  for (int i = 0; i < 100 && (parts & kQuads); ++i) {
+  std::vector<ScreenVertex> list;  // the quads as one triangle list
+  for (int i = 0; i < 100 && (parts & (kQuads | kQuadsAsOneDraw)); ++i) {
     float x = float(i % 10) * 100 + 8, y = float(i / 10) * 75 + 8;
     ScreenVertex q[4] = {{x, y, 0.01f, 1, 0xC0FFFFFF, 0, 0},
                          {x + 90, y, 0.01f, 1, 0xC0FFFFFF, 1, 0},
                          {x + 90, y + 40, 0.01f, 1, 0xC0FFFFFF, 1, 1},
                          {x, y + 40, 0.01f, 1, 0xC0FFFFFF, 0, 1}};
-    dev->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, q, sizeof(ScreenVertex));
+    if (parts & kQuads) dev->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, q, sizeof(ScreenVertex));
+    for (int k : {0, 1, 2, 0, 2, 3})
+      if (parts & kQuadsAsOneDraw) list.push_back(q[k]);
   }
+  if (!list.empty()) dev->DrawPrimitiveUP(D3DPT_TRIANGLELIST, UINT(list.size() / 3), list.data(), sizeof(ScreenVertex));
   dev->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
   dev->EndScene();
   dev->Present(nullptr, nullptr, nullptr, nullptr);
@@ -259,7 +264,7 @@ int Run(const char* label) {
   const struct {
     const char* name;
     int parts;
-  } alone[] = {{"table mesh", kTable}, {"78 boxes", kBoxes}, {"100 quads", kQuads}};
+  } alone[] = {{"table mesh", kTable}, {"78 boxes", kBoxes}, {"100 quads", kQuads}, {"the quads as one draw", kQuadsAsOneDraw}};
   std::printf("%-22s", "  one part alone:");
   for (const auto& a : alone) {
     Times t = Measure(40, [&] { TableFrame(dev, s, a.parts); });

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "tests/client_e2e/client_run.h"
+#include "tests/client_e2e/screen_checks.h"
 
 constexpr int kSpaceKey = 32, kEscapeKey = 27;
 constexpr int kWheelDownButton = 5;
@@ -53,6 +54,23 @@ inline std::vector<std::string> RulesLines(const std::string& path) {
     lines.push_back(line);
   }
   return lines;
+}
+
+// The cards of the container (by its index), in their order.
+inline std::vector<const SnapshotLine*> CardsIn(const Snapshot& s, int container) {
+  return s.All("card", "container", std::to_string(container));
+}
+
+// No card moves and no message waits in the client's queue.
+inline bool Idle(const Snapshot& s) {
+  const SnapshotLine* moves = s.Find("moves");
+  return moves && moves->Int("busy") == 0 && moves->Int("queue") == 0;
+}
+
+// Seat 0 is to play, no card moves and no box is open.
+inline bool SeatZeroToPlay(const Snapshot& s) {
+  const SnapshotLine* seat = s.Find("seat");
+  return seat && seat->Int("to_play") == 0 && Idle(s) && BoxClass(s).empty();
 }
 
 // The texts of the items of the current snapshot's lists.
@@ -161,6 +179,44 @@ class Road : public testing::Test {
       return false;
     advised_ = -1;
     return true;
+  }
+
+  // The client's screenshot of what it shows now, kept in the build folder at the run's end.
+  Screenshot Shoot() {
+    Screenshot shot;
+    if (!run.TakeScreenshot(&shot)) ADD_FAILURE() << "no screenshot came: " << run.Why();
+    return shot;
+  }
+
+  // The panel of the dialog (keyword "dialog") or box ("box") of the snapshot, seen where the
+  // snapshot places it.
+  void ExpectPanel(const Screenshot& shot, const Snapshot& s, const std::string& keyword) {
+    const SnapshotLine* panel = s.Find(keyword);
+    ASSERT_TRUE(panel && panel->Get("class") != "") << "no " << keyword << " in:\n" << s.text;
+    EXPECT_EQ(PanelProblem(shot, *panel), "") << panel->Get("class") << " in " << shot.path;
+  }
+
+  // The table as a player sees it with no dialog over it: the felt over a fifth of the window
+  // at least, and where the face-up cards of the container lie (their pick points and a
+  // margin) the light ground of the faces and their ink.
+  void ExpectTableWithFaces(const Screenshot& shot, int container) {
+    EXPECT_GT(ShareOf(shot, WholeShot(shot), IsFelt), 0.2) << "little felt in " << shot.path;
+    std::vector<int> faces;
+    for (const SnapshotLine* c : CardsIn(run.Snap(), container))
+      if (c->Int("up") == 1) faces.push_back(c->Int("id"));
+    ASSERT_FALSE(faces.empty()) << run.Last().text;
+    PixelRegion region{shot.width, shot.height, 0, 0};
+    constexpr int kMargin = 24;
+    for (const SnapshotLine* c : CardsIn(run.SnapWithPicks(faces), container)) {
+      const std::string pick = c->Get("pick");
+      if (pick.empty()) continue;
+      const int x = std::atoi(pick.c_str()), y = std::atoi(pick.c_str() + pick.find(',') + 1);
+      region.x0 = std::min(region.x0, x - kMargin), region.y0 = std::min(region.y0, y - kMargin);
+      region.x1 = std::max(region.x1, x + kMargin), region.y1 = std::max(region.y1, y + kMargin);
+    }
+    ASSERT_LT(region.x0, region.x1) << "the picking finds no card of container " << container;
+    EXPECT_GT(ShareOf(shot, region, IsLight), 0.15) << "the faces are not light in " << shot.path;
+    EXPECT_GT(ShareOf(shot, region, IsInk), 0.02) << "the faces are blank in " << shot.path;
   }
 
   // From the main menu: Exit; the box that asks whether to quit.

@@ -8,6 +8,8 @@
 #include "tests/client_e2e/road.h"
 
 namespace {
+constexpr int kHand = 1;  // seat 0's hand among the containers of belote
+
 class BeloteDeal : public Road {};
 
 TEST_F(BeloteDeal, AWholeDealFromTheMainMenuBackToItAndOut) {
@@ -15,6 +17,8 @@ TEST_F(BeloteDeal, AWholeDealFromTheMainMenuBackToItAndOut) {
     if (!HasFailure()) GTEST_SKIP() << run.Why();
     return;
   }
+
+  ExpectPanel(Shoot(), run.Snap(), "dialog");
 
   // New game: the server's list in its order, the first selected.
   ASSERT_TRUE(ClickWidget("CNewButton"));
@@ -49,6 +53,7 @@ TEST_F(BeloteDeal, AWholeDealFromTheMainMenuBackToItAndOut) {
 
   int answers = 0, cards = 0;
   int lastSerial = 0;
+  bool tableSeen = false;
   const auto end = Clock::now() + std::chrono::seconds(60);
   while (Clock::now() < end && !HasFailure()) {
     Snapshot s = run.Snap();
@@ -57,6 +62,7 @@ TEST_F(BeloteDeal, AWholeDealFromTheMainMenuBackToItAndOut) {
     if (BoxClass(s) == "GameDialogBox") {
       const int serial = s.Find("box")->Int("serial");
       ASSERT_NE(serial, lastSerial) << "a box answered twice";
+      if (answers == 0) ExpectPanel(Shoot(), s, "box");
       const SnapshotLine* first = s.Widget("GameDialogButton", "box");
       ASSERT_NE(first, nullptr) << s.text;
       ASSERT_TRUE(run.Click(*first));
@@ -69,6 +75,10 @@ TEST_F(BeloteDeal, AWholeDealFromTheMainMenuBackToItAndOut) {
       ++answers;
       continue;
     }
+    if (cards == 0 && !tableSeen && CardsIn(s, kHand).size() == 8 && SeatZeroToPlay(s)) {
+      ExpectTableWithFaces(Shoot(), kHand);
+      tableSeen = true;
+    }
     if (PlayAdvisedCard(s)) {
       ++cards;
       continue;
@@ -80,8 +90,11 @@ TEST_F(BeloteDeal, AWholeDealFromTheMainMenuBackToItAndOut) {
   EXPECT_EQ(cards, 8);
   EXPECT_GE(answers, 1);
 
+  EXPECT_TRUE(tableSeen);
+
   // The score table: two teams of two, the seat names over their columns, and Ok answering 1.
   const Snapshot score = run.Last();
+  ExpectPanel(Shoot(), score, "box");
   std::vector<const SnapshotLine*> labels = score.All("widget", "in", "box");
   int header = 0;
   for (const SnapshotLine* l : labels)

@@ -14,19 +14,10 @@ namespace {
 constexpr int kHand = 1, kChien = 5, kDiscard = 10;
 constexpr int kTrumps = 5, kKing = 14;
 
-std::vector<const SnapshotLine*> CardsIn(const Snapshot& s, int container) {
-  return s.All("card", "container", std::to_string(container));
-}
-
 std::set<int> IdsIn(const Snapshot& s, int container) {
   std::set<int> ids;
   for (const SnapshotLine* c : CardsIn(s, container)) ids.insert(c->Int("id"));
   return ids;
-}
-
-bool Idle(const Snapshot& s) {
-  const SnapshotLine* moves = s.Find("moves");
-  return moves && moves->Int("busy") == 0 && moves->Int("queue") == 0;
 }
 
 // A card of the hand that the rules let go to the discard and that is not chosen yet: a suit
@@ -69,6 +60,7 @@ TEST_F(TarotDeal, AnEnglishDealWithTheChienAndTheDiscard) {
   EXPECT_EQ(WidgetText(s, "CSettingsButton"), en[6]);
   EXPECT_EQ(WidgetText(s, "CAboutButton"), en[39]);
   EXPECT_EQ(WidgetText(s, "CExitButton"), en[5]);
+  ExpectPanel(Shoot(), s, "dialog");
 
   // New game: the English list of the server, tarot chosen by a press on its row.
   ASSERT_TRUE(ClickWidget("CNewButton"));
@@ -104,7 +96,7 @@ TEST_F(TarotDeal, AnEnglishDealWithTheChienAndTheDiscard) {
   EXPECT_EQ(run.Last().Find("game")->Int("containers"), 11);
 
   std::set<int> chien, discard;
-  bool took = false, bidAsked = false, discardConfirmed = false;
+  bool took = false, bidAsked = false, discardConfirmed = false, tableSeen = false;
   int answers = 0, cards = 0, discardClicks = 0;
   int lastSerial = 0;
   const auto end = Clock::now() + std::chrono::seconds(70);
@@ -127,6 +119,7 @@ TEST_F(TarotDeal, AnEnglishDealWithTheChienAndTheDiscard) {
         answer = "Pass";
         for (const char* bid : {"Take", "Guard"})
           if (answer == "Pass" && BoxButton(s, bid)) answer = bid;
+        if (!bidAsked) ExpectPanel(Shoot(), s, "box");
         chien = IdsIn(s, kChien);
         EXPECT_EQ(chien.size(), 6u) << s.text;
         EXPECT_EQ(CardsIn(s, kHand).size(), 18u);
@@ -169,6 +162,10 @@ TEST_F(TarotDeal, AnEnglishDealWithTheChienAndTheDiscard) {
       }, std::chrono::seconds(5))) << "the server did not select card " << id << ": " << run.Last().text;
       continue;
     }
+    if (cards == 0 && !tableSeen && inHand == 18 && SeatZeroToPlay(s)) {
+      ExpectTableWithFaces(Shoot(), kHand);
+      tableSeen = true;
+    }
     if (inHand <= 18 && PlayAdvisedCard(s)) {
       ++cards;
       continue;
@@ -191,6 +188,7 @@ TEST_F(TarotDeal, AnEnglishDealWithTheChienAndTheDiscard) {
   EXPECT_EQ(CountSent(run.Last(), kActionMessage), discardClicks + cards) << run.Last().text;
   EXPECT_EQ(CountSent(run.Last(), kDialogResultMessage), answers) << run.Last().text;
 
+  ExpectPanel(Shoot(), run.Last(), "box");
   // The score table: the English text of the deal's end, the four seats over their columns.
   const Snapshot score = run.Last();
   std::vector<std::string> header;

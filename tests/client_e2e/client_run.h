@@ -9,6 +9,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -169,7 +170,9 @@ class ClientRun {
 
   // Prepares the working folder and starts the client; false (with the reason in Why) when the
   // display or the program cannot be started.
-  bool Start(const std::string& lang, int width = 1024, int height = 768) {
+  // With fullScreen the client opens full screen as a player's settings ask by default;
+  // otherwise in a window (its -windowed switch).
+  bool Start(const std::string& lang, int width = 1024, int height = 768, bool fullScreen = false) {
     if (!display_.Ready()) return why_ = display_.Why(), false;
     if ((port_ = FreePort()) <= 0) return why_ = "no free port", false;
     run_ = folder_ / "run";
@@ -181,11 +184,13 @@ class ClientRun {
         return why_ = std::string("cannot link ") + name, false;
     WriteFileText(run_ + "/game.ini", "[Game]\r\nLang=" + lang + "\r\n[Path]\r\nGamePath=" + user_ + "\r\n");
     WriteFileText(user_ + "config.ini", "[Game]\r\nWidth=" + std::to_string(width) + "\r\nHeight=" +
-                                            std::to_string(height) + "\r\nSpeedCard=10\r\n");
+                                            std::to_string(height) + "\r\nFullScreen=" + (fullScreen ? "1" : "0") +
+                                            "\r\nSpeedCard=10\r\n");
     socketPath_ = folder_ / "driver.sock";
     started_ = Clock::now();
     client_ = fork();
     if (client_ == 0) {
+      prctl(PR_SET_PDEATHSIG, SIGKILL);  // a test that dies leaves no client behind
       if (chdir(run_.c_str()) != 0) _exit(126);
       const int log = open((folder_ / "client_output.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       if (log >= 0) dup2(log, 1), dup2(log, 2);
@@ -194,7 +199,10 @@ class ClientRun {
       setenv("CARDTABLE_PORT", std::to_string(port_).c_str(), 1);
       setenv("CARDTABLE_TEST_DRIVER", socketPath_.c_str(), 1);
       setenv("CI", "1", 1);  // no page opened at the end
-      execl(GAME_FOLDER "/Pelmora", "Pelmora", "-windowed", static_cast<char*>(nullptr));
+      if (fullScreen)
+        execl(GAME_FOLDER "/Pelmora", "Pelmora", static_cast<char*>(nullptr));
+      else
+        execl(GAME_FOLDER "/Pelmora", "Pelmora", "-windowed", static_cast<char*>(nullptr));
       _exit(127);
     }
     if (client_ < 0) return why_ = "fork failed", false;

@@ -97,10 +97,10 @@ class Road : public testing::Test {
  protected:
   void TearDown() override { run.Stop(); }
 
-  // The client started in that language, its intro cut by a key, the main menu up and the
+  // The client started in that language (full screen or in a window), its intro cut by a key, the main menu up and the
   // server it started listening; false (with a failure or a skip) when not.
-  bool StartToMainMenu(const std::string& lang) {
-    if (!run.Start(lang)) {
+  bool StartToMainMenu(const std::string& lang, bool fullScreen = false) {
+    if (!run.Start(lang, 1024, 768, fullScreen)) {
       if (std::getenv("CI")) ADD_FAILURE() << run.Why();
       else std::printf("skipped: %s\n", run.Why().c_str());
       return false;
@@ -197,26 +197,64 @@ class Road : public testing::Test {
   }
 
   // The table as a player sees it with no dialog over it: the felt over a fifth of the window
-  // at least, and where the face-up cards of the container lie (their pick points and a
-  // margin) the light ground of the faces and their ink.
-  void ExpectTableWithFaces(const Screenshot& shot, int container) {
+  // at least, where seat 0's face-up cards lie (their pick points and a margin) the light
+  // ground of the faces and their ink, and where another seat's cards lie the red of the backs.
+  void ExpectTableTextured(const Screenshot& shot, int hand, int otherHand) {
     EXPECT_GT(ShareOf(shot, WholeShot(shot), IsFelt), 0.2) << "little felt in " << shot.path;
-    std::vector<int> faces;
-    for (const SnapshotLine* c : CardsIn(run.Snap(), container))
-      if (c->Int("up") == 1) faces.push_back(c->Int("id"));
-    ASSERT_FALSE(faces.empty()) << run.Last().text;
-    PixelRegion region{shot.width, shot.height, 0, 0};
-    constexpr int kMargin = 24;
-    for (const SnapshotLine* c : CardsIn(run.SnapWithPicks(faces), container)) {
-      const std::string pick = c->Get("pick");
-      if (pick.empty()) continue;
-      const int x = std::atoi(pick.c_str()), y = std::atoi(pick.c_str() + pick.find(',') + 1);
-      region.x0 = std::min(region.x0, x - kMargin), region.y0 = std::min(region.y0, y - kMargin);
-      region.x1 = std::max(region.x1, x + kMargin), region.y1 = std::max(region.y1, y + kMargin);
+    const PixelRegion faces = CardsRegion(shot, hand, 1), backs = CardsRegion(shot, otherHand, 0);
+    ASSERT_LT(faces.x0, faces.x1) << "the picking finds no face-up card in container " << hand;
+    ASSERT_LT(backs.x0, backs.x1) << "the picking finds no face-down card in container " << otherHand;
+    EXPECT_GT(ShareOf(shot, faces, IsLight), 0.15) << "the faces are not light in " << shot.path;
+    EXPECT_GT(ShareOf(shot, faces, IsInk), 0.015) << "the faces are blank in " << shot.path;
+    EXPECT_GT(ShareOf(shot, backs, IsBack), 0.2) << "the backs are not red in " << shot.path;
+  }
+
+  // Escape while no box is open: the in-game menu (a box of the next deal may come first; it
+  // is answered with its first button).
+  bool OpenGameMenu() {
+    for (int tries = 0; tries < 5; ++tries) {
+      if (BoxClass(run.Snap()) == "GameDialogBox") run.Click(*run.Last().Widget("GameDialogButton", "box"));
+      run.Ok("key down " + std::to_string(kEscapeKey));
+      run.Ok("key up " + std::to_string(kEscapeKey));
+      if (run.WaitFor([](const Snapshot& t) { return t.DialogClass() == "CGameMenuDialog"; }, std::chrono::seconds(5)))
+        return true;
     }
-    ASSERT_LT(region.x0, region.x1) << "the picking finds no card of container " << container;
-    EXPECT_GT(ShareOf(shot, region, IsLight), 0.15) << "the faces are not light in " << shot.path;
-    EXPECT_GT(ShareOf(shot, region, IsInk), 0.02) << "the faces are blank in " << shot.path;
+    ADD_FAILURE() << "no in-game menu: " << run.Last().text;
+    return false;
+  }
+
+  // The in-game menu's End game: EXIT the last message sent, the main menu back, no game left.
+  void EndGameFromMenu() {
+    ASSERT_TRUE(ClickWidget("CEndGameButton"));
+    ASSERT_TRUE(WaitDialog("CMaindialog"));
+    EXPECT_EQ(Sent(run.Last()).back(), "\"850\"");
+    EXPECT_EQ(BoxClass(run.Last()), "");
+    EXPECT_EQ(run.Last().Find("game")->Int("running"), 0);
+  }
+
+  // From the main menu: a new game of the script listed first (belote), launched and dealt with
+  // every box answered by its first button until seat 0 holds its eight cards with no box open
+  // and no card moving; its table then looks textured. Back to the main menu by End game.
+  void ExpectNewBeloteTableTextured() {
+    constexpr int kBeloteHand = 1, kBeloteWestHand = 2;
+    ASSERT_TRUE(ClickWidget("CNewButton"));
+    ASSERT_TRUE(WaitDialog("CCreateDialog"));
+    ASSERT_TRUE(ClickWidget("CCreateLaunchButton"));
+    bool dealt = false;
+    const auto end = Clock::now() + std::chrono::seconds(20);
+    while (!dealt && Clock::now() < end && !HasFailure()) {
+      const Snapshot s = run.Snap();
+      if (BoxClass(s) == "GameDialogBox") {
+        ASSERT_TRUE(AnswerBox(s.Widget("GameDialogButton", "box")->Get("text")));
+        continue;
+      }
+      dealt = s.DialogClass().empty() && BoxClass(s).empty() && Idle(s) && CardsIn(s, kBeloteHand).size() == 8;
+      if (!dealt) run.Ok("wait 2");
+    }
+    ASSERT_TRUE(dealt) << run.Last().text;
+    ExpectTableTextured(Shoot(), kBeloteHand, kBeloteWestHand);
+    ASSERT_TRUE(OpenGameMenu());
+    EndGameFromMenu();
   }
 
   // From the main menu: Exit; the box that asks whether to quit.
@@ -238,5 +276,26 @@ class Road : public testing::Test {
   ClientRun run;
 
  private:
+  // The pixels where the cards of the container that lie face up (or down) are found by the
+  // picking, with a margin; empty (x0 >= x1) when none is found.
+  PixelRegion CardsRegion(const Screenshot& shot, int container, int up) {
+    std::vector<int> ids;
+    const Snapshot now = run.Snap();
+    for (const SnapshotLine* c : CardsIn(now, container))
+      if (c->Int("up") == up) ids.push_back(c->Int("id"));
+    PixelRegion region{shot.width, shot.height, 0, 0};
+    if (ids.empty()) return region;
+    constexpr int kMargin = 24;
+    const Snapshot picked = run.SnapWithPicks(ids);
+    for (const SnapshotLine* c : CardsIn(picked, container)) {
+      const std::string pick = c->Get("pick");
+      if (pick.empty() || c->Int("up") != up) continue;
+      const int x = std::atoi(pick.c_str()), y = std::atoi(pick.c_str() + pick.find(',') + 1);
+      region.x0 = std::min(region.x0, x - kMargin), region.y0 = std::min(region.y0, y - kMargin);
+      region.x1 = std::max(region.x1, x + kMargin), region.y1 = std::max(region.y1, y + kMargin);
+    }
+    return region;
+  }
+
   int advised_ = -1;
 };

@@ -39,12 +39,18 @@ inline PixelRegion WholeShot(const Screenshot& shot) { return {0, 0, shot.width,
 inline bool IsFelt(const uint8_t* p) { return p[1] >= 60 && p[1] > p[0] + 30 && p[1] > p[2] + 30; }
 // A card's white ground.
 inline bool IsLight(const uint8_t* p) { return p[0] >= 190 && p[1] >= 190 && p[2] >= 190; }
-// The ink of a card's face: black, or the red of hearts and diamonds.
+// The ink of a card's face: what is dark, red or blue and not the felt (between the cards of a
+// fan, or in their shadow).
 inline bool IsInk(const uint8_t* p) {
-  const bool black = p[0] < 70 && p[1] < 70 && p[2] < 70;
+  if (IsFelt(p)) return false;
+  const int luminance = (299 * p[0] + 587 * p[1] + 114 * p[2]) / 1000;
   const bool red = p[0] >= 140 && p[1] < 90 && p[2] < 90;
-  return black || red;
+  const bool blue = p[2] > p[0] + 60;
+  return luminance < 110 || red || blue;
 }
+
+// The red of the card backs.
+inline bool IsBack(const uint8_t* p) { return p[0] >= 90 && p[0] > p[1] + 50 && p[0] > p[2] + 40; }
 
 // The mean colour of the region, as red, green and blue.
 struct MeanColour {

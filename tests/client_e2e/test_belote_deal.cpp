@@ -3,12 +3,12 @@
 // every question box answered with its first button, the cards the computer would play clicked
 // when seat 0 is to play, the score table and its Ok, the in-game menu with its settings, End
 // game back to the main menu, the main menu's settings kept in config.ini and the screen size
-// changed, then Exit and Yes. The pointer is warped and buttons and keys pushed, one event a
+// changed, a new table looked at in the new size, then Exit and Yes. The pointer is warped and buttons and keys pushed, one event a
 // frame; positions come from the snapshots.
 #include "tests/client_e2e/road.h"
 
 namespace {
-constexpr int kHand = 1;  // seat 0's hand among the containers of belote
+constexpr int kHand = 1, kWestHand = 2;  // seats 0's and 1's hands among the containers of belote
 
 class BeloteDeal : public Road {};
 
@@ -76,7 +76,7 @@ TEST_F(BeloteDeal, AWholeDealFromTheMainMenuBackToItAndOut) {
       continue;
     }
     if (cards == 0 && !tableSeen && CardsIn(s, kHand).size() == 8 && SeatZeroToPlay(s)) {
-      ExpectTableWithFaces(Shoot(), kHand);
+      ExpectTableTextured(Shoot(), kHand, kWestHand);
       tableSeen = true;
     }
     if (PlayAdvisedCard(s)) {
@@ -107,15 +107,8 @@ TEST_F(BeloteDeal, AWholeDealFromTheMainMenuBackToItAndOut) {
   EXPECT_EQ(std::count(afterOk.end() - std::min<size_t>(afterOk.size(), 2), afterOk.end(), "\"5005|1\""), 1)
       << run.Last().text;
 
-  // Escape while no box is open: the in-game menu (a box of the next deal may come first).
-  bool menu = false;
-  for (int tries = 0; tries < 5 && !menu; ++tries) {
-    if (BoxClass(run.Snap()) == "GameDialogBox") run.Click(*run.Last().Widget("GameDialogButton", "box"));
-    run.Ok("key down " + std::to_string(kEscapeKey));
-    run.Ok("key up " + std::to_string(kEscapeKey));
-    menu = WaitDialog("CGameMenuDialog");
-  }
-  ASSERT_TRUE(menu) << run.Last().text;
+  // Escape while no box is open: the in-game menu and its settings.
+  ASSERT_TRUE(OpenGameMenu());
   ASSERT_TRUE(ClickWidget("COptionButton"));
   ASSERT_TRUE(WaitDialog("COptionMenuDialogGame"));
   const int bestBefore = run.Last().Find("settings")->Int("ShowBestMove");
@@ -127,12 +120,8 @@ TEST_F(BeloteDeal, AWholeDealFromTheMainMenuBackToItAndOut) {
   ASSERT_TRUE(WaitDialog("CGameMenuDialog"));
 
   // End game: EXIT sent, the connection closed, the slot empty, the main menu's four widgets.
-  ASSERT_TRUE(ClickWidget("CEndGameButton"));
-  ASSERT_TRUE(WaitDialog("CMaindialog")) << run.Last().text;
-  EXPECT_EQ(Sent(run.Last()).back(), "\"850\"");
-  EXPECT_EQ(BoxClass(run.Last()), "");
+  EndGameFromMenu();
   EXPECT_EQ(run.Last().Find("components")->Int("count"), 4);
-  EXPECT_EQ(run.Last().Find("game")->Int("running"), 0);
 
   // The main menu's settings, each kept at its click; then the screen size on Back.
   ASSERT_TRUE(ClickWidget("CSettingsButton"));
@@ -164,6 +153,10 @@ TEST_F(BeloteDeal, AWholeDealFromTheMainMenuBackToItAndOut) {
   EXPECT_EQ(shot.height, 1024);
   const uint8_t* body = shot.At(big.Find("dialog")->Int("x") + 16, big.Find("dialog")->Int("y") + 120);
   EXPECT_TRUE(body[2] > body[0] + 20 && body[2] < 120) << "the menu is not textured in " << shot.path;
+
+  // A new game at the new size: the table, the faces and the backs still textured.
+  ExpectNewBeloteTableTextured();
+  EXPECT_EQ(run.Last().Find("settings")->Int("Width"), 1280);
 
   // Exit, Yes: the client and its server end.
   ASSERT_TRUE(OpenExitDialog());

@@ -1,17 +1,19 @@
-// A deal of tarot played in English through the real client as a person plays it, against the
-// server it starts: the main menu, New game with tarot chosen in its list, the rules of tarot
-// read, Launch, the bidding box answered so that seat 0 takes, the chien shown and taken into
-// the hand, the discard made by clicking six cards the rules accept and confirmed in its box,
-// the cards the computer would play clicked when seat 0 is to play, the score table and its
-// Ok, the in-game menu's End game back to the main menu, then Exit and Yes. The interface texts
-// are checked against the English text table, the boxes' texts against the English script.
+// A deal of tarot played in English through the real client as a person plays it, full screen
+// as a player's settings ask by default, against the server it starts: the main menu, New
+// game with tarot chosen in its list, the rules of tarot read, Launch, the bidding box answered
+// so that seat 0 takes, the chien shown and taken into the hand, the discard made by clicking
+// six cards the rules accept and confirmed in its box, the cards the computer would play
+// clicked when seat 0 is to play, the score table and its Ok, the in-game menu's End game back
+// to the main menu, the screen size changed in full screen and a new table looked at, then
+// Exit and Yes. The interface texts are checked against the English text table, the boxes'
+// texts against the English script, the screenshots where a player looks.
 #include <set>
 
 #include "tests/client_e2e/road.h"
 
 namespace {
 // Containers of the tarot table, in the script's order.
-constexpr int kHand = 1, kChien = 5, kDiscard = 10;
+constexpr int kHand = 1, kWestHand = 2, kChien = 5, kDiscard = 10;
 constexpr int kTrumps = 5, kKing = 14;
 
 std::set<int> IdsIn(const Snapshot& s, int container) {
@@ -46,15 +48,16 @@ std::vector<std::string> BoxButtons(const Snapshot& s) { return BoxLabels(s, "Ga
 class TarotDeal : public Road {};
 
 TEST_F(TarotDeal, AnEnglishDealWithTheChienAndTheDiscard) {
-  if (!StartToMainMenu("en")) {
+  if (!StartToMainMenu("en", true)) {
     if (!HasFailure()) GTEST_SKIP() << run.Why();
     return;
   }
   const std::vector<std::string> en = TextTable("en");
   ASSERT_GT(en.size(), 40u);
 
-  // The main menu in English.
+  // The main menu in English, full screen.
   Snapshot s = run.Snap();
+  EXPECT_EQ(s.Find("settings")->Int("FullScreen"), 1);
   EXPECT_EQ(s.Find("dialog")->Get("title"), en[0]);
   EXPECT_EQ(WidgetText(s, "CNewButton"), en[37]);
   EXPECT_EQ(WidgetText(s, "CSettingsButton"), en[6]);
@@ -163,7 +166,7 @@ TEST_F(TarotDeal, AnEnglishDealWithTheChienAndTheDiscard) {
       continue;
     }
     if (cards == 0 && !tableSeen && inHand == 18 && SeatZeroToPlay(s)) {
-      ExpectTableWithFaces(Shoot(), kHand);
+      ExpectTableTextured(Shoot(), kHand, kWestHand);
       tableSeen = true;
     }
     if (inHand <= 18 && PlayAdvisedCard(s)) {
@@ -203,27 +206,28 @@ TEST_F(TarotDeal, AnEnglishDealWithTheChienAndTheDiscard) {
                           std::chrono::seconds(5)));
   EXPECT_EQ(CountSent(run.Last(), kDialogResultMessage), answers + 1);
 
-  // Escape while no box is open: the in-game menu in English (a box of the next deal may come
-  // first), End game back to the main menu.
-  bool menu = false;
-  for (int tries = 0; tries < 5 && !menu; ++tries) {
-    if (BoxClass(run.Snap()) == "GameDialogBox") run.Click(*run.Last().Widget("GameDialogButton", "box"));
-    run.Ok("key down " + std::to_string(kEscapeKey));
-    run.Ok("key up " + std::to_string(kEscapeKey));
-    menu = run.WaitFor([](const Snapshot& t) { return t.DialogClass() == "CGameMenuDialog"; },
-                       std::chrono::seconds(5));
-  }
-  ASSERT_TRUE(menu) << run.Last().text;
+  // The in-game menu in English, End game back to the main menu.
+  ASSERT_TRUE(OpenGameMenu());
   s = run.Last();
   EXPECT_EQ(s.Find("dialog")->Get("title"), en[24]);
   EXPECT_EQ(WidgetText(s, "CContinueButton"), en[25]);
   EXPECT_EQ(WidgetText(s, "COptionButton"), en[6]);
   EXPECT_EQ(WidgetText(s, "CAideButton"), en[7]);
   EXPECT_EQ(WidgetText(s, "CEndGameButton"), en[5]);
-  ASSERT_TRUE(ClickWidget("CEndGameButton"));
+  EndGameFromMenu();
+
+  // The screen size changed in full screen: the menu and then a new table still textured.
+  ASSERT_TRUE(ClickWidget("CSettingsButton"));
+  ASSERT_TRUE(WaitDialog("COptionMenuDialog"));
+  ASSERT_TRUE(ClickWidget("COptionResolution"));
+  ASSERT_TRUE(ClickWidget("COptionBackButton"));
   ASSERT_TRUE(WaitDialog("CMaindialog"));
-  EXPECT_EQ(Sent(run.Last()).back(), "\"850\"");
-  EXPECT_EQ(run.Last().Find("game")->Int("running"), 0);
+  // An X screen without that full-screen mode keeps its own: what counts is the window
+  // opened again and the textures kept.
+  ExpectPanel(Shoot(), run.Snap(), "dialog");
+  EXPECT_EQ(run.Last().Find("settings")->Int("Width"), 1280);
+  EXPECT_EQ(run.Last().Find("settings")->Int("FullScreen"), 1);
+  ExpectNewBeloteTableTextured();
 
   ASSERT_TRUE(OpenExitDialog());
   s = run.Last();

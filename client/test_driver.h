@@ -9,8 +9,9 @@
 //   wait N                    the reply comes N frames later
 //   shot                      the client's own screenshot (the SCREEN_CAPTURE event)
 //   quit                      the client's Quit
-//   snapshot [picks]          the client's state as lines (below); with "picks", for each card
-//                             and container a window pixel where the table's picking finds it
+//   snapshot [picks [CARD...]] the client's state as lines (below); with "picks", for the cards
+//                             named (every card when none is) and each container a window pixel
+//                             where the table's picking finds it
 // Every reply ends with a line holding only ".". The snapshot ends with the count of messages
 // sent by type and the last ones sent. A snapshot's lines are a keyword followed by
 // key=value words, texts in double quotes with \" \\ \n escaped.

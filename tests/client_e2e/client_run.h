@@ -365,7 +365,8 @@ class ClientRun {
   std::string Output() const { return ReadFileText(folder_ / "client_output.txt"); }
   Clock::time_point StartedAt() const { return started_; }
 
-  // Ends whatever is left of the run and keeps its screenshots in the build folder.
+  // Ends whatever is left of the run and keeps its screenshots in the build folder, in place of
+  // those of an earlier run of the test.
   void Stop() {
     if (testing::Test::HasFailure() && !user_.empty())
       std::printf("--- last snapshot ---\n%s--- client output ---\n%s\n", last_.text.c_str(), Output().c_str());
@@ -424,7 +425,7 @@ class ClientRun {
     for (char& c : name)
       if (c == '/') c = '_';
     const std::string target = "shots/" + name;
-    std::system(("mkdir -p '" + target + "' && cp '" + user_ + "captures/'*.png '" + target + "/' 2>/dev/null").c_str());
+    std::system(("rm -rf '" + target + "' && mkdir -p '" + target + "' && cp '" + user_ + "captures/'*.png '" + target + "/' 2>/dev/null").c_str());
     user_.clear();
   }
 

@@ -232,31 +232,6 @@ class Road : public testing::Test {
     EXPECT_EQ(run.Last().Find("game")->Int("running"), 0);
   }
 
-  // From the main menu: a new game of the script listed first (belote), launched and dealt with
-  // every box answered by its first button until seat 0 holds its eight cards with no box open
-  // and no card moving; its table then looks textured. Back to the main menu by End game.
-  void ExpectNewBeloteTableTextured() {
-    constexpr int kBeloteHand = 1, kBeloteWestHand = 2;
-    ASSERT_TRUE(ClickWidget("CNewButton"));
-    ASSERT_TRUE(WaitDialog("CCreateDialog"));
-    ASSERT_TRUE(ClickWidget("CCreateLaunchButton"));
-    bool dealt = false;
-    const auto end = Clock::now() + std::chrono::seconds(20);
-    while (!dealt && Clock::now() < end && !HasFailure()) {
-      const Snapshot s = run.Snap();
-      if (BoxClass(s) == "GameDialogBox") {
-        ASSERT_TRUE(AnswerBox(s.Widget("GameDialogButton", "box")->Get("text")));
-        continue;
-      }
-      dealt = s.DialogClass().empty() && BoxClass(s).empty() && Idle(s) && CardsIn(s, kBeloteHand).size() == 8;
-      if (!dealt) run.Ok("wait 2");
-    }
-    ASSERT_TRUE(dealt) << run.Last().text;
-    ExpectTableTextured(Shoot(), kBeloteHand, kBeloteWestHand);
-    ASSERT_TRUE(OpenGameMenu());
-    EndGameFromMenu();
-  }
-
   // From the main menu: Exit; the box that asks whether to quit.
   bool OpenExitDialog() { return ClickWidget("CExitButton") && WaitDialog("CExitdialog"); }
 

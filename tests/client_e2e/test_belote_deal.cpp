@@ -10,7 +10,32 @@
 namespace {
 constexpr int kHand = 1, kWestHand = 2;  // seats 0's and 1's hands among the containers of belote
 
-class BeloteDeal : public Road {};
+class BeloteDeal : public Road {
+ protected:
+  // From the main menu: a new game of the script listed first, launched and dealt with
+  // every box answered by its first button until seat 0 holds its eight cards with no box open
+  // and no card moving; its table then looks textured. Back to the main menu by End game.
+  void ExpectNewTableTextured() {
+    ASSERT_TRUE(ClickWidget("CNewButton"));
+    ASSERT_TRUE(WaitDialog("CCreateDialog"));
+    ASSERT_TRUE(ClickWidget("CCreateLaunchButton"));
+    bool dealt = false;
+    const auto end = Clock::now() + std::chrono::seconds(20);
+    while (!dealt && Clock::now() < end && !HasFailure()) {
+      const Snapshot s = run.Snap();
+      if (BoxClass(s) == "GameDialogBox") {
+        ASSERT_TRUE(AnswerBox(s.Widget("GameDialogButton", "box")->Get("text")));
+        continue;
+      }
+      dealt = s.DialogClass().empty() && BoxClass(s).empty() && Idle(s) && CardsIn(s, kHand).size() == 8;
+      if (!dealt) run.Ok("wait 2");
+    }
+    ASSERT_TRUE(dealt) << run.Last().text;
+    ExpectTableTextured(Shoot(), kHand, kWestHand);
+    ASSERT_TRUE(OpenGameMenu());
+    EndGameFromMenu();
+  }
+};
 
 TEST_F(BeloteDeal, AWholeDealFromTheMainMenuBackToItAndOut) {
   if (!StartToMainMenu("fr")) {
@@ -155,7 +180,7 @@ TEST_F(BeloteDeal, AWholeDealFromTheMainMenuBackToItAndOut) {
   EXPECT_TRUE(body[2] > body[0] + 20 && body[2] < 120) << "the menu is not textured in " << shot.path;
 
   // A new game at the new size: the table, the faces and the backs still textured.
-  ExpectNewBeloteTableTextured();
+  ExpectNewTableTextured();
   EXPECT_EQ(run.Last().Find("settings")->Int("Width"), 1280);
 
   // Exit, Yes: the client and its server end.

@@ -4,8 +4,8 @@
 // so that seat 0 takes, the chien shown and taken into the hand, the discard made by clicking
 // six cards the rules accept and confirmed in its box, the cards the computer would play
 // clicked when seat 0 is to play, the score table and its Ok, the in-game menu's End game back
-// to the main menu, the screen size changed in full screen and a new table looked at, then
-// Exit and Yes. The interface texts are checked against the English text table, the boxes'
+// to the main menu, then Exit and Yes; the screen size is changed in full screen before the
+// game. The interface texts are checked against the English text table, the boxes'
 // texts against the English script, the screenshots where a player looks.
 #include <set>
 
@@ -64,6 +64,20 @@ TEST_F(TarotDeal, AnEnglishDealWithTheChienAndTheDiscard) {
   EXPECT_EQ(WidgetText(s, "CAboutButton"), en[39]);
   EXPECT_EQ(WidgetText(s, "CExitButton"), en[5]);
   ExpectPanel(Shoot(), s, "dialog");
+
+  // The screen size changed in full screen before the game: the window is opened again, and
+  // the screenshots of the game that follows show what was loaded before it still textured.
+  // An X screen without that full-screen size keeps its own.
+  ASSERT_TRUE(ClickWidget("CSettingsButton"));
+  ASSERT_TRUE(WaitDialog("COptionMenuDialog"));
+  EXPECT_EQ(run.Last().Find("dialog")->Get("title"), en[6]);
+  EXPECT_EQ(WidgetText(run.Last(), "COptionBackButton"), en[3]);
+  ASSERT_TRUE(ClickWidget("COptionResolution"));
+  ASSERT_TRUE(ClickWidget("COptionBackButton"));
+  ASSERT_TRUE(WaitDialog("CMaindialog"));
+  EXPECT_EQ(Config(run, "Width"), "1280");
+  EXPECT_EQ(run.Last().Find("settings")->Int("FullScreen"), 1);
+  ExpectPanel(Shoot(), run.Last(), "dialog");
 
   // New game: the English list of the server, tarot chosen by a press on its row.
   ASSERT_TRUE(ClickWidget("CNewButton"));
@@ -215,19 +229,6 @@ TEST_F(TarotDeal, AnEnglishDealWithTheChienAndTheDiscard) {
   EXPECT_EQ(WidgetText(s, "CAideButton"), en[7]);
   EXPECT_EQ(WidgetText(s, "CEndGameButton"), en[5]);
   EndGameFromMenu();
-
-  // The screen size changed in full screen: the menu and then a new table still textured.
-  ASSERT_TRUE(ClickWidget("CSettingsButton"));
-  ASSERT_TRUE(WaitDialog("COptionMenuDialog"));
-  ASSERT_TRUE(ClickWidget("COptionResolution"));
-  ASSERT_TRUE(ClickWidget("COptionBackButton"));
-  ASSERT_TRUE(WaitDialog("CMaindialog"));
-  // An X screen without that full-screen mode keeps its own: what counts is the window
-  // opened again and the textures kept.
-  ExpectPanel(Shoot(), run.Snap(), "dialog");
-  EXPECT_EQ(run.Last().Find("settings")->Int("Width"), 1280);
-  EXPECT_EQ(run.Last().Find("settings")->Int("FullScreen"), 1);
-  ExpectNewBeloteTableTextured();
 
   ASSERT_TRUE(OpenExitDialog());
   s = run.Last();

@@ -1,5 +1,6 @@
 // An X display for tests that open the SDL OpenGL window: the one in DISPLAY when there is one,
-// otherwise a private Xvfb server started for the test and stopped with it.
+// otherwise a private Xvfb server started for the test and stopped with it, or with the test
+// process when that ends first.
 #pragma once
 
 #include <csignal>
@@ -9,6 +10,7 @@
 
 #include <X11/Xlib.h>
 #include <fcntl.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -38,8 +40,13 @@ class VirtualDisplay {
   bool Start(int number) {
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0) return false;
+    const pid_t test = getpid();
     server_ = fork();
     if (server_ == 0) {
+      // The server goes with the test process, also when a crash or a timeout ends that one
+      // before its destructor runs; otherwise it would hold the test's output pipe open.
+      prctl(PR_SET_PDEATHSIG, SIGTERM);
+      if (getppid() != test) _exit(0);
       close(pipeEnds[0]);
       // A taken number is the normal case of the search: keep its complaint out of the test output.
       const int quiet = open("/dev/null", O_WRONLY);

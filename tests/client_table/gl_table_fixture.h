@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -25,6 +26,10 @@
 #include "tests/gfx/gl_test_context.h"
 #include "tests/render/recording_renderer.h"
 #include "tests/sys/temp_folder.h"
+
+struct ScreenPoint {
+  int x, y;
+};
 
 class TableOnGl : public ::testing::Test {
  protected:
@@ -103,6 +108,23 @@ class TableOnGl : public ::testing::Test {
     gfxtest::WritePng(frame, std::string(previous) + "/" + name + ".png");
     r.Present();
     return frame;
+  }
+
+  // A world point through the device's view and projection of the last frame, in pixels.
+  ScreenPoint Project(const CVector3& p) {
+    CMatrix view, projection;
+    renderer->device->GetTransform(d3d8::D3DTS_VIEW, reinterpret_cast<d3d8::D3DMATRIX*>(&view));
+    renderer->device->GetTransform(d3d8::D3DTS_PROJECTION, reinterpret_cast<d3d8::D3DMATRIX*>(&projection));
+    const float world[4] = {p.x, p.y, p.z, 1};
+    float eye[4], clip[4];
+    Transform(world, view, eye);
+    Transform(eye, projection, clip);
+    return ScreenPoint{static_cast<int>(std::lround((clip[0] / clip[3] + 1) * 0.5f * kWidth)),
+                       static_cast<int>(std::lround((1 - clip[1] / clip[3]) * 0.5f * kHeight))};
+  }
+  // A row vector times a matrix, as the device applies its transforms.
+  static void Transform(const float in[4], const CMatrix& m, float out[4]) {
+    for (int j = 0; j < 4; ++j) out[j] = in[0] * m.m[j] + in[1] * m.m[4 + j] + in[2] * m.m[8 + j] + in[3] * m.m[12 + j];
   }
 
   char previous[PATH_MAX];

@@ -3,6 +3,8 @@
 // kept until the test answers it. Dialogs, console and sound do nothing here.
 #pragma once
 
+#include <set>
+
 #include "client/net/dispatch_target.h"
 #include "client/table/card.h"
 #include "client/table/container.h"
@@ -17,7 +19,8 @@ class TableTarget : public CDispatchTarget {
   CGame& game;
   int boxSerial = 0;
   DialogBoxContent lastBox;
-  int moveCards = 0;  // MOVE_CARD messages handed to the table
+  int moveCards = 0;       // MOVE_CARD messages handed to the table
+  std::set<int> chains;    // the chains they came in
 
   bool IsGameRunning() override { return game.IsRunning() != 0; }
   bool HasCardTable() override { return true; }
@@ -33,6 +36,7 @@ class TableTarget : public CDispatchTarget {
   void SetCardSize(int w, int h) override { CCard::SetCardSize(w, h); }
   int MoveCard(int card, int container, int position, int duration, int visible, int chain) override {
     ++moveCards;
+    chains.insert(chain);
     return game.MoveCard(card, container, position, duration, visible, chain);
   }
   void PointCard(int card) override { game.PointCard(card); }

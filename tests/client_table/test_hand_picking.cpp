@@ -5,9 +5,6 @@
 // A hovered or selected card is drawn raised but picked where it rests, so over a raised card
 // the pick follows the frame drawn with nothing raised.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -15,6 +12,7 @@
 
 #include "client/table/movable.h"
 #include "client/table/placement.h"
+#include "tests/client_table/face_set_folder.h"
 #include "tests/client_table/gl_table_fixture.h"
 
 namespace {
@@ -23,65 +21,27 @@ constexpr int kCards = 8;
 // One plain face colour per card, far apart in hue so that the lit faces still tell apart.
 constexpr uint32_t kFaceColours[kCards] = {0xFFFF0000, 0xFFFFFF00, 0xFF00FF00, 0xFF00FFFF,
                                            0xFF0000FF, 0xFFFF00FF, 0xFFFF8000, 0xFF8000FF};
-constexpr int kNoCard = -1, kUnclear = -2;
+constexpr int kNoCard = kShowsDarkness, kUnclear = kShowsUnclear;
 
-// A data tree with the game folder's textures and card back and rim, and a card set "hand"
-// whose faces c0.png .. c7.png are plain colours.
-struct HandFolder {
-  HandFolder() {
-    for (const char* f : {"data", "data/cards", "data/cards/hand", "data/cards/hand/francais"})
-      mkdir((folder / f).c_str(), 0755);
-    EXPECT_EQ(symlink(GAME_FOLDER "/data/textures", (folder / "data/textures").c_str()), 0);
-    EXPECT_EQ(symlink(GAME_FOLDER "/data/cards/back", (folder / "data/cards/back").c_str()), 0);
-    EXPECT_EQ(symlink(GAME_FOLDER "/data/cards/SideCard.png", (folder / "data/cards/SideCard.png").c_str()), 0);
-    for (int i = 0; i < kCards; ++i) {
-      gfxtest::Frame face;
-      face.width = face.height = 64;
-      face.pixels.assign(64 * 64, kFaceColours[i]);
-      EXPECT_TRUE(gfxtest::WritePng(face, folder / ("data/cards/hand/francais/c" + std::to_string(i) + ".png")));
-    }
-  }
-  TempFolder folder;
-};
-
-// The card whose face colour the pixel shows, kNoCard over the black ground, kUnclear on a rim,
-// an edge or anything else.
-int CardShown(uint32_t pixel) {
-  const float r = pixel >> 16 & 255, g = pixel >> 8 & 255, b = pixel & 255;
-  const float top = std::max({r, g, b});
-  if (top < 24) return kNoCard;
-  int best = kUnclear;
-  float bestDistance = 0.06f;
-  for (int i = 0; i < kCards; ++i) {
-    const uint32_t c = kFaceColours[i];
-    const float dr = r / top - (c >> 16 & 255) / 255.0f, dg = g / top - (c >> 8 & 255) / 255.0f,
-                db = b / top - (c & 255) / 255.0f;
-    const float distance = dr * dr + dg * dg + db * db;
-    if (distance < bestDistance) bestDistance = distance, best = i;
-  }
-  return best;
+// A card set "hand" whose faces c0.png .. c7.png are plain colours.
+std::vector<std::pair<std::string, gfxtest::Frame>> HandFaces() {
+  std::vector<std::pair<std::string, gfxtest::Frame>> faces;
+  for (int i = 0; i < kCards; ++i) faces.emplace_back("c" + std::to_string(i) + ".png", PlainPicture(64, 64, kFaceColours[i]));
+  return faces;
 }
 
-// The card shown at (x, y) when the 3 x 3 pixels around it all show it, else kUnclear: the
-// pick ray runs through a pixel corner, so a pixel on an edge could go either way.
-int CardShownAround(const gfxtest::Frame& f, int x, int y) {
-  if (x < 1 || y < 1 || x + 1 >= static_cast<int>(f.width) || y + 1 >= static_cast<int>(f.height)) return kUnclear;
-  const int shown = CardShown(f.At(x, y));
-  for (int dy = -1; dy <= 1; ++dy)
-    for (int dx = -1; dx <= 1; ++dx)
-      if (CardShown(f.At(x + dx, y + dy)) != shown) return kUnclear;
-  return shown;
-}
+const std::vector<uint32_t> kFaces(kFaceColours, kFaceColours + kCards);
 
-struct ScreenPoint {
-  int x, y;
-};
+// The card shown at (x, y), kNoCard over the black ground, kUnclear on a rim, an edge or
+// anything else: the pick ray runs through a pixel corner, so a pixel on an edge could go either
+// way.
+int CardShownAround(const gfxtest::Frame& f, int x, int y) { return ColourShownAround(f, x, y, kFaces); }
 
 class HandPicking : public TableOnGl {
  protected:
   void SetUp() override {
     REQUIRE_GL_CONTEXT();
-    SetUpIn(data.folder.Path().c_str());
+    SetUpIn(data.Path().c_str());
     // The south seat's hand and camera, as the belote script places them.
     game->CreateContainer(1, 0, 200, 0, -425, 0, 180, 0, 1);
     for (int i = 0; i < kCards; ++i)
@@ -125,23 +85,7 @@ class HandPicking : public TableOnGl {
     const CVector3 raise = (0.2f * CCard::GetCardHeight()) * LocalZ(Card(i)->GetOrientation());
     return OnFace(i, u, v, Difference(Card(i)->GetPosition(), raise));
   }
-  // A world point through the device's view and projection of the last frame, in pixels.
-  ScreenPoint Project(const CVector3& p) {
-    CMatrix view, projection;
-    renderer->device->GetTransform(d3d8::D3DTS_VIEW, reinterpret_cast<d3d8::D3DMATRIX*>(&view));
-    renderer->device->GetTransform(d3d8::D3DTS_PROJECTION, reinterpret_cast<d3d8::D3DMATRIX*>(&projection));
-    const auto times = [](const float in[4], const CMatrix& m, float out[4]) {
-      for (int j = 0; j < 4; ++j) out[j] = in[0] * m.m[j] + in[1] * m.m[4 + j] + in[2] * m.m[8 + j] + in[3] * m.m[12 + j];
-    };
-    const float world[4] = {p.x, p.y, p.z, 1};
-    float eye[4], clip[4];
-    times(world, view, eye);
-    times(eye, projection, clip);
-    return ScreenPoint{static_cast<int>(std::lround((clip[0] / clip[3] + 1) * 0.5f * kWidth)),
-                       static_cast<int>(std::lround((1 - clip[1] / clip[3]) * 0.5f * kHeight))};
-  }
-
-  HandFolder data;
+  FaceSetFolder data{"hand", HandFaces()};
 };
 
 TEST_F(HandPicking, ThePickGivesTheCardThatShowsUnderThePointer) {

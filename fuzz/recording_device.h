@@ -8,6 +8,7 @@
 
 #include "platform/gfx/backend.h"
 #include "platform/gfx/d3d8.h"
+#include "tests/gfx/windowed_parameters.h"
 
 namespace fuzz {
 
@@ -28,16 +29,7 @@ inline d3d8::IDirect3DDevice8* RecordingDevice() {
     d3d8::UseRecordingBackend(&DeviceLog());
     d3d8::IDirect3D8* d3d = d3d8::Direct3DCreate8(d3d8::D3D_SDK_VERSION);
     if (!d3d) std::abort();
-    d3d8::D3DPRESENT_PARAMETERS p;
-    std::memset(&p, 0, sizeof p);
-    p.BackBufferWidth = 64;
-    p.BackBufferHeight = 64;
-    p.BackBufferFormat = d3d8::D3DFMT_X8R8G8B8;
-    p.BackBufferCount = 1;
-    p.SwapEffect = d3d8::D3DSWAPEFFECT_DISCARD;
-    p.Windowed = 1;
-    p.EnableAutoDepthStencil = 1;
-    p.AutoDepthStencilFormat = d3d8::D3DFMT_D24S8;
+    d3d8::D3DPRESENT_PARAMETERS p = gfxtest::WindowedParameters(64, 64, true);
     d3d8::IDirect3DDevice8* made = nullptr;
     if (d3d->CreateDevice(0, d3d8::D3DDEVTYPE_HAL, nullptr, d3d8::D3DCREATE_SOFTWARE_VERTEXPROCESSING, &p, &made) !=
         d3d8::D3D_OK)

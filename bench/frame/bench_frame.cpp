@@ -23,6 +23,7 @@
 #include "platform/gfx/d3dx8_math.h"
 #include "platform/gfx/gl_api.h"
 #include "platform/gfx/headless_gl.h"
+#include "tests/gfx/windowed_parameters.h"
 #include "bench/bench_timing.h"
 
 using namespace d3d8;
@@ -234,15 +235,7 @@ int Run(const char* label) {
   }
   UseOpenGLBackend();
   IDirect3D8* d3d = Direct3DCreate8(D3D_SDK_VERSION);
-  D3DPRESENT_PARAMETERS pp = {};
-  pp.BackBufferWidth = kWidth;
-  pp.BackBufferHeight = kHeight;
-  pp.BackBufferFormat = D3DFMT_X8R8G8B8;
-  pp.BackBufferCount = 1;
-  pp.SwapEffect = D3DSWAPEFFECT_FLIP;
-  pp.Windowed = TRUE;
-  pp.EnableAutoDepthStencil = TRUE;
-  pp.AutoDepthStencilFormat = D3DFMT_D24X8;
+  D3DPRESENT_PARAMETERS pp = gfxtest::WindowedParameters(kWidth, kHeight);
   IDirect3DDevice8* dev = nullptr;
   if (!d3d || d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &dev) != D3D_OK) {
     std::fprintf(stderr, "bench_frame: no device: %s\n", LastRefusal());

@@ -33,6 +33,7 @@
 #include "server/protocol.h"
 #include "server/server.h"
 #include "tests/client_table/table_target.h"
+#include "tests/render/recording_renderer.h"
 #include "bench/bench_timing.h"
 
 namespace {
@@ -51,29 +52,6 @@ struct Figures {
 Figures Summarise(std::vector<double> samples) {
   std::sort(samples.begin(), samples.end());
   return {samples[samples.size() / 2], samples[samples.size() * 95 / 100]};
-}
-
-bool AttachDevice(CRender& r) {
-  r.d3d = d3d8::Direct3DCreate8(d3d8::D3D_SDK_VERSION);
-  if (!r.d3d) return false;
-  d3d8::D3DPRESENT_PARAMETERS p{};
-  p.BackBufferWidth = kWidth;
-  p.BackBufferHeight = kHeight;
-  p.BackBufferFormat = d3d8::D3DFMT_X8R8G8B8;
-  p.BackBufferCount = 1;
-  p.SwapEffect = d3d8::D3DSWAPEFFECT_FLIP;
-  p.Windowed = d3d8::TRUE;
-  p.EnableAutoDepthStencil = d3d8::TRUE;
-  p.AutoDepthStencilFormat = d3d8::D3DFMT_D24X8;
-  r.presentParameters = p;
-  if (r.d3d->CreateDevice(0, d3d8::D3DDEVTYPE_HAL, nullptr, d3d8::D3DCREATE_MIXED_VERTEXPROCESSING,
-                          &r.presentParameters, &r.device) != d3d8::D3D_OK)
-    return false;
-  r.adapter = 0;
-  r.Width = kWidth;
-  r.Height = kHeight;
-  r.currentTarget = kTargetScreen;
-  return true;
 }
 
 Message* Make(int type, std::initializer_list<const char*> params = {}) {
@@ -124,7 +102,7 @@ int main() {
 
   d3d8::UseOpenGLBackend();
   auto renderer = std::make_unique<CRender>();
-  if (!AttachDevice(*renderer)) return 1;
+  if (!AttachNewDevice(*renderer, kWidth, kHeight)) return 1;
   CRender& r = *renderer;
   r.SetState(RS_TEXTURE_CREATION, RV_CLAMP_ON);
   SetClientSceneDefaults(&r);

@@ -22,6 +22,7 @@
 #include "platform/gfx/d3d8.h"
 #include "platform/gfx/gl_api.h"
 #include "platform/gfx/headless_gl.h"
+#include "tests/gfx/windowed_parameters.h"
 #include "tests/mesh/client_states.h"
 #include "tools/mkmodel/model_writer.h"
 
@@ -85,15 +86,7 @@ struct GlRenderer {
   bool Open(unsigned width, unsigned height) {
     UseOpenGLBackend();
     d3d = Direct3DCreate8(D3D_SDK_VERSION);
-    D3DPRESENT_PARAMETERS pp = {};
-    pp.BackBufferWidth = width;
-    pp.BackBufferHeight = height;
-    pp.BackBufferFormat = D3DFMT_X8R8G8B8;
-    pp.BackBufferCount = 1;
-    pp.SwapEffect = D3DSWAPEFFECT_FLIP;
-    pp.Windowed = TRUE;
-    pp.EnableAutoDepthStencil = TRUE;
-    pp.AutoDepthStencilFormat = D3DFMT_D24X8;
+    D3DPRESENT_PARAMETERS pp = gfxtest::WindowedParameters(width, height);
     if (!d3d || d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &dev) != D3D_OK)
       return false;
     SetClientStates(render, dev, width, height);

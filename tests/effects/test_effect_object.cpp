@@ -7,6 +7,7 @@
 #include "lib3d/render/builtin_effects.h"
 #include "tests/effects/builtin_slot_text.h"
 #include "platform/gfx/backend.h"
+#include "tests/gfx/windowed_parameters.h"
 #include "platform/gfx/d3d8.h"
 #include "platform/gfx/d3dx8_effect.h"
 #include "tests/effects/compiler_effect_texts.h"
@@ -21,16 +22,7 @@ class EffectObject : public ::testing::Test {
     UseRecordingBackend(&log);
     d3d = Direct3DCreate8(D3D_SDK_VERSION);
     ASSERT_NE(d3d, nullptr);
-    D3DPRESENT_PARAMETERS pp;
-    std::memset(&pp, 0, sizeof pp);
-    pp.BackBufferWidth = 32;
-    pp.BackBufferHeight = 32;
-    pp.BackBufferFormat = D3DFMT_X8R8G8B8;
-    pp.BackBufferCount = 1;
-    pp.SwapEffect = D3DSWAPEFFECT_FLIP;
-    pp.Windowed = TRUE;
-    pp.EnableAutoDepthStencil = TRUE;
-    pp.AutoDepthStencilFormat = D3DFMT_D24S8;
+    D3DPRESENT_PARAMETERS pp = gfxtest::WindowedParameters(32, 32, true);
     ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp, &dev), D3D_OK);
   }
   void TearDown() override {

@@ -19,21 +19,6 @@ bool MakeGlContextCurrent(std::string* why) {
 
 bool GlContextRequired() { return std::getenv("CI") != nullptr; }
 
-d3d8::D3DPRESENT_PARAMETERS WindowedParameters(unsigned width, unsigned height, bool stencil) {
-  d3d8::D3DPRESENT_PARAMETERS p;
-  std::memset(&p, 0, sizeof p);
-  p.BackBufferWidth = width;
-  p.BackBufferHeight = height;
-  p.BackBufferFormat = d3d8::D3DFMT_X8R8G8B8;
-  p.BackBufferCount = 1;
-  p.SwapEffect = d3d8::D3DSWAPEFFECT_FLIP;
-  p.Windowed = d3d8::TRUE;
-  p.EnableAutoDepthStencil = d3d8::TRUE;
-  p.AutoDepthStencilFormat = stencil ? d3d8::D3DFMT_D24S8 : d3d8::D3DFMT_D24X8;
-  p.Flags = d3d8::D3DPRESENTFLAG_LOCKABLE_BACKBUFFER;
-  return p;
-}
-
 Frame ReadBackBuffer(d3d8::IDirect3DDevice8* device) {
   Frame f;
   d3d8::IDirect3DSurface8* back = nullptr;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/gfx/d3d8.h"
+#include "tests/gfx/windowed_parameters.h"
 
 namespace gfxtest {
 
@@ -27,10 +28,6 @@ bool GlContextRequired();
       GTEST_SKIP() << "no GL context: " << why_gl_;                 \
     }                                                               \
   } while (0)
-
-// Windowed present parameters for a width × height X8R8G8B8 back buffer with a D24X8 (or D24S8)
-// depth buffer.
-d3d8::D3DPRESENT_PARAMETERS WindowedParameters(unsigned width, unsigned height, bool stencil = false);
 
 // The back buffer as 0xAARRGGBB values, top row first, read through LockRect(READONLY).
 struct Frame {

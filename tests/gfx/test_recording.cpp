@@ -6,25 +6,11 @@
 
 #include "platform/gfx/backend.h"
 #include "platform/gfx/d3d8.h"
+#include "tests/gfx/windowed_parameters.h"
 
 using namespace d3d8;
 
 namespace {
-
-D3DPRESENT_PARAMETERS Windowed(UINT w, UINT h) {
-  D3DPRESENT_PARAMETERS p;
-  std::memset(&p, 0, sizeof p);
-  p.BackBufferWidth = w;
-  p.BackBufferHeight = h;
-  p.BackBufferFormat = D3DFMT_X8R8G8B8;
-  p.BackBufferCount = 1;
-  p.SwapEffect = D3DSWAPEFFECT_FLIP;
-  p.Windowed = TRUE;
-  p.EnableAutoDepthStencil = TRUE;
-  p.AutoDepthStencilFormat = D3DFMT_D24X8;
-  p.Flags = D3DPRESENTFLAG_LOCKABLE_BACKBUFFER;
-  return p;
-}
 
 class Recording : public ::testing::Test {
  protected:
@@ -32,7 +18,7 @@ class Recording : public ::testing::Test {
     UseRecordingBackend(&log);
     d3d = Direct3DCreate8(D3D_SDK_VERSION);
     ASSERT_NE(d3d, nullptr);
-    D3DPRESENT_PARAMETERS pp = Windowed(64, 48);
+    D3DPRESENT_PARAMETERS pp = gfxtest::WindowedParameters(64, 48);
     ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp, &dev), D3D_OK);
     log.Clear();
   }
@@ -155,7 +141,7 @@ TEST_F(Recording, ResetRevertsEveryStateButKeepsManagedResourcesAndShaders) {
   EXPECT_EQ(dev->SetViewport(&small), D3D_OK);
   dev->SetVertexShader(shader);
 
-  D3DPRESENT_PARAMETERS pp = Windowed(80, 60);
+  D3DPRESENT_PARAMETERS pp = gfxtest::WindowedParameters(80, 60);
   ASSERT_EQ(dev->Reset(&pp), D3D_OK) << LastRefusal();
   ExpectDefaults(dev, 80, 60);
   DWORD v = 1;
@@ -170,7 +156,7 @@ TEST_F(Recording, ResetRevertsEveryStateButKeepsManagedResourcesAndShaders) {
 }
 
 TEST_F(Recording, ResetIsRefusedWhileADefaultPoolResourceOrTheBackBufferIsHeld) {
-  D3DPRESENT_PARAMETERS pp = Windowed(64, 48);
+  D3DPRESENT_PARAMETERS pp = gfxtest::WindowedParameters(64, 48);
   IDirect3DVertexBuffer8* vb = nullptr;
   ASSERT_EQ(dev->CreateVertexBuffer(96, D3DUSAGE_WRITEONLY, 0x142, D3DPOOL_DEFAULT, &vb), D3D_OK);
   EXPECT_EQ(dev->Reset(&pp), D3DERR_INVALIDCALL);
@@ -199,7 +185,7 @@ TEST_F(Recording, ScriptedLossGivesLostThenNotResetUntilReset) {
   const HRESULT expected[] = {D3DERR_DEVICELOST, D3DERR_DEVICELOST, D3DERR_DEVICENOTRESET, D3DERR_DEVICENOTRESET};
   for (HRESULT hr : expected) EXPECT_EQ(dev->TestCooperativeLevel(), hr);
   EXPECT_EQ(dev->Present(nullptr, nullptr, nullptr, nullptr), D3DERR_DEVICELOST);
-  D3DPRESENT_PARAMETERS pp = Windowed(64, 48);
+  D3DPRESENT_PARAMETERS pp = gfxtest::WindowedParameters(64, 48);
   EXPECT_EQ(dev->Reset(&pp), D3D_OK);
   EXPECT_EQ(dev->TestCooperativeLevel(), D3D_OK);
   EXPECT_EQ(log.Lines("TestCooperativeLevel").back(), "TestCooperativeLevel() -> D3D_OK");
@@ -207,7 +193,7 @@ TEST_F(Recording, ScriptedLossGivesLostThenNotResetUntilReset) {
 
 TEST_F(Recording, LoseDeviceRefusesResetWhileLost) {
   LoseDevice(dev, 1);
-  D3DPRESENT_PARAMETERS pp = Windowed(64, 48);
+  D3DPRESENT_PARAMETERS pp = gfxtest::WindowedParameters(64, 48);
   EXPECT_EQ(dev->Reset(&pp), D3DERR_DEVICELOST);
   EXPECT_EQ(dev->TestCooperativeLevel(), D3DERR_DEVICELOST);
   EXPECT_EQ(dev->TestCooperativeLevel(), D3DERR_DEVICENOTRESET);
@@ -365,7 +351,7 @@ TEST_F(Recording, ScriptedCreationFailures) {
 
   log.failCreateDeviceAt = 1;  // counted from the fixture's Clear
   IDirect3DDevice8* second = nullptr;
-  D3DPRESENT_PARAMETERS pp = Windowed(32, 32);
+  D3DPRESENT_PARAMETERS pp = gfxtest::WindowedParameters(32, 32);
   EXPECT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp, &second),
             D3DERR_NOTAVAILABLE);
   EXPECT_EQ(second, nullptr);
@@ -454,7 +440,7 @@ TEST_F(Recording, RenderTargetsPairWithTheirDepthSurfaceAndReturnAtReset) {
   seen->GetDesc(&desc);
   EXPECT_EQ(desc.Width, 32u);
   seen->Release();
-  D3DPRESENT_PARAMETERS pp = Windowed(64, 48);
+  D3DPRESENT_PARAMETERS pp = gfxtest::WindowedParameters(64, 48);
   ASSERT_EQ(dev->Reset(&pp), D3D_OK) << LastRefusal();
   EXPECT_EQ(LiveObjectCount(), live - 3);
   ASSERT_EQ(dev->GetRenderTarget(&seen), D3D_OK);

@@ -12,6 +12,7 @@
 #include "lib3d/render/vertex_buffer.h"
 #include "platform/gfx/backend.h"
 #include "platform/gfx/d3d8.h"
+#include "tests/gfx/windowed_parameters.h"
 
 class RecordingDevice : public ::testing::Test {
  protected:
@@ -19,7 +20,7 @@ class RecordingDevice : public ::testing::Test {
     d3d8::UseRecordingBackend(&log);
     d3d = d3d8::Direct3DCreate8(d3d8::D3D_SDK_VERSION);
     ASSERT_NE(d3d, nullptr);
-    params = Windowed();
+    params = gfxtest::WindowedParameters(64, 64);
     ASSERT_EQ(d3d->CreateDevice(0, d3d8::D3DDEVTYPE_HAL, nullptr, d3d8::D3DCREATE_SOFTWARE_VERTEXPROCESSING, &params,
                                 &dev),
               d3d8::D3D_OK);
@@ -35,20 +36,6 @@ class RecordingDevice : public ::testing::Test {
     if (d3d) { EXPECT_EQ(d3d->Release(), 0u); }
     EXPECT_EQ(d3d8::LiveObjectCount(), 0);
     d3d8::UseOpenGLBackend();
-  }
-
-  static d3d8::D3DPRESENT_PARAMETERS Windowed() {
-    d3d8::D3DPRESENT_PARAMETERS p;
-    std::memset(&p, 0, sizeof p);
-    p.BackBufferWidth = 64;
-    p.BackBufferHeight = 64;
-    p.BackBufferFormat = d3d8::D3DFMT_X8R8G8B8;
-    p.BackBufferCount = 1;
-    p.SwapEffect = d3d8::D3DSWAPEFFECT_DISCARD;
-    p.Windowed = 1;
-    p.EnableAutoDepthStencil = 1;
-    p.AutoDepthStencilFormat = d3d8::D3DFMT_D24X8;
-    return p;
   }
 
   // The bytes of a buffer's vertex i, read back through a lock.

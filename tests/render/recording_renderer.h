@@ -9,23 +9,15 @@
 
 #include "lib3d/render/render.h"
 #include "platform/gfx/backend.h"
+#include "tests/gfx/windowed_parameters.h"
 
 // A windowed width x height X8R8G8B8 device with a D24X8 depth buffer on the backend selected now;
 // false when the layer refuses it.
 inline bool AttachNewDevice(CRenderer& renderer, int width, int height) {
   renderer.d3d = d3d8::Direct3DCreate8(d3d8::D3D_SDK_VERSION);
   if (!renderer.d3d) return false;
-  d3d8::D3DPRESENT_PARAMETERS parameters{};
-  parameters.BackBufferWidth = static_cast<d3d8::UINT>(width);
-  parameters.BackBufferHeight = static_cast<d3d8::UINT>(height);
-  parameters.BackBufferFormat = d3d8::D3DFMT_X8R8G8B8;
-  parameters.BackBufferCount = 1;
-  parameters.SwapEffect = d3d8::D3DSWAPEFFECT_FLIP;
-  parameters.Windowed = d3d8::TRUE;
-  parameters.EnableAutoDepthStencil = d3d8::TRUE;
-  parameters.AutoDepthStencilFormat = d3d8::D3DFMT_D24X8;
-  parameters.Flags = d3d8::D3DPRESENTFLAG_LOCKABLE_BACKBUFFER;
-  renderer.presentParameters = parameters;
+  renderer.presentParameters =
+      gfxtest::WindowedParameters(static_cast<unsigned>(width), static_cast<unsigned>(height));
   if (renderer.d3d->CreateDevice(0, d3d8::D3DDEVTYPE_HAL, nullptr, d3d8::D3DCREATE_MIXED_VERTEXPROCESSING,
                                  &renderer.presentParameters, &renderer.device) != d3d8::D3D_OK) {
     return false;

@@ -1,7 +1,7 @@
 // The client object: start-up, the frame loop, the dialog stack and the teardown.
 #include "client/client.h"
 
-#include <SDL/SDL.h>
+#include <SDL.h>
 
 #include "client/client_sound.h"
 #include "client/command_line.h"

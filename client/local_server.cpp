@@ -6,7 +6,7 @@
 #include "common/launch_token.h"
 #include "common/message.h"
 #include "platform/sys/process.h"
-#include "server/protocol.h"
+#include "common/protocol.h"
 
 bool QuitLocalServer() {
   if (!CNetwork::Connect("")) return false;

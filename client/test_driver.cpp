@@ -2,7 +2,7 @@
 // for its reply, and the per-frame hook that serves the commands and writes the snapshot.
 #include "client/test_driver.h"
 
-#include <SDL/SDL.h>
+#include <SDL.h>
 #include <cxxabi.h>
 #include <sys/socket.h>
 #include <sys/un.h>

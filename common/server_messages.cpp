@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "server/protocol.h"
+#include "common/protocol.h"
 
 const char* ServerMessageShape(int type) {
   switch (type) {

@@ -14,7 +14,7 @@
 #include <thread>
 
 #include "platform/sys/sockets.h"
-#include "server/protocol.h"
+#include "common/protocol.h"
 #include "server/server.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "common/message.h"
-#include "server/protocol.h"
+#include "common/protocol.h"
 #include "server/server_frame.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "common/message.h"
 #include "server/builtins.h"
 #include "server/game.h"
-#include "server/protocol.h"
+#include "common/protocol.h"
 #include "server/random.h"
 #include "server/script/program.h"
 

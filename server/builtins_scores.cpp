@@ -10,7 +10,7 @@
 #include "common/message.h"
 #include "server/builtins.h"
 #include "server/game.h"
-#include "server/protocol.h"
+#include "common/protocol.h"
 #include "server/script/program.h"
 #include "server/server_frame.h"
 

@@ -9,7 +9,7 @@
 #include "common/message.h"
 #include "server/client_record.h"
 #include "server/game.h"
-#include "server/protocol.h"
+#include "common/protocol.h"
 #include "server/server.h"
 #include "server/server_frame.h"
 #include "server/server_lock.h"

@@ -8,7 +8,7 @@
 
 #include "common/message.h"
 #include "server/client_record.h"
-#include "server/protocol.h"
+#include "common/protocol.h"
 #include "server/server_frame.h"
 #include "server/trace.h"
 

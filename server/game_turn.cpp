@@ -3,7 +3,7 @@
 // turn, and starts a new deal or ends the game when the scripts say so.
 #include "common/message.h"
 #include "server/game.h"
-#include "server/protocol.h"
+#include "common/protocol.h"
 #include "server/script/program.h"
 #include "server/trace.h"
 

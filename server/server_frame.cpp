@@ -5,7 +5,7 @@
 #include <string>
 
 #include "server/client_record.h"
-#include "server/protocol.h"
+#include "common/protocol.h"
 
 int ServerFrameTextSize(const Message& message) {
   const int count = message.GetCount();

@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "platform/sys/sockets.h"
-#include "server/protocol.h"
+#include "common/protocol.h"
 #include "server/server.h"
 
 namespace {

@@ -30,7 +30,7 @@
 #include "platform/gfx/gl_api.h"
 #include "platform/gfx/headless_gl.h"
 #include "platform/sys/sockets.h"
-#include "server/protocol.h"
+#include "common/protocol.h"
 #include "server/server.h"
 #include "tests/client_table/table_target.h"
 #include "tests/render/recording_renderer.h"

@@ -1,7 +1,7 @@
 // The input registry.
 #include "client/input/input.h"
 
-#include <SDL/SDL.h>
+#include <SDL.h>
 
 #include <algorithm>
 

@@ -1,14 +1,14 @@
 // The keyboard handler.
 #include "client/input/keyboard.h"
 
-#include <SDL/SDL.h>
+#include <SDL.h>
 
 #include <cstring>
 
 #include "client/net/event_manager.h"
 #include "client/net/local_events.h"
 #include "common/message.h"
-#include "server/protocol.h"
+#include "common/protocol.h"
 
 namespace {
 void PostLocal(int type) { CEventManager::Post(new Message(type, 0)); }

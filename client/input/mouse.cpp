@@ -1,7 +1,7 @@
 // The mouse handler.
 #include "client/input/mouse.h"
 
-#include <SDL/SDL.h>
+#include <SDL.h>
 
 #include "client/client.h"
 #include "client/net/event_manager.h"
@@ -16,7 +16,7 @@
 #include "common/message.h"
 #include "lib3d/render/render.h"
 #include "lib3d/render/render_state.h"
-#include "server/protocol.h"
+#include "common/protocol.h"
 
 namespace {
 constexpr int kCornerWidth = 100, kCornerRowHeight = 32, kCornerRows = 3;

@@ -10,7 +10,7 @@
 #include "common/message.h"
 #include "common/server_messages.h"
 #include "common/user_folder.h"
-#include "server/protocol.h"
+#include "common/protocol.h"
 
 namespace {
 // The waiting room's dialog id.

@@ -9,7 +9,7 @@
 #include "client/net/dispatch_target.h"
 #include "client/net/network.h"
 #include "common/message.h"
-#include "server/protocol.h"
+#include "common/protocol.h"
 
 namespace {
 struct QueuedEvent {

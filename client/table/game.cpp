@@ -14,7 +14,7 @@
 #include "common/message.h"
 #include "lib3d/render/data_folder.h"
 #include "lib3d/render/render.h"
-#include "server/protocol.h"
+#include "common/protocol.h"
 
 namespace {
 // The height a moved card is lifted to before it glides.

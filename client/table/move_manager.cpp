@@ -8,7 +8,7 @@
 #include "client/table/move.h"
 #include "client/table/table_outlets.h"
 #include "common/message.h"
-#include "server/protocol.h"
+#include "common/protocol.h"
 
 namespace {
 constexpr uint32_t kStepMs = 10;

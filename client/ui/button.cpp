@@ -1,7 +1,7 @@
 // Buttons: drawing with the toolkit's button textures and the release that clicks.
 #include "client/ui/button.h"
 
-#include <SDL/SDL.h>
+#include <SDL.h>
 
 #include "client/ui/toolkit.h"
 

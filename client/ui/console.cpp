@@ -1,12 +1,12 @@
 // The console of server messages and chat input.
 #include "client/ui/console.h"
 
-#include <SDL/SDL.h>
+#include <SDL.h>
 
 #include "client/net/network.h"
 #include "common/message.h"
 #include "lib3d/render/renderer.h"
-#include "server/protocol.h"
+#include "common/protocol.h"
 
 namespace {
 const char* kConsoleFont = "data/fonts/vagron.TTF";

@@ -14,7 +14,7 @@
 #include "client/ui/rules_dialog.h"
 #include "client/ui/toolkit.h"
 #include "common/message.h"
-#include "server/protocol.h"
+#include "common/protocol.h"
 
 namespace {
 constexpr int kScriptListId = 4;

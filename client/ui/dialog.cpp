@@ -1,7 +1,7 @@
 // Dialogs: layout, drawing, dragging by the title bar and the routing of events to widgets.
 #include "client/ui/dialog.h"
 
-#include <SDL/SDL.h>
+#include <SDL.h>
 
 #include "client/ui/component.h"
 #include "client/ui/toolkit.h"

@@ -1,8 +1,8 @@
 // Text sprites packed into atlas pages, drawn as 2D quads; the process-wide SDL_ttf state.
 #include "client/ui/font.h"
 
-#include <SDL/SDL.h>
-#include <SDL/SDL_ttf.h>
+#include <SDL.h>
+#include <SDL_ttf.h>
 
 #include <algorithm>
 #include <cstdio>

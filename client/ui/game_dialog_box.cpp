@@ -6,7 +6,7 @@
 #include "client/ui/toolkit.h"
 #include "common/box_messages.h"
 #include "common/message.h"
-#include "server/protocol.h"
+#include "common/protocol.h"
 
 void PostDialogResult(int answer, int serial) {
   Message* result = new Message();

@@ -8,7 +8,7 @@
 #include "client/ui/rules_dialog.h"
 #include "client/ui/toolkit.h"
 #include "common/message.h"
-#include "server/protocol.h"
+#include "common/protocol.h"
 
 void CContinueButton::OnClick() {
   if (CClient* client = GetDialogClient()) client->KillAllDialogs();

@@ -12,7 +12,7 @@
 #include "client/ui/label.h"
 #include "client/ui/toolkit.h"
 #include "common/message.h"
-#include "server/protocol.h"
+#include "common/protocol.h"
 
 CLANPlayerListbox::CLANPlayerListbox() : CListbox(5, "", 0, 20, 80, 230, 10) {
   Clear();

@@ -1,7 +1,7 @@
 // The list box: drawing, scrolling and row presses.
 #include "client/ui/listbox.h"
 
-#include <SDL/SDL.h>
+#include <SDL.h>
 
 #include "client/ui/toolkit.h"
 

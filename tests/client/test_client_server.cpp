@@ -10,7 +10,7 @@
 
 #include "client/local_server.h"
 #include "client/net/local_events.h"
-#include "server/protocol.h"
+#include "common/protocol.h"
 #include "tests/client/client_fixture.h"
 #include "tests/server/server_harness.h"
 

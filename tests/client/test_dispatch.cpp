@@ -8,7 +8,7 @@
 
 #include "client/net/local_events.h"
 #include "common/user_folder.h"
-#include "server/protocol.h"
+#include "common/protocol.h"
 #include "tests/client/client_fixture.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "client/net/local_events.h"
-#include "server/protocol.h"
+#include "common/protocol.h"
 #include "tests/client/client_fixture.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "client/net/network.h"
 #include "common/launch_token.h"
 #include "common/message.h"
-#include "server/protocol.h"
+#include "common/protocol.h"
 #include "tests/sys/temp_folder.h"
 
 namespace {

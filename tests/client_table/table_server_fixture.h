@@ -14,7 +14,7 @@
 
 #include "client/net/network.h"
 #include "client/table/placement.h"
-#include "server/protocol.h"
+#include "common/protocol.h"
 #include "tests/client/client_fixture.h"
 #include "tests/client_table/gl_table_fixture.h"
 #include "tests/client_table/table_target.h"

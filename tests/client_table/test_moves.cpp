@@ -9,7 +9,7 @@
 #include "client/table/card.h"
 #include "client/table/move.h"
 #include "client/table/move_manager.h"
-#include "server/protocol.h"
+#include "common/protocol.h"
 #include "tests/client_table/table_outlets_recorder.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "client/net/local_events.h"
 #include "client/table/placement.h"
 #include "common/user_folder.h"
-#include "server/protocol.h"
+#include "common/protocol.h"
 #include "tests/client_table/table_fixture.h"
 #include "tests/sys/temp_folder.h"
 

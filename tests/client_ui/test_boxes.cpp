@@ -8,7 +8,7 @@
 #include "client/ui/game_menu_dialog.h"
 #include "client/ui/main_menu.h"
 #include "client/ui/score_dialog_box.h"
-#include "server/protocol.h"
+#include "common/protocol.h"
 #include "tests/client_ui/ui_client.h"
 
 namespace {

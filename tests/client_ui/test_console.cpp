@@ -1,6 +1,6 @@
 // The console: the ten kept messages and eight sprites, the input line's editing rules, and the
 // chat line sent to a loopback peer on Return.
-#include <SDL/SDL.h>
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 

@@ -1,6 +1,6 @@
 // Text sprites: packing into pages, ids across fonts, and the quads a sprite is drawn with
 // (bands, centring, the box cut, the shadow), read from a recording device.
-#include <SDL/SDL.h>
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstring>

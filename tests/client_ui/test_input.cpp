@@ -16,7 +16,7 @@
 #include "client/ui/game_dialog_box.h"
 #include "client/ui/main_menu.h"
 #include "common/box_messages.h"
-#include "server/protocol.h"
+#include "common/protocol.h"
 #include "tests/client_ui/ui_client.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "client/ui/main_menu.h"
 #include "client/ui/option_dialogs.h"
 #include "client/ui/rules_dialog.h"
-#include "server/protocol.h"
+#include "common/protocol.h"
 #include "tests/client_ui/ui_client.h"
 #include "tests/server/server_harness.h"
 

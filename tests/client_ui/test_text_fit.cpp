@@ -3,8 +3,8 @@
 // rules viewer's rows, the question lines and options of our rules scripts within the question
 // box, the credits within their label, and the text table's captions within their buttons,
 // labels and title bars, in both languages.
-#include <SDL/SDL.h>
-#include <SDL/SDL_ttf.h>
+#include <SDL.h>
+#include <SDL_ttf.h>
 #include <dirent.h>
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 // read back from the device log with the name of the texture each was drawn with.
 #pragma once
 
-#include <SDL/SDL.h>
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 

@@ -16,7 +16,7 @@
 
 #include "common/message.h"
 #include "platform/sys/sockets.h"
-#include "server/protocol.h"
+#include "common/protocol.h"
 #include "server/server.h"
 #include "tests/sys/temp_folder.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "server/client_record.h"
-#include "server/protocol.h"
+#include "common/protocol.h"
 #include "server/server_frame.h"
 #include "tests/server/server_harness.h"
 #include "tests/sys/socket_pair.h"

@@ -11,7 +11,7 @@
 
 #include "common/box_messages.h"
 #include "common/message.h"
-#include "server/protocol.h"
+#include "common/protocol.h"
 #include "tools/headless/frame_reader.h"
 #include "tools/headless/protocol_check.h"
 #include "tools/headless/table_mirror.h"

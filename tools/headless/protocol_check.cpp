@@ -2,7 +2,7 @@
 
 #include "common/box_messages.h"
 #include "common/server_messages.h"
-#include "server/protocol.h"
+#include "common/protocol.h"
 
 namespace {
 

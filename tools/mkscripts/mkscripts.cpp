@@ -34,11 +34,9 @@ int main(int argc, char** argv) {
   if (argc - first < 3) return Usage();
   const std::string folder = argv[first], gamesFolder = argv[first + 1];
   const std::vector<std::string> languages(argv + first + 2, argv + argc);
+  std::set<std::string> seen;
   for (const std::string& language : languages) {
-    if (language.empty() || language.find('/') != std::string::npos ||
-        std::set<std::string>(languages.begin(), languages.end()).size() != languages.size()) {
-      return Usage();
-    }
+    if (language.empty() || language.find('/') != std::string::npos || !seen.insert(language).second) return Usage();
   }
 
   mkscripts::GameScripts game;

@@ -1,4 +1,4 @@
-// One running card table: the three programs of its rules script with their host records, the
+// One running card table: instances of the three programs of its rules script with their host records, the
 // containers and cards, teams and seats, dialog boxes, score history and the turn engine's state.
 // A game is used only under the server lock; its built-ins reach it through CurrentGame.
 #pragma once
@@ -13,7 +13,8 @@
 #include "server/team.h"
 
 class Message;
-class Program;
+class ProgramInstance;
+struct CompiledScript;
 struct ClientRecord;
 struct SDL_semaphore;
 
@@ -33,7 +34,8 @@ struct SeatEntry {
 
 class Game {
  public:
-  // Builds the game and compiles the programs of "<folder>/games/<lang>/<scriptName>.pl".
+  // Builds the game on the programs of "<folder>/games/<lang>/<scriptName>.pl", compiled when
+  // no game has compiled that script as it now lies on disk.
   Game(const char* scriptName, const char* lang, const std::string& folder = ".");
   ~Game();
   Game(const Game&) = delete;
@@ -137,13 +139,14 @@ class Game {
   void MakeCurrent();
   int GoStep(const Message* message, int seat, bool* computerNext);
   // Runs the program's LOOP (or OPEN) with the record when the game is ready and the program has it.
-  void RunEntry(Program* program, bool loop, int* record);
+  void RunEntry(ProgramInstance* instance, bool loop, int* record);
   void SendTable(ClientRecord* client, int seat);
 
   int programsReady = 0;
-  std::unique_ptr<Program> programInit;
-  std::unique_ptr<Program> programAction;
-  std::unique_ptr<Program> programAI;
+  std::shared_ptr<const CompiledScript> script;  // the programs, shared with the script's other games
+  std::unique_ptr<ProgramInstance> instanceInit;  // this game's data of each program
+  std::unique_ptr<ProgramInstance> instanceAction;
+  std::unique_ptr<ProgramInstance> instanceAI;
   std::unique_ptr<RuleInit> ruleInit;
   std::unique_ptr<RuleAction> ruleAction;
   std::unique_ptr<RuleAI> ruleAI;
@@ -185,6 +188,6 @@ class GameSemaphore {
   Game* game;
 };
 
-// The game id: local "%y%j%H%M%S" and the milliseconds "%03u", 14 characters; waits 1 ms so that
-// two ids made one after the other differ.
+// The game id: local "%y%j%H%M%S" and the milliseconds "%03u", 14 characters. Two ids made in
+// the same millisecond differ: the later one takes the millisecond after the earlier's.
 std::string MakeGameId();

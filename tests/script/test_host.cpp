@@ -133,9 +133,8 @@ int CompiledBlock::Run(const char* entry, int32_t* runRecord) {
 }
 
 ValueCell* CompiledBlock::Global(const std::string& name) {
-  for (int i = 0; i < program->globalCount; ++i)
-    if (program->globals[i].name == name) return &program->globals[i];
-  return nullptr;
+  ProgramInstance* instance = program->OwnInstanceIfLinked();
+  return instance ? instance->Global(name) : nullptr;
 }
 
 std::string LoopScript(const std::string& globals, const std::string& body,

@@ -13,7 +13,7 @@
 #include "server/server_frame.h"
 #include "server/trace.h"
 
-Game* CurrentGame = nullptr;
+thread_local Game* CurrentGame = nullptr;
 
 void Game::MakeCurrent() { CurrentGame = this; }
 

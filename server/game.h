@@ -1,6 +1,7 @@
 // One running card table: instances of the three programs of its rules script with their host records, the
 // containers and cards, teams and seats, dialog boxes, score history and the turn engine's state.
-// A game is used only under the server lock; its built-ins reach it through CurrentGame.
+// A game is used only under its table lock, by one thread at a time; its built-ins reach it
+// through CurrentGame, the running thread's game.
 #pragma once
 
 #include <memory>
@@ -9,6 +10,8 @@
 
 #include "server/container.h"
 #include "server/dialog.h"
+#include "server/random.h"
+#include "server/server_lock.h"
 #include "server/rules.h"
 #include "server/team.h"
 
@@ -134,6 +137,11 @@ class Game {
   int cardWidth = 0;
   int cardHeight = 0;
   std::vector<ScoreRow> scoreRows;
+  // The game's own generator: the shuffles, cuts and getRand of its programs.
+  RandomGenerator random;
+  // Held by the thread that handles a message of the game or reads its table: whoever finds the
+  // game in the server's list may take it.
+  ServerMutex tableLock;
 
  private:
   void MakeCurrent();
@@ -168,9 +176,9 @@ class Game {
   friend class GameSemaphore;
 };
 
-// The game whose programs are running; the built-ins reach their table, and the records
-// ruleInit, ruleAction and ruleAI, through it. Valid only under the server lock.
-extern Game* CurrentGame;
+// The game whose programs the calling thread runs; the built-ins reach their table, and the
+// records ruleInit, ruleAction and ruleAI, through it.
+extern thread_local Game* CurrentGame;
 
 // INIT_PLAYER of a seat: its name, eye, target, angle and container. A seat gets it when it is
 // joined, and every human seat again when the scripts start a new series of turns.

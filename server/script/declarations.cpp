@@ -257,10 +257,12 @@ ProgramInstance::ProgramInstance(const Program& program)
     : cells(nullptr), program_(&program),
       storage_(new ValueCell[static_cast<size_t>(program.CellCount())]) {
   cells = storage_.get();
+  // A program that has not linked has no cells to give.
+  if (!program.IsRunnable()) return;
   program.ForEachCell(
       [&](const ValueCell& start, int32_t index) { cells[index].CopyValueFrom(start); });
   for (int32_t k = program.CellCount() - kMaxParams; k < program.CellCount(); ++k)
-    cells[k].text = kEmptyParameterText;
+    cells[k].text = kEmptyParameterText;  // the natives' argument cells
   hostFieldCount = program.loop ? program.loop->hostFieldCount : 0;
 }
 

@@ -63,7 +63,7 @@ bool Program::LinkAndCompile(BuiltinEntry* builtinTable, HostVariable* hostVaria
     if (cell.type == kCellInt) cell.intValue = cell.initialInt;
     else if (cell.type == kCellFloat) cell.floatValue = cell.initialFloat;
   }
-  ownInstance_.reset(new ProgramInstance(*this));
   linked_ = true;
+  ownInstance_.reset(new ProgramInstance(*this));
   return true;
 }

@@ -306,7 +306,8 @@ class Program {
 };
 
 // One instance of a linked program: its own cells at their start values, and the host record
-// of the run under way. The program must outlive it. A copy holds copies of every value
+// of the run under way (an instance of a program that has not linked has no cells, and nothing of
+// the program may run in it). The program must outlive it. A copy holds copies of every value
 // (made between runs, it is the same program state, free to run on another thread).
 class ProgramInstance {
  public:

@@ -133,8 +133,11 @@ int CompiledBlock::Run(const char* entry, int32_t* runRecord) {
 }
 
 ValueCell* CompiledBlock::Global(const std::string& name) {
-  ProgramInstance* instance = program->OwnInstanceIfLinked();
-  return instance ? instance->Global(name) : nullptr;
+  if (ProgramInstance* instance = program->OwnInstanceIfLinked()) return instance->Global(name);
+  // A program that did not link has run nothing: its globals are the declared cells.
+  for (int i = 0; i < program->globalCount; ++i)
+    if (program->globals[i].name == name) return &program->globals[i];
+  return nullptr;
 }
 
 std::string LoopScript(const std::string& globals, const std::string& body,

@@ -392,7 +392,7 @@ ExprNode* ExpressionParser::CellOperand(ValueCell* cell, const std::string& name
     Unknown(memberName.empty() ? name : name + "." + memberName);
     return IntLiteral(0);
   }
-  node->cell = function_->CellIndex(cell);
+  node->cellOffset = CellOffset(function_->CellIndex(cell));
   return node;
 }
 

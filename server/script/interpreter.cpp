@@ -137,9 +137,10 @@ void ClearParameters(const ScriptFunction* function, ProgramInstance* run) {
 // The buffer of a memory operation's variable: a local or global string of the function.
 ValueCell* MemoryBuffer(ProgramInstance* run, const ExprNode* argument) {
   if (!argument || !argument->right || argument->right->kind != kNodeZero) return nullptr;
-  const int32_t index = argument->right->cell;
-  if (index < 0 || run->program().IsParameterCell(index)) return nullptr;
-  ValueCell* cell = run->cells + index;
+  const int32_t offset = argument->right->cellOffset;
+  if (offset < 0 || run->program().IsParameterCell(offset / static_cast<int32_t>(sizeof(ValueCell))))
+    return nullptr;
+  ValueCell* cell = CellAt(run, offset);
   return cell->type == kCellString ? cell : nullptr;
 }
 
@@ -245,9 +246,9 @@ void RunAction(ProgramInstance* run, const Instruction& instruction) {
 }
 
 inline void ForStep(ProgramInstance* run, const Instruction& loop) {
-  if (loop.counterCell >= 0) {
+  if (loop.counterOffset >= 0) {
     // The usual loop: an int variable counted by one.
-    int32_t& value = run->cells[loop.counterCell].intValue;
+    int32_t& value = CellAt(run, loop.counterOffset)->intValue;
     if (loop.step > 0) value = value == INT32_MAX ? INT32_MIN : value + 1;
     else value = value == INT32_MIN ? INT32_MIN : value - 1;
     return;
@@ -260,7 +261,7 @@ inline void ForStep(ProgramInstance* run, const Instruction& loop) {
 // The condition of a for loop, read in place for an int variable against a literal.
 inline bool ForCondition(ProgramInstance* run, const Instruction& loop) {
   if (!loop.testKind) return EvalCondition(run, loop.thirdTree);
-  float value = static_cast<float>(run->cells[loop.testedCell].intValue);
+  float value = static_cast<float>(CellAt(run, loop.testedOffset)->intValue);
   switch (loop.testKind) {
     case kNodeLt: return value < loop.testedLimit;
     case kNodeLe: return value <= loop.testedLimit;

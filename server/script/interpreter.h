@@ -54,9 +54,12 @@ inline int32_t DoubleToInt(double value) {
 #endif
 }
 
-// The instance cell a node names.
+// The instance cell at a byte offset, and the one a node names.
+inline ValueCell* CellAt(ProgramInstance* run, int32_t offset) {
+  return reinterpret_cast<ValueCell*>(reinterpret_cast<char*>(run->cells) + offset);
+}
 inline ValueCell* CellOf(ProgramInstance* run, const ExprNode* node) {
-  return run->cells + node->cell;
+  return CellAt(run, node->cellOffset);
 }
 
 // Every node carries its evaluators: the general ones, or after SpecialiseTree ones made for

@@ -150,9 +150,10 @@ struct Instruction {
   ExprNode* thirdTree = nullptr;
   ExprNode* stepTree = nullptr;   // for with a += / -= step
   // A for counting an int variable by one, and a condition comparing an int variable with
-  // a literal (<, <=, >, >=): cells the loop reads in place (set by the compile pass; -1 none).
-  int32_t counterCell = -1;
-  int32_t testedCell = -1;
+  // a literal (<, <=, >, >=): the byte offsets of the cells the loop reads in place (set by the
+  // compile pass; -1 none).
+  int32_t counterOffset = -1;
+  int32_t testedOffset = -1;
   float testedLimit = 0.0f;
   uint8_t testKind = 0;
   std::vector<int16_t> cases;     // switch: its own case instructions
@@ -304,6 +305,11 @@ class Program {
   std::vector<uint8_t> parameterCells_;
   std::unique_ptr<ProgramInstance> ownInstance_;
 };
+
+// The byte offset of an instance's cell from its first cell; -1 for no cell.
+inline int32_t CellOffset(int32_t index) {
+  return index < 0 ? -1 : index * static_cast<int32_t>(sizeof(ValueCell));
+}
 
 // One instance of a linked program: its own cells at their start values, and the host record
 // of the run under way (an instance of a program that has not linked has no cells, and nothing of

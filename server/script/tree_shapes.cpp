@@ -299,8 +299,8 @@ enum Shape { kShapeAny, kShapeIntCell, kShapeFloatCell, kShapeIntLiteral };
 Shape ShapeOf(const ExprNode* node) {
   if (!node) return kShapeAny;
   switch (node->kind) {
-    case kNodeIntCell: return node->cell >= 0 ? kShapeIntCell : kShapeAny;
-    case kNodeFloatCell: return node->cell >= 0 ? kShapeFloatCell : kShapeAny;
+    case kNodeIntCell: return node->cellOffset >= 0 ? kShapeIntCell : kShapeAny;
+    case kNodeFloatCell: return node->cellOffset >= 0 ? kShapeFloatCell : kShapeAny;
     case kNodeIntLiteral: return kShapeIntLiteral;
     default: return kShapeAny;
   }
@@ -398,7 +398,7 @@ void SetBinary(ExprNode* node) {
 
 template <class Op>
 void SetElement(ExprNode* node) {
-  if (!node->next || node->cell < 0) return;
+  if (!node->next || node->cellOffset < 0) return;
   Shape index = ShapeOf(node->next);
   node->floatEval[0] = ForRight<FloatOf<Op, 0>, AnyOperand>(index);
   node->floatEval[1] = ForRight<FloatOf<Op, 1>, AnyOperand>(index);
@@ -417,10 +417,10 @@ void SpecialiseNode(ExprNode* node) {
     case kNodeIntLiteral: SetLeaf<IntLiteralOperand>(node); break;
     case kNodeFloatLiteral: SetLeaf<FloatLiteralOperand>(node); break;
     case kNodeIntCell:
-      if (node->cell >= 0) SetLeaf<IntCellOperand>(node);
+      if (node->cellOffset >= 0) SetLeaf<IntCellOperand>(node);
       break;
     case kNodeFloatCell:
-      if (node->cell >= 0) SetLeaf<FloatCellOperand>(node);
+      if (node->cellOffset >= 0) SetLeaf<FloatCellOperand>(node);
       break;
     case kNodeAdd: SetBinary<AddOp>(node); break;
     case kNodeSub: SetBinary<SubOp>(node); break;
@@ -473,7 +473,7 @@ InstructionStep ChooseAssignment(const Instruction& instruction) {
   const ExprNode* value = instruction.firstTree;
   bool stepOfOne =
       instruction.method == kAssignIncrement || instruction.method == kAssignDecrement;
-  if (!target || target->cell < 0 || (!value && !stepOfOne)) return &RunAnyAssignment;
+  if (!target || target->cellOffset < 0 || (!value && !stepOfOne)) return &RunAnyAssignment;
   switch (instruction.method) {
     case kAssignSet:
       if (instruction.vectorFlag) break;
@@ -501,14 +501,14 @@ InstructionStep ChooseAssignment(const Instruction& instruction) {
 
 void ChooseLoopShape(Instruction& loop) {
   const ExprNode* variable = loop.firstTree;
-  if (!loop.stepTree && variable && variable->kind == kNodeIntCell && variable->cell >= 0)
-    loop.counterCell = variable->cell;
+  if (!loop.stepTree && variable && variable->kind == kNodeIntCell && variable->cellOffset >= 0)
+    loop.counterOffset = variable->cellOffset;
   const ExprNode* test = loop.thirdTree;
   if (!test || !test->left || !test->right) return;
   bool ordered = test->kind == kNodeLt || test->kind == kNodeLe || test->kind == kNodeGt ||
                  test->kind == kNodeGe;
   if (ordered && ShapeOf(test->left) == kShapeIntCell && ShapeOf(test->right) == kShapeIntLiteral) {
-    loop.testedCell = test->left->cell;
+    loop.testedOffset = test->left->cellOffset;
     loop.testedLimit = test->right->floatLiteral;
     loop.testKind = static_cast<uint8_t>(test->kind);
   }

@@ -1,6 +1,6 @@
 // Expression and condition trees: what the compile pass builds from the texts of a statement
 // and what the interpreter walks. Every name is resolved when the tree is built: a node
-// names its cell (by its place among an instance's cells), its callee or its host field, and
+// names its cell (by its byte offset among an instance's cells), its callee or its host field, and
 // carries its member offsets.
 #pragma once
 
@@ -78,7 +78,7 @@ struct ExprNode {
   int32_t memberCount = 1;
   int32_t paramType = 0;        // argument node: the callee parameter's cell type
   float floatLiteral = 0.0f;
-  int32_t cell = -1;             // the instance cell it reads or writes, -1 none
+  int32_t cellOffset = -1;       // where its cell lies in an instance's cells, in bytes; -1 none
   ScriptFunction* callee = nullptr;
   BuiltinEntry* entry = nullptr;
   std::string text;

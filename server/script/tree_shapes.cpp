@@ -214,9 +214,21 @@ Result ScalarCall(ProgramInstance* run, const ExprNode* call) {
   int count = 0;
   for (const ExprNode* argument = call->next; argument && count < kMaxParams;
        argument = argument->next, ++count) {
+    // Int variables and literals, the most common arguments, are read in place.
+    const ExprNode* value = argument->right;
     isInt[count] = argument->paramType == kCellInt;
-    if (isInt[count]) values[count].asInt = EvalInt<Mode>(run, argument->right);
-    else values[count].asFloat = EvalFloat<Mode>(run, argument->right);
+    if (value->kind == kNodeIntCell && value->cellOffset >= 0) {
+      const int32_t asInt = CellOf(run, value)->intValue;
+      if (isInt[count]) values[count].asInt = asInt;
+      else values[count].asFloat = static_cast<float>(asInt);
+    } else if (value->kind == kNodeIntLiteral) {
+      if (isInt[count]) values[count].asInt = value->index;
+      else values[count].asFloat = value->floatLiteral;
+    } else if (isInt[count]) {
+      values[count].asInt = EvalInt<Mode>(run, value);
+    } else {
+      values[count].asFloat = EvalFloat<Mode>(run, value);
+    }
   }
   ValueCell* cells = run->cells + callee->paramBase;
   const int paramCount = callee->paramCount;

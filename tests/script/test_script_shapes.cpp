@@ -129,6 +129,28 @@ TEST_F(Shapes, ConditionsComputeWhatTheGeneralEvaluatorComputes) {
   }
 }
 
+// Comparisons of int variables and literals, every pair against the general evaluator: the
+// shapes compare ints in place only where the floats the language compares are exact.
+TEST_F(Shapes, IntComparisonsComputeWhatTheGeneralEvaluatorComputes) {
+  ASSERT_TRUE(block_.linked) << block_.errors;
+  const char* const ints[] = {"a", "n", "z", "big", "top", "low", "3", "0", "-1", "16777217",
+                              "16777216", "-16777217", "2147483647"};
+  int compared = 0;
+  for (const char* left : ints)
+    for (const char* right : ints)
+      for (const char* comparison : kComparisons) {
+        const std::string text = std::string(left) + comparison + right;
+        ExprNode* tree = BuildConditionTree(Function(), text);
+        const bool general = EvalCondition(Instance(), tree);
+        SpecialiseTree(tree);
+        const bool specialised = EvalCondition(Instance(), tree);
+        FreeExprTree(tree);
+        ASSERT_EQ(general, specialised) << text;
+        ++compared;
+      }
+  EXPECT_EQ(compared, 13 * 13 * 7);
+}
+
 // Assignment steps chosen for their target against the general step, from edge values.
 TEST(AssignmentShapes, StepsComputeWhatTheGeneralStepComputes) {
   const char* const targets[] = {"x", "y", "v[1]", "v[i]", "v[7]"};

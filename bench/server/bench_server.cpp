@@ -300,10 +300,12 @@ int main() {
   }
 
   for (const char* script : {"belote", "tarot"}) {
-    MemoryPerGame(port, script, 1);  // the script's programs, compiled once for every later game
+    // The first game compiles the script's programs, which every later game shares.
+    const auto first = MemoryPerGame(port, script, 1);
     const auto memory = MemoryPerGame(port, script, 100);
-    printf("%s: server memory per started game %8.1f KB (reference: per connection %8.1f KB)\n", script,
-           memory.second / 1024, memory.first / 1024);
+    printf("%s: server memory per started game %8.1f KB (reference: per connection %8.1f KB); the first game"
+           " with the compilation %8.1f KB\n",
+           script, memory.second / 1024, memory.first / 1024, first.second / 1024);
   }
 
   Connection quit(ConnectLoopback(port));

@@ -388,13 +388,18 @@ bool Program::AddGlobalStruct(const std::string& globalName, const std::string& 
                      structTypes, structTypeCount, typeName, count);
 }
 
+ValueCell* ScriptFunction::LocalCells() {
+  if (!locals) locals.reset(new ValueCell[kMaxLocals]);
+  return locals.get();
+}
+
 bool ScriptFunction::AddLocal(const std::string& localName, int type) {
-  return AppendCell(locals, &localCount, kMaxLocals, localName, type, "too many locals");
+  return AppendCell(LocalCells(), &localCount, kMaxLocals, localName, type, "too many locals");
 }
 
 bool ScriptFunction::AddLocalArray(const std::string& localName, int type, int count) {
   return SetupArray(
-      AppendCell(locals, &localCount, kMaxLocals, localName, type, "too many locals"), count);
+      AppendCell(LocalCells(), &localCount, kMaxLocals, localName, type, "too many locals"), count);
 }
 
 bool ScriptFunction::AddLocalStruct(const std::string& localName, const std::string& typeName,
@@ -404,7 +409,7 @@ bool ScriptFunction::AddLocalStruct(const std::string& localName, const std::str
     return false;
   }
   return SetupStruct(
-      AppendCell(locals, &localCount, kMaxLocals, localName, kCellStruct, "too many locals"),
+      AppendCell(LocalCells(), &localCount, kMaxLocals, localName, kCellStruct, "too many locals"),
       structTypes, *structTypeCount, typeName, count);
 }
 
@@ -488,8 +493,6 @@ bool ParseDeclaration(ScriptStream* stream, Program* program, ScriptFunction* fu
     return false;
   }
 
-  ValueCell* cells = function ? function->locals : program->globals;
-  int32_t& cellCount = function ? function->localCount : program->globalCount;
   bool added;
   if (structName) {
     added = function ? function->AddLocalStruct(name, structName, count)
@@ -502,7 +505,8 @@ bool ParseDeclaration(ScriptStream* stream, Program* program, ScriptFunction* fu
     added = function ? function->AddLocal(name, type) : program->AddGlobal(name, type);
   }
   if (!added) return false;
-  ValueCell* cell = &cells[cellCount - 1];
+  ValueCell* cell = function ? &function->locals[function->localCount - 1]
+                             : &program->globals[program->globalCount - 1];
   if (!hasValue) return true;
 
   std::string value = line.substr(equals + 1);

@@ -530,7 +530,8 @@ ExprNode* BuildValueList(ScriptFunction* function, const std::string& arguments,
 // Name lookups of a function
 
 int32_t ScriptFunction::CellIndex(const ValueCell* cell) const {
-  if (cell >= locals && cell < locals + localCount) return cellBase + static_cast<int32_t>(cell - locals);
+  if (cell >= locals.get() && cell < locals.get() + localCount)
+    return cellBase + static_cast<int32_t>(cell - locals.get());
   if (cell >= params && cell < params + paramCount) return paramBase + static_cast<int32_t>(cell - params);
   if (globals && cell >= globals && cell < globals + globalCount) return static_cast<int32_t>(cell - globals);
   return -1;

@@ -186,6 +186,8 @@ class ScriptFunction {
   bool AddInstruction(int kind, const std::string& target, const std::string& op,
                       const std::string& expr, const std::string& condition = std::string());
   bool AddLocal(const std::string& localName, int type);
+  // The local cells, made when the first local is added.
+  ValueCell* LocalCells();
   bool AddLocalArray(const std::string& localName, int type, int count);
   bool AddLocalStruct(const std::string& localName, const std::string& typeName, int count);
 
@@ -209,7 +211,8 @@ class ScriptFunction {
   int32_t localCount = 0;
   int32_t instructionCount = 0;
   std::vector<Instruction> instructions;
-  ValueCell locals[kMaxLocals];
+  // Room for kMaxLocals locals, made with the first (a built-in has none); cells never move.
+  std::unique_ptr<ValueCell[]> locals;
   ValueCell params[kMaxParams];
   int32_t paramCount = 0;
   StructType* structTypes = nullptr;

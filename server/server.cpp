@@ -12,7 +12,6 @@
 #include "server/client_record.h"
 #include "server/game.h"
 #include "server/server_frame.h"
-#include "server/server_lock.h"
 #include "server/trace.h"
 
 namespace {
@@ -82,12 +81,7 @@ bool Server::IsListed(const char* name) const {
   return false;
 }
 
-bool Server::QuitRequested() {
-  SDL_LockMutex(gamesMutex);
-  const bool q = quit != 0;
-  SDL_UnlockMutex(gamesMutex);
-  return q;
-}
+bool Server::QuitRequested() { return quit.load() != 0; }
 
 int Server::Run() {
   for (int attempt = 0; attempt < BindAttempts && listener == INVALID_SOCKET; attempt++) {
@@ -156,7 +150,7 @@ void Server::ReapFinishedThreads() {
 
 void Server::Teardown() {
   // Wake every client thread: its read fails, it leaves its game and ends. They are joined
-  // without the server lock, which they need to finish.
+  // without the games list's lock, which they need to finish.
   std::vector<ClientThreadRecord*> records;
   SDL_LockMutex(clientsMutex);
   for (ClientThreadRecord* r : clientThreads)
@@ -167,12 +161,10 @@ void Server::Teardown() {
     SDL_WaitThread(r->thread, nullptr);
     delete r;
   }
-  ServerLock().Lock();
   SDL_LockMutex(gamesMutex);
   for (Game* g : games) delete g;
   games.clear();
   SDL_UnlockMutex(gamesMutex);
-  ServerLock().Unlock();
 }
 
 int Server::ClientThreadEntry(void* data) {

@@ -45,7 +45,7 @@ constexpr int kDistTableSize =
     (1 << kDistTableBits) + kDistSymbols * (1 << (kMaxCodeLength - kDistTableBits));
 
 constexpr int kMaxMatch = 258;
-constexpr int kCopyOvershoot = 40;  // the fast copy writes whole words past the match
+constexpr int kCopyOvershoot = 32;  // the fast copy writes whole words past the match
 constexpr int kFastOutputRoom = kMaxMatch + kCopyOvershoot;
 constexpr int kFastInputRoom = 32;  // the word loads of two refills of a step and the one before it
 
@@ -58,10 +58,26 @@ inline uint32_t Value(uint32_t e) { return e >> 16; }
 inline bool IsLiteral(uint32_t e) { return static_cast<int32_t>(e) < 0; }
 inline uint8_t LiteralByte(uint32_t e) { return static_cast<uint8_t>(e >> 16); }
 
+// The low bits of x, as many as the low byte of n says (below 64). With BMI2 it is one
+// instruction, bzhi, which the compiler does not find in the fast loop by itself.
+template <bool kBmi2 = false>
+inline uint64_t LowBits(uint64_t x, uint32_t n) {
+#if defined(__x86_64__)
+  if constexpr (kBmi2) {
+    uint64_t low;
+    asm("bzhi %q2, %1, %0" : "=r"(low) : "r"(x), "r"(n));
+    return low;
+  }
+#endif
+  return x & ((uint64_t(1) << static_cast<uint8_t>(n)) - 1);
+}
+
 // The length or distance of an entry from the bit buffer as it was before the entry's bits
-// were taken: its base plus the extra bits after its code.
+// were taken: its base plus the extra bits after its code. The flags above the code's bits are
+// clear in a length's or a distance's entry.
+template <bool kBmi2 = false>
 inline uint32_t BasePlusExtra(uint32_t e, uint64_t before) {
-  return Value(e) + static_cast<uint32_t>((before & ((1ull << TakenBits(e)) - 1)) >> CodeBits(e));
+  return Value(e) + static_cast<uint32_t>(LowBits<kBmi2>(before, e) >> static_cast<uint8_t>(e >> 8));
 }
 
 // What each symbol of an alphabet decodes to, before its code length is added: flags, value and
@@ -191,7 +207,6 @@ inline uint64_t Load64(const uint8_t* p) {
 }
 
 inline void Copy8(uint8_t* to, const uint8_t* from) { std::memcpy(to, from, 8); }
-inline void Copy16(uint8_t* to, const uint8_t* from) { std::memcpy(to, from, 16); }
 
 // One decode: input, output and the bit buffer. Bits [0, count) of buf are the next bits of
 // the stream; bits above them are zero or the stream's next bits. ip points at the first
@@ -374,19 +389,20 @@ class Inflater {
 
 #if defined(__x86_64__)
   __attribute__((target("bmi2"))) bool DecodeFastBmi2(const uint32_t* lit, const uint32_t* dist) {
-    return DecodeFastLoop(lit, dist);
+    return DecodeFastLoop<true>(lit, dist);
   }
 #endif
 
   // Each step starts with at least 56 bits in the buffer and the entry of the next code looked
   // up. An entry's bits are taken before its kind is tested. A code of the first level is at
-  // most kLitTableBits long: up to two literals, then a literal, a length (at most 15 + 5 bits)
-  // or a link and its subtable code leave the bits of the distance's lookup. The refill before
-  // the distance leaves room for it (15 + 13 bits) and the next lookup, and each lookup is made
+  // most kLitTableBits long: a literal, then a literal, a length (at most 15 + 5 bits) or a link
+  // and its subtable code leave the bits of the distance's lookup. The refill before the
+  // distance leaves room for it (15 + 13 bits) and the next lookup, and each lookup is made
   // before the refill that follows it, so that it does not wait for the load. The low byte of
   // count is the count of bits; whole entries are subtracted from it.
-  static_assert(2 * kLitTableBits + 15 + 5 + kDistTableBits <= 56, "two literals and a length leave the distance's lookup");
-  static_assert(4 * kLitTableBits <= 56, "three literals leave the next lookup");
+  static_assert(kLitTableBits + 15 + 5 + kDistTableBits <= 56, "a literal and a length leave the distance's lookup");
+  static_assert(3 * kLitTableBits <= 56, "two literals leave the next lookup");
+  template <bool kBmi2 = false>
   __attribute__((always_inline)) inline bool DecodeFastLoop(const uint32_t* lit, const uint32_t* dist) {
     constexpr uint32_t litMask = (1u << kLitTableBits) - 1;
     constexpr uint32_t distMask = (1u << kDistTableBits) - 1;
@@ -412,6 +428,13 @@ class Inflater {
     bool ok = true;
     refill();
     uint32_t e = lit[buf & litMask];
+    // The last literal of a step: the next lookup, the refill, and whether another step fits.
+    const auto lastLiteral = [&](uint32_t literal) {
+      *op++ = LiteralByte(literal);
+      e = lit[buf & litMask];
+      refill();
+      return in < inLimit && op < outLimit;
+    };
     for (;;) {
       take(e);
       if (IsLiteral(e)) {
@@ -419,16 +442,8 @@ class Inflater {
         e = lit[buf & litMask];
         take(e);
         if (IsLiteral(e)) {
-          *op++ = LiteralByte(e);
-          e = lit[buf & litMask];
-          take(e);
-          if (IsLiteral(e)) {
-            *op++ = LiteralByte(e);
-            e = lit[buf & litMask];
-            refill();
-            if (in >= inLimit || op >= outLimit) break;
-            continue;
-          }
+          if (lastLiteral(e)) continue;
+          break;
         }
       }
       if (e & kExceptional) {
@@ -443,11 +458,8 @@ class Inflater {
         e = lit[Value(e) + (buf & ((1u << CodeBits(e)) - 1))];
         take(e);
         if (IsLiteral(e)) {
-          *op++ = LiteralByte(e);
-          e = lit[buf & litMask];
-          refill();
-          if (in >= inLimit || op >= outLimit) break;
-          continue;
+          if (lastLiteral(e)) continue;
+          break;
         }
         if (e & kExceptional) {
           endedBlock_ = (e & kEndBlock) != 0;
@@ -455,7 +467,7 @@ class Inflater {
           break;
         }
       }
-      const uint32_t length = BasePlusExtra(e, before);
+      const uint32_t length = BasePlusExtra<kBmi2>(e, before);
       e = dist[buf & distMask];
       if (static_cast<uint8_t>(count) < kDistanceAndLookupBits) refill();
       take(e);
@@ -471,7 +483,7 @@ class Inflater {
           break;
         }
       }
-      const uint32_t distance = BasePlusExtra(e, before);
+      const uint32_t distance = BasePlusExtra<kBmi2>(e, before);
       if (distance > static_cast<size_t>(op - out_)) {
         ok = false;
         break;
@@ -490,7 +502,7 @@ class Inflater {
   }
 
   // Copies a match of the fast loop; may write up to kCopyOvershoot bytes past it. Most
-  // matches are shorter than 32 bytes: those take no loop.
+  // matches are at most 24 bytes long: those take no loop.
   static void CopyMatch(uint8_t* op, uint32_t distance, uint32_t length) {
     const uint8_t* from = op - distance;
     uint8_t* const stop = op + length;
@@ -498,9 +510,10 @@ class Inflater {
       Copy8(op, from);
       Copy8(op + 8, from + 8);
       Copy8(op + 16, from + 16);
-      Copy8(op + 24, from + 24);
-      Copy8(op + 32, from + 32);
-      for (op += 40, from += 40; op < stop; op += 8, from += 8) Copy8(op, from);
+      for (op += 24, from += 24; op < stop; op += 16, from += 16) {
+        Copy8(op, from);
+        Copy8(op + 8, from + 8);
+      }
     } else if (distance == 1) {
       const uint64_t run = *from * 0x0101010101010101ull;
       std::memcpy(op, &run, 8);

@@ -16,8 +16,10 @@
 
 namespace {
 
-// A restarted server may find its port still held for a moment by the one it replaces.
-constexpr int BindAttempts = 30;
+// A restarted server may find its port still held for a moment by the one it replaces, which
+// closes its listener as soon as the connection that wakes it after its quit arrives. A port held
+// longer than that belongs to another program.
+constexpr int BindAttempts = 10;
 constexpr int BindRetryMs = 100;
 
 // A language code goes into file names: a short word of letters, else "fr".
@@ -84,11 +86,20 @@ bool Server::IsListed(const char* name) const {
 bool Server::QuitRequested() { return quit.load() != 0; }
 
 int Server::Run() {
+  int error = 0;
   for (int attempt = 0; attempt < BindAttempts && listener == INVALID_SOCKET; attempt++) {
     if (attempt) SDL_Delay(BindRetryMs);
-    listener = ListenLoopback(port, 1);
+    listener = ListenLoopback(port, SOMAXCONN);
+    error = errno;
+    if (listener == INVALID_SOCKET && error != EADDRINUSE) break;  // waiting would not help
   }
-  if (listener == INVALID_SOCKET) return -1;
+  if (listener == INVALID_SOCKET) {
+    if (error == EADDRINUSE)
+      std::fprintf(stderr, "server: port %d of 127.0.0.1 is taken by another program; not started\n", port);
+    else
+      std::fprintf(stderr, "server: cannot listen on port %d of 127.0.0.1: %s\n", port, std::strerror(error));
+    return -1;
+  }
   listeningPort = SocketLocalPort(listener);
 
   while (!QuitRequested()) {
@@ -104,7 +115,6 @@ int Server::Run() {
       continue;
     }
     if (SetNoDelay(s) != 0) Trace(1, "TCP_NODELAY failed");
-    SDL_Delay(100);
     ReapFinishedThreads();
 
     ClientThreadRecord* record = new ClientThreadRecord;

@@ -85,6 +85,37 @@ TEST_F(Settings, MissingKeysTakeTheReadDefaults) {
   }
 }
 
+// A line of 10 MB in place of any setting's value gives that setting its read default and leaves
+// the others as they are: the window keeps a size a device can have.
+TEST_F(Settings, OverlongValuesTakeTheirDefaults) {
+  const std::string huge(size_t{10} << 20, '9');
+  const std::string good = "Width=1024\nHeight=768\nFullScreen=1\nSound=0\nMusic=0\nSpeedCard=100\n"
+                           "ShowBestMove=1\nBackCard=Bleu.png\nCardTarot=tarot2\n";
+  for (const char* key : {"Width", "Height", "FullScreen", "Sound", "Music", "SpeedCard", "ShowBestMove",
+                          "BackCard", "CardTarot"}) {
+    WriteFileText("user/config.ini", std::string("[Game]\n") + key + "=" + huge + "\n" + good);
+    const ClientSettings s = ReadClientSettings(false);
+    const std::string k = key;
+    EXPECT_EQ(s.width, k == "Width" ? 800 : 1024) << key;
+    EXPECT_EQ(s.height, k == "Height" ? 600 : 768) << key;
+    EXPECT_EQ(s.fullScreen, k == "FullScreen" ? 0 : 1) << key;
+    EXPECT_EQ(s.sound, k == "Sound" ? 1 : 0) << key;
+    EXPECT_EQ(s.music, k == "Music" ? 1 : 0) << key;
+    EXPECT_EQ(s.speedCard, k == "SpeedCard" ? 800 : 100) << key;
+    EXPECT_EQ(s.showBestMove, k == "ShowBestMove" ? 0 : 1) << key;
+    EXPECT_EQ(s.backCard, k == "BackCard" ? "BackCard.png" : "Bleu.png") << key;
+    EXPECT_EQ(s.cardTarot, k == "CardTarot" ? "default" : "tarot2") << key;
+  }
+  // Sizes no window can have.
+  for (const char* sizes : {"Width=2147483647\nHeight=768\n", "Width=1024\nHeight=99999\n"}) {
+    WriteFileText("user/config.ini", std::string("[Game]\n") + sizes);
+    EXPECT_EQ(ReadClientSettings(false).width, 800) << sizes;
+    EXPECT_EQ(ReadClientSettings(false).height, 600) << sizes;
+  }
+  WriteFileText("game.ini", "[Game]\r\nLang=" + huge + "\r\n");
+  EXPECT_EQ(ReadLanguage(), "fr");
+}
+
 TEST_F(Settings, WritesReplaceTheirKeyInPlace) {
   WriteConfigTemplateIfMissing();
   WriteConfigInt("SpeedCard", 800);  // what the card table writes back at every start
@@ -107,7 +138,9 @@ TEST_F(Settings, LanguageFoldersAndBackCard) {
   EXPECT_EQ(UsableBackCard("Rouge.png"), "BackCard.png");
   EXPECT_EQ(UsableBackCard(""), "BackCard.png");
   WriteFileText("game.ini", "[Game]\r\nLang=abcdefghijklmnopqrstuvwxyz0123456789\r\n");
-  EXPECT_EQ(ReadLanguage(), "abcdefghijklmnopqrstuvwxyz01234");  // 31 characters
+  EXPECT_EQ(ReadLanguage(), "fr");  // 36 characters: no language's code, cut or not
+  WriteFileText("game.ini", "[Game]\r\nLang=abcdefghijklmnopqrstuvwxyz01234\r\n");
+  EXPECT_EQ(ReadLanguage(), "abcdefghijklmnopqrstuvwxyz01234");  // 31 characters fit
   unlink("game.ini");
   EXPECT_EQ(ReadLanguage(), "fr");
 }

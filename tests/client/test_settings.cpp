@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "client/command_line.h"
+#include "client/frame_pacer.h"
 #include "client/settings.h"
 #include "client/text_table.h"
 #include "client/timer.h"
@@ -143,6 +144,43 @@ TEST_F(Settings, LanguageFoldersAndBackCard) {
   EXPECT_EQ(ReadLanguage(), "abcdefghijklmnopqrstuvwxyz01234");  // 31 characters fit
   unlink("game.ini");
   EXPECT_EQ(ReadLanguage(), "fr");
+}
+
+namespace {
+uint64_t& PacerNow() {
+  static uint64_t now = 0;
+  return now;
+}
+uint64_t PacerClock() { return PacerNow(); }
+}  // namespace
+
+// Frames come at 60 Hz while something happens and at 20 Hz once nothing has for 2 s; a frame
+// that overran its period is followed at once, without catching up.
+TEST(FramePacer, FullPaceAfterActivityCalmPaceAfterTwoQuietSeconds) {
+  constexpr uint64_t ms = 1000000;
+  CFramePacer pacer;
+  pacer.clock = PacerClock;
+  PacerNow() = 10000 * ms;
+  pacer.NoteActivity();
+  pacer.frameStart = PacerNow();
+  struct Step { uint64_t frameLength; uint64_t expectedPeriod; const char* why; };
+  const Step steps[] = {
+      {2 * ms, CFramePacer::kActivePeriodNs, "a short frame waits for its 1/60 s"},
+      {5 * ms, CFramePacer::kActivePeriodNs, "still within 2 s of the activity"},
+      {40 * ms, 40 * ms, "an overrun frame is followed at once"},
+  };
+  for (const Step& step : steps) {
+    const uint64_t start = pacer.frameStart;
+    PacerNow() = start + step.frameLength;
+    pacer.AwaitNextFrame();
+    EXPECT_EQ(pacer.frameStart - start, step.expectedPeriod) << step.why;
+  }
+  EXPECT_EQ(CFramePacer::kActivePeriodNs, 16666666u);
+  EXPECT_EQ(pacer.NextFrameAt(10000 * ms + 1999 * ms), 10000 * ms + 1999 * ms + CFramePacer::kActivePeriodNs);
+  EXPECT_EQ(pacer.NextFrameAt(10000 * ms + 2000 * ms), 10000 * ms + 2000 * ms + 50 * ms) << "calm after 2 s";
+  PacerNow() = 10000 * ms + 5000 * ms;
+  pacer.NoteActivity();
+  EXPECT_EQ(pacer.NextFrameAt(PacerNow()), PacerNow() + CFramePacer::kActivePeriodNs) << "a new activity";
 }
 
 TEST(CommandLine, OnlyTheWholeSwitchInAnyCaseAsksForAWindow) {

@@ -57,6 +57,10 @@ const Text kTexts[] = {
     {53, "Oui", "On"},
     {54, "Non", "Off"},
     {55, "Oui", "On"},
+    // The box of a server that ended or stopped answering during a game: its title, two lines.
+    {60, "Serveur perdu", "Server lost"},
+    {61, "Le serveur ne répond plus :", "The game server stopped answering:"},
+    {62, "la partie est interrompue.", "the game has been stopped."},
 };
 
 }  // namespace

@@ -34,8 +34,8 @@ TTF_Font* OpenFontOrFallback(const char* fileName, int size) {
   TTF_Font* fallback = TTF_OpenFont(SystemFontFile, size);
   if (ReportedFonts().insert(fileName ? fileName : "").second) {
     char notice[512];
-    std::snprintf(notice, sizeof notice, "Font %s cannot be opened; %s", fileName ? fileName : "(none)",
-                  fallback ? SystemFontFile : "no font to fall back to");
+    std::snprintf(notice, sizeof notice, "Font %s cannot be opened; %s%s", fileName ? fileName : "(none)",
+                  fallback ? "written with " : "no font to write with", fallback ? SystemFontFile : "");
     CConsole::Notice(notice);
   }
   return fallback;

@@ -181,3 +181,15 @@ TEST_F(LocalServer, ARestartEndsAFrozenServerOfOursAndStartsAFreshOne) {
   EXPECT_NE(after[0], servers[0]) << "the frozen server still runs";
   EXPECT_TRUE(QuitLocalServer()) << "the fresh server answers";
 }
+
+// A desktop's log-out sends SIGTERM to the server too: it ends at once and frees the game port,
+// also in the middle of a game with a client connected.
+TEST_F(LocalServer, SigtermEndsTheServerAndFreesItsPort) {
+  const pid_t server = StartOldServer();
+  ASSERT_TRUE(AwaitListening(port, true));
+  ASSERT_TRUE(CNetwork::Connect(""));
+  ASSERT_EQ(kill(server, SIGTERM), 0);
+  ASSERT_TRUE(AwaitExit(server)) << "the server still runs 2 s after SIGTERM";
+  EXPECT_TRUE(AwaitListening(port, false));
+  CNetwork::Disconnect();
+}

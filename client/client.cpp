@@ -40,6 +40,11 @@ namespace {
 const char* kCornerFont = "data/fonts/vagron.ttf";
 // The box of a lost server: its title and its two lines.
 constexpr int kServerLostTitle = 60, kServerLostLine1 = 61, kServerLostLine2 = 62;
+
+bool EventWaiting() {
+  SDL_PumpEvents();
+  return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_ALLEVENTS) > 0;
+}
 }  // namespace
 
 CClient::CClient() = default;
@@ -68,6 +73,7 @@ bool CClient::StartUp() {
   Music = settings.music;
   Log("%sclient_log.html", GamePath);
 
+  pacer_.wake = EventWaiting;
   InstallTrueTypeHooks();
   for (const char* font : {kWidgetFontFile, kConsoleFontFile})
     if (!FontOpens(font)) return Refuse((std::string("no font can be opened: neither ") + font + " nor " + SystemFontFile).c_str());
@@ -190,7 +196,9 @@ bool CClient::Frame() {
   const uint32_t elapsed = now - lastTime_;
   lastTime_ = now;
 
-  SeatPulseAngle() += elapsed * 0.01f * 20;
+  // At rest the slow animations hold still, so that the frames drawn twice a second show no jumps.
+  const bool resting = pacer_.Resting();
+  if (!resting) SeatPulseAngle() += elapsed * 0.01f * 20;
 
   if (CInput::PollAll()) pacer_.NoteActivity();
   DeletePendingDialogs();
@@ -207,7 +215,7 @@ bool CClient::Frame() {
     render_->SetState(RS_BLEND, RV_ON);
     currentDialog_->Draw();
     // The table turns slowly behind the menus.
-    if (!IsGameRunning()) render_->GetCamera()->AddYaw(elapsed * 0.01f * 0.05f);
+    if (!IsGameRunning() && !resting) render_->GetCamera()->AddYaw(elapsed * 0.01f * 0.05f);
   }
   if (topView_) render_->GetCamera()->AddYaw(0.01f);
   if (IsGameRunning() && !currentDialog_ && !gameDialog_) DrawCornerButtons();

@@ -154,9 +154,10 @@ uint64_t& PacerNow() {
 uint64_t PacerClock() { return PacerNow(); }
 }  // namespace
 
-// Frames come at 60 Hz while something happens and at 20 Hz once nothing has for 2 s; a frame
-// that overran its period is followed at once, without catching up.
-TEST(FramePacer, FullPaceAfterActivityCalmPaceAfterTwoQuietSeconds) {
+// Frames come at 60 Hz while something happens, at 20 Hz once nothing has for 2 s and twice a
+// second, resting, after 10 s; a frame that overran its period is followed at once, without
+// catching up.
+TEST(FramePacer, FullPaceAfterActivityCalmAfterTwoQuietSecondsRestAfterTen) {
   constexpr uint64_t ms = 1000000;
   CFramePacer pacer;
   pacer.clock = PacerClock;
@@ -178,6 +179,11 @@ TEST(FramePacer, FullPaceAfterActivityCalmPaceAfterTwoQuietSeconds) {
   EXPECT_EQ(CFramePacer::kActivePeriodNs, 16666666u);
   EXPECT_EQ(pacer.NextFrameAt(10000 * ms + 1999 * ms), 10000 * ms + 1999 * ms + CFramePacer::kActivePeriodNs);
   EXPECT_EQ(pacer.NextFrameAt(10000 * ms + 2000 * ms), 10000 * ms + 2000 * ms + 50 * ms) << "calm after 2 s";
+  EXPECT_EQ(pacer.NextFrameAt(10000 * ms + 9999 * ms), 10000 * ms + 9999 * ms + 50 * ms) << "still calm";
+  EXPECT_EQ(pacer.NextFrameAt(10000 * ms + 10000 * ms), 10000 * ms + 10500 * ms) << "at rest after 10 s";
+  EXPECT_FALSE(pacer.Resting());
+  pacer.frameStart = 10000 * ms + 10000 * ms;
+  EXPECT_TRUE(pacer.Resting());
   PacerNow() = 10000 * ms + 5000 * ms;
   pacer.NoteActivity();
   EXPECT_EQ(pacer.NextFrameAt(PacerNow()), PacerNow() + CFramePacer::kActivePeriodNs) << "a new activity";
@@ -280,4 +286,21 @@ TEST(ShippedTextTables, BothLanguagesHoldEveryIdTheClientUses) {
     EXPECT_EQ(std::strchr(GetText(14), '|'), nullptr);  // the player name travels in a frame
   }
   ASSERT_EQ(chdir(previous), 0);
+}
+
+// A slow wait ends as soon as an event comes; the full pace's 1/60 s is waited out whatever comes.
+TEST(FramePacer, AnEventEndsASlowWaitAtOnce) {
+  static bool eventWaiting = true;
+  CFramePacer pacer;
+  pacer.wake = [] { return eventWaiting; };
+  pacer.NoteActivity();
+  pacer.lastActivity -= CFramePacer::kRestAfterNs + 1000000000u;  // resting
+  pacer.frameStart = MonotonicNanoseconds();
+  const uint64_t start0 = pacer.frameStart;
+  pacer.AwaitNextFrame();
+  EXPECT_LT(pacer.frameStart - start0, CFramePacer::kRestPeriodNs / 2) << "it woke";
+  EXPECT_FALSE(pacer.Resting()) << "the event's frame is at the full pace";
+  const uint64_t start = pacer.frameStart;
+  pacer.AwaitNextFrame();
+  EXPECT_GE(pacer.frameStart - start, CFramePacer::kActivePeriodNs) << "no frame before its 1/60 s";
 }

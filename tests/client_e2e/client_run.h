@@ -225,7 +225,8 @@ class ClientRun {
     while (Clock::now() - started_ < std::chrono::seconds(20)) {
       if (Connect()) return true;
       if (!ClientAlive()) return why_ = "the client ended at start: " + Output(), false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      // Often: the start benchmark times the first menu frame from here.
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return why_ = "no test driver socket within 20 s", false;
   }

@@ -85,7 +85,8 @@ LogoScene* CurrentLogoScene();
 // the chosen layers; true when the intro is over. A layer left out still leaves the render
 // states it would leave.
 bool LogoStep(float t, unsigned layers);
-// Empties the event queue up to a key release; true when one came.
+// Empties the event queue up to a key release or a quit (SDL_QUIT, left queued); true when one
+// came.
 bool LogoPollEvents();
 // The spin, intensity, camera depth and fade after t; sets done once the fade has ended.
 void AdvanceLogoTimeline(LogoScene& scene, float t);

@@ -17,7 +17,7 @@ using belote::kTeamNames;
 using belote::Team;
 
 const char* const kSeatNames[4] = {"South", "East", "North", "West"};
-const int kBidText = 1, kContractText = 3;
+const int kBidText = 1, kContractText = 3, kCoincheText = 4;
 const int kCapot = 250;  // the capot bid, above 160
 
 int SeatOfWord(const std::string& w) {
@@ -62,7 +62,7 @@ Said ReadText(const std::string& text) {
     if (std::isdigit(static_cast<unsigned char>(w[0])) && w.size() < 5) s.value = std::stoi(w);
     if (w == "capot") s.value = kCapot;
     if (w == "distribue" || w == "deals") s.deals = true;
-    if (w == "passe" || w == "pass") s.pass = true;
+    if (w == "passe" || w == "pass" || w == "passes") s.pass = true;
     if (w == "contre" || w == "contr\xe9" || w == "coinche" || w == "coinched") s.level = std::max(s.level, 2);
     if (w == "surcontre" || w == "surcontr\xe9" || w == "surcoinche" || w == "surcoinched") s.level = 4;
   }
@@ -109,9 +109,13 @@ class CoincheRules : public belote::BeloteFamilyRules {
     Said s = ReadText(text);
     if (id == kContractText) {
       if (s.seat < 0) return;
-      if (bidding_ || s.seat != bidder_ || s.value != value_ || s.suit != trump_ || s.level != level_)
-        Wrong("the contract shown (" + std::string(kSeatNames[s.seat]) + " " + ContractName(s.value, s.suit, s.level) +
+      if (bidding_ || s.seat != bidder_ || s.value != value_ || s.suit != trump_)
+        Wrong("the contract shown (" + std::string(kSeatNames[s.seat]) + " " + ContractName(s.value, s.suit, 1) +
               ") is not the bidding's");
+      return;
+    }
+    if (id == kCoincheText) {
+      if (s.level != level_) Wrong("the table shows the contract " + ContractName(value_, trump_, s.level) + " while it is " + ContractName(value_, trump_, level_));
       return;
     }
     if (id != kBidText || s.seat < 0) return;
@@ -141,7 +145,7 @@ class CoincheRules : public belote::BeloteFamilyRules {
     bool toHand = to >= kHands && to < kHands + 4;
     if (toHand) {
       if (from != 0) return "card " + c.name + " moves into a hand from container " + std::to_string(from);
-      if (bidding_ || value_ > 0) return "card " + c.name + " is dealt after the bidding has begun";
+      if (value_ > 0 || passes_ > 0) return "card " + c.name + " is dealt after the bidding has begun";
       dealt_ = true;
       return "";
     }

@@ -117,6 +117,22 @@ TEST(BeloteRules, ReportsForbiddenAndMisplacedCards) {
   }
 }
 
+// Unable to go over an opponent's trump, a seat void in the suit led trumps lower.
+TEST(BeloteRules, UnableToGoOverAnOpponentsTrumpASeatTrumpsLower) {
+  const std::vector<std::string> hands[4] = {
+      {"7s", "8s", "9s", "10s", "7d", "8d", "9d", "10d"},
+      {"jh", "9h", "ah", "7c", "8c", "9c", "10c", "jc"},
+      {"7h", "8h", "jd", "qd", "kd", "ad", "qc", "kc"},
+      {"js", "qs", "ks", "as", "10h", "qh", "kh", "ac"},
+  };
+  BeloteTable b;
+  b.Deal(hands, "Sud prend \xe0 Coeur");
+  EXPECT_EQ(b.Move("7s", 5, 0), "");
+  EXPECT_EQ(b.Move("jh", 5, 1), "");
+  EXPECT_EQ(b.Legal(2), (std::vector<std::string>{"7h", "8h"}));
+  EXPECT_EQ(b.Move("qc", 5, 2), "North plays qc, which the rules forbid");
+}
+
 TEST(BeloteRules, ScoresADealAndChecksTheScoreBox) {
   BeloteTable b;
   b.Deal(kHands, "Nord prend \xe0 Coeur");

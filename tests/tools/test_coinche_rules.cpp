@@ -109,10 +109,10 @@ TEST(CoincheRules, ScoresContractsCoinchesAndSurcoinchesMadeAndFailed) {
 
 // Hearts trump, South takes 80 and the first-legal play splits the points 81 to 81: a litige.
 const std::vector<std::string> kLitige[4] = {
-    {"ah", "jd", "8c", "jc", "ac", "kh", "as", "10s"},  // South
-    {"ad", "7c", "9d", "10d", "jh", "7d", "js", "qs"},  // East
-    {"8s", "9h", "8h", "ks", "9c", "qh", "kc", "8d"},   // North
-    {"10c", "10h", "qc", "qd", "9s", "7s", "7h", "kd"}, // West
+    {"kc", "kd", "ad", "7h", "7c", "7d", "qc", "10c"},  // South
+    {"js", "ac", "9c", "ah", "10h", "kh", "qs", "9s"},  // East
+    {"9d", "10s", "jd", "jh", "8d", "ks", "as", "8h"},  // North
+    {"9h", "jc", "8c", "7s", "qh", "10d", "qd", "8s"},  // West
 };
 
 TEST(CoincheRules, ALitigeKeepsTheTakersScoreForTheWinnerOfTheNextDeal) {
@@ -175,6 +175,24 @@ TEST(CoincheRules, EqualBestAnnouncementsGoToTheTrumpOneElseTheFirstToSpeak) {
     EXPECT_NE(t.transcript.find(c.announcer), std::string::npos) << c.why << "\n" << t.transcript;
     EXPECT_EQ(t.transcript.find("announces", t.transcript.find("announces") + 1), std::string::npos) << c.why;
   }
+}
+
+// Seat 0 leads spades, seat 1 trumps with the jack, seat 2 holds no spade and only lower trumps.
+const std::vector<std::string> kUnderTrump[4] = {
+    {"7s", "8s", "9s", "10s", "7d", "8d", "9d", "10d"},
+    {"jh", "9h", "ah", "7c", "8c", "9c", "10c", "jc"},
+    {"7h", "8h", "jd", "qd", "kd", "ad", "qc", "kc"},
+    {"js", "qs", "ks", "as", "10h", "qh", "kh", "ac"},
+};
+
+TEST(CoincheRules, UnableToGoOverAnOpponentsTrumpASeatPlaysAnyCard) {
+  CoincheTable t;
+  t.Deal(kUnderTrump, "Ouest distribue");
+  t.Say({"Sud : 80 Coeur", "Est : Passe", "Nord : Passe", "Ouest : Passe"});
+  EXPECT_EQ(t.Move("7s", 5, 0), "");
+  EXPECT_EQ(t.Move("jh", 5, 1), "");
+  EXPECT_EQ(t.rules->LegalCards(t.table, 2).size(), 8u);
+  EXPECT_EQ(t.Move("qc", 5, 2), "");
 }
 
 TEST(CoincheRules, ReportsBidsAgainstTheRules) {

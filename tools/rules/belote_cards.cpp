@@ -87,7 +87,7 @@ int TrickWinner(const std::vector<Played>& trick, int trump) {
 }
 
 std::vector<int> LegalCards(const Table& table, const std::vector<int>& hand, int seat,
-                            const std::vector<Played>& trick, int trump) {
+                            const std::vector<Played>& trick, int trump, bool mustUndertrump) {
   if (trick.empty() || trump < 0) return hand;
   int lead = trick[0].face.suit;
   const Played& master = trick[TrickWinner(trick, trump)];
@@ -108,7 +108,7 @@ std::vector<int> LegalCards(const Table& table, const std::vector<int>& hand, in
   if (!follow.empty()) return follow;
   if (Team(master.seat) == Team(seat)) return hand;
   if (!over.empty()) return over;
-  return trumps.empty() ? hand : trumps;
+  return trumps.empty() || !mustUndertrump ? hand : trumps;
 }
 
 ClosedTrick CloseTrick(const std::vector<Played>& trick, int trump, int number, const char* const seatNames[4]) {
@@ -164,7 +164,7 @@ std::vector<int> BeloteFamilyRules::LegalCards(const Table& table, int seat) con
   const std::vector<int>& hand = table.containers.size() > static_cast<size_t>(kHands + seat)
                                      ? table.containers[kHands + seat]
                                      : std::vector<int>();
-  return belote::LegalCards(table, hand, seat, trick_, trump_);
+  return belote::LegalCards(table, hand, seat, trick_, trump_, mustUndertrump_);
 }
 
 void BeloteFamilyRules::NewPlay() {
@@ -195,7 +195,7 @@ std::string BeloteFamilyRules::Play(const Table& table, int card, int seat, int 
     std::string wrong = HandSizeFault(table, kHands, trickNo_ + 1, seatNames_);
     if (!wrong.empty()) return wrong;
   }
-  std::vector<int> legal = belote::LegalCards(table, table.containers[kHands + seat], seat, trick_, trump_);
+  std::vector<int> legal = LegalCards(table, seat);
   if (std::find(legal.begin(), legal.end(), card) == legal.end())
     return std::string(seatNames_[seat]) + " plays " + name + ", which the rules forbid";
   trick_.push_back({seat, face, name});

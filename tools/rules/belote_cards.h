@@ -1,7 +1,8 @@
 // The 32 cards of belote and its variants as the headless player reads them: names, strength and
 // points with or without trump, the winner of a trick and the cards a seat may play on it
 // (follow suit; on a trump lead go over when able; void, trump unless the partner is master,
-// going over when able). Seats 0 and 2 are one team, seats 1 and 3 the other.
+// going over when able; unable to go over an opponent's trump, trump lower where the game makes
+// that a duty, else play any card). Seats 0 and 2 are one team, seats 1 and 3 the other.
 #pragma once
 
 #include <string>
@@ -56,7 +57,7 @@ int TrickWinner(const std::vector<Played>& trick, int trump);
 
 // The cards of `hand` that `seat` may play on `trick`.
 std::vector<int> LegalCards(const Table& table, const std::vector<int>& hand, int seat,
-                            const std::vector<Played>& trick, int trump);
+                            const std::vector<Played>& trick, int trump, bool mustUndertrump);
 
 // A full trick closed: who wins it, its points (the last trick's ten included) and its line for the
 // transcript ("Trick 3: South 7s East 10s ... -> East (21)"). `number` counts from 1 to 8.
@@ -87,7 +88,8 @@ class BeloteFamilyRules : public GameRules {
  protected:
   static constexpr int kHands = 1, kTrick = 5, kFirstPile = 6;
 
-  explicit BeloteFamilyRules(const char* const seatNames[4]) : seatNames_(seatNames) {}
+  BeloteFamilyRules(const char* const seatNames[4], bool mustUndertrump)
+      : seatNames_(seatNames), mustUndertrump_(mustUndertrump) {}
 
   // The contract is on the table: trump_ is set and cards may be played.
   virtual bool ContractReady() const = 0;
@@ -104,6 +106,7 @@ class BeloteFamilyRules : public GameRules {
   std::vector<std::vector<Face>> ReadHands(const Table& table, std::string& transcript);
 
   const char* const* seatNames_;
+  const bool mustUndertrump_;
   int trump_ = -1;
   std::vector<Played> trick_;
   int trickNo_ = 0;

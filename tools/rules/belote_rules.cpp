@@ -45,7 +45,7 @@ Announcement BestAnnouncement(const std::vector<Face>& hand) {
 
 class BeloteRules : public belote::BeloteFamilyRules {
  public:
-  BeloteRules() : BeloteFamilyRules(kSeatNames) {}
+  BeloteRules() : BeloteFamilyRules(kSeatNames, true) {}
 
   void OnTable(const Table&) override { NewDeal(); }
 

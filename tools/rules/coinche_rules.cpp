@@ -96,7 +96,7 @@ std::vector<Combination> Combinations(int seat, const std::vector<Face>& hand, i
 
 class CoincheRules : public belote::BeloteFamilyRules {
  public:
-  CoincheRules() : BeloteFamilyRules(kSeatNames) {}
+  CoincheRules() : BeloteFamilyRules(kSeatNames, false) {}
 
   void OnTable(const Table&) override { NewDeal(); }
 

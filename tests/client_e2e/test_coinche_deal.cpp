@@ -32,13 +32,8 @@ TEST_F(CoincheDeal, AFrenchDealBidAndPlayedToItsScoreTable) {
   // New game: coinche chosen by a press on its row, its rules every line of the French file.
   ASSERT_TRUE(ClickWidget("CNewButton"));
   ASSERT_TRUE(WaitDialog("CCreateDialog"));
-  const Snapshot s = run.Last();
-  ASSERT_EQ(Items(s), (std::vector<std::string>{"belote", "coinche", "tarot"}));
-  const int coincheRow = 1;
-  const SnapshotLine list = *s.Widget("CCreateListbox");
-  const int rowHeight = list.Int("h") / list.Int("rows");
-  ASSERT_TRUE(run.ClickAt(list.Int("x") + list.Int("w") / 3, list.Int("y") + rowHeight * coincheRow + rowHeight / 2));
-  ASSERT_EQ(run.Snap().Widget("CCreateListbox")->Int("selected"), coincheRow);
+  ASSERT_EQ(Items(run.Last()), (std::vector<std::string>{"belote", "coinche", "tarot"}));
+  ASSERT_TRUE(ChooseScript("coinche"));
   ASSERT_TRUE(ClickWidget("CCreateRulesButton"));
   ASSERT_TRUE(WaitDialog("CRulesDialog"));
   EXPECT_EQ(Items(run.Last()), RulesLines(std::string(GAME_FOLDER) + "/games/fr/coinche.txt"));

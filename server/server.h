@@ -45,6 +45,8 @@ class Server {
   int Run();
   // The port listened on once Run has bound it (useful with port 0), else 0.
   int GetListeningPort() const { return listeningPort.load(); }
+  // A connection from this machine has asked the server to quit.
+  bool QuitRequested();
 
  private:
   struct Connection;
@@ -63,7 +65,6 @@ class Server {
   // runs on when the leaver's debt of acknowledgements was the last. 1 for a null game, else 0.
   int QuitGame(Game* game, int seat);
   void Leave(Connection& c);
-  bool QuitRequested();
   void ReapFinishedThreads();
   void Teardown();
 
@@ -72,7 +73,7 @@ class Server {
   std::string lang;
   std::vector<std::string> scripts;
   bool scriptListFound = false;
-  int quit = 0;  // under gamesMutex
+  std::atomic<int> quit{0};  // read by every connection's thread between its messages
   std::vector<ClientThreadRecord*> clientThreads;  // under clientsMutex
   std::vector<Game*> games;                        // under gamesMutex, in creation order
   SDL_mutex* gamesMutex;

@@ -17,8 +17,6 @@
 #include "common/protocol.h"
 
 namespace {
-// The height a moved card is lifted to before it glides.
-constexpr float kLiftHeight = 60.0f;
 // The pointer ray's length for cards and for containers.
 constexpr float kCardRay = 10000.0f;
 constexpr float kContainerRay = 20000.0f;
@@ -125,13 +123,14 @@ int CGame::MoveCard(int cardId, int destination, int position, int duration, int
     return -1;
   }
   if (CCard::GetHovered() == card) CCard::SetHovered(nullptr);
+  // The hint names a card to play from the hand: once that card has moved, it is spent.
+  if (CCard::GetBestMove() == card) CCard::SetBestMove(nullptr);
   card->SetSelected(0);
   CVector3 p;
   CQuaternion q;
   to->PlacementOf(position, faceUp, p, q);
   CMoveManager::Add(new CMove(card, p.x, p.y, p.z, q.w, q.x, q.y, q.z, cardSpeed, notifyId, true));
   card->SetContainerIndex(destination);
-  if (card->GetPosition().y < kLiftHeight) card->GetPosition().y = kLiftHeight;
   card->SetFaceUp(faceUp);
   to->InsertCard(card, position);
   return 0;

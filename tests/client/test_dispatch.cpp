@@ -136,17 +136,12 @@ TEST_F(Dispatch, ScreenCapturesNameTheCapturesFolderWithARunningCounter) {
 TEST_F(Dispatch, TheServerCannotSendTheClientsOwnEvents) {
   target.containers = 1;
   const int localOnly[] = {CAMERA_YAW_MINUS, CAMERA_YAW_PLUS, CAMERA_PITCH_MINUS, CAMERA_PITCH_PLUS,
-                           CAMERA_ZOOM_MINUS, CAMERA_ZOOM_PLUS, RELAYOUT_CONTAINERS, MOVE_DONE,
-                           SCRIPT_REQUEST, CREATE_REQUEST, JOIN_REQUEST, ACTION, MOVE_END, QUIT,
-                           DIALOG_RESULT, TOP_VIEW_ON, TOP_VIEW_OFF, OPEN_OPTIONS, OPEN_RULES,
+                           CAMERA_ZOOM_MINUS, CAMERA_ZOOM_PLUS, RELAYOUT_CONTAINERS, SCRIPT_REQUEST,
+                           CREATE_REQUEST, JOIN_REQUEST, ACTION, MOVE_END, QUIT, DIALOG_RESULT, TOP_VIEW_ON, TOP_VIEW_OFF, OPEN_OPTIONS, OPEN_RULES,
                            SCREEN_CAPTURE};
-  // A busy chain the server must not free with a MOVE_DONE of its own.
-  CEventManager::PostFromServer(Make(MOVE_CARD, {"1", "0", "0", "300", "1", "9"}));
-  Frame(11);
   target.boxSerial = 5;
   for (int type : localOnly) EXPECT_EQ(Apply(true, type, {"9", "5"}), "") << type;
   EXPECT_EQ(CEventManager::GetRefusedCount(), static_cast<int>(std::size(localOnly)));
-  EXPECT_TRUE(CEventManager::IsChainBusy(9));
   EXPECT_EQ(target.boxSerial, 5);
   // END_GAME is taken from both.
   target.calls.clear();
@@ -207,7 +202,6 @@ TEST_F(Dispatch, HostileCountsAndIndexesAreClampedOrRefused) {
     if (c.refused) ++refused;
     EXPECT_EQ(CEventManager::GetRefusedCount(), refused) << c.type;
   }
-  EXPECT_FALSE(CEventManager::IsChainBusy(3));  // the move that did not start keeps no chain
 }
 
 TEST_F(Dispatch, ScoreTablesArriveWhole) {

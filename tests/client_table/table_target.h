@@ -19,6 +19,8 @@ class TableTarget : public CDispatchTarget {
   CGame& game;
   int boxSerial = 0;
   DialogBoxContent lastBox;
+  int scoreBoxes = 0;      // score tables opened
+  int scoreSerial = 0;     // the serial of the last one
   int moveCards = 0;       // MOVE_CARD messages handed to the table
   std::set<int> chains;    // the chains they came in
 
@@ -72,7 +74,10 @@ class TableTarget : public CDispatchTarget {
     lastBox = box;
     boxSerial = serial;
   }
-  void OpenScoreBox(const ScoreTable&, int serial) override { boxSerial = serial; }
+  void OpenScoreBox(const ScoreTable&, int serial) override {
+    boxSerial = scoreSerial = serial;
+    ++scoreBoxes;
+  }
   void KillGameDialog() override { boxSerial = 0; }
   void KillAllDialogs() override {}
   void PushMainMenu() override {}

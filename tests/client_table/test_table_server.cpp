@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 
 #include "client/table/scene_object.h"
 #include "client/ui/game_dialog_box.h"
@@ -95,6 +97,72 @@ TEST_F(TableAgainstServer, ADealOfBeloteLandsWhereTheServerPutsIt) {
   EXPECT_FALSE(CNetwork::MustQuit());
   CNetwork::Disconnect();
   EXPECT_EQ(server.Stop(), 0);
+}
+
+// Seat 0 played as a person plays it through the table: each question answered with its first
+// option, the score table with its Ok, and the card the server advises clicked when seat 0 is
+// to play. Then the first deal's end gathers the cards while the next deal is dealt: the
+// gather of a card and its deal come in different chains, and the deal must not pass the
+// gather. Once the next deal waits for seat 0, the client's table must be the server's.
+class NextDealAgainstServer : public TableAgainstServer {
+ protected:
+  // True when no message comes from the server within 200 ms.
+  bool Quiet() {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    return CEventManager::GetQueueLength() == 0;
+  }
+
+  // Frames until the server waits for seat 0 (a question, or a card to play) after `deals`
+  // score tables, every move ended; false after 60 s.
+  bool PlayUntilTheDealAfter(int deals) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < end && !CNetwork::MustQuit() && !HasFailure()) {
+      Frame();
+      if (CMoveManager::IsBusy() || CEventManager::GetQueueLength() != 0) continue;
+      const bool scores = target->boxSerial != 0 && target->boxSerial == target->scoreSerial;
+      const bool asked = target->boxSerial != 0 && !scores && target->lastBox.answerExpected;
+      CCard* advised = CCard::GetBestMove();
+      // Some boxes come while the computer seats play on: the server waits for seat 0 only
+      // once nothing more comes.
+      if (target->scoreBoxes == deals && (asked || advised) && Quiet()) return true;
+      if (target->boxSerial != 0) {
+        // A box that only tells something goes without an answer.
+        if (scores || asked) CNetwork::Send(Make(DIALOG_RESULT, {"1"}));
+        target->KillGameDialog();
+      } else if (advised) {
+        CNetwork::Send(Make(ACTION, {"2", std::to_string(advised->GetContainerIndex()), std::to_string(advised->GetId())}));
+        CCard::SetBestMove(nullptr);
+      } else {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+    }
+    return false;
+  }
+};
+
+TEST_F(NextDealAgainstServer, TheSecondDealLandsWhereTheServerPutsIt) {
+  struct Case {
+    const char* script;
+    size_t cards;
+  } cases[] = {{"belote", 32}, {"tarot", 78}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    ServerFolder folder;
+    TestServer server(folder.folder.Path());
+    ASSERT_GT(server.port, 0);
+    UseGamePort(server.port);
+    target->scoreBoxes = target->scoreSerial = target->boxSerial = 0;
+    StartGame(c.script);
+    ASSERT_TRUE(PlayUntilTheDealAfter(1)) << "the second deal did not reach seat 0";
+    EXPECT_EQ(CEventManager::GetRefusedCount(), 0);
+    EXPECT_EQ(CCard::GetList().size(), c.cards);
+    ExpectEveryCardAtItsPlacement();
+    ExpectTheServersTable(ServersTable(server.port, 1));
+    EXPECT_FALSE(CNetwork::MustQuit());
+    CNetwork::Disconnect();
+    EXPECT_EQ(server.Stop(), 0);
+    game->Reset();
+  }
 }
 
 }  // namespace

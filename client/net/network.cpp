@@ -18,6 +18,7 @@ SDL_Thread* receiveThread = nullptr;
 std::atomic<int> mustQuit{0};
 std::atomic<int> stopping{0};
 void (*sendWatcher)(const Message&) = nullptr;
+void (*receiveWatcher)(const Message&) = nullptr;
 
 // The receive loop. It is handed the socket rather than reading the global, which the main
 // thread changes when it disconnects.
@@ -26,6 +27,7 @@ int ReceiveLoop(void* data) {
   for (;;) {
     Message* message = Message::Read(s);
     if (!message) break;
+    if (receiveWatcher) receiveWatcher(*message);
     CEventManager::PostFromServer(message);
   }
   if (!stopping.load()) mustQuit.store(1);
@@ -84,6 +86,7 @@ void CNetwork::SendLast(Message* message) {
 }
 
 void CNetwork::SetSendWatcher(void (*watcher)(const Message&)) { sendWatcher = watcher; }
+void CNetwork::SetReceiveWatcher(void (*watcher)(const Message&)) { receiveWatcher = watcher; }
 
 void CNetwork::GetLocalAddress(char* out) {
   if (out) std::strcpy(out, "127.0.0.1");

@@ -86,10 +86,12 @@ inline std::string WidgetText(const Snapshot& s, const std::string& className, c
   return w ? w->Get("text") : "";
 }
 
-// The button of the question box that reads the text; null when none does.
+// The button of the question box or score table that reads the text; null when none does.
 inline const SnapshotLine* BoxButton(const Snapshot& s, const std::string& text) {
-  for (const SnapshotLine* w : s.All("widget", "in", "box"))
-    if (w->Get("class") == "GameDialogButton" && w->Get("text") == text) return w;
+  for (const SnapshotLine* w : s.All("widget", "in", "box")) {
+    const std::string kind = w->Get("class");
+    if ((kind == "GameDialogButton" || kind == "ScoreDialogButton") && w->Get("text") == text) return w;
+  }
   return nullptr;
 }
 

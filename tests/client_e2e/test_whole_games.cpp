@@ -1,0 +1,115 @@
+// Whole games played through the real client as a person plays them, in each game and language:
+// the main menu, New game and the game chosen in its list, Launch, every question box answered
+// with its first button, the card the computer would play clicked when seat 0 is to play, each
+// score table read and closed with its Ok, deal after deal. In every deal, once seat 0 holds
+// its whole hand and is to play, the client's hand is the server's (every card the server's
+// messages put there, each face up, and no other) and the table is looked at in a screenshot.
+// The road ends at the game's END_GAME back in the main menu, or after three deals by the
+// in-game menu's End game; then Exit and Yes.
+#include <set>
+
+#include "tests/client_e2e/road.h"
+
+namespace {
+constexpr int kHand = 1, kWestHand = 2;  // seats 0's and 1's hands in both games
+constexpr int kDealsAtLeast = 3;
+
+struct WholeGame {
+  const char* script;
+  const char* lang;
+  int listRow;       // the script's row in New game's list
+  size_t handCards;  // seat 0's hand when the play begins
+};
+
+std::string Name(const testing::TestParamInfo<WholeGame>& info) {
+  return std::string(info.param.script) + "_" + info.param.lang;
+}
+
+// The cards the server's messages put in the container, with their side up.
+std::set<std::pair<int, int>> ServerCardsIn(const Snapshot& s, int container) {
+  std::set<std::pair<int, int>> cards;
+  for (const SnapshotLine* c : s.All("server_card", "container", std::to_string(container)))
+    cards.emplace(c->Int("id"), c->Int("up"));
+  return cards;
+}
+
+std::set<std::pair<int, int>> ClientCardsIn(const Snapshot& s, int container) {
+  std::set<std::pair<int, int>> cards;
+  for (const SnapshotLine* c : CardsIn(s, container)) cards.emplace(c->Int("id"), c->Int("up"));
+  return cards;
+}
+
+class WholeGames : public Road, public testing::WithParamInterface<WholeGame> {
+ protected:
+  // The deal's check once seat 0 is to play its first card: the server's hand of seat 0, all
+  // face up, is the client's; the table seen in a screenshot.
+  void ExpectTheServersHand(const Snapshot& s, int deal) {
+    const std::set<std::pair<int, int>> server = ServerCardsIn(s, kHand);
+    EXPECT_EQ(server.size(), GetParam().handCards) << "deal " << deal;
+    for (const auto& [card, up] : server) EXPECT_EQ(up, 1) << "card " << card << " of deal " << deal;
+    EXPECT_EQ(ClientCardsIn(s, kHand), server) << "deal " << deal;
+    ExpectTableTextured(Shoot(), kHand, kWestHand);
+  }
+};
+
+TEST_P(WholeGames, DealAfterDealToTheEnd) {
+  const WholeGame& game = GetParam();
+  if (!StartToMainMenu(game.lang)) {
+    if (!HasFailure()) GTEST_SKIP() << run.Why();
+    return;
+  }
+  ASSERT_TRUE(ClickWidget("CNewButton"));
+  ASSERT_TRUE(WaitDialog("CCreateDialog"));
+  const SnapshotLine list = *run.Last().Widget("CCreateListbox");
+  const int rowHeight = list.Int("h") / list.Int("rows");
+  ASSERT_TRUE(run.ClickAt(list.Int("x") + list.Int("w") / 3, list.Int("y") + rowHeight * game.listRow + rowHeight / 2));
+  ASSERT_EQ(run.Snap().Widget("CCreateListbox")->Int("selected"), game.listRow);
+  ASSERT_EQ(Items(run.Last())[game.listRow], game.script);
+  ASSERT_TRUE(ClickWidget("CCreateLaunchButton"));
+
+  int deals = 0, checkedDeal = -1, cards = 0;
+  bool ended = false;
+  const auto end = Clock::now() + std::chrono::seconds(240);
+  while (Clock::now() < end && !HasFailure()) {
+    const Snapshot s = run.Snap();
+    ASSERT_FALSE(s.lines.empty()) << "the driver stopped answering";
+    if (s.DialogClass() == "CMaindialog") {
+      ended = true;  // the game's END_GAME
+      break;
+    }
+    if (BoxClass(s) == "ScoreDialogBox") {
+      ++deals;
+      if (deals == 1) ExpectPanel(Shoot(), s, "box");
+      ASSERT_TRUE(AnswerBox(s.Widget("ScoreDialogButton", "box")->Get("text")));
+      continue;
+    }
+    if (BoxClass(s) == "GameDialogBox") {
+      ASSERT_TRUE(AnswerBox(s.Widget("GameDialogButton", "box")->Get("text")));
+      continue;
+    }
+    if (deals >= kDealsAtLeast && Idle(s)) break;
+    if (checkedDeal != deals && CardsIn(s, kHand).size() == game.handCards && SeatZeroToPlay(s)) {
+      ExpectTheServersHand(s, deals + 1);
+      checkedDeal = deals;
+    }
+    if (PlayAdvisedCard(s)) {
+      ++cards;
+      continue;
+    }
+    run.Ok("wait 2");
+  }
+  ASSERT_GE(deals, kDealsAtLeast) << run.Last().text << "\n" << cards << " cards played";
+  EXPECT_GE(checkedDeal, kDealsAtLeast - 1);
+  if (!ended) {
+    ASSERT_TRUE(OpenGameMenu());
+    EndGameFromMenu();
+  }
+  ASSERT_TRUE(OpenExitDialog());
+  ConfirmExit();
+}
+
+INSTANTIATE_TEST_SUITE_P(EachGameAndLanguage, WholeGames,
+                         testing::Values(WholeGame{"belote", "fr", 0, 8}, WholeGame{"belote", "en", 0, 8},
+                                         WholeGame{"tarot", "fr", 1, 18}, WholeGame{"tarot", "en", 1, 18}),
+                         Name);
+}  // namespace

@@ -52,6 +52,7 @@ void QuestionBox(DispatchState& d, CDispatchTarget& t, const Message& m) {
   DialogBoxContent box;
   if (!ReadDialogBox(MessageParams(m), box)) return Refuse(m, "no answer flag, title, n and m");
   t.OpenQuestionBox(box, ++d.lastBoxSerial);
+  d.seatAsked = box.answerExpected != 0;
 }
 
 void ScoreBox(DispatchState& d, CDispatchTarget& t, const Message& m) {
@@ -59,6 +60,7 @@ void ScoreBox(DispatchState& d, CDispatchTarget& t, const Message& m) {
   const std::string wrong = ReadScoreBox(MessageParams(m), table);
   if (!wrong.empty()) return Refuse(m, wrong);
   t.OpenScoreBox(table, ++d.lastBoxSerial);
+  d.seatAsked = false;
 }
 
 // A box's answer goes to the server only while that box is still the one in the slot: an answer
@@ -71,6 +73,7 @@ void Answer(CDispatchTarget& t, const Message& m) {
   answer->AddInt(m.GetInt(0));
   CNetwork::Send(answer);
   t.KillGameDialog();
+  Dispatcher().seatAsked = false;
 }
 
 void ScreenCapture(DispatchState& d, CDispatchTarget& t) {

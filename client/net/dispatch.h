@@ -16,6 +16,8 @@ struct DispatchState {
   int screenshotCounter = 0;
   int nbPlayer = 0;
   int currentPlayer = 0;
+  // A question box that waits for this client's answer is open: the ring shows its seat.
+  bool seatAsked = false;
   std::string lobbyPrefix;
   int lastBoxSerial = 0;
   int refused = 0;

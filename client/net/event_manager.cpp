@@ -125,7 +125,10 @@ void CEventManager::SetClock(uint32_t (*now)()) {
 }
 
 int CEventManager::GetNbPlayer() { return Dispatcher().nbPlayer; }
-int CEventManager::GetCurrentPlayer() { return Dispatcher().currentPlayer; }
+int CEventManager::GetCurrentPlayer() {
+  // The client plays seat 0: while the server waits for its answer, the ring is there.
+  return Dispatcher().seatAsked ? 0 : Dispatcher().currentPlayer;
+}
 const char* CEventManager::GetLobbyPrefix() { return Dispatcher().lobbyPrefix.c_str(); }
 int CEventManager::GetRefusedCount() { return Dispatcher().refused; }
 

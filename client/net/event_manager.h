@@ -38,7 +38,8 @@ class CEventManager {
   // timing at its current time: for tests, which drive the pace with a clock of their own.
   static void SetClock(uint32_t (*now)());
 
-  // What the seat plates read: the number of players (START_REPLY) and the highlighted plate.
+  // What the seat plates read: the number of players (START_REPLY) and the highlighted plate:
+  // the server's current player, or seat 0 while a question box waits for its answer.
   static int GetNbPlayer();
   static int GetCurrentPlayer();
   // The prefix of the waiting room's seat lines, set by JOIN_REPLY_STATUS_TEAM.

@@ -111,6 +111,37 @@ TEST_F(Dispatch, SeatPlatesFollowStartReplyAndCurrentPlayer) {
   }
 }
 
+// The server may leave its current player on the dealer while it asks seat 0 to bid: the ring
+// is on seat 0 while a box waits for its answer, and on the server's current player again once
+// it is answered or another box takes its place.
+TEST_F(Dispatch, TheRingIsOnSeatZeroWhileABoxWaitsForItsAnswer) {
+  LoopbackPeer server;  // the answer goes there
+  ASSERT_TRUE(server.ConnectClient());
+  Apply(true, START_REPLY, {"4"});
+  Apply(true, CURRENT_PLAYER, {"3"});
+  struct Step {
+    bool remote;
+    int type;
+    std::vector<std::string> params;
+    int plate;
+    const char* why;
+  };
+  const Step steps[] = {
+      {true, DIALOG_BOX, {"1", "Premier tour", "0", "2", "Prendre", "Passer"}, 0, "asked"},
+      {true, CURRENT_PLAYER, {"1"}, 0, "still asked"},
+      {false, DIALOG_RESULT, {"2", "1"}, 1, "answered: the server's current player"},
+      {true, DIALOG_BOX, {"0", "Annonce", "1", "1", "Tierce", "Ok"}, 1, "a box that waits for no answer"},
+      {true, DIALOG_BOX, {"1", "Premier tour", "0", "2", "Prendre", "Passer"}, 0, "asked again"},
+      {true, SCORE_BOX, {"1", "S", "t", "0", "0", "0"}, 1, "a score table in its place"},
+  };
+  for (const Step& step : steps) {
+    Apply(step.remote, step.type, step.params);
+    EXPECT_EQ(CEventManager::GetCurrentPlayer(), step.plate) << step.why;
+  }
+  EXPECT_EQ(server.Next(), "5005|2");
+  EXPECT_FALSE(CNetwork::MustQuit());
+}
+
 TEST_F(Dispatch, TheWaitingRoomGetsItsLinesOnlyWhileItIsCurrent) {
   target.currentDialogId = 102;
   EXPECT_EQ(Apply(true, JOIN_REPLY_STATUS_BEGIN, {}), "ClearWaitingRoom");

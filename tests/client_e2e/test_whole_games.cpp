@@ -25,6 +25,8 @@ std::string Name(const testing::TestParamInfo<WholeGame>& info) {
   return std::string(info.param.script) + "_" + info.param.lang;
 }
 
+void PrintTo(const WholeGame& game, std::ostream* out) { *out << game.script << " in " << game.lang; }
+
 // The cards the server's messages put in the container, with their side up.
 std::set<std::pair<int, int>> ServerCardsIn(const Snapshot& s, int container) {
   std::set<std::pair<int, int>> cards;

@@ -1,10 +1,12 @@
 // The card table against the project's real server, drawn on a real GL context (llvmpipe): a
 // deal of belote arrives through the connection, the event queue, the move manager and the
 // table, and the table that results is checked by its own state and by a screenshot kept in
-// the build folder; the server's question, drawn over it, leaves the south hand in sight.
+// the build folder; the server's question, drawn over it, leaves the south hand and the
+// turned-up card in sight.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -40,8 +42,9 @@ class TableAgainstServer : public TableOnServer {
   }
 
   // The server's question drawn over the dealt table as the main loop draws the question box:
-  // where the box covers the south hand, the cards still stand out from the felt.
-  void ExpectTheHandToShowThroughTheQuestionBox(const gfxtest::Frame& table) {
+  // every face-up card (the south hand, the turned-up card) shows as the table alone shows it,
+  // wholly outside the box.
+  void ExpectTheQuestionBoxToLeaveTheFacesInSight(const gfxtest::Frame& table) {
     CRender& r = *renderer;
     SetWidgetRenderer(&r);
     LoadDialogTextures();
@@ -54,24 +57,27 @@ class TableAgainstServer : public TableOnServer {
     const gfxtest::Frame covered = gfxtest::ReadBackBuffer(r.device);
     gfxtest::WritePng(covered, std::string(previous) + "/TableAgainstServer.belote_question.png");
     r.Present();
-    // Under the box's lower part, below its lines and buttons: white faces and green felt as the
-    // table alone shows them, and the same pixels under the box.
-    const auto level = [](uint32_t c) { return ((c >> 16 & 255) * 30 + (c >> 8 & 255) * 59 + (c & 255) * 11) / 100; };
     const float s = kWidth / 800.0f;
-    const int x0 = static_cast<int>((box->GetX() + 10) * s), x1 = static_cast<int>((box->GetX() + 390) * s);
-    const int y0 = static_cast<int>((box->GetY() + 260) * s), y1 = static_cast<int>((box->GetY() + 320) * s);
-    long cardSum = 0, feltSum = 0;
-    int cards = 0, felt = 0;
-    for (int y = y0; y < y1; ++y)
-      for (int x = x0; x < x1; ++x) {
-        const uint32_t c = table.At(x, y);
-        const int red = c >> 16 & 255, green = c >> 8 & 255, blue = c & 255;
-        if (red > 200 && green > 200 && blue > 200) cardSum += level(covered.At(x, y)), ++cards;
-        if (green > red + 40 && green > blue + 40) feltSum += level(covered.At(x, y)), ++felt;
-      }
-    ASSERT_GT(cards, 200) << "the hand lies under the box";
-    ASSERT_GT(felt, 200);
-    EXPECT_GT(cardSum / cards - feltSum / felt, 60);
+    const int boxBottom = static_cast<int>((box->GetY() + box->height) * s) + 1;
+    int faces = 0;
+    for (CCard* card : CCard::GetList()) {
+      if (!card->IsFaceUp()) continue;
+      ++faces;
+      int x0 = kWidth, y0 = kHeight, x1 = 0, y1 = 0;
+      for (float u : {-0.5f, 0.5f})
+        for (float v : {-0.5f, 0.5f}) {
+          const CQuaternion& q = card->GetOrientation();
+          const ScreenPoint p = Project(Sum(card->GetPosition(), Sum((u * CCard::GetCardWidth()) * LocalX(q),
+                                                                      (v * CCard::GetCardHeight()) * LocalZ(q))));
+          x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+        }
+      EXPECT_GT(y0, boxBottom) << "card " << card->GetId() << " lies under the box";
+      int changed = 0;
+      for (int y = std::max(y0, 0); y <= std::min(y1, kHeight - 1); ++y)
+        for (int x = std::max(x0, 0); x <= std::min(x1, kWidth - 1); ++x) changed += table.At(x, y) != covered.At(x, y);
+      EXPECT_EQ(changed, 0) << "card " << card->GetId();
+    }
+    EXPECT_EQ(faces, 6);  // five in the south hand, the turned-up card
     box.reset();
     ReleaseDialogTextures();
     SetWidgetRenderer(nullptr);
@@ -93,7 +99,7 @@ TEST_F(TableAgainstServer, ADealOfBeloteLandsWhereTheServerPutsIt) {
   EXPECT_GE(target->moveCards, 20);
   ExpectEveryCardAtItsPlacement();
   const gfxtest::Frame table = Screenshot("TableAgainstServer.belote");
-  ExpectTheHandToShowThroughTheQuestionBox(table);
+  ExpectTheQuestionBoxToLeaveTheFacesInSight(table);
   EXPECT_FALSE(CNetwork::MustQuit());
   CNetwork::Disconnect();
   EXPECT_EQ(server.Stop(), 0);

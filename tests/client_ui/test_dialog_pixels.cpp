@@ -134,12 +134,13 @@ TEST_P(DialogPixels, QuestionBoxHasItsOwnBody) {
   content.title = "Premier tour";
   content.texts = {"Prenez-vous \xe0 la couleur", "retourn\xe9" "e ?"};
   content.options = {"Prendre", "Passer"};
-  std::unique_ptr<GameDialogBox> box(BuildQuestionBox(content, 1));  // 400 x 400 at (200, 100)
+  std::unique_ptr<GameDialogBox> box(BuildQuestionBox(content, 1));  // 400 x 190 at (200, 4)
   const gfxtest::Frame f = Draw(*box, "QuestionBox");
   const Texture question("dialog.png");
-  EXPECT_TRUE(ColourNear(At(f, 215, 400), question.OverBlack(15.0f / 400, 280.0f / 380), 26));
-  EXPECT_GT(Brightest(f, 232, 164, 336, 24), 200);  // the first line
-  EXPECT_GT(Brightest(f, 300, 244, 200, 32), 200);  // the first button's caption, below two lines
+  EXPECT_TRUE(ColourNear(At(f, 215, 150), question.OverBlack(15.0f / 400, 122.0f / 166), 26));
+  EXPECT_GT(Brightest(f, 232, 48, 336, 24), 200);   // the first line
+  EXPECT_GT(Brightest(f, 300, 120, 200, 32), 200);  // the first button's caption, below two lines
+  EXPECT_TRUE(ColourNear(At(f, 215, 250), 0xFF000000, 2));  // nothing of it below its last button
 }
 
 TEST_P(DialogPixels, ScoreTableRowsAndHeaderColours) {

@@ -116,8 +116,9 @@ void WatchSend(const Message& message) {
   Driver& d = State();
   std::lock_guard<std::mutex> hold(d.sentLock);
   if (message.GetType() == CREATE_REQUEST) d.serverCards.clear();
-  d.sent.push_back(Flatten(message));
   ++d.sentByType[message.GetType()];
+  if (message.GetType() == MOVE_END) return;  // counted only: there is one for every move
+  d.sent.push_back(Flatten(message));
   while (d.sent.size() > kSentKept) d.sent.pop_front();
 }
 

@@ -22,12 +22,11 @@ inline int CountSent(const Snapshot& s, int type) {
   return counts ? counts->Int(std::to_string(type), 0) : 0;
 }
 
-// The last messages the client sent that are not move acknowledgements, oldest first.
+// The last messages the client sent, oldest first (the driver keeps no move acknowledgement).
 inline std::vector<std::string> Sent(const Snapshot& s) {
   std::vector<std::string> out;
   for (const SnapshotLine& l : s.lines)
-    if (l.keyword == "sent" && !l.values.empty() && l.values.begin()->first != "\"503\"")
-      out.push_back(l.values.begin()->first);
+    if (l.keyword == "sent" && !l.values.empty()) out.push_back(l.values.begin()->first);
   return out;
 }
 

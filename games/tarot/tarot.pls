@@ -122,6 +122,7 @@ AddDialogBoxOption(1,"@{bid.guard_against}");
 CreateDialogBox(2,"@{discard.title}");
 AddDialogBoxText(2,"@{discard.question}");
 AddDialogBoxOption(2,"@{discard.confirm}");
+AddDialogBoxOption(2,"@{discard.takeBack}");
 CreateDialogBox(3,"@{handful.title}");
 AddDialogBoxText(3,"@{handful.question}");
 AddDialogBoxOption(3,"@{handful.yes}");
@@ -629,6 +630,12 @@ if (isCardSelected(h,k)==1) discardAt(h,k);
 }
 startPlay();
 return;
+}
+@# Take back: the six chosen cards stay in the hand, none of them chosen any more.
+if (ruleAction.dialogAnswer==2)
+{
+ruleAction.dialogOn=0;
+unSelectAllCard(ruleAction.player,h);
 }
 return;
 }

@@ -106,6 +106,7 @@ class CClient : public CDispatchTarget {
   void SetTopView(int on) override;
   void Screenshot(const char* prefix) override;
   int GetCurrentDialogId() override;
+  bool EscapeCurrentDialog() override;
   int GetGameDialogSerial() override;
   void OpenQuestionBox(const DialogBoxContent& box, int serial) override;
   void OpenScoreBox(const ScoreTable& table, int serial) override;

@@ -68,6 +68,12 @@ void CClient::DeletePendingDialogs() {
 
 int CClient::GetCurrentDialogId() { return currentDialog_ ? currentDialog_->GetId() : -1; }
 
+bool CClient::EscapeCurrentDialog() {
+  if (!currentDialog_) return false;
+  currentDialog_->CloseOnEscape();
+  return true;
+}
+
 // The dialogs the event manager opens.
 void CClient::OpenQuestionBox(const DialogBoxContent& box, int serial) {
   SetGameDialog(BuildQuestionBox(box, serial), serial);

@@ -184,7 +184,8 @@ void Dispatch(Message*& message, bool remote) {
       break;
     case PLAY_SOUND: t.PlaySound(10); break;
     case QUIT:
-      if (CanOpenGameDialog(t)) t.PushGameMenu();
+      // Escape closes the in-game menu or a message box; over the table it opens the menu.
+      if (!t.EscapeCurrentDialog() && CanOpenGameDialog(t)) t.PushGameMenu();
       break;
     case DIALOG_BOX: return QuestionBox(d, t, m);
     case DIALOG_RESULT: Answer(t, m); break;

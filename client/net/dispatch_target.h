@@ -86,6 +86,9 @@ class CDispatchTarget {
   virtual void PushGameMenu() = 0;
   virtual void PushGameOptions() = 0;
   virtual void PushRules() = 0;
+  // Escape while a dialog is current: the dialog closes when Escape closes it (the in-game menu,
+  // the message boxes). True when a dialog is current, closed or not.
+  virtual bool EscapeCurrentDialog() = 0;
   // The waiting room (the current dialog when its id is 102).
   virtual void ClearWaitingRoom() = 0;
   virtual void AddWaitingRoomLine(const char* line) = 0;

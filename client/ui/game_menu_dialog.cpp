@@ -29,6 +29,12 @@ void CEndGameButton::OnClick() {
   CEventManager::Post(new Message(END_GAME, 0));
 }
 
+bool CGameMenuDialog::CloseOnEscape() {
+  CClient* client = GetDialogClient();
+  if (client) client->KillAllDialogs();
+  return client != nullptr;
+}
+
 CGameMenuDialog::CGameMenuDialog(const char* title) : CDialog(1, title, DIALOG_MENU, 0, 0, 200, 320) {
   AddComponent(new CContinueButton(GetText(25)));
   AddComponent(new COptionButton(GetText(6)));

@@ -33,4 +33,6 @@ class CEndGameButton : public CButton {
 class CGameMenuDialog : public CDialog {
  public:
   explicit CGameMenuDialog(const char* title);
+  // As Continue.
+  bool CloseOnEscape() override;
 };

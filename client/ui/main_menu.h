@@ -72,6 +72,8 @@ class COkbutton : public CButton {
 class CMsgdialog : public CDialog {
  public:
   CMsgdialog(const char* text, const char* title, int width, int height);
+  // As OK.
+  bool CloseOnEscape() override;
 };
 
 // The About box's text: the program's own, lines short enough for the 300-unit label.

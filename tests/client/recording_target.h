@@ -76,6 +76,11 @@ class RecordingTarget : public CDispatchTarget {
   void SetTopView(int on) override { Record("SetTopView", on); }
   void Screenshot(const char* prefix) override { Record("Screenshot", prefix); }
   int GetCurrentDialogId() override { return currentDialogId; }
+  bool EscapeCurrentDialog() override {
+    if (currentDialogId < 0) return false;
+    Record("EscapeCurrentDialog");
+    return true;
+  }
   int GetGameDialogSerial() override { return boxSerial; }
   void OpenQuestionBox(const DialogBoxContent& box, int serial) override {
     lastBox = box;

@@ -69,6 +69,7 @@ class TableTarget : public CDispatchTarget {
   void Screenshot(const char*) override {}
 
   int GetCurrentDialogId() override { return -1; }
+  bool EscapeCurrentDialog() override { return false; }
   int GetGameDialogSerial() override { return boxSerial; }
   void OpenQuestionBox(const DialogBoxContent& box, int serial) override {
     lastBox = box;

@@ -231,7 +231,7 @@ TEST_F(Input, KeysPostTheirEventsWhateverIsOpen) {
   Step();
   ASSERT_NE(client.GetCurrentDialog(), nullptr);
   EXPECT_EQ(client.GetCurrentDialog()->title, GetText(24));
-  // with a dialog open the keys still post: Escape stacks another menu
+  // with a dialog open the keys still post
   Frame(Key(true, SDLK_ESCAPE));
   Frame(Key(true, 'x'));
   Frame(Key(false, 'x'));  // released while Escape is held: QUIT
@@ -253,6 +253,32 @@ TEST_F(Input, KeysPostTheirEventsWhateverIsOpen) {
   Frame(Key(true, -7));
   EXPECT_EQ(CEventManager::GetQueueLength(), 0);
   EXPECT_FALSE(keyboard->IsHeld(SDLK_ESCAPE));
+}
+
+TEST_F(Input, EscapeClosesTheInGameMenuAndTheCreditsButNoOtherDialog) {
+  client.SetGameName("belote");
+  const auto escape = [&] {
+    Frame(Key(true, SDLK_ESCAPE));
+    Frame(Key(false, SDLK_ESCAPE));
+    Step();
+  };
+  escape();
+  ASSERT_NE(client.GetCurrentDialog(), nullptr);
+  EXPECT_EQ(client.GetCurrentDialog()->title, GetText(24));
+  escape();  // as Continue
+  EXPECT_EQ(client.GetCurrentDialog(), nullptr);
+  EXPECT_EQ(client.GetDialogDepth(), 0);
+  // The credits over the main menu: back to the menu.
+  client.PushDialog(new CMaindialog(GetText(0)));
+  client.PushDialog(new CMsgdialog(kCreditsText, GetText(40), 800, 600));
+  escape();
+  ASSERT_NE(client.GetCurrentDialog(), nullptr);
+  EXPECT_EQ(client.GetCurrentDialog()->title, GetText(0));
+  // The main menu itself stays, and no in-game menu comes over it.
+  escape();
+  ASSERT_NE(client.GetCurrentDialog(), nullptr);
+  EXPECT_EQ(client.GetCurrentDialog()->title, GetText(0));
+  EXPECT_EQ(client.GetDialogDepth(), 0);
 }
 
 TEST_F(Input, ThePointerIsDrawnLastAtItsHotSpot) {

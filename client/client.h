@@ -114,6 +114,7 @@ class CClient : public CDispatchTarget {
   void PushGameMenu() override;
   void PushGameOptions() override;
   void PushRules() override;
+  void PushLeaveGame() override;
   void ClearWaitingRoom() override;
   void AddWaitingRoomLine(const char* line) override;
   bool IsLobbyRefreshOn() override;

@@ -22,8 +22,9 @@ namespace {
 constexpr int kCornerWidth = 100, kCornerRowHeight = 32, kCornerRows = 3;
 constexpr int kClickSound = 9;
 constexpr int kLeftClick = 2, kRightClick = 4;
-// The events of the corner rows: leave the game, the settings, the rules.
-const int kCornerEvents[kCornerRows] = {END_GAME, OPEN_OPTIONS, OPEN_RULES};
+// The events of the corner rows: the box that asks before leaving the game, the settings, the
+// rules.
+const int kCornerEvents[kCornerRows] = {OPEN_LEAVE_GAME, OPEN_OPTIONS, OPEN_RULES};
 }  // namespace
 
 CMouse::CMouse(CClient* client, CRender* renderer) : client_(client), renderer_(renderer) {}

@@ -96,7 +96,7 @@ bool IsLocalOnlyType(int type) {
     case CAMERA_ZOOM_MINUS: case CAMERA_ZOOM_PLUS: case RELAYOUT_CONTAINERS: case SCRIPT_REQUEST:
     case CREATE_REQUEST: case JOIN_REQUEST: case ACTION: case MOVE_END: case QUIT:
     case DIALOG_RESULT: case TOP_VIEW_ON: case TOP_VIEW_OFF: case OPEN_OPTIONS: case OPEN_RULES:
-    case SCREEN_CAPTURE:
+    case OPEN_LEAVE_GAME: case SCREEN_CAPTURE:
       return true;
     default:
       return false;
@@ -207,6 +207,9 @@ void Dispatch(Message*& message, bool remote) {
     case END_GAME: d.returnToMenu = true; break;
     case OPEN_OPTIONS:
       if (CanOpenGameDialog(t)) t.PushGameOptions();
+      break;
+    case OPEN_LEAVE_GAME:
+      if (CanOpenGameDialog(t)) t.PushLeaveGame();
       break;
     case OPEN_RULES:
       if (t.GetGameDialogSerial() == 0 && t.HasCardTable() && t.IsGameRunning()) t.PushRules();

@@ -86,6 +86,8 @@ class CDispatchTarget {
   virtual void PushGameMenu() = 0;
   virtual void PushGameOptions() = 0;
   virtual void PushRules() = 0;
+  // The box that asks whether to leave the game (title text 5, question text 26).
+  virtual void PushLeaveGame() = 0;
   // Escape while a dialog is current: the dialog closes when Escape closes it (the in-game menu,
   // the message boxes). True when a dialog is current, closed or not.
   virtual bool EscapeCurrentDialog() = 0;

@@ -14,6 +14,7 @@ enum LocalEventType {
   TOP_VIEW_OFF = 8001,         // -
   OPEN_OPTIONS = 9005,         // -
   OPEN_RULES = 9006,           // -
+  OPEN_LEAVE_GAME = 9007,      // -
   SCREEN_CAPTURE = 12345,      // -
 };
 

@@ -39,7 +39,7 @@ void CExitButton::OnClick() {
   if (CClient* client = GetDialogClient()) client->PushDialog(new CExitdialog(GetText(20)));
 }
 
-CMaindialog::CMaindialog(const char* title) : CDialog(1, title, DIALOG_MENU, 0, 0, 300, 320) {
+CMaindialog::CMaindialog(const char* title) : CDialog(1, title, DIALOG_MENU, 0, 0, 300, 270) {
   AddComponent(new CNewButton(GetText(37)));
   AddComponent(new CSettingsButton(GetText(6)));
   AddComponent(new CAboutButton(GetText(39)));

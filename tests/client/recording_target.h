@@ -105,6 +105,7 @@ class RecordingTarget : public CDispatchTarget {
   void PushGameMenu() override { Record("PushGameMenu"); }
   void PushGameOptions() override { Record("PushGameOptions"); }
   void PushRules() override { Record("PushRules"); }
+  void PushLeaveGame() override { Record("PushLeaveGame"); }
   void ClearWaitingRoom() override { Record("ClearWaitingRoom"); }
   void AddWaitingRoomLine(const char* line) override { Record("AddWaitingRoomLine", line); }
   bool IsLobbyRefreshOn() override { return lobbyRefresh; }

@@ -76,6 +76,7 @@ TEST_F(Dispatch, EachTypeCallsTheClientWithItsParameters) {
       {true, PLAYER_JOINED, {"1"}, ""},  // the lobby refresh flag is off
       {true, CURRENT_PLAYER, {"2"}, ""},
       {false, OPEN_OPTIONS, {}, "PushGameOptions"},
+      {false, OPEN_LEAVE_GAME, {}, "PushLeaveGame"},
       {false, OPEN_RULES, {}, "PushRules"},
       {true, JOIN_REPLY_STATUS_BEGIN, {}, ""},  // the waiting room is not current
       {true, 4242, {"1"}, ""},
@@ -86,10 +87,12 @@ TEST_F(Dispatch, EachTypeCallsTheClientWithItsParameters) {
 
 TEST_F(Dispatch, TheDialogsOpenOnlyInARunningGameWithoutAQuestionBox) {
   target.boxSerial = 3;
-  for (int type : {int(QUIT), int(OPEN_OPTIONS), int(OPEN_RULES)}) EXPECT_EQ(Apply(false, type, {}), "") << type;
+  for (int type : {int(QUIT), int(OPEN_OPTIONS), int(OPEN_RULES), int(OPEN_LEAVE_GAME)})
+    EXPECT_EQ(Apply(false, type, {}), "") << type;
   target.boxSerial = 0;
   target.gameRunning = false;
-  for (int type : {int(QUIT), int(OPEN_OPTIONS), int(OPEN_RULES)}) EXPECT_EQ(Apply(false, type, {}), "") << type;
+  for (int type : {int(QUIT), int(OPEN_OPTIONS), int(OPEN_RULES), int(OPEN_LEAVE_GAME)})
+    EXPECT_EQ(Apply(false, type, {}), "") << type;
   EXPECT_EQ(Apply(true, BEST_MOVE, {"1"}), "");
   target.containers = 1;
   EXPECT_EQ(Apply(true, FLIP_SELECTION, {"0", "0", "1"}), "");
@@ -168,8 +171,8 @@ TEST_F(Dispatch, TheServerCannotSendTheClientsOwnEvents) {
   target.containers = 1;
   const int localOnly[] = {CAMERA_YAW_MINUS, CAMERA_YAW_PLUS, CAMERA_PITCH_MINUS, CAMERA_PITCH_PLUS,
                            CAMERA_ZOOM_MINUS, CAMERA_ZOOM_PLUS, RELAYOUT_CONTAINERS, SCRIPT_REQUEST,
-                           CREATE_REQUEST, JOIN_REQUEST, ACTION, MOVE_END, QUIT, DIALOG_RESULT, TOP_VIEW_ON, TOP_VIEW_OFF, OPEN_OPTIONS, OPEN_RULES,
-                           SCREEN_CAPTURE};
+                           CREATE_REQUEST, JOIN_REQUEST, ACTION, MOVE_END, QUIT, DIALOG_RESULT, TOP_VIEW_ON,
+                           TOP_VIEW_OFF, OPEN_OPTIONS, OPEN_RULES, OPEN_LEAVE_GAME, SCREEN_CAPTURE};
   target.boxSerial = 5;
   for (int type : localOnly) EXPECT_EQ(Apply(true, type, {"9", "5"}), "") << type;
   EXPECT_EQ(CEventManager::GetRefusedCount(), static_cast<int>(std::size(localOnly)));

@@ -85,6 +85,7 @@ class TableTarget : public CDispatchTarget {
   void PushGameMenu() override {}
   void PushGameOptions() override {}
   void PushRules() override {}
+  void PushLeaveGame() override {}
   void ClearWaitingRoom() override {}
   void AddWaitingRoomLine(const char*) override {}
   bool IsLobbyRefreshOn() override { return false; }

@@ -14,6 +14,7 @@
 #include "client/table/card.h"
 #include "client/table/move_manager.h"
 #include "client/ui/game_dialog_box.h"
+#include "client/ui/label.h"
 #include "client/ui/main_menu.h"
 #include "common/box_messages.h"
 #include "common/protocol.h"
@@ -156,7 +157,7 @@ TEST_F(Input, TheCornerRowsOpenTheirDialogsOrLeaveTheGame) {
   struct Case {
     int y;
     std::string title;
-  } cases[] = {{48, GetText(6)}, {80, GetText(17)}};
+  } cases[] = {{16, GetText(5)}, {48, GetText(6)}, {80, GetText(17)}};
   for (const Case& c : cases) {
     Warp(50, c.y);
     Frame(Button(false, SDL_BUTTON_LEFT, 50, c.y));
@@ -165,9 +166,24 @@ TEST_F(Input, TheCornerRowsOpenTheirDialogsOrLeaveTheGame) {
     EXPECT_EQ(client.GetCurrentDialog()->title, c.title);
     client.KillAllDialogs();
   }
+  // Leaving asks first: No goes back to the table, Yes leaves.
   ASSERT_TRUE(peer.ConnectClient());
-  Warp(50, 16);
-  Frame(Button(false, SDL_BUTTON_LEFT, 50, 16));
+  const auto leaveBox = [&] {
+    Warp(50, 16);
+    Frame(Button(false, SDL_BUTTON_LEFT, 50, 16));
+    Step();
+    return client.GetCurrentDialog();
+  };
+  CDialog* box = leaveBox();
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(dynamic_cast<CLabel*>(box->FindComponent(2))->text, GetText(26));
+  Click(box, box->FindComponent(4));  // No
+  EXPECT_EQ(client.GetCurrentDialog(), nullptr);
+  EXPECT_TRUE(game->IsRunning());
+  EXPECT_TRUE(peer.Quiet(50));
+  box = leaveBox();
+  ASSERT_NE(box, nullptr);
+  Click(box, box->FindComponent(3));  // Yes
   Step();  // END_GAME: back to the menu, EXIT sent
   EXPECT_EQ(peer.Next(), "850");
   EXPECT_FALSE(game->IsRunning());

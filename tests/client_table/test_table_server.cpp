@@ -147,10 +147,13 @@ class NextDealAgainstServer : public TableAgainstServer {
 };
 
 TEST_F(NextDealAgainstServer, TheSecondDealLandsWhereTheServerPutsIt) {
+  // Belote at the player's card speed, so that the gather still runs while the deal comes;
+  // tarot's many more moves at one step each, which keeps the sanitized build quick.
   struct Case {
     const char* script;
     size_t cards;
-  } cases[] = {{"belote", 32}, {"tarot", 78}};
+    int cardSpeed;
+  } cases[] = {{"belote", 32, 800}, {"tarot", 78, 10}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);
     ServerFolder folder;
@@ -158,6 +161,7 @@ TEST_F(NextDealAgainstServer, TheSecondDealLandsWhereTheServerPutsIt) {
     ASSERT_GT(server.port, 0);
     UseGamePort(server.port);
     target->scoreBoxes = target->scoreSerial = target->boxSerial = 0;
+    game->SetSpeedCard(c.cardSpeed);
     StartGame(c.script);
     ASSERT_TRUE(PlayUntilTheDealAfter(1)) << "the second deal did not reach seat 0";
     EXPECT_EQ(CEventManager::GetRefusedCount(), 0);

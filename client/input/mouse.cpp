@@ -124,7 +124,6 @@ void CMouse::TableClick(int kind, int x, int y) {
   const int card = game->PickCard(x, y);
   CCard* picked = card != -1 ? game->GetCardById(card) : nullptr;
   const int container = picked ? picked->GetContainerIndex() : game->PickContainer(x, y);
-  CCard::SetBestMove(nullptr);
   CCard::SetHovered(nullptr);
   Message* action = new Message();
   action->SetType(ACTION);

@@ -115,16 +115,22 @@ int CGame::CreateCard(int containerId, int cardId, int group, int value, const c
 int CGame::MoveCard(int cardId, int destination, int position, int duration, int faceUp, int notifyId) {
   CContainer* to = GetContainer(destination);
   CCard* card = nullptr;
+  CContainer* source = nullptr;
   if (to)
     for (CContainer* from : containers)
-      if ((card = from->RemoveCard(cardId))) break;
+      if ((card = from->RemoveCard(cardId))) {
+        source = from;
+        break;
+      }
   if (!card) {
     AcknowledgeAtOnce();
     return -1;
   }
   if (CCard::GetHovered() == card) CCard::SetHovered(nullptr);
-  // The hint names a card to play from the hand: once that card has moved, it is spent.
-  if (CCard::GetBestMove() == card) CCard::SetBestMove(nullptr);
+  // The hint names a card to play from the hand: once a card of that hand has moved, the seat
+  // has played and the hint is spent.
+  if (CCard* hint = CCard::GetBestMove())
+    if (hint == card || source->FindCard(hint->GetId()) == hint) CCard::SetBestMove(nullptr);
   card->SetSelected(0);
   CVector3 p;
   CQuaternion q;

@@ -183,10 +183,13 @@ TEST_F(TableMoves, AMovedCardArrivesUnselectedNoLongerHoveredNorAdvised) {
   EXPECT_EQ(card->IsSelected(), 0);
   EXPECT_EQ(CCard::GetHovered(), nullptr);
   EXPECT_EQ(CCard::GetBestMove(), nullptr);  // the hint's arrow does not follow it off the hand
-  // Another card's move leaves the hint where it is.
+  // A move from elsewhere leaves the hint; the move of another card out of the hint's container
+  // spends it too (the seat played another card).
   game->PointCard(1);
   game->MoveCard(2, 1, 0, 300, 1, 2);
   EXPECT_EQ(CCard::GetBestMove(), card);
+  game->MoveCard(2, 0, 0, 300, 1, 3);
+  EXPECT_EQ(CCard::GetBestMove(), nullptr);
 }
 
 TEST_F(TableMoves, FlipSelectedCardTogglesWithAClick) {

@@ -111,7 +111,9 @@ TEST_F(Input, RoutingGoesToTheDialogThenTheBoxThenTheConsoleAndTable) {
   EXPECT_EQ(peer.Next(), "500|2|-1|-1");
 }
 
-TEST_F(Input, ATableClickNamesTheCardAndItsContainerAndClearsTheMarkers) {
+// The hint stays: a card the rules refuse leaves the advice standing, and the move of a card
+// of its hand spends it (the table's move).
+TEST_F(Input, ATableClickNamesTheCardAndItsContainerAndClearsTheHover) {
   ASSERT_TRUE(peer.ConnectClient());
   game->CreateContainer(3, 0, 0, 0, 0, 0, 0, 0, 1);
   game->CreateContainer(3, 0, 0, 250, 1000, 0, 0, 0, 1);
@@ -120,7 +122,7 @@ TEST_F(Input, ATableClickNamesTheCardAndItsContainerAndClearsTheMarkers) {
   Warp(400, 300);
   Frame(Button(false, SDL_BUTTON_LEFT, 400, 300));
   EXPECT_EQ(peer.Next(), "500|2|0|10");
-  EXPECT_EQ(CCard::GetBestMove(), nullptr);
+  EXPECT_EQ(CCard::GetBestMove(), game->GetCardById(10));
   EXPECT_EQ(CCard::GetHovered(), nullptr);
   Frame(Button(false, SDL_BUTTON_RIGHT, 400, 300));
   EXPECT_EQ(peer.Next(), "500|4|0|10");

@@ -95,6 +95,7 @@ int started=0;
 int beloteTeam=2;
 int beloteSeat=4;
 int beloteShown=0;
+int refusalShown=0;
 int pts[2]={0,0};
 int tricksOf[2]={0,0};
 int ann[2]={0,0};
@@ -131,6 +132,32 @@ if (s==3)
 {
 createText(1,20,20,"@{deals.east}");
 }
+createText(3,20,50," ");
+}
+@# Why the card at p of h may not go to the trick, on the line under the status line, once
+@# legalCard has looked at the hand: the rule of the official text that it breaks.
+void tellRefusal(int h, int p)
+{
+int g;
+g=getCardGroup(h,p);
+refusalShown=1;
+if (handLead>0)
+{
+if (g!=leadGroup)
+{
+setText(3,"@{refused.follow}");
+return;
+}
+}
+if (g!=trump)
+{
+if (leadGroup!=trump)
+{
+setText(3,"@{refused.trump}");
+return;
+}
+}
+setText(3,"@{refused.overtrump}");
 }
 void showPass(int s)
 {
@@ -671,8 +698,14 @@ return;
 }
 if (legalCard(h,p)==0)
 {
+tellRefusal(h,p);
 return;
 }
+}
+if (refusalShown==1)
+{
+setText(3," ");
+refusalShown=0;
 }
 g=getCardGroup(h,p);
 v=getCardValue(h,p);

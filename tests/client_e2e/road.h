@@ -182,6 +182,31 @@ class Road : public testing::Test {
     return true;
   }
 
+  // Clicks a card of seat 0's hand that the rules may refuse, seat 0 being to play: true when
+  // the server took it (it left the hand; the advice is spent then), false when it stayed and
+  // the refusal's line (the table text `refusalText`) told why, in `why`. A failure when neither
+  // came.
+  bool TryCard(int id, int refusalText, std::string* why) {
+    std::string from;
+    if (!run.ClickCard(id, &from)) return ADD_FAILURE() << "the picking finds card " << id << " nowhere", false;
+    const std::string key = std::to_string(id), text = std::to_string(refusalText);
+    const auto told = [&](const Snapshot& t) {
+      const SnapshotLine* line = t.Find("text", "id", text);
+      return line && line->Get("text") != " " && !line->Get("text").empty();
+    };
+    const bool settled = run.WaitFor([&](const Snapshot& t) {
+      const SnapshotLine* card = t.Find("card", "id", key);
+      return told(t) || (card && card->Get("container") != from);
+    }, std::chrono::seconds(5));
+    if (!settled) return ADD_FAILURE() << "card " << id << " neither played nor refused: " << run.Last().text, false;
+    if (!told(run.Last())) {
+      advised_ = -1;
+      return true;
+    }
+    *why = run.Last().Find("text", "id", text)->Get("text");
+    return false;
+  }
+
   // The client's screenshot of what it shows now, kept in the build folder at the run's end.
   Screenshot Shoot() {
     Screenshot shot;

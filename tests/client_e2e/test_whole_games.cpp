@@ -14,12 +14,23 @@ namespace {
 constexpr int kHand = 1, kWestHand = 2;  // seats 0's and 1's hands in both games
 constexpr int kDealsAtLeast = 3;
 
+constexpr int kRefusalText = 3;  // the table text that tells why a card is refused
+constexpr int kExcuse = 6;       // tarot's group of the Excuse, which is never refused
+
 struct WholeGame {
   const char* script;
   const char* lang;
   int listRow;       // the script's row in New game's list
   size_t handCards;  // seat 0's hand when the play begins
+  std::set<std::string> refusals;  // what the refusal line may say
 };
+
+// The refusal line's texts, the same in both games.
+const std::set<std::string> kFrenchRefusals = {"Vous devez fournir \xe0 la couleur demand\xe9" "e.",
+                                               "Sans la couleur demand\xe9" "e, vous devez couper.",
+                                               "Vous devez monter \xe0 l'atout."};
+const std::set<std::string> kEnglishRefusals = {"You must follow the suit led.", "Void in the suit led, you must trump.",
+                                                "You must play a higher trump."};
 
 std::string Name(const testing::TestParamInfo<WholeGame>& info) {
   return std::string(info.param.script) + "_" + info.param.lang;
@@ -43,6 +54,16 @@ std::set<std::pair<int, int>> ClientCardsIn(const Snapshot& s, int container) {
 
 class WholeGames : public Road, public testing::WithParamInterface<WholeGame> {
  protected:
+  // A card of seat 0's hand of another suit than the card the server advises, not the Excuse;
+  // -1 when there is none or no advice.
+  static int OtherSuitThanAdvised(const Snapshot& s) {
+    const SnapshotLine* best = s.Find("best_move");
+    const SnapshotLine* advised = best ? s.Find("card", "id", std::to_string(best->Int("card"))) : nullptr;
+    if (!advised || advised->Int("container") != kHand) return -1;
+    for (const SnapshotLine* c : CardsIn(s, kHand))
+      if (c->Int("group") != advised->Int("group") && c->Int("group") != kExcuse) return c->Int("id");
+    return -1;
+  }
   // The deal's check once seat 0 is to play its first card: the server's hand of seat 0, all
   // face up, is the client's; the table seen in a screenshot.
   void ExpectTheServersHand(const Snapshot& s, int deal) {
@@ -70,7 +91,7 @@ TEST_P(WholeGames, DealAfterDealToTheEnd) {
   ASSERT_TRUE(ClickWidget("CCreateLaunchButton"));
 
   int deals = 0, checkedDeal = -1, cards = 0;
-  bool ended = false;
+  bool ended = false, refusalSeen = false;
   const auto end = Clock::now() + std::chrono::seconds(240);
   while (Clock::now() < end && !HasFailure()) {
     const Snapshot s = run.Snap();
@@ -94,6 +115,22 @@ TEST_P(WholeGames, DealAfterDealToTheEnd) {
       ExpectTheServersHand(s, deals + 1);
       checkedDeal = deals;
     }
+    // Once a game, a card of another suit than the advised one: either the rules take it, or
+    // it stays and the refusal line gives the rule, in the game's language.
+    const int other = refusalSeen ? -1 : OtherSuitThanAdvised(s);
+    if (other >= 0 && SeatZeroToPlay(s)) {
+      std::string why;
+      if (TryCard(other, kRefusalText, &why)) {
+        ++cards;
+      } else {
+        EXPECT_EQ(game.refusals.count(why), 1u) << "the refusal says \"" << why << "\"";
+        const Snapshot refused = run.Snap();
+        EXPECT_EQ(ClientCardsIn(refused, kHand), ServerCardsIn(refused, kHand)) << "the refused card stays";
+        Shoot();
+        refusalSeen = true;
+      }
+      continue;
+    }
     if (PlayAdvisedCard(s)) {
       ++cards;
       continue;
@@ -102,6 +139,7 @@ TEST_P(WholeGames, DealAfterDealToTheEnd) {
   }
   ASSERT_GE(deals, kDealsAtLeast) << run.Last().text << "\n" << cards << " cards played";
   EXPECT_GE(checkedDeal, kDealsAtLeast - 1);
+  EXPECT_TRUE(refusalSeen) << "no card of seat 0 was refused in " << deals << " deals";
   if (!ended) {
     ASSERT_TRUE(OpenGameMenu());
     EndGameFromMenu();
@@ -111,7 +149,9 @@ TEST_P(WholeGames, DealAfterDealToTheEnd) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EachGameAndLanguage, WholeGames,
-                         testing::Values(WholeGame{"belote", "fr", 0, 8}, WholeGame{"belote", "en", 0, 8},
-                                         WholeGame{"tarot", "fr", 1, 18}, WholeGame{"tarot", "en", 1, 18}),
+                         testing::Values(WholeGame{"belote", "fr", 0, 8, kFrenchRefusals},
+                                         WholeGame{"belote", "en", 0, 8, kEnglishRefusals},
+                                         WholeGame{"tarot", "fr", 1, 18, kFrenchRefusals},
+                                         WholeGame{"tarot", "en", 1, 18, kEnglishRefusals}),
                          Name);
 }  // namespace

@@ -6,6 +6,7 @@
 // messages put there, each face up, and no other) and the table is looked at in a screenshot.
 // The road ends at the game's END_GAME back in the main menu, or after three deals by the
 // in-game menu's End game; then Exit and Yes.
+#include <cstring>
 #include <set>
 
 #include "tests/client_e2e/road.h"
@@ -73,6 +74,23 @@ class WholeGames : public Road, public testing::WithParamInterface<WholeGame> {
     EXPECT_EQ(ClientCardsIn(s, kHand), server) << "deal " << deal;
     ExpectTableTextured(Shoot(), kHand, kWestHand);
   }
+
+  // The pointer in the top-right corner shows the corner buttons there, in the black above the
+  // table, and the table's texts in the top-left corner stay as they are.
+  void ExpectTheCornerButtonsBesideTheTexts() {
+    const Screenshot before = Shoot();
+    const int width = run.Last().Find("settings")->Int("Width");
+    ASSERT_TRUE(run.Ok("warp " + std::to_string(width - 50) + " 40") && run.Ok("wait 3"));
+    const Screenshot corner = Shoot();
+    const PixelRegion buttons{width - 100, 0, width, 96}, texts{0, 0, 300, 96};
+    EXPECT_GT(ShareOf(corner, buttons, [](const uint8_t* p) { return p[0] + p[1] + p[2] > 150; }), 0.5)
+        << "no corner buttons in " << corner.path;
+    int changed = 0;
+    for (int y = texts.y0; y < texts.y1; ++y)
+      for (int x = texts.x0; x < texts.x1; ++x) changed += std::memcmp(before.At(x, y), corner.At(x, y), 3) != 0;
+    EXPECT_EQ(changed, 0) << "the texts' corner changed in " << corner.path;
+    ASSERT_TRUE(run.Ok("warp " + std::to_string(width / 2) + " 300") && run.Ok("wait 2"));
+  }
 };
 
 TEST_P(WholeGames, DealAfterDealToTheEnd) {
@@ -113,6 +131,7 @@ TEST_P(WholeGames, DealAfterDealToTheEnd) {
     if (deals >= kDealsAtLeast && Idle(s)) break;
     if (checkedDeal != deals && CardsIn(s, kHand).size() == game.handCards && SeatZeroToPlay(s)) {
       ExpectTheServersHand(s, deals + 1);
+      if (deals == 0) ExpectTheCornerButtonsBesideTheTexts();
       checkedDeal = deals;
     }
     // Once a game, a card of another suit than the advised one: either the rules take it, or

@@ -145,8 +145,8 @@ TEST_F(Input, TheCornerRowsAndTheRightButton) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.button) + " at y " + std::to_string(c.y));
-    Warp(50, c.y);
-    Frame(Button(false, c.button, 50, c.y));
+    Warp(750, c.y);  // in the top-right corner of the 800-pixel window
+    Frame(Button(false, c.button, 750, c.y));
     if (c.sent.empty()) EXPECT_TRUE(peer.Quiet(50));
     else EXPECT_EQ(peer.Next(), c.sent);
     EXPECT_EQ(CEventManager::GetQueueLength(), c.queued);
@@ -161,8 +161,8 @@ TEST_F(Input, TheCornerRowsOpenTheirDialogsOrLeaveTheGame) {
     std::string title;
   } cases[] = {{16, GetText(5)}, {48, GetText(6)}, {80, GetText(17)}};
   for (const Case& c : cases) {
-    Warp(50, c.y);
-    Frame(Button(false, SDL_BUTTON_LEFT, 50, c.y));
+    Warp(750, c.y);
+    Frame(Button(false, SDL_BUTTON_LEFT, 750, c.y));
     Step();
     ASSERT_NE(client.GetCurrentDialog(), nullptr);
     EXPECT_EQ(client.GetCurrentDialog()->title, c.title);
@@ -171,8 +171,8 @@ TEST_F(Input, TheCornerRowsOpenTheirDialogsOrLeaveTheGame) {
   // Leaving asks first: No goes back to the table, Yes leaves.
   ASSERT_TRUE(peer.ConnectClient());
   const auto leaveBox = [&] {
-    Warp(50, 16);
-    Frame(Button(false, SDL_BUTTON_LEFT, 50, 16));
+    Warp(750, 16);
+    Frame(Button(false, SDL_BUTTON_LEFT, 750, 16));
     Step();
     return client.GetCurrentDialog();
   };

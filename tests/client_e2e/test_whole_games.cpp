@@ -170,7 +170,7 @@ TEST_P(WholeGames, DealAfterDealToTheEnd) {
 INSTANTIATE_TEST_SUITE_P(EachGameAndLanguage, WholeGames,
                          testing::Values(WholeGame{"belote", "fr", 0, 8, kFrenchRefusals},
                                          WholeGame{"belote", "en", 0, 8, kEnglishRefusals},
-                                         WholeGame{"tarot", "fr", 1, 18, kFrenchRefusals},
-                                         WholeGame{"tarot", "en", 1, 18, kEnglishRefusals}),
+                                         WholeGame{"tarot", "fr", 2, 18, kFrenchRefusals},
+                                         WholeGame{"tarot", "en", 2, 18, kEnglishRefusals}),
                          Name);
 }  // namespace

@@ -59,6 +59,12 @@ const Text kTexts[] = {
     {53, "Oui", "On"},
     {54, "Non", "Off"},
     {55, "Oui", "On"},
+    // The box of a server that ended or stopped answering during a game: its title, two lines.
+    {60, "Serveur perdu", "Server lost"},
+    {61, "Le serveur ne répond plus :", "The server stopped answering:"},
+    {62, "la partie est interrompue.", "the game has been stopped."},
+    // The console's line of an F10 whose capture cannot be written, before the folder's name.
+    {63, "Capture d'écran impossible à écrire dans", "The screenshot could not be written in"},
 };
 
 }  // namespace

@@ -135,7 +135,8 @@ TEST_F(ClientFaults, AFrozenServerIsToldAsLost) {
 TEST_F(ClientFaults, ATenMegabyteLineInConfigIni) {
   run.AddConfigLines("Width=" + std::string(size_t{10} << 20, '9') + "\r\n");
   if (!StartToMainMenu("fr")) return;
-  const SnapshotLine* settings = run.Snap().Find("settings");
+  const Snapshot menu = run.Snap();
+  const SnapshotLine* settings = menu.Find("settings");
   ASSERT_NE(settings, nullptr);
   EXPECT_EQ(settings->Int("Width"), 800);
   EXPECT_EQ(settings->Int("Height"), 768);
@@ -153,8 +154,9 @@ TEST_F(ClientFaults, AMissingFontFallsBackToTheSystemsAndIsTold) {
   if (!StartToMainMenu("en")) return;
   EXPECT_NE(run.Output().find("Font data/fonts/vagron.ttf cannot be opened; written with /"), std::string::npos) << run.Output();
   const Snapshot menu = run.Snap();
-  EXPECT_NE(menu.Find("console"), nullptr) << "no console line: " << menu.text;
-  if (const SnapshotLine* line = menu.Find("console")) EXPECT_EQ(line->Get("text").rfind("Font data/fonts/", 0), 0u);
+  const SnapshotLine* line = menu.Find("console");
+  ASSERT_NE(line, nullptr) << "no console line: " << menu.text;
+  EXPECT_EQ(line->Get("text").rfind("Font data/fonts/", 0), 0u) << line->Get("text");
   const Screenshot shot = Shoot();
   for (const SnapshotLine* w : menu.All("widget", "in", "dialog"))
     EXPECT_GT(ShareOf(shot, PixelRegion{w->Int("x"), w->Int("y"), w->Int("x") + w->Int("w"), w->Int("y") + w->Int("h")},

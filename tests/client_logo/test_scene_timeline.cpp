@@ -128,15 +128,24 @@ TEST_F(LogoOnRecording, KeyReleaseEndsBeforeAnyDraw) {
   EXPECT_EQ(left.type, SDL_MOUSEBUTTONDOWN);
 }
 
-TEST_F(LogoOnRecording, ClicksAndCloseRequestsChangeNothing) {
+// Clicks and key presses during the intro are dropped; a close request (the window's button,
+// SIGTERM, SIGINT) ends the intro and stays queued for the client, which then ends.
+TEST_F(LogoOnRecording, ClicksChangeNothingACloseRequestEndsTheIntro) {
   logotest::SdlEvents sdl;
   ASSERT_TRUE(sdl.ok) << SDL_GetError();
   Start();
-  for (Uint8 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEMOTION, SDL_QUIT, SDL_KEYDOWN}) sdl.Push(type);
+  for (Uint8 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEMOTION, SDL_KEYDOWN}) sdl.Push(type);
   EXPECT_FALSE(LogoStep(0.5f, 0));
   EXPECT_EQ(Scene().spin, 717.5f);
   SDL_Event e;
   EXPECT_EQ(SDL_PollEvent(&e), 0);  // all dropped
+
+  for (Uint8 type : {SDL_MOUSEMOTION, SDL_QUIT, SDL_MOUSEBUTTONDOWN}) sdl.Push(type);
+  EXPECT_TRUE(LogoStep(0.5f, 0));
+  EXPECT_EQ(Scene().spin, 717.5f) << "the intro ends where it was";
+  int quits = 0;
+  while (SDL_PollEvent(&e)) quits += e.type == SDL_QUIT;
+  EXPECT_EQ(quits, 1) << "the close request is left queued";
 }
 
 TEST_F(LogoOnRecording, BoltsOneAFrameUpToFifteen) {

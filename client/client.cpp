@@ -132,9 +132,9 @@ bool CClient::StartUp() {
   if (table) {
     table->Translate(-210, -250, -110);
     game_->AddSceneObject(table);
-  } else {
-    CConsole::Notice("The table model data/mesh/table/scenebar.3d cannot be read; the cards lie on the bare felt");
   }
+  if (!table || table->NodeCount() == 0)
+    CConsole::Notice("The table model data/mesh/table/scenebar.3d cannot be read; the cards are shown without their table");
   CPlayer::SetPlateRenderer(render_);
   CPlayer::InitTextures(language_.c_str());
   CCard::InitTextures(render_);

@@ -165,6 +165,33 @@ TEST_F(ClientFaults, AMissingFontFallsBackToTheSystemsAndIsTold) {
         << "no caption drawn in " << w->Get("text") << " in " << shot.path;
 }
 
+// Other data lost: the table model leaves the cards without their table, an English text table gives
+// the French one; either is told on standard error and in the console, and the menu still shows.
+struct LostData {
+  const char* entry;
+  const char* notice;
+  const char* textsLang;  // the language of the texts shown
+};
+
+class DataLost : public ClientFaults, public testing::WithParamInterface<LostData> {};
+
+TEST_P(DataLost, IsToldAndTheMenuStillShows) {
+  const LostData& lost = GetParam();
+  run.LeaveOutData(lost.entry);
+  if (!StartToMainMenu("en")) return;
+  EXPECT_NE(run.Output().find(lost.notice), std::string::npos) << run.Output();
+  const Snapshot menu = run.Snap();
+  EXPECT_NE(menu.Find("console", "text", lost.notice), nullptr) << menu.text;
+  EXPECT_EQ(menu.Find("dialog")->Get("title"), TextTable(lost.textsLang)[0]);
+  ExpectPanel(Shoot(), menu, "dialog");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, DataLost,
+    testing::Values(LostData{"mesh", "The table model data/mesh/table/scenebar.3d cannot be read; the cards are "
+                                     "shown without their table", "en"},
+                    LostData{"text_en.txt", "No text table for the language \"en\"; the French texts instead", "fr"}));
+
 // F10 with its captures folder gone makes it again; with a file in its place the console says
 // that the capture could not be written.
 TEST_F(ClientFaults, ACaptureFolderLostOrUnusable) {

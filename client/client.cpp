@@ -76,7 +76,8 @@ bool CClient::StartUp() {
   pacer_.wake = EventWaiting;
   InstallTrueTypeHooks();
   for (const char* font : {kWidgetFontFile, kConsoleFontFile})
-    if (!FontOpens(font)) return Refuse((std::string("no font can be opened: neither ") + font + " nor " + SystemFontFile).c_str());
+    if (!FontOpens(font))
+      return Refuse((std::string("no font can be opened: neither ") + font + " nor " + SystemFontFile).c_str());
   render_ = new CRender();
   if (render_->InitVideo(Width, Height, FullScreen) < 0) {
     char why[512];
@@ -134,7 +135,8 @@ bool CClient::StartUp() {
     game_->AddSceneObject(table);
   }
   if (!table || table->NodeCount() == 0)
-    CConsole::Notice("The table model data/mesh/table/scenebar.3d cannot be read; the cards are shown without their table");
+    CConsole::Notice(
+        "The table model data/mesh/table/scenebar.3d cannot be read; the cards are shown without their table");
   CPlayer::SetPlateRenderer(render_);
   CPlayer::InitTextures(language_.c_str());
   CCard::InitTextures(render_);

@@ -410,7 +410,8 @@ class ClientRun {
       if (name == "." || name == ".." ||
           std::find(leftOutData_.begin(), leftOutData_.end(), name) != leftOutData_.end())
         continue;
-      linked = linked && symlink((std::string(GAME_FOLDER) + "/data/" + name).c_str(), (data + "/" + name).c_str()) == 0;
+      const std::string target = std::string(GAME_FOLDER) + "/data/" + name;
+      linked = linked && symlink(target.c_str(), (data + "/" + name).c_str()) == 0;
     }
     closedir(dir);
     return linked;

@@ -152,7 +152,8 @@ TEST_F(ClientFaults, ATenMegabyteLineInConfigIni) {
 TEST_F(ClientFaults, AMissingFontFallsBackToTheSystemsAndIsTold) {
   run.LeaveOutData("fonts");
   if (!StartToMainMenu("en")) return;
-  EXPECT_NE(run.Output().find("Font data/fonts/vagron.ttf cannot be opened; written with /"), std::string::npos) << run.Output();
+  EXPECT_NE(run.Output().find("Font data/fonts/vagron.ttf cannot be opened; written with /"), std::string::npos)
+      << run.Output();
   const Snapshot menu = run.Snap();
   const SnapshotLine* line = menu.Find("console");
   ASSERT_NE(line, nullptr) << "no console line: " << menu.text;

@@ -105,6 +105,12 @@ bool CClient::StartUp() {
     pacer_.NoteActivity();
   } while (!LogoFrame());
   LogoRelease();
+  // A quit asked during the intro goes straight to the teardown: nothing more is loaded, and no
+  // server is started for the teardown to stop again.
+  if (SDL_QuitRequested()) {
+    Quit();
+    return true;
+  }
 
   SetClientSceneDefaults(render_);
 
@@ -121,8 +127,7 @@ bool CClient::StartUp() {
   LoadDialogTextures();
   SDL_EnableUNICODE(1);
   OpenClientSound(Music, Sound);
-  // A quit asked during the intro starts no server for the teardown to stop again.
-  if (!SDL_QuitRequested()) serverLaunched_ = LaunchLocalServer();
+  serverLaunched_ = LaunchLocalServer();
   PushDialog(new CMaindialog(GetText(0)));
 
   console_ = new CConsole(render_, 8);

@@ -79,7 +79,10 @@ constexpr char kStableSettings[] = "ShowBestMove=0\r\n";
 TEST_F(ClientFaults, SigtermDuringTheIntro) {
   run.AddConfigLines(kStableSettings);
   if (!run.Start("fr")) GTEST_SKIP() << run.Why();
-  ASSERT_EQ(run.Snap().Phase(), "logo");
+  // Past its first frames, whose shaders llvmpipe compiles: the intro as a player sees it play.
+  ASSERT_TRUE(run.WaitFor([](const Snapshot& s) { return s.Find("state")->Int("frame") >= 3; },
+                          std::chrono::seconds(20)));
+  ASSERT_EQ(run.Last().Phase(), "logo");
   ExpectSigtermEndsEverything();
 }
 

@@ -45,7 +45,7 @@ void CompileAssignment(ScriptFunction* function, Instruction& instruction) {
     }
     ExprNode* target = new ExprNode;
     target->kind = kNodeZero;
-    target->cell = text;
+    target->cellOffset = CellOffset(function->CellIndex(text));
     instruction.thirdTree = target;
     instruction.firstTree = BuildExpressionTree(function, size);
     instruction.method = kAssignAllocate;
@@ -252,6 +252,8 @@ bool CompileFunction(ScriptFunction* function) {
     SpecialiseTree(instruction.stepTree);
     if (instruction.kind == TYPE_OPERATION) instruction.assign = ChooseAssignment(instruction);
     if (instruction.kind == TYPE_FOR) ChooseLoopShape(instruction);
+    if (instruction.kind == TYPE_CONDITION || instruction.kind == TYPE_WHILE)
+      ChooseConditionShape(instruction);
   }
   function->scalarParams = true;
   for (int k = 0; k < function->paramCount; ++k) {

@@ -21,17 +21,11 @@
 #include "common/launch_token.h"
 #include "common/message.h"
 #include "common/protocol.h"
+#include "tests/sys/free_port.h"
 #include "tests/sys/temp_folder.h"
 
 namespace {
 constexpr char kServer[] = GAME_FOLDER "/server";
-
-int FreePort() {
-  SOCKET s = ListenLoopback(0, 1);
-  const int port = SocketLocalPort(s);
-  closesocket(s);
-  return port;
-}
 
 bool Listening(int port) {
   SOCKET s = ConnectLoopback(port);

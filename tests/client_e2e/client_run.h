@@ -30,6 +30,7 @@
 #include "platform/sys/sockets.h"
 #include "tests/gfx/virtual_display.h"
 #include "tests/image/libpng_oracle.h"
+#include "tests/sys/free_port.h"
 #include "tests/sys/temp_folder.h"
 
 using Clock = std::chrono::steady_clock;
@@ -365,16 +366,6 @@ class ClientRun {
     if (s == INVALID_SOCKET) return false;
     closesocket(s);
     return true;
-  }
-
-  // A port the system has just handed out as free (it gives the same one again only after
-  // going round its whole range).
-  static int FreePort() {
-    SOCKET s = ListenLoopback(0, 1);
-    if (s == INVALID_SOCKET) return -1;
-    const int port = SocketLocalPort(s);
-    closesocket(s);
-    return port;
   }
 
   const std::string& Why() const { return why_; }

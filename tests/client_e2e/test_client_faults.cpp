@@ -3,6 +3,7 @@
 // frozen in a game is told in a box of the game's language, then the main menu, from which a new
 // game plays; a line of 10 MB in config.ini, a lost font and a lost captures folder leave a
 // client that still shows and says what it can; no display gives a refusal, not a spin.
+#include <cctype>
 #include <csignal>
 
 #include "tests/client_e2e/road.h"
@@ -194,7 +195,13 @@ INSTANTIATE_TEST_SUITE_P(
     Entries, DataLost,
     testing::Values(LostData{"mesh", "The table model data/mesh/table/scenebar.3d cannot be read; the cards are "
                                      "shown without their table", "en"},
-                    LostData{"text_en.txt", "No text table for the language \"en\"; the French texts instead", "fr"}));
+                    LostData{"text_en.txt", "No text table for the language \"en\"; the French texts instead", "fr"}),
+    [](const testing::TestParamInfo<LostData>& info) {
+      std::string name = info.param.entry;
+      for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+      return name;
+    });
 
 // F10 with its captures folder gone makes it again; with a file in its place the console says
 // that the capture could not be written.

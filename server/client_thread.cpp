@@ -323,6 +323,7 @@ void Server::Handle(Connection& c, const Message& m) {
       c.Reply(QUIT, {0});
       Leave(c);
       quit = 1;
+      WakeAcceptLoop();
       c.ending = true;
       break;
     case EXIT:

@@ -64,6 +64,10 @@ class Server {
   int QuitGame(Game* game, int seat);
   void Leave(Connection& c);
   bool QuitRequested();
+  // A connection of our own to the listener, once the quit flag is up: the accept loop tests the
+  // flag after each connection, and the client's own wake-up connection may have been taken
+  // before the flag rose.
+  void WakeAcceptLoop();
   void ReapFinishedThreads();
   void Teardown();
 

@@ -16,6 +16,7 @@
 #include "client/table/game.h"
 #include "client/table/move_manager.h"
 #include "client/table/scene_object.h"
+#include "client/table/trick_hold.h"
 #include "client/test_driver.h"
 #include "client/text_table.h"
 #include "client/trace.h"
@@ -34,6 +35,8 @@
 
 namespace {
 const char* kCornerFont = "data/fonts/vagron.ttf";
+// The texts of the corner buttons, top to bottom.
+constexpr int kCornerTexts[CMouse::kCornerRows] = {5, 6, 7, 56};
 }  // namespace
 
 CClient::CClient() = default;
@@ -81,6 +84,8 @@ void CClient::StartUp() {
   game_->LoadCardTextures();
   game_->SetSpeedCard(settings.speedCard);
   game_->SetShowBestMove(settings.showBestMove);
+  game_->SetLastTrickCaption(GetText(56));
+  CTrickHold::SetUntilClick(settings.trickClick);
   CMoveManager::Init();
   CEventManager::Init(this);
   keyboard_ = new CKeyboard();
@@ -110,7 +115,7 @@ void CClient::StartUp() {
   font_.textColor[0] = font_.textColor[1] = font_.textColor[2] = 0;
   font_.shadowColor[0] = font_.shadowColor[1] = font_.shadowColor[2] = 1;
   font_.SetRenderer(render_);
-  for (int i = 0; i < 3; ++i) cornerSprites_[i] = font_.AddText(GetText(5 + i));
+  for (int i = 0; i < CMouse::kCornerRows; ++i) cornerSprites_[i] = font_.AddText(GetText(kCornerTexts[i]));
   font_.Upload(-1);
 
   SoundManager::Get()->PlayMusic(MUSIC_MENU);
@@ -195,15 +200,15 @@ bool CClient::Frame() {
 void CClient::DrawCornerButtons() {
   int x = 0, y = 0;
   SDL_GetMouseState(&x, &y);
-  if (x < 0 || x >= 132 || y < 0 || y >= 128) return;
+  if (x < 0 || x >= 132 || y < 0 || y >= 32 * (CMouse::kCornerRows + 1)) return;
   bool pressedFound = false;
-  for (int row = 0; row < 3; ++row) {
+  for (int row = 0; row < CMouse::kCornerRows; ++row) {
     const bool under = !pressedFound && x < 100 && y >= 32 * row && y < 32 * (row + 1);
     pressedFound = pressedFound || under;
     render_->BindTexture(WidgetTextureId(under ? TEX_BUTTON_PRESSED : TEX_BUTTON));
     render_->DrawQuad2D(0, 32.0f * row, 100, 32, 0, 0, 1, 1, 1, 1, 1);
   }
-  for (int row = 0; row < 3; ++row) font_.Draw(cornerSprites_[row], 0, 32 * row, 100, 32, true, true);
+  for (int row = 0; row < CMouse::kCornerRows; ++row) font_.Draw(cornerSprites_[row], 0, 32 * row, 100, 32, true, true);
   render_->SetState(RS_BLEND, RV_ON);
 }
 

@@ -101,6 +101,10 @@ void CClient::SetTopView(int on) {
   }
 }
 
+void CClient::ToggleLastTrick() {
+  if (game_) game_->ToggleLastTrick();
+}
+
 void CClient::Screenshot(const char* prefix) { render_->Screenshot(prefix); }
 
 void CClient::AddConsoleMessage(const char* line) {

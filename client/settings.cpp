@@ -13,7 +13,7 @@ constexpr char kSection[] = "Game";
 constexpr const char* kTemplate[] = {
     "Width=800",      "Height=600",    "FullScreen=1",          "Music=1",
     "Sound=1",        "ShowBestMove=0", "SpeedCard=200",        "Contrat=1000",
-    "BackCard=BackCard.png", "CardClassic=default", "CardTarot=default",
+    "BackCard=BackCard.png", "CardClassic=default", "CardTarot=default", "TrickClick=0",
 };
 
 int ReadInt(const char* key, int defaultValue) {
@@ -58,6 +58,7 @@ ClientSettings ReadClientSettings(bool windowed) {
   s.cardTarot = ReadText("CardTarot", "default");
   s.speedCard = ReadInt("SpeedCard", 800);
   s.showBestMove = ReadInt("ShowBestMove", 0);
+  s.trickClick = ReadInt("TrickClick", 0) != 0 ? 1 : 0;
   return s;
 }
 

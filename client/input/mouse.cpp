@@ -11,6 +11,7 @@
 #include "client/table/card.h"
 #include "client/table/game.h"
 #include "client/table/move_manager.h"
+#include "client/table/trick_hold.h"
 #include "client/ui/console.h"
 #include "client/ui/dialog.h"
 #include "common/message.h"
@@ -19,11 +20,11 @@
 #include "common/protocol.h"
 
 namespace {
-constexpr int kCornerWidth = 100, kCornerRowHeight = 32, kCornerRows = 3;
+constexpr int kCornerWidth = 100, kCornerRowHeight = 32, kCornerRows = CMouse::kCornerRows;
 constexpr int kClickSound = 9;
 constexpr int kLeftClick = 2, kRightClick = 4;
-// The events of the corner rows: leave the game, the settings, the rules.
-const int kCornerEvents[kCornerRows] = {END_GAME, OPEN_OPTIONS, OPEN_RULES};
+// The events of the corner rows: leave the game, the settings, the rules, the last trick.
+const int kCornerEvents[kCornerRows] = {END_GAME, OPEN_OPTIONS, OPEN_RULES, LAST_TRICK};
 }  // namespace
 
 CMouse::CMouse(CClient* client, CRender* renderer) : client_(client), renderer_(renderer) {}
@@ -110,6 +111,7 @@ void CMouse::Release(SDL_Event* event) {
       }
       return;
     }
+    if (noDialog && CTrickHold::Click()) return;
     if (!CMoveManager::IsBusy()) TableClick(kLeftClick, x, y);
   } else if (event->button.button == SDL_BUTTON_RIGHT) {
     if (noDialog && IsInRect(0, 0, kCornerWidth, kCornerRowHeight)) return;

@@ -1,7 +1,7 @@
 // CMouse: where a mouse event goes — the current dialog, else the server's question box, else
 // the console and then the table — and what it does on the table: picking under the pointer,
-// the camera's zoom and pitch by drags and the wheel, the corner buttons, and clicks on cards
-// and containers sent to the server at once. It also draws the pointer.
+// the camera's zoom and pitch by drags and the wheel, the corner buttons, the click that lets a
+// kept trick go, and clicks on cards and containers sent to the server at once. It also draws the pointer.
 #pragma once
 
 #include "client/input/input.h"
@@ -16,6 +16,9 @@ class CMouse : public CInput {
   static constexpr float kMinPitch = 0.1745329f;  // 10 degrees
   static constexpr float kMaxPitch = 1.3962634f;  // 80 degrees
   static constexpr float kWheelStep = 50, kNearest = 500, kFarthest = 2000;
+  // The corner buttons shown under the pointer in the top-left corner: leave, settings, rules,
+  // last trick.
+  static constexpr int kCornerRows = 4;
 
   CMouse(CClient* client, CRender* renderer);
   void HandleEvent(SDL_Event* event) override;

@@ -15,6 +15,7 @@ enum LocalEventType {
   TOP_VIEW_OFF = 8001,         // -
   OPEN_OPTIONS = 9005,         // -
   OPEN_RULES = 9006,           // -
+  LAST_TRICK = 9007,           // -: the last trick's view opened or closed
   SCREEN_CAPTURE = 12345,      // -
 };
 

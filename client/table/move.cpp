@@ -3,6 +3,7 @@
 #include "client/net/local_events.h"
 #include "client/table/card.h"
 #include "client/table/table_outlets.h"
+#include "client/table/trick_hold.h"
 #include "common/message.h"
 
 namespace {
@@ -21,6 +22,11 @@ CMove::CMove(CCard* card, float x, float y, float z, float qw, float qx, float q
       serverMove(serverMove) {}
 
 int CMove::Step() {
+  if (heldForTrick) {
+    if (!CTrickHold::Over(card->IsMoving() != 0)) return 1;
+    heldForTrick = false;
+    startOrientation = card->GetOrientation();  // where the trick showed it
+  }
   if (current == 0) {
     if (card->IsMoving()) return 1;
     card->SetMoving(1);

@@ -21,6 +21,8 @@ class CMove {
   // A server move's MOVE_DONE {notify id}.
   void Finish();
 
+  // The move gathers a finished trick: it waits for the trick's hold to end (CTrickHold).
+  void HoldForTrick() { heldForTrick = true; }
   bool IsServerMove() const { return serverMove; }
   int GetNotifyId() const { return notifyId; }
   CCard* GetCard() const { return card; }
@@ -35,4 +37,5 @@ class CMove {
   CVector3 delta{0.0f, 0.0f, 0.0f};
   int32_t notifyId;
   bool serverMove;
+  bool heldForTrick = false;
 };

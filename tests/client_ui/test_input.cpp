@@ -138,7 +138,9 @@ TEST_F(Input, TheCornerRowsAndTheRightButton) {
       {SDL_BUTTON_LEFT, 16, "", 1},
       {SDL_BUTTON_LEFT, 48, "", 1},
       {SDL_BUTTON_LEFT, 80, "", 1},
-      {SDL_BUTTON_LEFT, 100, "500|2|-1|-1", 0},  // below the three rows
+      {SDL_BUTTON_LEFT, 112, "", 1},
+      {SDL_BUTTON_RIGHT, 112, "500|4|-1|-1", 0},
+      {SDL_BUTTON_LEFT, 132, "500|2|-1|-1", 0},  // below the four rows
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.button) + " at y " + std::to_string(c.y));

@@ -57,6 +57,10 @@ const Text kTexts[] = {
     {53, "Oui", "On"},
     {54, "Non", "Off"},
     {55, "Oui", "On"},
+    {56, "Dernier pli", "Last trick"},
+    {57, "Fin du pli", "Trick end"},  // the caption of the kept trick's setting, and its values:
+    {58, "Pause", "Pause"},
+    {59, "Au clic", "On click"},
 };
 
 }  // namespace

@@ -14,7 +14,7 @@ build=$root/build-fuzz
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCARDTABLE_FUZZ=ON \
   -DCARDTABLE_TESTS=OFF -DCARDTABLE_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j "${BUILD_JOBS:-6}"
-python3 "$root/fuzz/seeds.py" "$build/seeds"
+python3 "$root/fuzz/seeds.py" "$build/seeds" "$build/game"
 "$build/fuzz/make_seeds" "$build/seeds" >/dev/null
 declare -A limits=(
   [inflate]="-max_len=65536 -timeout=10"

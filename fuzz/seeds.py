@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
-"""Writes the starting corpora of the fuzzers into the folder given: the shipped rules scripts,
-the scripts of the script tests, zlib streams for the decoder, a few frames, PNG files of every
-colour type and filter, the shader scripts of the shader tests and client sessions of server
-messages. The 3D side's other corpora come from make_seeds (fuzz/make_seeds.cpp)."""
+"""Writes the starting corpora of the fuzzers into the folder given first: the rules scripts of
+the game folder given second (the build makes them), the scripts of the script tests, zlib
+streams for the decoder, a few frames, PNG files of every colour type and filter, the shader
+scripts of the shader tests and client sessions of server messages. The 3D side's other
+corpora come from make_seeds (fuzz/make_seeds.cpp)."""
 import glob
 import os
 import re
@@ -12,6 +13,7 @@ import zlib
 
 root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 out = sys.argv[1]
+game = sys.argv[2]
 
 
 def write(target, name, data):
@@ -36,9 +38,9 @@ def packed(text):
 
 
 scripts = []
-for path in sorted(glob.glob(os.path.join(root, "games", "*", "*.pl"))):
+for path in sorted(glob.glob(os.path.join(game, "games", "*", "*.pl"))):
     with open(path, "rb") as f:
-        scripts.append((os.path.relpath(path, root).replace("/", "_"), f.read()))
+        scripts.append((os.path.relpath(path, game).replace("/", "_"), f.read()))
 for path in sorted(glob.glob(os.path.join(root, "tests", "script", "*.cpp"))):
     with open(path, encoding="latin-1") as f:
         pieces = [unescape(m.group(1)) for m in literal.finditer(f.read())]

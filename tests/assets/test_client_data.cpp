@@ -93,7 +93,7 @@ struct ScriptCards {
 std::vector<ScriptCards> CardsOfTheRulesScripts() {
   std::vector<ScriptCards> out;
   const std::regex initCard(R"rx(InitCard\s*\(\s*[^,]*,\s*"([^"]+)")rx");
-  for (const auto& entry : fs::recursive_directory_iterator(GAMES_SOURCE)) {
+  for (const auto& entry : fs::recursive_directory_iterator(kGame / "games")) {
     if (entry.path().extension() != ".pl") continue;
     std::ifstream in(entry.path());
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -1,0 +1,1189 @@
+@# Belote's rules script, one source for every language: @{name} stands for the text of that
+@# name in texts_<lang>.txt, and trick_rules.pli holds the helpers both programs share.
+# Belote: 4 seats in 2 teams (seats 0 and 2 against 1 and 3), 32 cards.
+# Containers: 0 deck, 1 to 4 the hands of seats 0 to 3, 5 the trick, 6 and 7 the
+# trick piles of teams 0 and 1, 8 the turned card. Groups 1 to 4: spades, hearts,
+# diamonds, clubs; values 1 to 8: 7, 8, 9, 10, jack, queen, king, ace.
+# Modes: 2 first bidding round, 3 second round, 1 play, 10 waiting for the score box.
+programInit
+{
+void OPEN()
+{
+AddContainer(3,-1,200,0,-175,0,180,0,0);
+AddContainer(1,0,200,0,-425,0,180,0,1);
+AddContainer(1,1,500,0,-175,0,90,0,1);
+AddContainer(1,2,200,0,75,0,0,0,1);
+AddContainer(1,3,-100,0,-175,0,270,0,1);
+AddContainer(2,-1,200,0,-175,0,180,0,1);
+AddContainer(3,0,400,0,-325,0,0,0,0);
+AddContainer(3,1,0,0,-25,0,0,0,0);
+AddContainer(4,-1,200,0,-255,0,180,0,1);
+AddTeam("@{team.north_south}");
+AddTeam("@{team.east_west}");
+AddPlayer(0,"@{seat.south}",200,400,-725,200,0,-175,0,1);
+AddPlayer(1,"@{seat.west}",750,400,-175,200,0,-175,90,2);
+AddPlayer(0,"@{seat.north}",200,400,375,200,0,-175,180,3);
+AddPlayer(1,"@{seat.east}",-350,400,-175,200,0,-175,270,4);
+SetCardSize(55,85);
+InitCard(0,"7s",0,1,1);
+InitCard(0,"8s",0,1,2);
+InitCard(0,"9s",0,1,3);
+InitCard(0,"10s",0,1,4);
+InitCard(0,"js",0,1,5);
+InitCard(0,"qs",0,1,6);
+InitCard(0,"ks",0,1,7);
+InitCard(0,"as",0,1,8);
+InitCard(0,"7h",0,2,1);
+InitCard(0,"8h",0,2,2);
+InitCard(0,"9h",0,2,3);
+InitCard(0,"10h",0,2,4);
+InitCard(0,"jh",0,2,5);
+InitCard(0,"qh",0,2,6);
+InitCard(0,"kh",0,2,7);
+InitCard(0,"ah",0,2,8);
+InitCard(0,"7d",0,3,1);
+InitCard(0,"8d",0,3,2);
+InitCard(0,"9d",0,3,3);
+InitCard(0,"10d",0,3,4);
+InitCard(0,"jd",0,3,5);
+InitCard(0,"qd",0,3,6);
+InitCard(0,"kd",0,3,7);
+InitCard(0,"ad",0,3,8);
+InitCard(0,"7c",0,4,1);
+InitCard(0,"8c",0,4,2);
+InitCard(0,"9c",0,4,3);
+InitCard(0,"10c",0,4,4);
+InitCard(0,"jc",0,4,5);
+InitCard(0,"qc",0,4,6);
+InitCard(0,"kc",0,4,7);
+InitCard(0,"ac",0,4,8);
+CreateDialogBox(1,"@{round1.title}");
+AddDialogBoxText(1,"@{round1.question}");
+AddDialogBoxOption(1,"@{round1.take}");
+AddDialogBoxOption(1,"@{bid.pass}");
+CreateDialogBox(2,"@{round2.title}");
+AddDialogBoxText(2,"@{round2.question}");
+AddDialogBoxOption(2,"@{round2.spades}");
+AddDialogBoxOption(2,"@{round2.hearts}");
+AddDialogBoxOption(2,"@{round2.diamonds}");
+AddDialogBoxOption(2,"@{round2.clubs}");
+AddDialogBoxOption(2,"@{bid.pass}");
+}
+void LOOP()
+{
+}
+}
+programAction
+{
+int dealer=3;
+int taker=0;
+int trump=0;
+int turned=0;
+int phase=0;
+int passes=0;
+int trickNo=0;
+int nIn=0;
+int leadGroup=0;
+int bestSeat=0;
+int bestGroup=0;
+int bestStr=0;
+int handLead=0;
+int handTrump=0;
+int handOver=0;
+int trickPts=0;
+int started=0;
+int beloteTeam=2;
+int beloteSeat=4;
+int beloteShown=0;
+int pts[2]={0,0};
+int tricksOf[2]={0,0};
+int ann[2]={0,0};
+int annKey[4]={0,0,0,0};
+int annPts[4]={0,0,0,0};
+int annType[4]={0,0,0,0};
+int annCode[4]={0,0,0,0};
+int trumpRank[9]={0,1,2,7,5,8,3,4,6};
+int plainRank[9]={0,1,2,3,7,4,5,6,8};
+int trumpPts[9]={0,0,0,14,10,20,3,4,11};
+int plainPts[9]={0,0,0,0,10,2,3,4,11};
+int carreVal[6]={5,3,8,4,7,6};
+int carrePts[6]={200,150,100,100,100,100};
+
+@include "trick_rules.pli"
+
+void showDealer()
+{
+int s;
+s=dealer;
+if (s==0)
+{
+createText(1,20,20,"@{deals.south}");
+}
+if (s==1)
+{
+createText(1,20,20,"@{deals.west}");
+}
+if (s==2)
+{
+createText(1,20,20,"@{deals.north}");
+}
+if (s==3)
+{
+createText(1,20,20,"@{deals.east}");
+}
+}
+void showPass(int s)
+{
+if (s==0)
+{
+setText(1,"@{passes.south}");
+}
+if (s==1)
+{
+setText(1,"@{passes.west}");
+}
+if (s==2)
+{
+setText(1,"@{passes.north}");
+}
+if (s==3)
+{
+setText(1,"@{passes.east}");
+}
+}
+void showBelote(int s, int second)
+{
+if (second==0)
+{
+if (s==0)
+{
+createText(2,20,40,"@{belote.south}");
+}
+if (s==1)
+{
+createText(2,20,40,"@{belote.west}");
+}
+if (s==2)
+{
+createText(2,20,40,"@{belote.north}");
+}
+if (s==3)
+{
+createText(2,20,40,"@{belote.east}");
+}
+}
+if (second==1)
+{
+if (s==0)
+{
+setText(2,"@{rebelote.south}");
+}
+if (s==1)
+{
+setText(2,"@{rebelote.west}");
+}
+if (s==2)
+{
+setText(2,"@{rebelote.north}");
+}
+if (s==3)
+{
+setText(2,"@{rebelote.east}");
+}
+}
+}
+void showTake(int s, int g)
+{
+if (s==0)
+{
+if (g==1)
+{
+setText(1,"@{takes.south.spades}");
+}
+if (g==2)
+{
+setText(1,"@{takes.south.hearts}");
+}
+if (g==3)
+{
+setText(1,"@{takes.south.diamonds}");
+}
+if (g==4)
+{
+setText(1,"@{takes.south.clubs}");
+}
+}
+if (s==1)
+{
+if (g==1)
+{
+setText(1,"@{takes.west.spades}");
+}
+if (g==2)
+{
+setText(1,"@{takes.west.hearts}");
+}
+if (g==3)
+{
+setText(1,"@{takes.west.diamonds}");
+}
+if (g==4)
+{
+setText(1,"@{takes.west.clubs}");
+}
+}
+if (s==2)
+{
+if (g==1)
+{
+setText(1,"@{takes.north.spades}");
+}
+if (g==2)
+{
+setText(1,"@{takes.north.hearts}");
+}
+if (g==3)
+{
+setText(1,"@{takes.north.diamonds}");
+}
+if (g==4)
+{
+setText(1,"@{takes.north.clubs}");
+}
+}
+if (s==3)
+{
+if (g==1)
+{
+setText(1,"@{takes.east.spades}");
+}
+if (g==2)
+{
+setText(1,"@{takes.east.hearts}");
+}
+if (g==3)
+{
+setText(1,"@{takes.east.diamonds}");
+}
+if (g==4)
+{
+setText(1,"@{takes.east.clubs}");
+}
+}
+}
+
+void OPEN()
+{
+int s;
+int k;
+int c;
+int vis;
+if (started==0)
+{
+initTurn();
+initTeamScore(0);
+initTeamScore(1);
+setMaxScore(1000);
+started=1;
+mix(0);
+}
+else
+{
+for (c=1;c<9;c++)
+{
+moveCardFast(c,0,-1,0,0,0);
+}
+coupe(0);
+}
+resetPlayerCoupe();
+clearText();
+showDealer();
+for (k=0;k<4;k++)
+{
+SetDialogBoxItemVisible(2,k,1);
+}
+s=nextSeat(dealer);
+for (k=0;k<4;k++)
+{
+vis=0;
+if (s==0)
+{
+vis=1;
+}
+deal(0,3,s+1,1,1,vis,s+1);
+s=nextSeat(s);
+}
+for (k=0;k<4;k++)
+{
+vis=0;
+if (s==0)
+{
+vis=1;
+}
+deal(0,2,s+1,1,1,vis,s+1);
+s=nextSeat(s);
+}
+moveCard(0,-1,-1,8,0,1);
+turned=getCardGroup(8,0);
+trump=turned;
+taker=0;
+phase=2;
+passes=0;
+trickNo=0;
+nIn=0;
+trickPts=0;
+pts[0]=0;
+pts[1]=0;
+tricksOf[0]=0;
+tricksOf[1]=0;
+ann[0]=0;
+ann[1]=0;
+beloteTeam=2;
+ruleAction.atout=turned;
+ruleAction.player=nextSeat(dealer);
+ruleAction.action=2;
+}
+void LOOP()
+{
+if (ruleAction.type==0)
+{
+return;
+}
+if (phase==2)
+{
+bidStep();
+return;
+}
+if (phase==3)
+{
+bidStep();
+return;
+}
+if (phase==1)
+{
+playStep();
+return;
+}
+if (phase==9)
+{
+scoreStep();
+}
+}
+# One bid: the human answers the box of the round, a computer seat through variable5
+# (round 1: 1 takes, 2 passes; round 2: the suit 1 to 4, 0 passes).
+void bidStep()
+{
+int seat;
+int ans;
+int g;
+int seen;
+seat=ruleAction.player;
+ruleAction.accept=0;
+ans=0;
+if (ruleAction.type==2)
+{
+ans=ruleAction.variable5;
+ruleAction.dialogOn=0;
+}
+else
+{
+if (ruleAction.dialogOn!=phase-1)
+{
+ShowDialogBox(phase-1);
+return;
+}
+if (ruleAction.dialogAnswer<1)
+{
+ShowDialogBox(phase-1);
+return;
+}
+ruleAction.dialogOn=0;
+ans=ruleAction.dialogAnswer;
+if (phase==3)
+{
+seen=0;
+ans=0;
+for (g=1;g<5;g++)
+{
+if (g!=turned)
+{
+seen=seen+1;
+if (seen==ruleAction.dialogAnswer)
+{
+ans=g;
+}
+}
+}
+}
+}
+if (phase==2)
+{
+if (ans==1)
+{
+trump=turned;
+takeContract(seat);
+return;
+}
+}
+if (phase==3)
+{
+if (ans>=1)
+{
+if (ans<=4)
+{
+if (ans!=turned)
+{
+trump=ans;
+takeContract(seat);
+return;
+}
+}
+}
+}
+showPass(seat);
+passes=passes+1;
+if (passes==4)
+{
+if (phase==2)
+{
+phase=3;
+passes=0;
+ruleAction.action=3;
+SetDialogBoxItemVisible(2,turned-1,0);
+ruleAction.player=nextSeat(dealer);
+ruleAction.accept=0;
+ShowDialogBox(2);
+return;
+}
+dealer=nextSeat(dealer);
+ruleAction.endGame=1;
+return;
+}
+ruleAction.player=nextSeat(seat);
+ruleAction.accept=0;
+ShowDialogBox(phase-1);
+}
+# The taker gets the turned card, the others three cards and the taker two; then the
+# belote, the announcements, and the play starts left of the dealer.
+void takeContract(int seat)
+{
+int s;
+int k;
+int n;
+int vis;
+taker=seat;
+ruleAction.atout=trump;
+ruleAction.contrat=taker;
+ruleAction.dialogOn=0;
+showTake(taker,trump);
+vis=0;
+if (taker==0)
+{
+vis=1;
+}
+moveCardSort(8,0,0,taker+1,vis);
+s=nextSeat(dealer);
+for (k=0;k<4;k++)
+{
+vis=0;
+if (s==0)
+{
+vis=1;
+}
+n=3;
+if (s==taker)
+{
+n=2;
+}
+deal(0,n,s+1,1,1,vis,s+1);
+s=nextSeat(s);
+}
+findBelote();
+announce();
+phase=1;
+nIn=0;
+trickNo=0;
+ruleAction.action=1;
+ruleAction.player=nextSeat(dealer);
+ruleAction.accept=0;
+}
+void findBelote()
+{
+int s;
+beloteTeam=2;
+beloteSeat=4;
+beloteShown=0;
+for (s=0;s<4;s++)
+{
+if (findCard(s+1,trump,7)==1)
+{
+if (findCard(s+1,trump,6)==1)
+{
+beloteTeam=getPlayerTeam(s);
+beloteSeat=s;
+}
+}
+}
+}
+# Keeps the seat's best announcement: points, and a key that orders announcements.
+void offer(int s, int p, int top, int kind, int code)
+{
+int key;
+key=p*16+top;
+if (key>annKey[s])
+{
+annKey[s]=key;
+annPts[s]=p;
+annType[s]=kind;
+annCode[s]=code;
+}
+}
+# Each seat's best announcement (carre, cent, cinquante, tierce); the team holding the best
+# one scores its seats' announcements, the taker's team when both are equal.
+void announce()
+{
+int s;
+int g;
+int k;
+int v;
+int r;
+int team;
+int best0;
+int best1;
+int w;
+best0=0;
+best1=0;
+for (s=0;s<4;s++)
+{
+annKey[s]=0;
+annPts[s]=0;
+annType[s]=0;
+annCode[s]=0;
+for (k=0;k<6;k++)
+{
+v=carreVal[k];
+if (getNbCardValue(s+1,v)==4)
+{
+offer(s,carrePts[k],v,4,v);
+}
+}
+for (g=1;g<5;g++)
+{
+r=findCardSuit(s+1,5,1,8,g);
+if (r>0)
+{
+offer(s,100,r+4,3,r);
+}
+r=findCardSuit(s+1,4,1,8,g);
+if (r>0)
+{
+offer(s,50,r+3,2,r);
+}
+r=findCardSuit(s+1,3,1,8,g);
+if (r>0)
+{
+offer(s,20,r+2,1,r);
+}
+}
+team=getPlayerTeam(s);
+if (team==0)
+{
+if (annKey[s]>best0)
+{
+best0=annKey[s];
+}
+}
+if (team==1)
+{
+if (annKey[s]>best1)
+{
+best1=annKey[s];
+}
+}
+}
+w=getPlayerTeam(taker);
+if (best0>best1)
+{
+w=0;
+}
+if (best1>best0)
+{
+w=1;
+}
+ann[0]=0;
+ann[1]=0;
+s=nextSeat(dealer);
+for (k=0;k<4;k++)
+{
+if (getPlayerTeam(s)==w)
+{
+if (annPts[s]>0)
+{
+ann[w]=ann[w]+annPts[s];
+ShowDialogBeloteAnnonce(20,"@{announcement.title}",s,annType[s],annCode[s],0);
+}
+}
+s=nextSeat(s);
+}
+ruleAction.dialogOn=0;
+ruleAction.accept=0;
+}
+# One card: a human's click on a card of the own hand, or the computer's choice (checked,
+# and replaced by the first legal card when it is not legal).
+void playStep()
+{
+int h;
+int p;
+int g;
+int v;
+int w;
+int ok;
+ruleAction.accept=0;
+h=ruleAction.player+1;
+p=ruleAction.card;
+if (ruleAction.type==2)
+{
+ok=0;
+if (ruleAction.container==h)
+{
+if (p>=0)
+{
+if (p<getNbCard(h))
+{
+ok=legalCard(h,p);
+}
+}
+}
+if (ok==0)
+{
+p=firstLegal(h);
+}
+}
+else
+{
+if (ruleAction.container!=h)
+{
+return;
+}
+if (p<0)
+{
+return;
+}
+if (legalCard(h,p)==0)
+{
+return;
+}
+}
+g=getCardGroup(h,p);
+v=getCardValue(h,p);
+if (nIn==0)
+{
+leadGroup=g;
+ruleAction.playGroup=g;
+}
+if (beatsBest(g,v)==1)
+{
+bestSeat=ruleAction.player;
+bestGroup=g;
+bestStr=rankOf(g,v);
+ruleAction.bestPlayer=bestSeat;
+ruleAction.bestCardGroup=g;
+ruleAction.bestCardValue=v;
+}
+if (g!=leadGroup)
+{
+setPlayerCoupe(ruleAction.player,leadGroup);
+}
+trickPts=trickPts+cardPts(g,v);
+if (ruleAction.player==beloteSeat)
+{
+if (g==trump)
+{
+if (v>=6)
+{
+if (v<=7)
+{
+showBelote(beloteSeat,beloteShown);
+beloteShown=beloteShown+1;
+}
+}
+}
+}
+moveCard(h,p,p,5,0,1);
+nIn=nIn+1;
+ruleAction.mainHasPlay=nIn;
+if (nIn<4)
+{
+ruleAction.count=0;
+ruleAction.accept=1;
+return;
+}
+w=getPlayerTeam(bestSeat);
+trickNo=trickNo+1;
+if (trickNo==8)
+{
+trickPts=trickPts+10;
+}
+pts[w]=pts[w]+trickPts;
+tricksOf[w]=tricksOf[w]+1;
+trickPts=0;
+break();
+moveCardFast(5,0,-1,6+w,0,0);
+nIn=0;
+ruleAction.mainHasPlay=0;
+ruleAction.playGroup=0;
+ruleAction.bestPlayer=0;
+ruleAction.bestCardGroup=0;
+ruleAction.bestCardValue=0;
+if (trickNo<8)
+{
+ruleAction.player=bestSeat;
+ruleAction.accept=0;
+return;
+}
+scoreDeal();
+}
+# Contract made: each team its points, announcements and belote (252 for a capot).
+# Failed (dedans): the taker's team keeps its belote, the defence takes 162 and every
+# announcement.
+void scoreDeal()
+{
+int t;
+int d;
+int bt;
+int bd;
+int st;
+int sd;
+t=getPlayerTeam(taker);
+d=1-t;
+bt=0;
+bd=0;
+if (beloteTeam==t)
+{
+bt=20;
+}
+if (beloteTeam==d)
+{
+bd=20;
+}
+st=pts[t]+bt+ann[t];
+sd=pts[d]+bd+ann[d];
+if (st>sd)
+{
+if (tricksOf[t]==8)
+{
+st=252+bt+ann[t];
+}
+}
+else
+{
+st=bt;
+sd=162+ann[t]+ann[d]+bd;
+if (tricksOf[d]==8)
+{
+sd=252+ann[t]+ann[d]+bd;
+}
+}
+addTeamScore(t,st);
+addTeamScore(d,sd);
+nextTurn();
+phase=9;
+ruleAction.action=10;
+ruleAction.player=0;
+ruleAction.accept=0;
+ShowDialogScore(9,"@{scores.title}","@{scores.end_of_deal}");
+}
+# The score box: the human's answer, or at once when seat 0 is a computer seat.
+void scoreStep()
+{
+if (ruleAction.type==2)
+{
+endOfDeal();
+return;
+}
+if (ruleAction.accept==1)
+{
+endOfDeal();
+return;
+}
+ruleAction.accept=0;
+if (ruleAction.dialogOn==9)
+{
+if (ruleAction.dialogAnswer>=1)
+{
+endOfDeal();
+}
+}
+}
+void endOfDeal()
+{
+ruleAction.dialogOn=0;
+ruleAction.accept=0;
+dealer=nextSeat(dealer);
+ruleAction.endGame=1;
+if (getTeamScore(0)>=getMaxScore())
+{
+ruleAction.endGame=2;
+}
+if (getTeamScore(1)>=getMaxScore())
+{
+ruleAction.endGame=2;
+}
+}
+
+}
+programAI
+{
+int me=0;
+int hand=1;
+int trump=0;
+int nIn=0;
+int leadGroup=0;
+int bestSeat=0;
+int bestGroup=0;
+int bestStr=0;
+int handLead=0;
+int handTrump=0;
+int handOver=0;
+int legal[8]={0,0,0,0,0,0,0,0};
+int trumpRank[9]={0,1,2,7,5,8,3,4,6};
+int plainRank[9]={0,1,2,3,7,4,5,6,8};
+int trumpPts[9]={0,0,0,14,10,20,3,4,11};
+int plainPts[9]={0,0,0,0,10,2,3,4,11};
+int trumpWorth[9]={0,1,1,3,2,4,1,1,2};
+
+@include "trick_rules.pli"
+
+
+void LOOP()
+{
+int g;
+int s;
+int top;
+int best;
+me=ruleAI.player;
+hand=me+1;
+trump=ruleAI.atout;
+ruleAI.result=-1;
+if (ruleAI.mode==2)
+{
+ruleAI.variable5=2;
+g=getCardValue(8,0);
+s=strength(hand,trump)+trumpWorth[g];
+if (s>=8)
+{
+ruleAI.variable5=1;
+}
+return;
+}
+if (ruleAI.mode==3)
+{
+ruleAI.variable5=0;
+best=7;
+for (g=1;g<5;g++)
+{
+if (g!=trump)
+{
+s=strength(hand,g);
+if (s>best)
+{
+best=s;
+ruleAI.variable5=g;
+}
+}
+}
+return;
+}
+if (ruleAI.mode==1)
+{
+choosePlay();
+}
+}
+# How good the hand is with suit g as trump.
+int strength(int h, int g)
+{
+int k;
+int n;
+int cg;
+int v;
+int sum;
+sum=0;
+n=getNbCard(h);
+for (k=0;k<n;k++)
+{
+cg=getCardGroup(h,k);
+v=getCardValue(h,k);
+if (cg==g)
+{
+sum=sum+trumpWorth[v];
+}
+if (cg!=g)
+{
+if (v==8)
+{
+sum=sum+2;
+}
+}
+}
+return sum;
+}
+# 1 when no card of the suit above this one is still out of our hand and unplayed.
+int isMaster(int g, int v)
+{
+int w;
+int r;
+int n;
+if (g==trump)
+{
+r=trumpRank[v];
+for (w=1;w<9;w++)
+{
+if (trumpRank[w]>r)
+{
+n=findCard(hand,g,w)+findCard(6,g,w)+findCard(7,g,w)+findCard(5,g,w);
+if (n==0)
+{
+return 0;
+}
+}
+}
+return 1;
+}
+r=plainRank[v];
+for (w=1;w<9;w++)
+{
+if (plainRank[w]>r)
+{
+n=findCard(hand,g,w)+findCard(6,g,w)+findCard(7,g,w)+findCard(5,g,w);
+if (n==0)
+{
+return 0;
+}
+}
+}
+return 1;
+}
+# Leading: master trumps when our team took, then a master card, then the lowest card of
+# a plain suit, then the lowest trump.
+int chooseLead(int n)
+{
+int k;
+int g;
+int v;
+int pick;
+int low;
+int r;
+int ourTake;
+ourTake=0;
+if (getPlayerTeam(ruleAI.contrat)==getPlayerTeam(me))
+{
+ourTake=1;
+}
+if (ourTake==1)
+{
+for (k=0;k<n;k++)
+{
+g=getCardGroup(hand,k);
+v=getCardValue(hand,k);
+if (g==trump)
+{
+if (isMaster(g,v)==1)
+{
+return k;
+}
+}
+}
+}
+pick=-1;
+low=100;
+for (k=0;k<n;k++)
+{
+g=getCardGroup(hand,k);
+v=getCardValue(hand,k);
+if (g!=trump)
+{
+if (plainPts[v]>=10)
+{
+if (isMaster(g,v)==1)
+{
+return k;
+}
+}
+r=plainRank[v];
+if (r<low)
+{
+low=r;
+pick=k;
+}
+}
+}
+if (pick>=0)
+{
+return pick;
+}
+low=100;
+for (k=0;k<n;k++)
+{
+v=getCardValue(hand,k);
+r=trumpRank[v];
+if (r<low)
+{
+low=r;
+pick=k;
+}
+}
+return pick;
+}
+# The legal card of most (feed) or least points, plain cards before trumps.
+int pickByWorth(int n, int most)
+{
+int k;
+int g;
+int v;
+int pick;
+int score;
+int bestScore;
+pick=-1;
+bestScore=-1000;
+for (k=0;k<n;k++)
+{
+if (legal[k]==1)
+{
+g=getCardGroup(hand,k);
+v=getCardValue(hand,k);
+if (g==trump)
+{
+score=-510-trumpPts[v]*10-trumpRank[v];
+}
+else
+{
+score=plainPts[v]*10+plainRank[v];
+if (most==0)
+{
+score=0-score;
+}
+}
+if (score>bestScore)
+{
+bestScore=score;
+pick=k;
+}
+}
+}
+return pick;
+}
+# The cheapest legal card that takes the lead, plain before trump; -1 when none.
+int cheapestWin(int n)
+{
+int k;
+int g;
+int v;
+int pick;
+int score;
+int bestScore;
+pick=-1;
+bestScore=-1000;
+for (k=0;k<n;k++)
+{
+if (legal[k]==1)
+{
+g=getCardGroup(hand,k);
+v=getCardValue(hand,k);
+if (beatsBest(g,v)==1)
+{
+score=-10-trumpRank[v];
+if (g!=trump)
+{
+score=plainPts[v]+100;
+if (nIn<3)
+{
+if (isMaster(g,v)==0)
+{
+score=-900;
+}
+}
+}
+if (score>bestScore)
+{
+bestScore=score;
+pick=k;
+}
+}
+}
+}
+if (bestScore==-900)
+{
+return -1;
+}
+return pick;
+}
+void choosePlay()
+{
+int n;
+int k;
+int pick;
+int partner;
+n=getNbCard(hand);
+nIn=ruleAI.mainHasPlay;
+leadGroup=ruleAI.playGroup;
+bestSeat=ruleAI.bestPlayer;
+bestGroup=ruleAI.bestCardGroup;
+bestStr=rankOf(ruleAI.bestCardGroup,ruleAI.bestCardValue);
+scanHand(hand);
+for (k=0;k<n;k++)
+{
+legal[k]=legalAt(hand,k);
+}
+pick=-1;
+if (nIn==0)
+{
+pick=chooseLead(n);
+}
+else
+{
+partner=0;
+if (getPlayerTeam(bestSeat)==getPlayerTeam(me))
+{
+partner=1;
+}
+if (partner==1)
+{
+if (nIn==3)
+{
+pick=pickByWorth(n,1);
+}
+else
+{
+if (isMaster(bestGroup,ruleAI.bestCardValue)==1)
+{
+pick=pickByWorth(n,1);
+}
+else
+{
+pick=pickByWorth(n,0);
+}
+}
+}
+else
+{
+pick=cheapestWin(n);
+if (pick<0)
+{
+pick=pickByWorth(n,0);
+}
+}
+}
+if (pick<0)
+{
+pick=firstLegal(hand);
+}
+if (legal[pick]==0)
+{
+pick=firstLegal(hand);
+}
+ruleAI.result=pick;
+ruleAI.container=hand;
+ruleAI.clic=2;
+}
+
+}

@@ -9,12 +9,14 @@
 # Groups: 1 spades, 2 hearts, 3 diamonds, 4 clubs with values 1 to 10 then
 # 11 jack, 12 knight, 13 queen, 14 king, 5 trumps 1 to 21, 6 the Excuse.
 # Card points are kept in half points: 182 in a deal.
+# South's hand stands tilted towards the eye of the seat's camera, which looks down at 45
+# degrees, so that a player reads its indices at every screen size.
 programInit
 {
 void OPEN()
 {
 AddContainer(3,-1,200,0,-175,0,180,0,0);
-AddContainer(1,0,200,0,-425,0,180,0,1);
+AddContainer(1,0,200,40,-500,-40,180,0,1);
 AddContainer(1,1,500,0,-175,0,90,0,1);
 AddContainer(1,2,200,0,75,0,0,0,1);
 AddContainer(1,3,-100,0,-175,0,270,0,1);
@@ -28,10 +30,10 @@ AddTeam("@{seat.south}");
 AddTeam("@{seat.west}");
 AddTeam("@{seat.north}");
 AddTeam("@{seat.east}");
-AddPlayer(0,"@{seat.south}",200,400,-725,200,0,-175,0,1);
-AddPlayer(1,"@{seat.west}",750,400,-175,200,0,-175,90,2);
-AddPlayer(2,"@{seat.north}",200,400,375,200,0,-175,180,3);
-AddPlayer(3,"@{seat.east}",-350,400,-175,200,0,-175,270,4);
+AddPlayer(0,"@{seat.south}",200,318,-548,200,0,-230,0,1);
+AddPlayer(1,"@{seat.west}",573,318,-175,255,0,-175,90,2);
+AddPlayer(2,"@{seat.north}",200,318,198,200,0,-120,180,3);
+AddPlayer(3,"@{seat.east}",-173,318,-175,145,0,-175,270,4);
 SetCardSize(55,85);
 SetCardTexture("tarot");
 InitCard(0,"1s",0,1,1);

@@ -505,6 +505,8 @@ announce();
 phase=1;
 nIn=0;
 trickNo=0;
+createText(3,600,20,"@{tricks.north_south} : 0");
+createText(4,600,40,"@{tricks.east_west} : 0");
 ruleAction.action=1;
 ruleAction.player=nextSeat(dealer);
 ruleAction.accept=0;
@@ -728,6 +730,14 @@ trickPts=trickPts+10;
 }
 pts[w]=pts[w]+trickPts;
 tricksOf[w]=tricksOf[w]+1;
+if (w==0)
+{
+setTextNum(3,"@{tricks.north_south}",tricksOf[0]);
+}
+if (w==1)
+{
+setTextNum(4,"@{tricks.east_west}",tricksOf[1]);
+}
 trickPts=0;
 break();
 moveCardFast(5,0,-1,6+w,0,0);

@@ -153,6 +153,7 @@ int bestV=0;
 int exSeat=0;
 int owe=0;
 int pabSide=0;
+int tricksOf[2]={0,0};
 int poig[4];
 int asked[4];
 int multTab[5]={0,1,2,4,6};
@@ -184,6 +185,14 @@ return t;
 int pileOud(int c)
 {
 return findCard(c,5,1)+findCard(c,5,21)+getNbCardGroup(c,6);
+}
+# The tricks and oudlers each side has taken so far, at the top right of the table.
+void showTricks()
+{
+setTextNum(3,"@{tricks.taker}",tricksOf[0]);
+setTextNum(4,"@{oudlers.taker}",pileOud(8));
+setTextNum(5,"@{tricks.defence}",tricksOf[1]);
+setTextNum(6,"@{oudlers.defence}",pileOud(9));
 }
 int sideOf(int s)
 {
@@ -456,6 +465,10 @@ for (k=0;k<4;k++) initPlayerScore(k);
 setMaxScore(4);
 createText(1,10,10," ");
 createText(2,10,40," ");
+createText(3,590,10," ");
+createText(4,590,30," ");
+createText(5,590,50," ");
+createText(6,590,70," ");
 mix(0);
 }
 void gather()
@@ -502,6 +515,9 @@ void startPlay()
 phase=1;
 nIn=0;
 trickNo=0;
+tricksOf[0]=0;
+tricksOf[1]=0;
+showTricks();
 leadG=0;
 owe=0;
 pabSide=0;
@@ -767,6 +783,8 @@ if (findCard(7,5,1)>0) pabSide=ws;
 break();
 moveCardFast(7,0,-1,ws,0,0);
 payExcuse();
+tricksOf[ws-8]=tricksOf[ws-8]+1;
+showTricks();
 nIn=0;
 trickNo++;
 leadG=0;

@@ -757,7 +757,7 @@ scoreDeal();
 }
 # Contract made: each team its points, announcements and belote (252 for a capot).
 # Failed (dedans): the taker's team keeps its belote, the defence takes 162 and every
-# announcement.
+# announcement. The score table names the case: made, capot, dedans, dedans and capot.
 void scoreDeal()
 {
 int t;
@@ -766,6 +766,7 @@ int bt;
 int bd;
 int st;
 int sd;
+int outcome;
 t=getPlayerTeam(taker);
 d=1-t;
 bt=0;
@@ -780,20 +781,24 @@ bd=20;
 }
 st=pts[t]+bt+ann[t];
 sd=pts[d]+bd+ann[d];
+outcome=0;
 if (st>sd)
 {
 if (tricksOf[t]==8)
 {
 st=252+bt+ann[t];
+outcome=1;
 }
 }
 else
 {
 st=bt;
 sd=162+ann[t]+ann[d]+bd;
+outcome=2;
 if (tricksOf[d]==8)
 {
 sd=252+ann[t]+ann[d]+bd;
+outcome=3;
 }
 }
 addTeamScore(t,st);
@@ -803,7 +808,23 @@ phase=9;
 ruleAction.action=10;
 ruleAction.player=0;
 ruleAction.accept=0;
-ShowDialogScore(9,"@{scores.title}","@{scores.end_of_deal}");
+# The score table says how the deal was scored.
+if (outcome==0)
+{
+ShowDialogScore(9,"@{scores.title}","@{scores.made}");
+}
+if (outcome==1)
+{
+ShowDialogScore(9,"@{scores.title}","@{scores.capot}");
+}
+if (outcome==2)
+{
+ShowDialogScore(9,"@{scores.title}","@{scores.dedans}");
+}
+if (outcome==3)
+{
+ShowDialogScore(9,"@{scores.title}","@{scores.dedans_capot}");
+}
 }
 # The score box: the human's answer, or at once when seat 0 is a computer seat.
 void scoreStep()

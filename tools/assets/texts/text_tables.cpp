@@ -61,6 +61,7 @@ const Text kTexts[] = {
     {57, "Fin du pli", "Trick end"},  // the caption of the kept trick's setting, and its values:
     {58, "Pause", "Pause"},
     {59, "Au clic", "On click"},
+    {60, "Manche", "Deal"},  // before each deal's number in the score table
 };
 
 }  // namespace

@@ -14,7 +14,7 @@ constexpr int kHeaderY = 30;
 constexpr int kColumnsLeft = 164, kColumnsWidth = 436, kCellWidth = 100;
 constexpr int kRowsY = 64;
 // The word before each deal's number ("Manche", "Deal").
-constexpr int kDealText = 60;
+constexpr int kDealText = 64;
 constexpr int kOkWidth = 200;
 // Team colours of the header: red, blue, green, yellow; later teams get no label.
 const float kTeamColours[4][3] = {{1, 0, 0}, {0, 0, 1}, {0, 1, 0}, {1, 1, 0}};

@@ -207,7 +207,9 @@ TEST_P(TrickView, EachTrickLiesBeforeItsPlayersStaysAndComesBack) {
   ASSERT_EQ(BoxClass(run.Last()), "ScoreDialogBox") << run.Last().text << "\n" << tricks << " tricks";
   EXPECT_GE(tricks, 7);  // the last one may be gathered behind the score table
   EXPECT_EQ(clicks, game.untilClick ? tricks : 0);
-  if (game.untilClick) EXPECT_EQ(Config(run, "TrickClick"), "1");
+  if (game.untilClick) {
+    EXPECT_EQ(Config(run, "TrickClick"), "1");
+  }
   EXPECT_GE(tabViews + buttonViews, 1) << "the last trick was never seen again";
   EXPECT_TRUE(countSeen) << "no count of the tricks taken on the table";
   ExpectPanel(Shoot(), run.Last(), "box");

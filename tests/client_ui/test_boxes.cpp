@@ -183,8 +183,8 @@ TEST_F(Boxes, ScoreTableLayouts) {
       {2, {}, 0, false, {}, {}, {}, 160, {"Manche 1", "Manche 2"}},
       {0, {}, 2, false, {}, {}, {223, 441}, 96, {}},
   };
-  if (TextTable.size() <= 60) TextTable.resize(61);
-  TextTable[60] = "Manche";
+  if (TextTable.size() <= 64) TextTable.resize(65);
+  TextTable[64] = "Manche";
   for (const Case& c : cases) {
     SCOPED_TRACE("T=" + std::to_string(c.deals) + " N=" + std::to_string(c.teams));
     client.KillGameDialog();

@@ -218,10 +218,12 @@ TEST_F(HandOnTheTable, SouthsHandFacesItsPlayerAndReadsFromItsLastCardToItsFirst
     TestServer server(folder.folder.Path());
     ASSERT_GT(server.port, 0);
     UseGamePort(server.port);
+    target->KillGameDialog();  // the box of the game before
     StartGame(script);
     PlayUntil([&] { return target->boxSerial != 0; });
     ASSERT_NE(target->boxSerial, 0) << "no question reached seat 0";
     CContainer* hand = game->GetContainer(1);
+    ASSERT_NE(hand, nullptr);
     ASSERT_GE(hand->Cards().size(), 5u);
     // The first card lies to the right of the last as the seat's camera sees them.
     Screenshot(std::string("HandOnTheTable.") + script);

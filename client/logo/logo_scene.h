@@ -58,7 +58,7 @@ struct LogoScene {
   CVertexBuffer* edgeBuffer = nullptr;
   CVertexBuffer* disc = nullptr;
   CVertexBuffer* starField = nullptr;  // every star's square; null: no stars drawn
-  TextureId starGlow = kNoTexture;      // the squares' alpha: the disc's fade from centre to rim
+  TextureId starGlow = kNoTexture;      // the squares' alpha, the disc's fade; none: no stars drawn
   TextureId textures[kLogoTextureCount] = {kNoTexture, kNoTexture, kNoTexture, kNoTexture, kNoTexture};
   int32_t boltRandom[kBoltRandomCount] = {};
   int32_t boltRandomIndex = 0;

@@ -136,7 +136,8 @@ void MoveStars(LogoScene& scene, float t) {
 void DrawStars(LogoScene& scene, float t) {
   CRender* renderer = scene.renderer;
   MoveStars(scene, t);
-  CVertexBuffer* field = scene.starField;
+  // Without their texture the squares would show: no stars then.
+  CVertexBuffer* field = renderer->IsTextureValid(scene.starGlow) ? scene.starField : nullptr;
   renderer->SetState(RS_DEPTH, RV_OFF);
   if (field && field->LockVertices() >= 0) {
     for (int star = 0; star < kLogoStarCount; ++star) {

@@ -134,8 +134,9 @@ int CGame::MoveCard(int cardId, int destination, int position, int duration, int
     return -1;
   }
   const bool gathered = source->GetType() == CONTAINER_POT && static_cast<CPot*>(source)->LaidFromSeat(cardId);
-  // The trick's first card to go holds the rest: the others follow it in its chain.
-  const bool holdsTrick = gathered && !gatheringTrick;
+  // The trick's first card to go begins its hold; every card of it waits for that hold, also
+  // those that go in another chain (tarot's Excuse goes to its owner's side by itself).
+  const bool beginsHold = gathered && !gatheringTrick;
   if (gathered) NoteGathered(static_cast<CPot*>(source), cardId);
   CCard* card = source->RemoveCard(cardId);
   if (CCard::GetHovered() == card) CCard::SetHovered(nullptr);
@@ -149,10 +150,8 @@ int CGame::MoveCard(int cardId, int destination, int position, int duration, int
     lastTrickShown = 0;
   }
   CMove* move = new CMove(card, p.x, p.y, p.z, q.w, q.x, q.y, q.z, cardSpeed, notifyId, true);
-  if (holdsTrick) {
-    CTrickHold::Begin();
-    move->HoldForTrick();
-  }
+  if (beginsHold) CTrickHold::Begin();
+  if (gathered) move->HoldForTrick();
   CMoveManager::Add(move);
   card->SetContainerIndex(destination);
   if (!gathered && card->GetPosition().y < kLiftHeight) card->GetPosition().y = kLiftHeight;

@@ -18,6 +18,7 @@
 #include "client/table/game.h"
 #include "client/table/move_manager.h"
 #include "client/table/scene_object.h"
+#include "client/table/trick_hold.h"
 #include "client/test_driver.h"
 #include "client/text_table.h"
 #include "client/trace.h"
@@ -38,6 +39,8 @@
 
 namespace {
 const char* kCornerFont = "data/fonts/vagron.ttf";
+// The texts of the corner buttons, top to bottom.
+constexpr int kCornerTexts[CornerButtons::kRows] = {5, 6, 7, 56};
 // The box of a lost server: its title and its two lines.
 constexpr int kServerLostTitle = 60, kServerLostLine1 = 61, kServerLostLine2 = 62;
 
@@ -120,6 +123,8 @@ bool CClient::StartUp() {
   game_->LoadCardTextures();
   game_->SetSpeedCard(settings.speedCard);
   game_->SetShowBestMove(settings.showBestMove);
+  game_->SetLastTrickCaption(GetText(56));
+  CTrickHold::SetUntilClick(settings.trickClick);
   CMoveManager::Init();
   CEventManager::Init(this);
   keyboard_ = new CKeyboard();
@@ -152,7 +157,7 @@ bool CClient::StartUp() {
   font_.textColor[0] = font_.textColor[1] = font_.textColor[2] = 0;
   font_.shadowColor[0] = font_.shadowColor[1] = font_.shadowColor[2] = 1;
   font_.SetRenderer(render_);
-  for (int i = 0; i < 3; ++i) cornerSprites_[i] = font_.AddText(GetText(5 + i));
+  for (int i = 0; i < CornerButtons::kRows; ++i) cornerSprites_[i] = font_.AddText(GetText(kCornerTexts[i]));
   font_.Upload(-1);
 
   SoundManager::Get()->PlayMusic(MUSIC_MENU);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "client/input/mouse.h"
 #include "client/frame_pacer.h"
 #include "client/net/dispatch_target.h"
 #include "client/ui/font.h"
@@ -109,6 +110,7 @@ class CClient : public CDispatchTarget {
   void SetCameraPosition(float x, float y, float z) override;
   void SetCameraTarget(float x, float y, float z) override;
   void SetTopView(int on) override;
+  void ToggleLastTrick() override;
   void Screenshot(const char* prefix) override;
   int GetCurrentDialogId() override;
   bool EscapeCurrentDialog() override;
@@ -141,7 +143,7 @@ class CClient : public CDispatchTarget {
   CGame* game_ = nullptr;
   std::string language_ = "fr";
   CFont font_;                       // the corner buttons' font
-  int cornerSprites_[3] = {-1, -1, -1};
+  int cornerSprites_[CornerButtons::kRows] = {-1, -1, -1, -1};
   int topView_ = 0;
   float savedCameraPosition_[3] = {0, 0, 0};
   float savedCameraTarget_[3] = {0, 0, 0};

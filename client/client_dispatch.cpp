@@ -109,6 +109,10 @@ void CClient::SetTopView(int on) {
   }
 }
 
+void CClient::ToggleLastTrick() {
+  if (game_) game_->ToggleLastTrick();
+}
+
 void CClient::Screenshot(const char* prefix) {
   // The folder made at start may have gone since.
   MakeDirectories((std::string(GamePath) + "captures/").c_str());

@@ -14,7 +14,7 @@ constexpr char kSection[] = "Game";
 constexpr const char* kTemplate[] = {
     "Width=800",      "Height=600",    "FullScreen=1",          "Music=1",
     "Sound=1",        "ShowBestMove=0", "SpeedCard=200",        "Contrat=1000",
-    "BackCard=BackCard.png", "CardClassic=default", "CardTarot=default",
+    "BackCard=BackCard.png", "CardClassic=default", "CardTarot=default", "TrickClick=0",
 };
 
 // The window's side in pixels: beyond this no window or texture of a device can be made.
@@ -64,6 +64,7 @@ ClientSettings ReadClientSettings(bool windowed) {
   s.cardTarot = ReadText("CardTarot", "default");
   s.speedCard = ReadInt("SpeedCard", 800);
   s.showBestMove = ReadInt("ShowBestMove", 0);
+  s.trickClick = ReadInt("TrickClick", 0) != 0 ? 1 : 0;
   return s;
 }
 

@@ -19,6 +19,7 @@ struct ClientSettings {
   int music = 1;
   int showBestMove = 0;
   int speedCard = 800;          // ms of every card move of the server
+  int trickClick = 0;           // 1: a finished trick stays in view until a click
   std::string backCard = "BackCard.png";
   std::string cardTarot = "default";
 };

@@ -33,6 +33,7 @@
 #include "client/table/game.h"
 #include "client/table/move_manager.h"
 #include "client/table/movable.h"
+#include "client/table/trick_hold.h"
 #include "common/protocol.h"
 #include "lib3d/math/matrix.h"
 #include "lib3d/render/camera.h"
@@ -395,6 +396,7 @@ std::string Snapshot(CClient* client, TestDriverPhase phase, bool withPicks, con
       << " Sound=" << client->Sound << " Music=" << client->Music;
   CGame* game = phase == DRIVER_MAIN ? client->GetGame() : nullptr;
   if (game) out << " SpeedCard=" << game->GetSpeedCard() << " ShowBestMove=" << game->GetShowBestMove();
+  out << " TrickClick=" << CTrickHold::GetUntilClick();
   out << "\n";
   out << "components count=" << ComponentCount << "\n";
   if (const CConsole* console = client->GetConsole())
@@ -443,6 +445,12 @@ std::string Snapshot(CClient* client, TestDriverPhase phase, bool withPicks, con
         out << "\n";
       }
     }
+    out << "last_trick shown=" << game->IsLastTrickShown() << " holding=" << CTrickHold::Holding()
+        << " waits_click=" << CTrickHold::WaitsForClick()
+        << " cards=";
+    const std::vector<int> lastTrick = game->LastTrickCards();
+    for (size_t i = 0; i < lastTrick.size(); ++i) out << (i ? "," : "") << lastTrick[i];
+    out << "\n";
     const CCard* best = CCard::GetBestMove();
     out << "best_move card=" << (best ? best->GetId() : -1) << "\n";
     for (const TableText& t : game->Texts())

@@ -30,6 +30,7 @@ void CKeyboard::HandleEvent(SDL_Event* event) {
   if (event->type != SDL_KEYUP) return;
   if (code == SDLK_F1) PostLocal(OPEN_RULES);
   if (code == SDLK_F10) PostLocal(SCREEN_CAPTURE);
+  if (code == SDLK_TAB) PostLocal(LAST_TRICK);
   if (keyState_[SDLK_ESCAPE]) PostLocal(QUIT);
   if (known) keyState_[code] = 0;
 }

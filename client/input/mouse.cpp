@@ -11,6 +11,7 @@
 #include "client/table/card.h"
 #include "client/table/game.h"
 #include "client/table/move_manager.h"
+#include "client/table/trick_hold.h"
 #include "client/ui/console.h"
 #include "client/ui/dialog.h"
 #include "common/message.h"
@@ -22,8 +23,8 @@ namespace {
 constexpr int kClickSound = 9;
 constexpr int kLeftClick = 2, kRightClick = 4;
 // The events of the corner rows: the box that asks before leaving the game, the settings, the
-// rules.
-const int kCornerEvents[CornerButtons::kRows] = {OPEN_LEAVE_GAME, OPEN_OPTIONS, OPEN_RULES};
+// rules, the last trick.
+const int kCornerEvents[CornerButtons::kRows] = {OPEN_LEAVE_GAME, OPEN_OPTIONS, OPEN_RULES, LAST_TRICK};
 }  // namespace
 
 CMouse::CMouse(CClient* client, CRender* renderer) : client_(client), renderer_(renderer) {}
@@ -51,6 +52,9 @@ void CMouse::HandleEvent(SDL_Event* event) {
     return;
   }
   if (CDialog* box = client_->GetGameDialog()) {
+    // The score table may open over a trick that waits for its click: the click that answers
+    // the box lets the trick go too.
+    if (event->type == SDL_MOUSEBUTTONUP && event->button.button == SDL_BUTTON_LEFT) CTrickHold::Click();
     box->HandleEvent(event);
     return;
   }
@@ -114,6 +118,7 @@ void CMouse::Release(SDL_Event* event) {
       }
       return;
     }
+    if (noDialog && CTrickHold::Click()) return;
     if (!CMoveManager::IsBusy()) TableClick(kLeftClick, x, y);
   } else if (event->button.button == SDL_BUTTON_RIGHT) {
     if (noDialog && IsInRect(corner, 0, CornerButtons::kWidth, CornerButtons::kRowHeight)) return;

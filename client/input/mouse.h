@@ -1,7 +1,7 @@
 // CMouse: where a mouse event goes — the current dialog, else the server's question box, else
 // the console and then the table — and what it does on the table: picking under the pointer,
-// the camera's zoom and pitch by drags and the wheel, the corner buttons, and clicks on cards
-// and containers sent to the server at once. It also draws the pointer.
+// the camera's zoom and pitch by drags and the wheel, the corner buttons, the click that lets a
+// kept trick go, and clicks on cards and containers sent to the server at once. It also draws the pointer.
 #pragma once
 
 #include "client/input/input.h"
@@ -10,21 +10,22 @@
 class CClient;
 class CRender;
 
-// The corner buttons (leave, settings, rules): three rows of window pixels in the top-right
-// corner, clear of the table's texts that stand in the top-left one; shown while the pointer
-// is near the corner.
+// The corner buttons (leave, settings, rules, last trick): four rows of window pixels in the
+// top-right corner, clear of the table's texts that stand in the top-left one; shown while the
+// pointer is near the corner.
 struct CornerButtons {
-  static constexpr int kWidth = 100, kRowHeight = 32, kRows = 3;
-  static constexpr int kShowWidth = 132, kShowHeight = 128;
+  static constexpr int kWidth = 100, kRowHeight = 32, kRows = 4;
+  static constexpr int kShowWidth = 132, kShowHeight = kRowHeight * (kRows + 1);
   static int Left(int windowWidth) { return windowWidth - kWidth; }
 };
 
 class CMouse : public CInput {
  public:
-  // Camera limits of the drags and the wheel.
+  // Camera limits of the drags and the wheel. The seats' cameras stand 850 from the table's
+  // centre; nearer than 750 South's plate and ring would leave the picture.
   static constexpr float kMinPitch = 0.1745329f;  // 10 degrees
   static constexpr float kMaxPitch = 1.3962634f;  // 80 degrees
-  static constexpr float kWheelStep = 50, kNearest = 500, kFarthest = 2000;
+  static constexpr float kWheelStep = 50, kNearest = 750, kFarthest = 2000;
 
   CMouse(CClient* client, CRender* renderer);
   void HandleEvent(SDL_Event* event) override;

@@ -96,7 +96,7 @@ bool IsLocalOnlyType(int type) {
     case CAMERA_ZOOM_MINUS: case CAMERA_ZOOM_PLUS: case RELAYOUT_CONTAINERS: case SCRIPT_REQUEST:
     case CREATE_REQUEST: case JOIN_REQUEST: case ACTION: case MOVE_END: case QUIT:
     case DIALOG_RESULT: case TOP_VIEW_ON: case TOP_VIEW_OFF: case OPEN_OPTIONS: case OPEN_RULES:
-    case OPEN_LEAVE_GAME: case SCREEN_CAPTURE:
+    case OPEN_LEAVE_GAME: case LAST_TRICK: case SCREEN_CAPTURE:
       return true;
     default:
       return false;
@@ -213,6 +213,9 @@ void Dispatch(Message*& message, bool remote) {
       break;
     case OPEN_RULES:
       if (t.GetGameDialogSerial() == 0 && t.HasCardTable() && t.IsGameRunning()) t.PushRules();
+      break;
+    case LAST_TRICK:
+      if (t.GetGameDialogSerial() == 0 && t.HasCardTable() && t.IsGameRunning()) t.ToggleLastTrick();
       break;
     case SCREEN_CAPTURE: ScreenCapture(d, t); break;
     default: break;

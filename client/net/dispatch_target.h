@@ -63,6 +63,8 @@ class CDispatchTarget {
   virtual void SetCameraTarget(float x, float y, float z) = 0;
   // CClient::SetTopView.
   virtual void SetTopView(int on) = 0;
+  // The last trick shown again over the table, or the view of it closed.
+  virtual void ToggleLastTrick() = 0;
   // The renderer's screenshot: the prefix is a path to which the engine adds the first free
   // four-digit number and ".png".
   virtual void Screenshot(const char* prefix) = 0;

@@ -15,6 +15,7 @@ enum LocalEventType {
   OPEN_OPTIONS = 9005,         // -
   OPEN_RULES = 9006,           // -
   OPEN_LEAVE_GAME = 9007,      // -
+  LAST_TRICK = 9008,           // -: the last trick's view opened or closed
   SCREEN_CAPTURE = 12345,      // -
 };
 

@@ -110,12 +110,36 @@ class CHand : public CContainer {
   int glideMs;
 };
 
+// A pot lays the cards played from a seat's hand in front of that seat, as at a real table,
+// each later one a little higher; other cards lie in a row along its local X axis.
 class CPot : public CContainer {
  public:
   CPot(int player, float x, float y, float z, float qw, float qx, float qy, float qz, int visible);
+  int InsertCard(CCard* card, int index) override;
+  CCard* RemoveCard(int cardId) override;
   void DrawCards() override;
   void DrawMarker() override;
   void GetPlacement(CVector3* outPosition, CQuaternion* outOrientation, int index, int faceUp) override;
+
+  // The card about to be inserted comes from the seat whose hand lies at that point: it will
+  // lie between the pot and that point. Then its placement.
+  void PlaceTowards(const CCard* card, const CVector3& seatPoint, int faceUp, CVector3& outPosition,
+                    CQuaternion& outOrientation);
+  // Whether the card lies in front of the seat that played it.
+  bool LaidFromSeat(int cardId) const { return SpotOf(cardId) != nullptr; }
+
+ private:
+  struct SeatSpot {
+    int cardId;
+    CVector3 toward;  // unit vector in the table's plane
+    int layer;        // the order of arrival since the pot was last empty
+  };
+  const SeatSpot* SpotOf(int cardId) const;
+  void SpotPlacement(const SeatSpot& spot, int faceUp, CVector3& outPosition, CQuaternion& outOrientation) const;
+  // Every card after index goes to its placement.
+  void GlideFrom(int index);
+
+  std::vector<SeatSpot> spots;
 };
 
 class CReserve : public CContainer {

@@ -22,6 +22,8 @@ constexpr float kHeldDistance = 800.0f;
 constexpr float kHeldLean = 0.2f;
 // The pot's heap wraps every this many cards.
 constexpr int kPotRowLength = 8;
+// How far from the pot a card played from a seat lies, in card heights.
+constexpr float kSeatSpotReach = 0.6f;
 
 int ResolvedIndex(int index, const std::vector<CCard*>& cards) {
   return index == -1 ? static_cast<int>(cards.size()) : index;
@@ -90,9 +92,61 @@ void CPot::DrawMarker() {
 
 void CPot::GetPlacement(CVector3* outPosition, CQuaternion* outOrientation, int index, int faceUp) {
   const int i = ResolvedIndex(index, cards);
+  if (i < static_cast<int>(cards.size()))
+    if (const SeatSpot* spot = SpotOf(cards[i]->GetId())) return SpotPlacement(*spot, faceUp, *outPosition, *outOrientation);
   const CVector3 across = Along(position, 0.5f * (i % kPotRowLength) * CCard::GetCardWidth(), LocalX(orientation));
   *outPosition = Along(across, i * CCard::GetCardThickness(), LocalY(orientation));
   *outOrientation = faceUp ? orientation : Flip(orientation);
+}
+
+int CPot::InsertCard(CCard* card, int index) {
+  const int n = static_cast<int>(cards.size());
+  const int at = index < 0 || index > n ? n : index;
+  cards.insert(cards.begin() + at, card);
+  GlideFrom(at + 1);
+  return 0;
+}
+
+CCard* CPot::RemoveCard(int cardId) {
+  auto it = std::find_if(cards.begin(), cards.end(), [cardId](CCard* c) { return c->GetId() == cardId; });
+  if (it == cards.end()) return nullptr;
+  CCard* card = *it;
+  const int at = static_cast<int>(it - cards.begin());
+  cards.erase(it);
+  spots.erase(std::remove_if(spots.begin(), spots.end(), [cardId](const SeatSpot& s) { return s.cardId == cardId; }),
+              spots.end());
+  if (cards.empty()) spots.clear();
+  GlideFrom(at);
+  return card;
+}
+
+void CPot::GlideFrom(int index) {
+  for (int i = index; i < static_cast<int>(cards.size()); ++i) Glide(cards[i], i, 10);
+}
+
+void CPot::PlaceTowards(const CCard* card, const CVector3& seatPoint, int faceUp, CVector3& outPosition,
+                        CQuaternion& outOrientation) {
+  CVector3 toward{seatPoint.x - position.x, 0.0f, seatPoint.z - position.z};
+  if (toward.x == 0.0f && toward.z == 0.0f) toward.z = -1.0f;
+  toward.Normalize();
+  int layer = 0;
+  for (const SeatSpot& s : spots) layer = std::max(layer, s.layer + 1);
+  spots.push_back({card->GetId(), toward, layer});
+  SpotPlacement(spots.back(), faceUp, outPosition, outOrientation);
+}
+
+const CPot::SeatSpot* CPot::SpotOf(int cardId) const {
+  for (const SeatSpot& s : spots)
+    if (s.cardId == cardId) return &s;
+  return nullptr;
+}
+
+// Just over half a card height from the pot towards the seat, so that the four cards of a
+// trick lie in a cross and every index shows.
+void CPot::SpotPlacement(const SeatSpot& spot, int faceUp, CVector3& outPosition, CQuaternion& outOrientation) const {
+  const CVector3 out = Along(position, kSeatSpotReach * CCard::GetCardHeight(), spot.toward);
+  outPosition = Along(out, 2.0f * spot.layer * CCard::GetCardThickness(), LocalY(orientation));
+  outOrientation = faceUp ? orientation : Flip(orientation);
 }
 
 // --- hand -------------------------------------------------------------------------------------

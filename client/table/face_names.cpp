@@ -14,5 +14,6 @@ bool IsSafeDataName(const char* name) {
 
 std::string CardFaceFolder(const std::string& set, const std::string& languageFolder,
                            const std::string& tarotFolder) {
-  return "data\\cards\\" + set + "\\" + (set == "tarot" ? tarotFolder : languageFolder) + "\\";
+  if (set == "tarot") return "data\\cards\\tarot\\" + tarotFolder + "\\" + languageFolder + "\\";
+  return "data\\cards\\" + set + "\\" + languageFolder + "\\";
 }

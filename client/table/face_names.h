@@ -8,7 +8,8 @@
 // character, and not starting with '.'. A null name is refused.
 bool IsSafeDataName(const char* name);
 
-// The folder of a card set's faces: "data\cards\<set>\<sub>\", where sub is the tarot folder
-// when the set is exactly "tarot" and the language folder otherwise.
+// The folder of a card set's faces: "data\cards\<set>\<language>\", and for the set exactly
+// "tarot" "data\cards\tarot\<tarot folder>\<language>\": the tarot's courts carry the
+// language's letters too.
 std::string CardFaceFolder(const std::string& set, const std::string& languageFolder,
                            const std::string& tarotFolder);

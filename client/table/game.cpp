@@ -11,6 +11,7 @@
 #include "client/table/placement.h"
 #include "client/table/scene_object.h"
 #include "client/table/table_outlets.h"
+#include "client/table/trick_hold.h"
 #include "common/message.h"
 #include "lib3d/render/data_folder.h"
 #include "lib3d/render/render.h"
@@ -22,6 +23,11 @@ constexpr float kCardRay = 10000.0f;
 constexpr float kContainerRay = 20000.0f;
 constexpr float kNoHit = 100000.0f;
 constexpr int kTextBoxHeight = 24;
+// How far the last trick's view lies over the table's cards, and where its caption stands.
+constexpr float kLastTrickRise = 3.0f;
+constexpr int kLastTrickCaptionY = 62;
+// The width of the virtual screen that table texts are placed in.
+constexpr int kVirtualWidth = 800;
 
 void CopyText(char (&to)[256], const char* text) {
   std::strncpy(to, text ? text : "", sizeof to - 1);
@@ -114,18 +120,23 @@ int CGame::CreateCard(int containerId, int cardId, int group, int value, const c
 
 int CGame::MoveCard(int cardId, int destination, int position, int duration, int faceUp, int notifyId) {
   CContainer* to = GetContainer(destination);
-  CCard* card = nullptr;
   CContainer* source = nullptr;
   if (to)
     for (CContainer* from : containers)
-      if ((card = from->RemoveCard(cardId))) {
+      if (from->FindCard(cardId)) {
         source = from;
         break;
       }
-  if (!card) {
+  if (!source) {
     AcknowledgeAtOnce();
     return -1;
   }
+  const bool gathered = source->GetType() == CONTAINER_POT && static_cast<CPot*>(source)->LaidFromSeat(cardId);
+  // The trick's first card to go begins its hold; every card of it waits for that hold, also
+  // those that go in another chain (tarot's Excuse goes to its owner's side by itself).
+  const bool beginsHold = gathered && !gatheringTrick;
+  if (gathered) NoteGathered(static_cast<CPot*>(source), cardId);
+  CCard* card = source->RemoveCard(cardId);
   if (CCard::GetHovered() == card) CCard::SetHovered(nullptr);
   // The hint names a card to play from the hand: once a card of that hand has moved, the seat
   // has played and the hint is spent.
@@ -135,11 +146,58 @@ int CGame::MoveCard(int cardId, int destination, int position, int duration, int
   CVector3 p;
   CQuaternion q;
   to->PlacementOf(position, faceUp, p, q);
-  CMoveManager::Add(new CMove(card, p.x, p.y, p.z, q.w, q.x, q.y, q.z, cardSpeed, notifyId, true));
+  if (to->GetType() == CONTAINER_POT && source->GetType() == CONTAINER_HAND && source->GetPlayer() >= 0) {
+    static_cast<CPot*>(to)->PlaceTowards(card, source->GetPosition(), faceUp, p, q);
+    gatheringTrick = false;
+    lastTrickShown = 0;
+  }
+  CMove* move = new CMove(card, p.x, p.y, p.z, q.w, q.x, q.y, q.z, cardSpeed, notifyId, true);
+  if (beginsHold) CTrickHold::Begin();
+  if (gathered) move->HoldForTrick();
+  CMoveManager::Add(move);
   card->SetContainerIndex(destination);
   card->SetFaceUp(faceUp);
   to->InsertCard(card, position);
   return 0;
+}
+
+void CGame::NoteGathered(CPot* pot, int cardId) {
+  if (!gatheringTrick) {
+    lastTrick.clear();
+    lastTrickShown = 0;
+    gatheringTrick = true;
+  }
+  const std::vector<CCard*>& held = pot->Cards();
+  for (int i = 0; i < static_cast<int>(held.size()); ++i) {
+    if (held[i]->GetId() != cardId) continue;
+    ShownCard shown{cardId, {}, {}};
+    pot->PlacementOf(i, 1, shown.position, shown.orientation);
+    lastTrick.push_back(shown);
+  }
+}
+
+void CGame::ToggleLastTrick() { lastTrickShown = lastTrickShown || lastTrick.empty() ? 0 : 1; }
+
+std::vector<int> CGame::LastTrickCards() const {
+  std::vector<int> ids;
+  for (const ShownCard& shown : lastTrick) ids.push_back(shown.cardId);
+  return ids;
+}
+
+// Each card drawn for a moment at the place it had in the trick, a little above the current
+// trick so that it covers it.
+void CGame::DrawLastTrick() {
+  for (const ShownCard& shown : lastTrick) {
+    CCard* card = GetCardById(shown.cardId);
+    if (!card) continue;
+    const CVector3 position = card->GetPosition();
+    const CQuaternion orientation = card->GetOrientation();
+    card->GetPosition() = Sum(shown.position, CVector3{0.0f, kLastTrickRise, 0.0f});
+    card->GetOrientation() = shown.orientation;
+    card->Draw(CONTAINER_POT, 1.0f);
+    card->GetPosition() = position;
+    card->GetOrientation() = orientation;
+  }
 }
 
 void CGame::PointCard(int cardId) {
@@ -240,16 +298,20 @@ void CGame::Draw() {
   for (CObject* object : sceneObjects) object->Draw();
   for (CContainer* container : containers) container->DrawMarker();
   for (CContainer* container : containers) container->DrawCards();
+  if (lastTrickShown) DrawLastTrick();
   if (running) CPlayer::DrawSeatPlates();
   if (showBestMove) CCard::DrawBestMove();
   if (textsDirty) {
     font.Release(-1);
     font.ClearSprites();
     for (TableText& t : texts) t.sprite = font.AddText(t.text);
+    lastTrickSprite = lastTrickCaption.empty() ? -1 : font.AddText(lastTrickCaption.c_str());
     font.Upload(-1);
     textsDirty = 0;
   }
   for (const TableText& t : texts) font.Draw(t.sprite, t.x, t.y, renderer->Width, kTextBoxHeight, false, false);
+  if (lastTrickShown && lastTrickSprite >= 0)
+    font.Draw(lastTrickSprite, 0, kLastTrickCaptionY, kVirtualWidth, kTextBoxHeight, true, false);
   renderer->SetState(RS_BLEND, 1);
 }
 
@@ -258,6 +320,10 @@ void CGame::Reset() {
   Outlets().stopMusic();
   Outlets().playMusic(0);
   running = 0;
+  lastTrick.clear();
+  gatheringTrick = false;
+  lastTrickShown = 0;
+  CTrickHold::Clear();
   ClearTexts();
   CCard::FreeList();
   DestroyContainers();
@@ -281,6 +347,7 @@ void CGame::RescaleFont() { font.scale = static_cast<float>(renderer->Width) / 8
 
 void CGame::SetSpeedCard(int milliseconds) {
   cardSpeed = milliseconds;
+  CTrickHold::SetCardSpeed(milliseconds);
   WriteConfigInt("SpeedCard", milliseconds);
 }
 

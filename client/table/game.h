@@ -11,11 +11,13 @@
 #include <vector>
 
 #include "client/ui/font.h"
+#include "lib3d/math/math_types.h"
 
 class CCard;
 class CContainer;
 class CObject;
 class CPlayer;
+class CPot;
 class CRender;
 
 // One text written over the table, placed in the 800 x 600 virtual screen.
@@ -47,6 +49,9 @@ class CGame {
   // move's end acknowledges it. -1 when no container holds the card or the destination does
   // not exist: then MOVE_END is sent at once, since the server waits for one per MOVE_CARD.
   int MoveCard(int cardId, int destination, int position, int duration, int faceUp, int notifyId);
+  // A card played from a seat's hand into a pot lies in front of that seat; a card that leaves
+  // such a place (the trick gathered) waits for the trick's hold (CTrickHold) and is not lifted,
+  // and the gathered trick becomes the last trick.
   // BEST_MOVE: the first card with that id in the containers, or none.
   void PointCard(int cardId);
   // FLIP_SELECTION: toggles the card's selected flag, with sound 9.
@@ -71,6 +76,13 @@ class CGame {
   void SetMousePosition(int x, int y);
 
   void Draw();
+  // The last trick gathered, shown again where it lay with a caption over the table, until the
+  // next toggle or the next card played; nothing before the first trick is gathered.
+  void ToggleLastTrick();
+  int IsLastTrickShown() const { return lastTrickShown; }
+  // The cards of the last trick, in the order they were gathered.
+  std::vector<int> LastTrickCards() const;
+  void SetLastTrickCaption(const char* text) { lastTrickCaption = text ? text : ""; textsDirty = 1; }
   // Empties the table for the next game: texts, cards, containers, moves and the event queue;
   // the camera back to its menu view and the menu music. Scene objects and options stay.
   void Reset();
@@ -97,8 +109,17 @@ class CGame {
   CFont& Font() { return font; }
 
  private:
+  // A card of the last trick and where it lay, face up.
+  struct ShownCard {
+    int32_t cardId;
+    CVector3 position;
+    CQuaternion orientation;
+  };
   // Deletes every container.
   void DestroyContainers();
+  void DrawLastTrick();
+  // The card leaves the trick in front of its players: it joins the last trick.
+  void NoteGathered(CPot* pot, int cardId);
 
   char gameId[64] = {};
   std::string backCardName;
@@ -111,6 +132,11 @@ class CGame {
   int32_t showBestMove = 0;
   int32_t cardSpeed = 800;
   std::vector<TableText> texts;
+  std::vector<ShownCard> lastTrick;
+  bool gatheringTrick = false;
+  int32_t lastTrickShown = 0;
+  std::string lastTrickCaption;
+  int32_t lastTrickSprite = -1;
   int32_t textsDirty = 1;
   CFont font;
 };

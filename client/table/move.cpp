@@ -1,6 +1,7 @@
 #include "client/table/move.h"
 
 #include "client/table/card.h"
+#include "client/table/trick_hold.h"
 
 namespace {
 constexpr int kStepMs = 10;
@@ -20,10 +21,15 @@ CMove::CMove(CCard* card, float x, float y, float z, float qw, float qx, float q
       serverMove(serverMove) {}
 
 int CMove::Step() {
+  if (heldForTrick) {
+    if (!CTrickHold::Over(card->IsMoving() != 0)) return 1;
+    heldForTrick = false;
+    startOrientation = card->GetOrientation();  // where the trick showed it
+  }
   if (current == 0) {
     if (card->IsMoving()) return 1;
     card->SetMoving(1);
-    if (serverMove && card->GetPosition().y < kLiftHeight) card->GetPosition().y = kLiftHeight;
+    if (serverMove && !gathersTrick && card->GetPosition().y < kLiftHeight) card->GetPosition().y = kLiftHeight;
     const float f = 1.0f / static_cast<float>(steps);
     const CVector3 from = card->GetPosition();
     delta = CVector3{(targetPosition.x - from.x) * f, (targetPosition.y - from.y) * f,

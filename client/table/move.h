@@ -18,9 +18,12 @@ class CMove {
         int chain, bool serverMove);
 
   // 1 while the move goes on, 0 in the step in which it has just ended. A server move of
-  // several steps lifts its card to the glide height as it begins.
+  // several steps lifts its card to the glide height as it begins, unless it gathers a trick.
   int Step();
 
+  // The move gathers a finished trick: it waits for the trick's hold to end (CTrickHold), and
+  // its card glides from where the trick showed it, unlifted.
+  void HoldForTrick() { heldForTrick = gathersTrick = true; }
   bool IsServerMove() const { return serverMove; }
   // The server's chain of a server move; 0 runs unordered with the other moves.
   int GetChain() const { return chain; }
@@ -36,4 +39,6 @@ class CMove {
   CVector3 delta{0.0f, 0.0f, 0.0f};
   int32_t chain;
   bool serverMove;
+  bool heldForTrick = false;
+  bool gathersTrick = false;
 };

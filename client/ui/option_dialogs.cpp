@@ -3,7 +3,9 @@
 
 #include "client/client.h"
 #include "client/sound_manager.h"
+#include "client/settings.h"
 #include "client/table/game.h"
+#include "client/table/trick_hold.h"
 #include "client/text_table.h"
 #include "client/ui/menu_actions.h"
 #include "client/ui/toolkit.h"
@@ -36,18 +38,20 @@ void AddCaption(CDialog* d, int text, int y) {
 
 // The rows of both dialogs, the screen size only in the main menu's: the captions top to
 // bottom, then the options top to bottom.
-template <typename Sound, typename Music, typename Speed_, typename BestMove>
+template <typename Sound, typename Music, typename Speed_, typename BestMove, typename TrickEnd>
 void AddSettingRows(CDialog* d, bool withResolution) {
   if (withResolution) AddCaption(d, 41, 54);
   AddCaption(d, 42, 104);
   AddCaption(d, 43, 154);
   AddCaption(d, 44, 204);
   AddCaption(d, 8, 254);
+  AddCaption(d, 57, 304);
   if (withResolution) d->AddComponent(new COptionResolution());
   d->AddComponent(new Sound());
   d->AddComponent(new Music());
   d->AddComponent(new Speed_());
   d->AddComponent(new BestMove());
+  d->AddComponent(new TrickEnd());
 }
 }  // namespace
 
@@ -148,6 +152,20 @@ void COptionBestMove::NextValue() {
   if (client && client->GetGame()) client->GetGame()->SetShowBestMove(CurrentCode() == 61 ? 1 : 0);
 }
 
+COptionTrickEnd::COptionTrickEnd() : CButtonOption(10, kOptionX, 300, kOptionWidth, kOptionHeight) {
+  AddValue(64, GetText(58));
+  AddValue(65, GetText(59));
+  SelectValue(64 + CTrickHold::GetUntilClick());
+}
+
+void COptionTrickEnd::NextValue() {
+  PlayClickSound();
+  CButtonOption::NextValue();
+  const int untilClick = CurrentCode() == 65 ? 1 : 0;
+  CTrickHold::SetUntilClick(untilClick);
+  WriteConfigInt("TrickClick", untilClick);
+}
+
 void COptionBackButton::OnClick() {
   PlayClickSound();
   CClient* client = GetDialogClient();
@@ -173,10 +191,10 @@ COptionMenuDialog::COptionMenuDialog(const char* title) : CDialog(1, title, DIAL
       if (r.width == client->Width && r.height == client->Height) ResolutionChoice = ResolutionAtOpen = r.code;
   }
   AddComponent(new COptionBackButton(GetText(3)));
-  AddSettingRows<COptionSound, COptionMusic, COptionSpeed, COptionBestMove>(this, true);
+  AddSettingRows<COptionSound, COptionMusic, COptionSpeed, COptionBestMove, COptionTrickEnd>(this, true);
 }
 
 COptionMenuDialogGame::COptionMenuDialogGame(const char* title) : CDialog(1, title, DIALOG_MENU, 0, 0, 300, 450) {
   AddComponent(new COptionBackButtonGame(GetText(3)));
-  AddSettingRows<COptionSoundGame, COptionMusicGame, COptionSpeedGame, COptionBestMoveGame>(this, false);
+  AddSettingRows<COptionSoundGame, COptionMusicGame, COptionSpeedGame, COptionBestMoveGame, COptionTrickEndGame>(this, false);
 }

@@ -1,4 +1,5 @@
-// The settings dialogs: the main menu's (screen size, sound, music, card speed, best move) and
+// The settings dialogs: the main menu's (screen size, sound, music, card speed, best move, the
+// end of a trick) and
 // the in-game one without the screen size. Every option applies its value at the click and
 // stores it in config.ini; the screen size changes only when the main menu's dialog is left
 // with a size other than the one it opened with.
@@ -42,11 +43,19 @@ class COptionBestMove : public CButtonOption {
   void NextValue() override;
 };
 
+// How a finished trick leaves: after a pause, or at the player's click (TrickClick).
+class COptionTrickEnd : public CButtonOption {
+ public:
+  COptionTrickEnd();
+  void NextValue() override;
+};
+
 // The in-game twins behave exactly as the main menu's.
 class COptionSoundGame : public COptionSound {};
 class COptionMusicGame : public COptionMusic {};
 class COptionSpeedGame : public COptionSpeed {};
 class COptionBestMoveGame : public COptionBestMove {};
+class COptionTrickEndGame : public COptionTrickEnd {};
 
 class COptionBackButton : public CButton {
  public:

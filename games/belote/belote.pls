@@ -5,12 +5,14 @@
 # trick piles of teams 0 and 1, 8 the turned card. Groups 1 to 4: spades, hearts,
 # diamonds, clubs; values 1 to 8: 7, 8, 9, 10, jack, queen, king, ace.
 # Modes: 2 first bidding round, 3 second round, 1 play, 10 waiting for the score box.
+# South's hand stands tilted towards the eye of the seat's camera, which looks down at 45
+# degrees, so that a player reads its indices at every screen size.
 programInit
 {
 void OPEN()
 {
 AddContainer(3,-1,200,0,-175,0,180,0,0);
-AddContainer(1,0,200,0,-425,0,180,0,1);
+AddContainer(1,0,200,40,-500,-40,180,0,1);
 AddContainer(1,1,500,0,-175,0,90,0,1);
 AddContainer(1,2,200,0,75,0,0,0,1);
 AddContainer(1,3,-100,0,-175,0,270,0,1);
@@ -20,10 +22,10 @@ AddContainer(3,1,0,0,-25,0,0,0,0);
 AddContainer(4,-1,200,0,-255,0,180,0,1);
 AddTeam("@{team.north_south}");
 AddTeam("@{team.east_west}");
-AddPlayer(0,"@{seat.south}",200,400,-725,200,0,-175,0,1);
-AddPlayer(1,"@{seat.west}",750,400,-175,200,0,-175,90,2);
-AddPlayer(0,"@{seat.north}",200,400,375,200,0,-175,180,3);
-AddPlayer(1,"@{seat.east}",-350,400,-175,200,0,-175,270,4);
+AddPlayer(0,"@{seat.south}",200,318,-548,200,0,-230,0,1);
+AddPlayer(1,"@{seat.west}",573,318,-175,255,0,-175,90,2);
+AddPlayer(0,"@{seat.north}",200,318,198,200,0,-120,180,3);
+AddPlayer(1,"@{seat.east}",-173,318,-175,145,0,-175,270,4);
 SetCardSize(55,85);
 InitCard(0,"7s",0,1,1);
 InitCard(0,"8s",0,1,2);
@@ -133,7 +135,7 @@ if (s==3)
 {
 createText(1,20,20,"@{deals.east}");
 }
-createText(3,20,50," ");
+createText(6,20,50," ");
 }
 void showPass(int s)
 {
@@ -506,6 +508,8 @@ announce();
 phase=1;
 nIn=0;
 trickNo=0;
+createText(7,600,20,"@{tricks.north_south} : 0");
+createText(8,600,40,"@{tricks.east_west} : 0");
 ruleAction.action=1;
 ruleAction.player=nextSeat(dealer);
 ruleAction.accept=0;
@@ -616,7 +620,7 @@ ruleAction.accept=0;
 @include "trick_play.pli"
 # Contract made: each team its points, announcements and belote (252 for a capot).
 # Failed (dedans): the taker's team keeps its belote, the defence takes 162 and every
-# announcement.
+# announcement. The score table names the case: made, capot, dedans, dedans and capot.
 void scoreDeal()
 {
 int t;
@@ -625,6 +629,7 @@ int bt;
 int bd;
 int st;
 int sd;
+int outcome;
 t=getPlayerTeam(taker);
 d=1-t;
 bt=0;
@@ -639,20 +644,24 @@ bd=20;
 }
 st=pts[t]+bt+ann[t];
 sd=pts[d]+bd+ann[d];
+outcome=0;
 if (st>sd)
 {
 if (tricksOf[t]==8)
 {
 st=252+bt+ann[t];
+outcome=1;
 }
 }
 else
 {
 st=bt;
 sd=162+ann[t]+ann[d]+bd;
+outcome=2;
 if (tricksOf[d]==8)
 {
 sd=252+ann[t]+ann[d]+bd;
+outcome=3;
 }
 }
 addTeamScore(t,st);
@@ -662,7 +671,23 @@ phase=9;
 ruleAction.action=10;
 ruleAction.player=0;
 ruleAction.accept=0;
-ShowDialogScore(9,"@{scores.title}","@{scores.end_of_deal}");
+# The score table says how the deal was scored.
+if (outcome==0)
+{
+ShowDialogScore(9,"@{scores.title}","@{scores.made}");
+}
+if (outcome==1)
+{
+ShowDialogScore(9,"@{scores.title}","@{scores.capot}");
+}
+if (outcome==2)
+{
+ShowDialogScore(9,"@{scores.title}","@{scores.dedans}");
+}
+if (outcome==3)
+{
+ShowDialogScore(9,"@{scores.title}","@{scores.dedans_capot}");
+}
 }
 
 }

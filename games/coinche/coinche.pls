@@ -9,12 +9,14 @@
 # Modes: 4 bidding, 5 the contract and announcement boxes, 1 play, 10 waiting for the score
 # box. Table texts: 1 the dealer and the bids, 2 belote and rebelote, 3 the contract, 4 its
 # coinche, 5 the points of a litige.
+# South's hand stands tilted towards the eye of the seat's camera, which looks down at 45
+# degrees, so that a player reads its indices at every screen size.
 programInit
 {
 void OPEN()
 {
 AddContainer(3,-1,200,0,-175,0,180,0,0);
-AddContainer(1,0,200,0,-425,0,180,0,1);
+AddContainer(1,0,200,40,-500,-40,180,0,1);
 AddContainer(1,1,500,0,-175,0,90,0,1);
 AddContainer(1,2,200,0,75,0,0,0,1);
 AddContainer(1,3,-100,0,-175,0,270,0,1);
@@ -23,10 +25,10 @@ AddContainer(3,0,400,0,-325,0,0,0,0);
 AddContainer(3,1,0,0,-25,0,0,0,0);
 AddTeam("@{team.north_south}");
 AddTeam("@{team.east_west}");
-AddPlayer(0,"@{seat.south}",200,400,-725,200,0,-175,0,1);
-AddPlayer(1,"@{seat.east}",750,400,-175,200,0,-175,90,2);
-AddPlayer(0,"@{seat.north}",200,400,375,200,0,-175,180,3);
-AddPlayer(1,"@{seat.west}",-350,400,-175,200,0,-175,270,4);
+AddPlayer(0,"@{seat.south}",200,318,-548,200,0,-230,0,1);
+AddPlayer(1,"@{seat.east}",573,318,-175,255,0,-175,90,2);
+AddPlayer(0,"@{seat.north}",200,318,198,200,0,-120,180,3);
+AddPlayer(1,"@{seat.west}",-173,318,-175,145,0,-175,270,4);
 SetCardSize(55,85);
 InitCard(0,"7s",0,1,1);
 InitCard(0,"8s",0,1,2);
@@ -162,7 +164,7 @@ if (s==3)
 {
 createText(1,20,20,"@{deals.west}");
 }
-createText(3,20,50," ");
+createText(6,20,100," ");
 }
 void showPass(int s)
 {
@@ -1159,6 +1161,8 @@ void startPlay()
 phase=1;
 nIn=0;
 trickNo=0;
+createText(7,600,20,"@{tricks.north_south} : 0");
+createText(8,600,40,"@{tricks.east_west} : 0");
 ruleAction.action=1;
 ruleAction.player=nextSeat(dealer);
 ruleAction.dialogOn=0;

@@ -9,12 +9,14 @@
 # Groups: 1 spades, 2 hearts, 3 diamonds, 4 clubs with values 1 to 10 then
 # 11 jack, 12 knight, 13 queen, 14 king, 5 trumps 1 to 21, 6 the Excuse.
 # Card points are kept in half points: 182 in a deal.
+# South's hand stands tilted towards the eye of the seat's camera, which looks down at 45
+# degrees, so that a player reads its indices at every screen size.
 programInit
 {
 void OPEN()
 {
 AddContainer(3,-1,200,0,-175,0,180,0,0);
-AddContainer(1,0,200,0,-425,0,180,0,1);
+AddContainer(1,0,200,40,-500,-40,180,0,1);
 AddContainer(1,1,500,0,-175,0,90,0,1);
 AddContainer(1,2,200,0,75,0,0,0,1);
 AddContainer(1,3,-100,0,-175,0,270,0,1);
@@ -28,10 +30,10 @@ AddTeam("@{seat.south}");
 AddTeam("@{seat.west}");
 AddTeam("@{seat.north}");
 AddTeam("@{seat.east}");
-AddPlayer(0,"@{seat.south}",200,400,-725,200,0,-175,0,1);
-AddPlayer(1,"@{seat.west}",750,400,-175,200,0,-175,90,2);
-AddPlayer(2,"@{seat.north}",200,400,375,200,0,-175,180,3);
-AddPlayer(3,"@{seat.east}",-350,400,-175,200,0,-175,270,4);
+AddPlayer(0,"@{seat.south}",200,318,-548,200,0,-230,0,1);
+AddPlayer(1,"@{seat.west}",573,318,-175,255,0,-175,90,2);
+AddPlayer(2,"@{seat.north}",200,318,198,200,0,-120,180,3);
+AddPlayer(3,"@{seat.east}",-173,318,-175,145,0,-175,270,4);
 SetCardSize(55,85);
 SetCardTexture("tarot");
 InitCard(0,"1s",0,1,1);
@@ -153,6 +155,7 @@ int bestV=0;
 int exSeat=0;
 int owe=0;
 int pabSide=0;
+int tricksOf[2]={0,0};
 int poig[4];
 int asked[4];
 int multTab[5]={0,1,2,4,6};
@@ -184,6 +187,14 @@ return t;
 int pileOud(int c)
 {
 return findCard(c,5,1)+findCard(c,5,21)+getNbCardGroup(c,6);
+}
+# The tricks and oudlers each side has taken so far, at the top right of the table.
+void showTricks()
+{
+setTextNum(8,"@{tricks.taker}",tricksOf[0]);
+setTextNum(9,"@{oudlers.taker}",pileOud(8));
+setTextNum(10,"@{tricks.defence}",tricksOf[1]);
+setTextNum(11,"@{oudlers.defence}",pileOud(9));
 }
 int sideOf(int s)
 {
@@ -456,7 +467,11 @@ for (k=0;k<4;k++) initPlayerScore(k);
 setMaxScore(4);
 createText(1,10,10," ");
 createText(2,10,40," ");
-createText(3,10,70," ");
+createText(6,10,70," ");
+createText(8,590,10," ");
+createText(9,590,30," ");
+createText(10,590,50," ");
+createText(11,590,70," ");
 mix(0);
 }
 void gather()
@@ -503,6 +518,9 @@ void startPlay()
 phase=1;
 nIn=0;
 trickNo=0;
+tricksOf[0]=0;
+tricksOf[1]=0;
+showTricks();
 leadG=0;
 owe=0;
 pabSide=0;
@@ -774,6 +792,8 @@ if (findCard(7,5,1)>0) pabSide=ws;
 break();
 moveCardFast(7,0,-1,ws,0,0);
 payExcuse();
+tricksOf[ws-8]=tricksOf[ws-8]+1;
+showTricks();
 nIn=0;
 trickNo++;
 leadG=0;
@@ -799,16 +819,16 @@ if (g!=leadG)
 {
 if (getNbCardGroup(h,leadG)>0)
 {
-setText(3,"@{refused.follow}");
+setText(6,"@{refused.follow}");
 return;
 }
 }
 if (g!=5)
 {
-setText(3,"@{refused.trump}");
+setText(6,"@{refused.trump}");
 return;
 }
-setText(3,"@{refused.overtrump}");
+setText(6,"@{refused.overtrump}");
 }
 void playAt(int s, int h, int p)
 {
@@ -816,7 +836,7 @@ int g;
 int v;
 if (refusalShown==1)
 {
-setText(3," ");
+setText(6," ");
 refusalShown=0;
 }
 g=getCardGroup(h,p);

@@ -116,10 +116,10 @@ TEST(ClientData, EveryCardOfEveryRulesScriptHasItsFace) {
   std::set<fs::path> checked;  // the scripts of both languages share their faces
   for (const ScriptCards& s : scripts) {
     counts.insert(s.names.size());
-    // The client reads tarot faces from the CardTarot folder, any other set from the
-    // language's folder; both language folders must hold every card of a classic set.
+    // The client reads tarot faces from the CardTarot folder's language folder, any other set
+    // from the language's folder; both language folders must hold every card of a set.
     const std::vector<std::string> folders = s.tarot
-        ? std::vector<std::string>{"data/cards/tarot/default"}
+        ? std::vector<std::string>{"data/cards/tarot/default/francais", "data/cards/tarot/default/anglais"}
         : std::vector<std::string>{"data/cards/classic/francais", "data/cards/classic/anglais"};
     for (const std::string& folder : folders) {
       for (const std::string& name : s.names) {
@@ -275,9 +275,10 @@ TEST(ClientData, FacesCarryTheirIndexInBothCornersInTheSuitsColour) {
   const Face faces[] = {
       {"data/cards/classic/francais/7s.png", false}, {"data/cards/classic/francais/10h.png", true},
       {"data/cards/classic/anglais/qd.png", true},   {"data/cards/classic/anglais/kc.png", false},
-      {"data/cards/classic/francais/ah.png", true},  {"data/cards/tarot/default/cs.png", false},
-      {"data/cards/tarot/default/1d.png", true},     {"data/cards/tarot/default/jc.png", false},
-      {"data/cards/classic/anglais/10s.png", false}, {"data/cards/tarot/default/10d.png", true},
+      {"data/cards/classic/francais/ah.png", true},           {"data/cards/tarot/default/francais/cs.png", false},
+      {"data/cards/tarot/default/francais/1d.png", true},     {"data/cards/tarot/default/francais/jc.png", false},
+      {"data/cards/classic/anglais/10s.png", false},          {"data/cards/tarot/default/francais/10d.png", true},
+      {"data/cards/tarot/default/anglais/kh.png", true},      {"data/cards/tarot/default/anglais/qs.png", false},
   };
   for (const Face& f : faces) {
     Picture p;
@@ -301,14 +302,21 @@ TEST(ClientData, FacesDifferBetweenCardsAndLanguagesOnlyWhereTheirLettersDo) {
   EXPECT_TRUE(same("data/cards/classic/francais/9h.png", "data/cards/classic/anglais/9h.png"));
   EXPECT_FALSE(same("data/cards/classic/francais/kh.png", "data/cards/classic/anglais/kh.png")) << "R against K";
   EXPECT_TRUE(same("data/cards/classic/francais/ah.png", "data/cards/classic/anglais/ah.png")) << "A in both";
-  EXPECT_FALSE(same("data/cards/tarot/default/t01.png", "data/cards/tarot/default/t02.png"));
+  EXPECT_FALSE(same("data/cards/tarot/default/francais/t01.png", "data/cards/tarot/default/francais/t02.png"));
+  // Tarot: R D V against K Q J; the Knight's C, the pips, trumps and the Excuse alike.
+  const auto tarot = [&](const std::string& name, bool alike) {
+    EXPECT_EQ(same(("data/cards/tarot/default/francais/" + name).c_str(), ("data/cards/tarot/default/anglais/" + name).c_str()), alike)
+        << name;
+  };
+  for (const char* name : {"kh.png", "qs.png", "jd.png"}) tarot(name, false);
+  for (const char* name : {"ch.png", "7c.png", "t14.png", "excuse.png"}) tarot(name, true);
   EXPECT_FALSE(same("data/cards/classic/francais/7s.png", "data/cards/classic/francais/7c.png"));
 }
 
 TEST(ClientData, TrumpsStandApartOnATintedGround) {
   for (const char* name : {"t01", "t11", "t21", "excuse"}) {
     Picture p;
-    ASSERT_TRUE(Load(kGame / "data/cards/tarot/default" / (std::string(name) + ".png"), &p)) << name;
+    ASSERT_TRUE(Load(kGame / "data/cards/tarot/default/francais" / (std::string(name) + ".png"), &p)) << name;
     const uint8_t* ground = p.At(30, 128);
     EXPECT_GT(ground[0] - ground[2], 25) << name << ": a warm tint, not the white of the suit cards";
   }

@@ -74,6 +74,7 @@ class RecordingTarget : public CDispatchTarget {
   void SetCameraPosition(float x, float y, float z) override { Record("SetCameraPosition", x, y, z); }
   void SetCameraTarget(float x, float y, float z) override { Record("SetCameraTarget", x, y, z); }
   void SetTopView(int on) override { Record("SetTopView", on); }
+  void ToggleLastTrick() override { Record("ToggleLastTrick"); }
   void Screenshot(const char* prefix) override { Record("Screenshot", prefix); }
   int GetCurrentDialogId() override { return currentDialogId; }
   bool EscapeCurrentDialog() override {

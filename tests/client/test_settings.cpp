@@ -39,7 +39,7 @@ TEST_F(Settings, AFirstStartWritesTheTemplateAndReadsItBack) {
   EXPECT_TRUE(WriteConfigTemplateIfMissing());
   EXPECT_EQ(Config(),
             "[Game]\nWidth=800\nHeight=600\nFullScreen=1\nMusic=1\nSound=1\nShowBestMove=0\nSpeedCard=200\n"
-            "Contrat=1000\nBackCard=BackCard.png\nCardClassic=default\nCardTarot=default\n");
+            "Contrat=1000\nBackCard=BackCard.png\nCardClassic=default\nCardTarot=default\nTrickClick=0\n");
   EXPECT_FALSE(WriteConfigTemplateIfMissing());  // only when missing
 
   ClientSettings s = ReadClientSettings(false);
@@ -48,6 +48,7 @@ TEST_F(Settings, AFirstStartWritesTheTemplateAndReadsItBack) {
   EXPECT_EQ(s.fullScreen, 1);
   EXPECT_EQ(s.speedCard, 200);
   EXPECT_EQ(s.showBestMove, 0);
+  EXPECT_EQ(s.trickClick, 0);
   EXPECT_EQ(s.backCard, "BackCard.png");
   EXPECT_EQ(s.cardTarot, "default");
   EXPECT_EQ(ReadClientSettings(true).fullScreen, 0);  // -windowed does not read it
@@ -83,7 +84,10 @@ TEST_F(Settings, MissingKeysTakeTheReadDefaults) {
     EXPECT_EQ(s.speedCard, c.speedCard) << c.why;
     EXPECT_EQ(s.showBestMove, c.showBestMove) << c.why;
     EXPECT_EQ(s.backCard, c.backCard) << c.why;
+    EXPECT_EQ(s.trickClick, 0) << c.why;
   }
+  WriteFileText("user/config.ini", "[Game]\nTrickClick=7\n");
+  EXPECT_EQ(ReadClientSettings(false).trickClick, 1);  // any value but 0 keeps the trick until a click
 }
 
 // A line of 10 MB in place of any setting's value gives that setting its read default and leaves
@@ -122,9 +126,12 @@ TEST_F(Settings, WritesReplaceTheirKeyInPlace) {
   WriteConfigInt("SpeedCard", 800);  // what the card table writes back at every start
   WriteConfigInt("ShowBestMove", 1);
   SaveVideoSound(1024, 768, 0, 1);
+  WriteConfigInt("TrickClick", 1);
+  EXPECT_EQ(ReadClientSettings(false).trickClick, 1);
+  WriteConfigInt("TrickClick", 0);
   EXPECT_EQ(Config(),
             "[Game]\nWidth=1024\nHeight=768\nFullScreen=1\nMusic=1\nSound=0\nShowBestMove=1\nSpeedCard=800\n"
-            "Contrat=1000\nBackCard=BackCard.png\nCardClassic=default\nCardTarot=default\n");
+            "Contrat=1000\nBackCard=BackCard.png\nCardClassic=default\nCardTarot=default\nTrickClick=0\n");
   // Without a file the write creates it.
   unlink("user/config.ini");
   WriteConfigInt("SpeedCard", 10);

@@ -100,13 +100,14 @@ TEST_F(CoincheDeal, AFrenchDealBidAndPlayedToItsScoreTable) {
   EXPECT_EQ(cards, 8);
   EXPECT_EQ(contract.rfind("Contrat : ", 0), 0u) << contract;
 
-  // The score table: two teams of two, the seat names over their columns, and Ok answering 1.
+  // The score table: two teams of two, each team's seat names over its column, and Ok answering 1.
   const Snapshot score = run.Last();
   ExpectPanel(Shoot(), score, "box");
-  int header = 0;
+  std::vector<std::string> header;
   for (const SnapshotLine* l : score.All("widget", "in", "box"))
-    if (l->Get("class") == "ScoreDialogLabel" && l->Int("y") < score.Find("box")->Int("y") + 60) ++header;
-  EXPECT_EQ(header, 4) << score.text;
+    if (l->Get("class") == "ScoreDialogLabel" && l->Int("y") < score.Find("box")->Int("y") + 60)
+      header.push_back(l->Get("text"));
+  EXPECT_EQ(header, (std::vector<std::string>{"Sud - Nord", "Est - Ouest"})) << score.text;
   ASSERT_TRUE(run.Click(*score.Widget("ScoreDialogButton", "box")));
   ASSERT_TRUE(run.WaitFor([](const Snapshot& t) { return BoxClass(t) != "ScoreDialogBox"; },
                           std::chrono::seconds(5)));

@@ -15,7 +15,7 @@ namespace {
 constexpr int kHand = 1, kWestHand = 2;  // seats 0's and 1's hands in both games
 constexpr int kDealsAtLeast = 3;
 
-constexpr int kRefusalText = 3;  // the table text that tells why a card is refused
+constexpr int kRefusalText = 6;  // the table text that tells why a card is refused
 constexpr int kExcuse = 6;       // tarot's group of the Excuse, which is never refused
 
 struct WholeGame {

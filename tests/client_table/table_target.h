@@ -66,6 +66,7 @@ class TableTarget : public CDispatchTarget {
     Camera().SetTarget(static_cast<int>(x), static_cast<int>(y), static_cast<int>(z));
   }
   void SetTopView(int) override {}
+  void ToggleLastTrick() override { game.ToggleLastTrick(); }
   void Screenshot(const char*) override {}
 
   int GetCurrentDialogId() override { return -1; }

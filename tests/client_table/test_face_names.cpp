@@ -27,10 +27,12 @@ TEST(FaceNames, TheFolderFollowsTheSetAndTheLanguage) {
     const char* folder;
   } cases[] = {
       {"classic", "data\\cards\\classic\\francais\\"},
-      {"tarot", "data\\cards\\tarot\\default\\"},
+      {"tarot", "data\\cards\\tarot\\default\\francais\\"},
       {"Tarot", "data\\cards\\Tarot\\francais\\"},  // the comparison is exact
   };
   for (const Case& c : cases) EXPECT_EQ(CardFaceFolder(c.set, "francais", "default"), c.folder) << c.set;
+  EXPECT_EQ(CardFaceFolder("tarot", "anglais", "default"), "data\\cards\\tarot\\default\\anglais\\");
+  EXPECT_EQ(CardFaceFolder("classic", "anglais", "default"), "data\\cards\\classic\\anglais\\");
 }
 
 }  // namespace

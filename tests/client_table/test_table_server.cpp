@@ -19,16 +19,6 @@
 
 namespace {
 
-// A server folder with the game folder's rules scripts and French script list.
-struct ServerFolder {
-  ServerFolder() {
-    WriteFileText(folder / "game.ini", "[Game]\r\nLang=fr\r\n");
-    EXPECT_EQ(symlink(GAME_FOLDER "/games", (folder / "games").c_str()), 0);
-    EXPECT_EQ(symlink(GAME_FOLDER "/server_listscripts_fr.txt", (folder / "server_listscripts_fr.txt").c_str()), 0);
-  }
-  TempFolder folder;
-};
-
 class TableAgainstServer : public TableOnServer {
  protected:
   void SetUp() override {

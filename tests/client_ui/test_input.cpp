@@ -141,7 +141,9 @@ TEST_F(Input, TheCornerRowsAndTheRightButton) {
       {SDL_BUTTON_LEFT, 16, "", 1},
       {SDL_BUTTON_LEFT, 48, "", 1},
       {SDL_BUTTON_LEFT, 80, "", 1},
-      {SDL_BUTTON_LEFT, 100, "500|2|-1|-1", 0},  // below the three rows
+      {SDL_BUTTON_LEFT, 112, "", 1},
+      {SDL_BUTTON_RIGHT, 112, "500|4|-1|-1", 0},
+      {SDL_BUTTON_LEFT, 132, "500|2|-1|-1", 0},  // below the four rows
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.button) + " at y " + std::to_string(c.y));
@@ -207,11 +209,11 @@ TEST_F(Input, ClicksWhileACardMovesAreDropped) {
   EXPECT_EQ(peer.Next().rfind("500|2|", 0), 0u);
 }
 
-TEST_F(Input, TheWheelStopsAt550And1950AndReleasesNeedAGame) {
+TEST_F(Input, TheWheelStopsAt800And1950AndReleasesNeedAGame) {
   Camera().SetPosition(0, 0, 2000);
   Camera().SetTarget(0, 0, 0);
   for (int i = 0; i < 40; ++i) Frame(Button(true, SDL_BUTTON_WHEELUP, 700, 500));
-  EXPECT_FLOAT_EQ(Camera().GetDistance(), 550);
+  EXPECT_FLOAT_EQ(Camera().GetDistance(), 800);
   for (int i = 0; i < 40; ++i) Frame(Button(true, SDL_BUTTON_WHEELDOWN, 700, 500));
   EXPECT_FLOAT_EQ(Camera().GetDistance(), 1950);
   // without a game the wheel still zooms, but no click reaches the server

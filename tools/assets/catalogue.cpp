@@ -19,7 +19,7 @@
 namespace assets {
 
 const char* const kBeloteFaceFolders[2] = {"data/cards/classic/francais", "data/cards/classic/anglais"};
-const char* const kTarotFaceFolder = "data/cards/tarot/default";
+const char* const kTarotFaceFolders[2] = {"data/cards/tarot/default/francais", "data/cards/tarot/default/anglais"};
 
 namespace {
 
@@ -66,18 +66,16 @@ DataFile Text(std::string path, std::function<bool(std::string*)> make) {
 
 std::vector<DataFile> ClientDataFiles(const std::string& fontFolder) {
   std::vector<DataFile> files;
-  // Card faces: belote twice, since its court cards carry the language's letters.
+  // Card faces: every set twice, since court cards carry the language's letters.
   const IndexLanguage languages[2] = {IndexLanguage::kFrench, IndexLanguage::kEnglish};
   for (int l = 0; l < 2; ++l) {
-    for (const CardSpec& card : BeloteCards()) {
-      const IndexLanguage language = languages[l];
+    const IndexLanguage language = languages[l];
+    for (const CardSpec& card : BeloteCards())
       files.push_back(Picture(std::string(kBeloteFaceFolders[l]) + "/" + card.name + ".png", Pixels::kRgb,
                               [card, language] { return DrawCardFace(card, language); }));
-    }
-  }
-  for (const CardSpec& card : TarotCards()) {
-    files.push_back(Picture(std::string(kTarotFaceFolder) + "/" + card.name + ".png", Pixels::kRgb,
-                            [card] { return DrawCardFace(card, IndexLanguage::kFrench); }));
+    for (const CardSpec& card : TarotCards())
+      files.push_back(Picture(std::string(kTarotFaceFolders[l]) + "/" + card.name + ".png", Pixels::kRgb,
+                              [card, language] { return DrawCardFace(card, language); }));
   }
   files.push_back(Picture("data/cards/back/BackCard.png", Pixels::kRgb, DrawCardBack));
   files.push_back(Picture("data/cards/SideCard.png", Pixels::kRgb, DrawCardSide));

@@ -20,6 +20,6 @@ std::vector<DataFile> ClientDataFiles(const std::string& fontFolder);
 
 // The face folders the client reads the cards from, relative to the game folder.
 extern const char* const kBeloteFaceFolders[2];  // French, then English indices
-extern const char* const kTarotFaceFolder;
+extern const char* const kTarotFaceFolders[2];  // French, then English indices
 
 }  // namespace assets

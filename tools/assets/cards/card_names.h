@@ -1,7 +1,9 @@
 // Every card face the rules scripts name, and the folders the client reads them from.
 // A face file is the card's name followed by ".png". Belote (32 cards) uses the set "classic",
 // read from classic/francais/ when the language is "fr" and classic/anglais/ otherwise; tarot
-// (78 cards) uses the set "tarot", read from tarot/default/ (the CardTarot setting's default).
+// (78 cards) uses the set "tarot", read from tarot/default/francais/ or tarot/default/anglais/
+// (default being the CardTarot setting's default). English courts read K, Q, J and C: the
+// Knight keeps the C of the cavalier, as English tarot packs print it.
 //   suits: s spades, h hearts, d diamonds, c clubs
 //   belote ranks 7 8 9 10 j q k a: "7s", "10h", "jd", "ac"
 //   tarot ranks 1 to 10, j (valet), c (cavalier), q (dame), k (roi): "1s", "cd", "kc";

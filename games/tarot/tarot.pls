@@ -1736,6 +1736,16 @@ if (hasPlayerCoupe(s,5)==0) r=1;
 }
 return r;
 }
+# A taker whose side has taken every trick so far keeps the Excuse for the
+# last trick, which it then takes.
+int keepExcuse()
+{
+if (ruleAI.player!=ruleAI.mainPlayer)
+return 0;
+if (getNbCard(9)>getNbCardGroup(9,6))
+return 0;
+return 1;
+}
 # The card to play: the Excuse before the last trick, a lead, or a card to follow.
 int choosePlay(int h)
 {
@@ -1744,7 +1754,10 @@ ex=posCard(h,6,0);
 if (getNbCard(h)<=2)
 {
 if (ex>=0)
+{
+if (keepExcuse()==0)
 return ex;
+}
 }
 if (ruleAI.playGroup==0)
 return pickLead(h);

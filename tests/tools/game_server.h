@@ -4,11 +4,13 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -24,15 +26,23 @@
 class GameServer {
  public:
   explicit GameServer(const std::string& lang) {
-    WriteFileText(folder / "game.ini", "[Game]\r\nLang=" + lang + "\r\n");
-    std::string list = "server_listscripts_" + lang + ".txt";
     EXPECT_EQ(symlink(GAME_FOLDER "/games", (folder / "games").c_str()), 0);
-    EXPECT_EQ(symlink((GAME_FOLDER "/" + list).c_str(), (folder / list).c_str()), 0);
-    server = std::make_unique<Server>(0, folder.Path());
-    thread = std::thread([this] { server->Run(); });
-    for (int i = 0; i < 1000 && server->GetListeningPort() == 0; i++)
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    port = server->GetListeningPort();
+    Start(lang);
+  }
+  // A server whose rules script `name` in `lang` is `script` instead of the game folder's; the
+  // folder's other scripts and texts of that language stay.
+  GameServer(const std::string& lang, const std::string& name, const std::string& script) {
+    const std::string games = folder / "games", own = games + "/" + lang;
+    EXPECT_EQ(mkdir(games.c_str(), 0755), 0);
+    EXPECT_EQ(mkdir(own.c_str(), 0755), 0);
+    for (const auto& entry : std::filesystem::directory_iterator(GAME_FOLDER "/games/" + lang)) {
+      const std::string file = entry.path().filename().string();
+      if (file != name + ".pl") {
+        EXPECT_EQ(symlink(entry.path().c_str(), (own + "/" + file).c_str()), 0);
+      }
+    }
+    WriteFileText(own + "/" + name + ".pl", script);
+    Start(lang);
   }
   ~GameServer() {
     QuitServer(port);
@@ -43,6 +53,18 @@ class GameServer {
   std::unique_ptr<Server> server;
   std::thread thread;
   int port = 0;
+
+ private:
+  void Start(const std::string& lang) {
+    WriteFileText(folder / "game.ini", "[Game]\r\nLang=" + lang + "\r\n");
+    std::string list = "server_listscripts_" + lang + ".txt";
+    EXPECT_EQ(symlink((GAME_FOLDER "/" + list).c_str(), (folder / list).c_str()), 0);
+    server = std::make_unique<Server>(0, folder.Path());
+    thread = std::thread([this] { server->Run(); });
+    for (int i = 0; i < 1000 && server->GetListeningPort() == 0; i++)
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    port = server->GetListeningPort();
+  }
 };
 
 struct GameOutcome {

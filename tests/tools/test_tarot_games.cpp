@@ -227,4 +227,40 @@ TEST(TarotSlams, APetitSecIsDealtAgain) {
   EXPECT_EQ(found, 1);
 }
 
+// Faults planted in the server's own tarot script, each a few characters of it changed: the
+// headless player's independent rules find every one within a few random games.
+TEST(TarotPlantedFaults, TheIndependentRulesCatchEach) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> changes;
+    const char* fault;
+  } cases[] = {
+      {"a suit not followed",
+       {{"if (getNbCardGroup(h,leadG)>0)\r\nreturn 0;", "if (getNbCardGroup(h,leadG)>99)\r\nreturn 0;"},
+        {"if (getNbCardGroup(h,lead)>0)\r\nreturn 0;", "if (getNbCardGroup(h,lead)>99)\r\nreturn 0;"}},
+       "which the rules forbid"},
+      {"a failed slam scored -100", {{"if (slam==1) b=-200;", "if (slam==1) b=-100;"}}, "the rules give"},
+      {"the chien may take the last card", {{"if (k<23)\r\n{\r\nif (getRand(23-k)<need)", "if (k<24)\r\n{\r\nif (getRand(24-k)<need)"}},
+       "the chien receives the last card"},
+      {"a single handful of nine trumps", {{"n=10;\r\nif (level==30)", "n=9;\r\nif (level==30)"}}, "trumps, not 10"},
+  };
+  const std::string script = ReadFileText(GAME_FOLDER "/games/fr/tarot.pl");
+  ASSERT_FALSE(script.empty());
+  for (const Case& c : cases) {
+    std::string planted = script;
+    for (const auto& [from, to] : c.changes) {
+      const size_t at = planted.find(from);
+      ASSERT_NE(at, std::string::npos) << c.what << ": " << from;
+      planted.replace(at, from.size(), to);
+    }
+    GameServer server("fr", "tarot", planted);
+    std::string found;
+    for (unsigned seed = 1; seed <= 20 && found.empty(); ++seed) {
+      GameOutcome g = PlayGame(server, "tarot", seed, true);
+      if (g.result.faults > 0) found = g.transcript;
+    }
+    EXPECT_NE(found.find(c.fault), std::string::npos) << c.what << ": " << found;
+  }
+}
+
 }  // namespace

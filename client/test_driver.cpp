@@ -425,7 +425,8 @@ std::string Snapshot(CClient* client, TestDriverPhase phase, bool withPicks, con
         out << "\n";
       }
     }
-    out << "last_trick shown=" << game->IsLastTrickShown() << " waits_click=" << CTrickHold::WaitsForClick()
+    out << "last_trick shown=" << game->IsLastTrickShown() << " holding=" << CTrickHold::Holding()
+        << " waits_click=" << CTrickHold::WaitsForClick()
         << " cards=";
     const std::vector<int> lastTrick = game->LastTrickCards();
     for (size_t i = 0; i < lastTrick.size(); ++i) out << (i ? "," : "") << lastTrick[i];

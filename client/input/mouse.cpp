@@ -52,6 +52,9 @@ void CMouse::HandleEvent(SDL_Event* event) {
     return;
   }
   if (CDialog* box = client_->GetGameDialog()) {
+    // The score table may open over a trick that waits for its click: the click that answers
+    // the box lets the trick go too.
+    if (event->type == SDL_MOUSEBUTTONUP && event->button.button == SDL_BUTTON_LEFT) CTrickHold::Click();
     box->HandleEvent(event);
     return;
   }

@@ -12,10 +12,11 @@ class CRender;
 
 class CMouse : public CInput {
  public:
-  // Camera limits of the drags and the wheel.
+  // Camera limits of the drags and the wheel. The seats' cameras stand 850 from the table's
+  // centre; nearer than 750 South's plate and ring would leave the picture.
   static constexpr float kMinPitch = 0.1745329f;  // 10 degrees
   static constexpr float kMaxPitch = 1.3962634f;  // 80 degrees
-  static constexpr float kWheelStep = 50, kNearest = 500, kFarthest = 2000;
+  static constexpr float kWheelStep = 50, kNearest = 750, kFarthest = 2000;
   // The corner buttons shown under the pointer in the top-left corner: leave, settings, rules,
   // last trick.
   static constexpr int kCornerRows = 4;

@@ -27,7 +27,9 @@ constexpr float kNoHit = 100000.0f;
 constexpr int kTextBoxHeight = 24;
 // How far the last trick's view lies over the table's cards, and where its caption stands.
 constexpr float kLastTrickRise = 3.0f;
-constexpr int kLastTrickCaptionY = 90;
+constexpr int kLastTrickCaptionY = 62;
+// The width of the virtual screen that table texts are placed in.
+constexpr int kVirtualWidth = 800;
 
 void CopyText(char (&to)[256], const char* text) {
   std::strncpy(to, text ? text : "", sizeof to - 1);
@@ -309,7 +311,7 @@ void CGame::Draw() {
   }
   for (const TableText& t : texts) font.Draw(t.sprite, t.x, t.y, renderer->Width, kTextBoxHeight, false, false);
   if (lastTrickShown && lastTrickSprite >= 0)
-    font.Draw(lastTrickSprite, 0, kLastTrickCaptionY, renderer->Width, kTextBoxHeight, true, false);
+    font.Draw(lastTrickSprite, 0, kLastTrickCaptionY, kVirtualWidth, kTextBoxHeight, true, false);
   renderer->SetState(RS_BLEND, 1);
 }
 

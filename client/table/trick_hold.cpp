@@ -57,6 +57,8 @@ bool CTrickHold::Over(bool cardMoving) {
   return over;
 }
 
+bool CTrickHold::Holding() { return State().hold == Hold::kOn; }
+
 bool CTrickHold::WaitsForClick() {
   const HoldState& s = State();
   return s.hold == Hold::kOn && s.untilClick && !s.clicked && Outlets().ticks() - s.restSince >= kClickRestMs;

@@ -21,6 +21,8 @@ class CTrickHold {
   // Asked by a gathering move before it starts, with whether its card still moves: true once
   // the hold has ended. Any card of the trick still moving restarts the time.
   static bool Over(bool cardMoving);
+  // True from the hold's beginning to its end.
+  static bool Holding();
   // True while the hold waits for a click, every card of the trick at rest.
   static bool WaitsForClick();
   // The player's click: ends a hold that waits for one; true when it did.

@@ -5,12 +5,14 @@
 # trick piles of teams 0 and 1, 8 the turned card. Groups 1 to 4: spades, hearts,
 # diamonds, clubs; values 1 to 8: 7, 8, 9, 10, jack, queen, king, ace.
 # Modes: 2 first bidding round, 3 second round, 1 play, 10 waiting for the score box.
+# South's hand stands tilted towards the eye of the seat's camera, which looks down at 45
+# degrees, so that a player reads its indices at every screen size.
 programInit
 {
 void OPEN()
 {
 AddContainer(3,-1,200,0,-175,0,180,0,0);
-AddContainer(1,0,200,0,-425,0,180,0,1);
+AddContainer(1,0,200,40,-500,-40,180,0,1);
 AddContainer(1,1,500,0,-175,0,90,0,1);
 AddContainer(1,2,200,0,75,0,0,0,1);
 AddContainer(1,3,-100,0,-175,0,270,0,1);
@@ -20,10 +22,10 @@ AddContainer(3,1,0,0,-25,0,0,0,0);
 AddContainer(4,-1,200,0,-255,0,180,0,1);
 AddTeam("@{team.north_south}");
 AddTeam("@{team.east_west}");
-AddPlayer(0,"@{seat.south}",200,400,-725,200,0,-175,0,1);
-AddPlayer(1,"@{seat.west}",750,400,-175,200,0,-175,90,2);
-AddPlayer(0,"@{seat.north}",200,400,375,200,0,-175,180,3);
-AddPlayer(1,"@{seat.east}",-350,400,-175,200,0,-175,270,4);
+AddPlayer(0,"@{seat.south}",200,318,-548,200,0,-230,0,1);
+AddPlayer(1,"@{seat.west}",573,318,-175,255,0,-175,90,2);
+AddPlayer(0,"@{seat.north}",200,318,198,200,0,-120,180,3);
+AddPlayer(1,"@{seat.east}",-173,318,-175,145,0,-175,270,4);
 SetCardSize(55,85);
 InitCard(0,"7s",0,1,1);
 InitCard(0,"8s",0,1,2);
@@ -503,6 +505,8 @@ announce();
 phase=1;
 nIn=0;
 trickNo=0;
+createText(3,600,20,"@{tricks.north_south} : 0");
+createText(4,600,40,"@{tricks.east_west} : 0");
 ruleAction.action=1;
 ruleAction.player=nextSeat(dealer);
 ruleAction.accept=0;
@@ -726,6 +730,14 @@ trickPts=trickPts+10;
 }
 pts[w]=pts[w]+trickPts;
 tricksOf[w]=tricksOf[w]+1;
+if (w==0)
+{
+setTextNum(3,"@{tricks.north_south}",tricksOf[0]);
+}
+if (w==1)
+{
+setTextNum(4,"@{tricks.east_west}",tricksOf[1]);
+}
 trickPts=0;
 break();
 moveCardFast(5,0,-1,6+w,0,0);

@@ -10,12 +10,14 @@
 # Groups: 1 spades, 2 hearts, 3 diamonds, 4 clubs with values 1 to 10 then
 # 11 jack, 12 knight, 13 queen, 14 king, 5 trumps 1 to 21, 6 the Excuse.
 # Card points are kept in half points: 182 in a deal.
+# South's hand stands tilted towards the eye of the seat's camera, which looks down at 45
+# degrees, so that a player reads its indices at every screen size.
 programInit
 {
 void OPEN()
 {
 AddContainer(3,-1,200,0,-175,0,180,0,0);
-AddContainer(1,0,200,0,-425,0,180,0,1);
+AddContainer(1,0,200,40,-500,-40,180,0,1);
 AddContainer(1,1,500,0,-175,0,90,0,1);
 AddContainer(1,2,200,0,75,0,0,0,1);
 AddContainer(1,3,-100,0,-175,0,270,0,1);
@@ -29,10 +31,10 @@ AddTeam("@{seat.south}");
 AddTeam("@{seat.west}");
 AddTeam("@{seat.north}");
 AddTeam("@{seat.east}");
-AddPlayer(0,"@{seat.south}",200,400,-725,200,0,-175,0,1);
-AddPlayer(1,"@{seat.west}",750,400,-175,200,0,-175,90,2);
-AddPlayer(2,"@{seat.north}",200,400,375,200,0,-175,180,3);
-AddPlayer(3,"@{seat.east}",-350,400,-175,200,0,-175,270,4);
+AddPlayer(0,"@{seat.south}",200,318,-548,200,0,-230,0,1);
+AddPlayer(1,"@{seat.west}",573,318,-175,255,0,-175,90,2);
+AddPlayer(2,"@{seat.north}",200,318,198,200,0,-120,180,3);
+AddPlayer(3,"@{seat.east}",-173,318,-175,145,0,-175,270,4);
 SetCardSize(55,85);
 SetCardTexture("tarot");
 InitCard(0,"1s",0,1,1);
@@ -159,9 +161,8 @@ int owe=0;
 int pabSide=0;
 int penultPetitSide=0;
 int slam=0;
-int takerTricks=0;
-int defenceTricks=0;
 int handfulShown=0;
+int tricksOf[2]={0,0};
 int poig[4];
 int asked[4];
 int multTab[5]={0,1,2,4,6};
@@ -193,6 +194,14 @@ return t;
 int pileOud(int c)
 {
 return findCard(c,5,1)+findCard(c,5,21)+getNbCardGroup(c,6);
+}
+# The tricks and oudlers each side has taken so far, at the top right of the table.
+void showTricks()
+{
+setTextNum(3,"@{tricks.taker}",tricksOf[0]);
+setTextNum(4,"@{oudlers.taker}",pileOud(8));
+setTextNum(5,"@{tricks.defence}",tricksOf[1]);
+setTextNum(6,"@{oudlers.defence}",pileOud(9));
 }
 int sideOf(int s)
 {
@@ -451,10 +460,10 @@ if (b==40) setText(2,"@{handful.east.triple}");
 }
 void showSlam(int s)
 {
-if (s==0) setText(3,"@{slam.south}");
-if (s==1) setText(3,"@{slam.west}");
-if (s==2) setText(3,"@{slam.north}");
-if (s==3) setText(3,"@{slam.east}");
+if (s==0) setText(7,"@{slam.south}");
+if (s==1) setText(7,"@{slam.west}");
+if (s==2) setText(7,"@{slam.north}");
+if (s==3) setText(7,"@{slam.east}");
 }
 void showPetitSec(int s)
 {
@@ -551,7 +560,11 @@ for (k=0;k<4;k++) initPlayerScore(k);
 setMaxScore(4);
 createText(1,10,10," ");
 createText(2,10,40," ");
-createText(3,10,70," ");
+createText(3,590,10," ");
+createText(4,590,30," ");
+createText(5,590,50," ");
+createText(6,590,70," ");
+createText(7,10,70," ");
 mix(0);
 }
 void gather()
@@ -573,7 +586,7 @@ for (k=0;k<4;k++) poig[k]=0;
 for (k=0;k<4;k++) asked[k]=0;
 setText(1," ");
 setText(2," ");
-setText(3," ");
+setText(7," ");
 phase=2;
 best=0;
 taker=0;
@@ -618,12 +631,13 @@ void startPlay()
 {
 nIn=0;
 trickNo=0;
+tricksOf[0]=0;
+tricksOf[1]=0;
+showTricks();
 leadG=0;
 owe=0;
 pabSide=0;
 penultPetitSide=0;
-takerTricks=0;
-defenceTricks=0;
 exSeat=-1;
 clearBest();
 phase=6;
@@ -872,12 +886,12 @@ int slamBonus()
 int b;
 b=0;
 if (slam==1) b=-200;
-if (takerTricks==18)
+if (tricksOf[0]==18)
 {
 b=200;
 if (slam==1) b=400;
 }
-if (defenceTricks==18) b=b-200;
+if (tricksOf[1]==18) b=b-200;
 return b;
 }
 void endDeal()
@@ -954,18 +968,16 @@ if (exSeat>=0)
 {
 if (sideOf(exSeat)==8)
 {
-if (takerTricks==17) excuseTakes=1;
+if (tricksOf[0]==17) excuseTakes=1;
 }
 if (sideOf(exSeat)==9)
 {
-if (defenceTricks==17) excuseTakes=1;
+if (tricksOf[1]==17) excuseTakes=1;
 }
 }
 }
 if (excuseTakes==1) w=exSeat;
 ws=sideOf(w);
-if (ws==8) takerTricks++;
-if (ws==9) defenceTricks++;
 if (exSeat>=0)
 {
 es=sideOf(exSeat);
@@ -993,6 +1005,8 @@ if (penultPetitSide==ws) pabSide=ws;
 break();
 moveCardFast(7,0,-1,ws,0,0);
 payExcuse();
+tricksOf[ws-8]=tricksOf[ws-8]+1;
+showTricks();
 nIn=0;
 trickNo++;
 leadG=0;

@@ -203,3 +203,36 @@ TEST_F(TricksOnTheTable, EachCardLiesBeforeItsSeatAndTheTrickWaitsBeforeItsPile)
 }
 
 }  // namespace
+
+namespace {
+class HandOnTheTable : public TableOnServer {};
+
+// The server deals each hand sorted, greatest card first; South's hand lays its first card on the
+// right, so that from its player's eye it reads from left to right by suit and rank (in tarot
+// the suits, then the trumps from the 1 to the 21, the Excuse last), and it faces his eye.
+TEST_F(HandOnTheTable, SouthsHandFacesItsPlayerAndReadsFromItsLastCardToItsFirst) {
+  for (const char* script : {"belote", "tarot"}) {
+    SCOPED_TRACE(script);
+    ServerFolder folder;
+    TestServer server(folder.folder.Path());
+    ASSERT_GT(server.port, 0);
+    UseGamePort(server.port);
+    StartGame(script);
+    PlayUntil([&] { return target->boxSerial != 0; });
+    ASSERT_NE(target->boxSerial, 0) << "no question reached seat 0";
+    CContainer* hand = game->GetContainer(1);
+    ASSERT_GE(hand->Cards().size(), 5u);
+    // The first card lies to the right of the last as the seat's camera sees them.
+    Screenshot(std::string("HandOnTheTable.") + script);
+    const ScreenPoint first = Project(hand->Cards().front()->GetPosition());
+    const ScreenPoint last = Project(hand->Cards().back()->GetPosition());
+    EXPECT_GT(first.x, last.x);
+    CVector3 toEye = Difference(renderer->GetCamera()->GetPosition(), hand->GetPosition());
+    toEye.Normalize();
+    EXPECT_GT(DotProduct(LocalY(hand->GetOrientation()), toEye), 0.87f) << "the hand does not face its player";
+    CNetwork::Disconnect();
+    EXPECT_EQ(server.Stop(), 0);
+    game->Reset();
+  }
+}
+}  // namespace

@@ -191,11 +191,11 @@ TEST_F(Input, ClicksWhileACardMovesAreDropped) {
   EXPECT_EQ(peer.Next().rfind("500|2|", 0), 0u);
 }
 
-TEST_F(Input, TheWheelStopsAt550And1950AndReleasesNeedAGame) {
+TEST_F(Input, TheWheelStopsAt800And1950AndReleasesNeedAGame) {
   Camera().SetPosition(0, 0, 2000);
   Camera().SetTarget(0, 0, 0);
   for (int i = 0; i < 40; ++i) Frame(Button(true, SDL_BUTTON_WHEELUP, 700, 500));
-  EXPECT_FLOAT_EQ(Camera().GetDistance(), 550);
+  EXPECT_FLOAT_EQ(Camera().GetDistance(), 800);
   for (int i = 0; i < 40; ++i) Frame(Button(true, SDL_BUTTON_WHEELDOWN, 700, 500));
   EXPECT_FLOAT_EQ(Camera().GetDistance(), 1950);
   // without a game the wheel still zooms, but no click reaches the server

@@ -1,0 +1,201 @@
+// A deal followed as a player follows it, through the real client and the server it starts:
+// every full trick shows each card in front of the seat that played it (South's lowest on the
+// screen, North's highest, West's on the left, East's on the right), the finished trick stays
+// until a click when the settings ask so (in French) or for its pause (in English), the
+// last trick comes back with Tab and with the corner's fourth button, and the tricks taken are
+// written on the table. Screenshots of each step are kept in the build folder.
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "tests/client_e2e/road.h"
+
+namespace {
+constexpr int kTabKey = 9;
+constexpr int kCornerButtonX = 50, kLastTrickButtonY = 112;  // the fourth corner row
+
+struct Game {
+  const char* lang;
+  const char* script;
+  int trick;          // the trick's container
+  bool untilClick;    // the TrickClick setting the road chooses
+  const char* count;  // the start of the table text of the tricks taken
+};
+
+class TrickView : public Road, public testing::WithParamInterface<Game> {
+ protected:
+  // The seat whose hand each card was last seen in.
+  void NoteHands(const Snapshot& s) {
+    for (int seat = 0; seat < 4; ++seat)
+      for (const SnapshotLine* c : CardsIn(s, 1 + seat)) seatOf[c->Int("id")] = seat;
+  }
+
+  // The four cards of the finished trick while the table keeps it in view, those already
+  // handed to the winner's pile (their moves held) and those still in the trick; empty when no
+  // trick is kept.
+  std::vector<int> KeptTrick(const Snapshot& s) {
+    if (!s.Find("last_trick") || s.Find("last_trick")->Int("holding") != 1) return {};
+    std::vector<int> ids;
+    for (const std::string& id : LastTrickIds(s)) ids.push_back(std::atoi(id.c_str()));
+    for (const SnapshotLine* c : CardsIn(s, GetParam().trick)) ids.push_back(c->Int("id"));
+    std::sort(ids.begin(), ids.end());
+    return ids.size() == 4 ? ids : std::vector<int>{};
+  }
+
+  std::set<std::string> LastTrickIds(const Snapshot& t) {
+    std::set<std::string> got;
+    std::stringstream list(LastTrick(t));
+    for (std::string id; std::getline(list, id, ',');) got.insert(id);
+    return got;
+  }
+
+  // Each card of the trick where its seat sits: South's lowest, North's highest, West's
+  // leftmost, East's rightmost, as the picking finds them on the screen.
+  void ExpectInFrontOfTheirSeats(const std::vector<int>& ids) {
+    const Snapshot s = run.SnapWithPicks(ids);
+    std::map<int, std::pair<int, int>> at;  // seat -> pick point
+    for (int id : ids) {
+      const SnapshotLine* c = s.Find("card", "id", std::to_string(id));
+      ASSERT_TRUE(c && !c->Get("pick").empty()) << "card " << id << " is nowhere on the screen";
+      ASSERT_TRUE(seatOf.count(id)) << "card " << id << " came from no hand";
+      const std::string pick = c->Get("pick");
+      at[seatOf[id]] = {std::atoi(pick.c_str()), std::atoi(pick.c_str() + pick.find(',') + 1)};
+    }
+    ASSERT_EQ(at.size(), 4u) << "the trick does not hold one card of each seat";
+    EXPECT_GT(at[0].second, at[2].second) << "South's card is not below North's";
+    EXPECT_GT(at[0].second, at[1].second);
+    EXPECT_GT(at[0].second, at[3].second);
+    EXPECT_LT(at[1].first, at[0].first) << "West's card is not on the left";
+    EXPECT_LT(at[1].first, at[3].first);
+    EXPECT_GT(at[3].first, at[0].first) << "East's card is not on the right";
+  }
+
+  std::string LastTrick(const Snapshot& s) const { return s.Find("last_trick") ? s.Find("last_trick")->Get("cards") : ""; }
+  int LastTrickShown(const Snapshot& s) { return s.Find("last_trick") ? s.Find("last_trick")->Int("shown") : -1; }
+
+  std::map<int, int> seatOf;
+};
+
+TEST_P(TrickView, EachTrickLiesBeforeItsPlayersStaysAndComesBack) {
+  const Game& game = GetParam();
+  if (!StartToMainMenu(game.lang)) {
+    if (!HasFailure()) GTEST_SKIP() << run.Why();
+    return;
+  }
+
+  // The end of a trick in the settings, kept in config.ini.
+  ASSERT_TRUE(ClickWidget("CSettingsButton"));
+  ASSERT_TRUE(WaitDialog("COptionMenuDialog"));
+  EXPECT_EQ(run.Last().Find("settings")->Int("TrickClick"), 0);
+  if (game.untilClick) {
+    ASSERT_TRUE(ClickWidget("COptionTrickEnd"));
+    run.Ok("wait 2");
+    EXPECT_EQ(run.Snap().Find("settings")->Int("TrickClick"), 1);
+    EXPECT_EQ(Config(run, "TrickClick"), "1");
+  }
+  ExpectPanel(Shoot(), run.Snap(), "dialog");
+  ASSERT_TRUE(ClickWidget("COptionBackButton"));
+  ASSERT_TRUE(WaitDialog("CMaindialog"));
+
+  // New game: the script of the road, launched.
+  ASSERT_TRUE(ClickWidget("CNewButton"));
+  ASSERT_TRUE(WaitDialog("CCreateDialog"));
+  const std::vector<std::string> scripts = Items(run.Last());
+  const int row = static_cast<int>(std::find(scripts.begin(), scripts.end(), game.script) - scripts.begin());
+  ASSERT_LT(row, static_cast<int>(scripts.size()));
+  const SnapshotLine list = *run.Last().Widget("CCreateListbox");
+  const int rowHeight = list.Int("h") / list.Int("rows");
+  ASSERT_TRUE(run.ClickAt(list.Int("x") + list.Int("w") / 3, list.Int("y") + row * rowHeight + rowHeight / 2));
+  ASSERT_EQ(run.Snap().Widget("CCreateListbox")->Int("selected"), row);
+  ASSERT_TRUE(ClickWidget("CCreateLaunchButton"));
+
+  int tricks = 0, clicks = 0, tabViews = 0, buttonViews = 0;
+  std::string lastTrickSeen;
+  bool countSeen = false;
+  const auto end = Clock::now() + std::chrono::seconds(75);
+  while (Clock::now() < end && !HasFailure()) {
+    Snapshot s = run.Snap();
+    ASSERT_FALSE(s.lines.empty()) << "the driver stopped answering";
+    if (BoxClass(s) == "ScoreDialogBox") break;
+    NoteHands(s);
+    for (const SnapshotLine* t : s.All("text"))
+      countSeen = countSeen || t->Get("text").rfind(game.count, 0) == 0;
+    if (BoxClass(s) == "GameDialogBox") {
+      ASSERT_TRUE(AnswerBox(s.Widget("GameDialogButton", "box")->Get("text")));
+      continue;
+    }
+    const std::vector<int> trick = KeptTrick(s);
+    if (!trick.empty() && std::to_string(trick[0]) != lastTrickSeen) {
+      lastTrickSeen = std::to_string(trick[0]);
+      ++tricks;
+      ExpectInFrontOfTheirSeats(trick);
+      if (tricks <= 2) Shoot();
+      if (game.untilClick) {
+        // The trick waits for the click, however long the player looks at it.
+        ASSERT_TRUE(run.WaitFor([](const Snapshot& t) { return t.Find("last_trick")->Int("waits_click") == 1; },
+                                std::chrono::seconds(10)))
+            << run.Last().text;
+        run.Ok("wait 60");
+        EXPECT_EQ(KeptTrick(run.Snap()), trick) << "the trick left without a click";
+        if (tricks == 1) Shoot();
+        ASSERT_TRUE(run.ClickAt(run.Last().Find("settings")->Int("Width") / 2, run.Last().Find("settings")->Int("Height") / 3));
+        ++clicks;
+      }
+      // The trick goes to its winner; it is the last trick then, its cards in the order they
+      // were gathered.
+      std::set<std::string> ids;
+      for (int id : trick) ids.insert(std::to_string(id));
+      ASSERT_TRUE(run.WaitFor([&](const Snapshot& t) { return LastTrickIds(t) == ids; },
+                              std::chrono::seconds(10)))
+          << run.Last().text;
+      if (tricks == 1 || tricks == 3) {
+        // Tab, then the corner's fourth button: the view opens and closes.
+        const bool byTab = tricks == 1;
+        if (byTab) {
+          run.Ok("key down " + std::to_string(kTabKey));
+          run.Ok("key up " + std::to_string(kTabKey));
+        } else {
+          ASSERT_TRUE(run.ClickAt(kCornerButtonX, kLastTrickButtonY));
+        }
+        if (run.WaitFor([&](const Snapshot& t) { return LastTrickShown(t) == 1; }, std::chrono::seconds(3))) {
+          Shoot();
+          (byTab ? tabViews : buttonViews)++;
+          // Tab closes it, unless the next card played has closed it already.
+          if (LastTrickShown(run.Snap()) == 1 && CardsIn(run.Last(), game.trick).empty()) {
+            run.Ok("key down " + std::to_string(kTabKey));
+            run.Ok("key up " + std::to_string(kTabKey));
+            EXPECT_TRUE(run.WaitFor([&](const Snapshot& t) {
+              return LastTrickShown(t) == 0 || !CardsIn(t, game.trick).empty();
+            }, std::chrono::seconds(3)));
+          }
+        } else {
+          // The next trick's first card came first and closed it; that is the view's rule.
+          EXPECT_NE(CardsIn(run.Last(), game.trick).size(), 0u) << run.Last().text;
+        }
+      }
+      continue;
+    }
+    if (PlayAdvisedCard(s)) continue;
+    run.Ok("wait 2");
+  }
+  ASSERT_EQ(BoxClass(run.Last()), "ScoreDialogBox") << run.Last().text << "\n" << tricks << " tricks";
+  EXPECT_GE(tricks, 7);  // the last one may be gathered behind the score table
+  EXPECT_EQ(clicks, game.untilClick ? tricks : 0);
+  if (game.untilClick) EXPECT_EQ(Config(run, "TrickClick"), "1");
+  EXPECT_GE(tabViews + buttonViews, 1) << "the last trick was never seen again";
+  EXPECT_TRUE(countSeen) << "no count of the tricks taken on the table";
+  ExpectPanel(Shoot(), run.Last(), "box");
+  ASSERT_TRUE(run.Click(*run.Last().Widget("ScoreDialogButton", "box")));
+  ASSERT_TRUE(OpenGameMenu());
+  EndGameFromMenu();
+  ASSERT_TRUE(OpenExitDialog());
+  ConfirmExit();
+}
+
+INSTANTIATE_TEST_SUITE_P(Games, TrickView,
+                         testing::Values(Game{"fr", "belote", 5, true, "Plis Nord-Sud"},
+                                         Game{"en", "belote", 5, false, "Tricks North-South"}),
+                         [](const testing::TestParamInfo<Game>& info) {
+                           return std::string(info.param.lang) + "_" + info.param.script;
+                         });
+}  // namespace

@@ -567,10 +567,19 @@ createText(6,590,70," ");
 createText(7,10,70," ");
 mix(0);
 }
+# Each card goes back to the pack in a move of its own: a card waiting behind
+# the others of its container would come back to a client after the next
+# deal has sent it to a hand, and stay in the pack there.
 void gather()
 {
 int c;
-for (c=1;c<11;c++) moveCardFast(c,0,-1,0,0,0);
+int k;
+int n;
+for (c=1;c<11;c++)
+{
+n=getNbCard(c);
+for (k=0;k<n;k++) moveCardFast(c,0,0,0,0,0);
+}
 coupe(0);
 }
 # A petit sec is shown to every seat and cancels the deal before the bids.

@@ -3,6 +3,8 @@
 
 #include <SDL.h>
 
+#include <cstdio>
+
 #include "client/client_sound.h"
 #include "client/command_line.h"
 #include "client/local_server.h"
@@ -26,8 +28,10 @@
 #include "client/ui/console.h"
 #include "client/ui/dialog.h"
 #include "client/ui/main_menu.h"
+#include "client/ui/menu_actions.h"
 #include "client/ui/toolkit.h"
 #include "common/user_folder.h"
+#include "platform/sys/message_box.h"
 #include "lib3d/math/matrix.h"
 #include "lib3d/render/data_folder.h"
 #include "lib3d/render/render.h"
@@ -37,11 +41,23 @@ namespace {
 const char* kCornerFont = "data/fonts/vagron.ttf";
 // The texts of the corner buttons, top to bottom.
 constexpr int kCornerTexts[CMouse::kCornerRows] = {5, 6, 7, 56};
+// The box of a lost server: its title and its two lines.
+constexpr int kServerLostTitle = 60, kServerLostLine1 = 61, kServerLostLine2 = 62;
+
+bool EventWaiting() {
+  SDL_PumpEvents();
+  return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_ALLEVENTS) > 0;
+}
 }  // namespace
 
 CClient::CClient() = default;
 
-void CClient::StartUp() {
+bool CClient::Refuse(const char* why) {
+  SysMessageBox((std::string("Pelmora cannot start: ") + why).c_str(), "Pelmora");
+  return false;
+}
+
+bool CClient::StartUp() {
   ReadGamePath();
   MakeDirectories((std::string(GamePath) + "captures/").c_str());
   MakeDirectories((std::string(GamePath) + "cartes/").c_str());
@@ -50,15 +66,27 @@ void CClient::StartUp() {
   Width = settings.width;
   Height = settings.height;
   language_ = ReadLanguage();
-  LoadTexts(language_.c_str());
+  if (!LoadTexts(language_.c_str())) {
+    const std::string notice = "No text table for the language \"" + language_ + "\"; the French texts instead";
+    CConsole::Notice(notice.c_str());
+    if (!LoadTexts("fr")) return Refuse("no text table can be read (data/text_fr.txt)");
+  }
   FullScreen = settings.fullScreen;
   Sound = settings.sound;
   Music = settings.music;
   Log("%sclient_log.html", GamePath);
 
+  pacer_.wake = EventWaiting;
   InstallTrueTypeHooks();
+  for (const char* font : {kWidgetFontFile, kConsoleFontFile})
+    if (!FontOpens(font)) return Refuse((std::string("no font can be opened: neither ") + font + " nor " + SystemFontFile).c_str());
   render_ = new CRender();
-  render_->InitVideo(Width, Height, FullScreen);
+  if (render_->InitVideo(Width, Height, FullScreen) < 0) {
+    char why[512];
+    std::snprintf(why, sizeof why, "the window of %d x %d%s or its OpenGL device cannot be made: %s", Width, Height,
+                  FullScreen ? " (full screen)" : "", SDL_GetError());
+    return Refuse(why);
+  }
   render_->SetWindowIcon("data/icon.png");
   render_->SetState(RS_TEXTURE_CREATION, RV_CLAMP_ON);
   mouse_ = new CMouse(this, render_);
@@ -72,8 +100,12 @@ void CClient::StartUp() {
 
   render_->SetState(RS_DEPTH, RV_ON);
   LogoInit(render_);
-  do TestDriverFrame(this, DRIVER_LOGO);
-  while (!LogoFrame());
+  pacer_.NoteActivity();
+  do {
+    TestDriverFrame(this, DRIVER_LOGO);
+    pacer_.AwaitNextFrame();
+    pacer_.NoteActivity();
+  } while (!LogoFrame());
   LogoRelease();
 
   SetClientSceneDefaults(render_);
@@ -93,7 +125,8 @@ void CClient::StartUp() {
   LoadDialogTextures();
   SDL_EnableUNICODE(1);
   OpenClientSound(Music, Sound);
-  serverLaunched_ = LaunchLocalServer();
+  // A quit asked during the intro starts no server for the teardown to stop again.
+  if (!SDL_QuitRequested()) serverLaunched_ = LaunchLocalServer();
   PushDialog(new CMaindialog(GetText(0)));
 
   console_ = new CConsole(render_, 8);
@@ -104,6 +137,8 @@ void CClient::StartUp() {
   if (table) {
     table->Translate(-210, -250, -110);
     game_->AddSceneObject(table);
+  } else {
+    CConsole::Notice("The table model data/mesh/table/scenebar.3d cannot be read; the cards lie on the bare felt");
   }
   CPlayer::SetPlateRenderer(render_);
   CPlayer::InitTextures(language_.c_str());
@@ -120,6 +155,8 @@ void CClient::StartUp() {
 
   SoundManager::Get()->PlayMusic(MUSIC_MENU);
   lastTime_ = SDL_GetTicks();
+  pacer_.NoteActivity();
+  return true;
 }
 
 void CClient::AdoptForTest(CRender* render, CGame* game, CConsole* console) {
@@ -153,27 +190,28 @@ void SetClientSceneDefaults(CRender* render) {
 }
 
 void CClient::MainLoop() {
-  while (running_ && Frame()) {
-  }
+  while (running_ && Frame()) pacer_.AwaitNextFrame();
 }
 
 bool CClient::Frame() {
   TestDriverFrame(this, DRIVER_MAIN);
+  if (SDL_QuitRequested()) Quit();
+  if (!running_) return false;
   const uint32_t now = SDL_GetTicks();
   const uint32_t elapsed = now - lastTime_;
   lastTime_ = now;
 
-  SeatPulseAngle() += elapsed * 0.01f * 20;
+  // At rest the slow animations hold still, so that the frames drawn twice a second show no jumps.
+  const bool resting = pacer_.Resting();
+  if (!resting) SeatPulseAngle() += elapsed * 0.01f * 20;
 
-  CInput::PollAll();
+  if (CInput::PollAll()) pacer_.NoteActivity();
   DeletePendingDialogs();
-  if (!CEventManager::Process()) {
-    running_ = false;
-    return false;
-  }
+  if (!CEventManager::Process()) ServeLostServer();
   if (!running_) return false;
   CMoveManager::Update();
   if (!running_) return false;
+  if (CMoveManager::IsBusy() || CEventManager::GetQueueLength() > 0) pacer_.NoteActivity();
 
   if (!render_->BeginFrame()) return true;
   game_->Draw();
@@ -182,7 +220,7 @@ bool CClient::Frame() {
     render_->SetState(RS_BLEND, RV_ON);
     currentDialog_->Draw();
     // The table turns slowly behind the menus.
-    if (!IsGameRunning()) render_->GetCamera()->AddYaw(elapsed * 0.01f * 0.05f);
+    if (!IsGameRunning() && !resting) render_->GetCamera()->AddYaw(elapsed * 0.01f * 0.05f);
   }
   if (topView_) render_->GetCamera()->AddYaw(0.01f);
   if (IsGameRunning() && !currentDialog_ && !gameDialog_) DrawCornerButtons();
@@ -193,6 +231,16 @@ bool CClient::Frame() {
   mouse_->DrawPointer();
   render_->EndFrame();
   return true;
+}
+
+void CClient::ServeLostServer() {
+  CNetwork::ClearMustQuit();
+  std::fprintf(stderr, "Pelmora: the connection to the server was lost\n");
+  serverLaunched_ = RestartLocalServer(ServerProgramPath());
+  PushMainMenu();
+  PushMessageBox((std::string(GetText(kServerLostLine1)) + "\n" + GetText(kServerLostLine2)).c_str(),
+                 GetText(kServerLostTitle));
+  pacer_.NoteActivity();
 }
 
 // The three buttons of the top-left corner (leave, settings, rules), drawn in screen pixels while

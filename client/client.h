@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "client/input/mouse.h"
+#include "client/frame_pacer.h"
 #include "client/net/dispatch_target.h"
 #include "client/ui/font.h"
 
@@ -36,13 +37,16 @@ class CClient : public CDispatchTarget {
   CClient(const CClient&) = delete;
   CClient& operator=(const CClient&) = delete;
 
-  void StartUp();
+  // False when the client cannot run: no window or device, or no font to write with. The
+  // reason has been told on standard error; the program then ends with a failure.
+  bool StartUp();
   // For tests of a client made without StartUp: it takes over a renderer, a card table and a
   // console (each may be null), as StartUp would have made them.
   void AdoptForTest(CRender* render, CGame* game, CConsole* console);
-  // Runs frames until the running flag drops.
+  // Runs frames, paced, until the running flag drops.
   void MainLoop();
-  // One frame of the loop; false when the loop must end.
+  // One frame of the loop; false when the loop must end. The window's close button, SIGTERM
+  // and SIGINT (SDL_QUIT) end it as the exit dialog's Yes does.
   bool Frame();
 
   bool LaunchLocalServer();
@@ -123,6 +127,12 @@ class CClient : public CDispatchTarget {
 
  private:
   void DrawCornerButtons();
+  // Tells why the client cannot start (a message box, on standard error); false.
+  static bool Refuse(const char* why);
+  // The connection to the server was lost (the server ended or stopped answering) and the
+  // event manager has closed the game: the player is told in the main menu, and a fresh local
+  // server is started for the next game.
+  void ServeLostServer();
 
   CRender* render_ = nullptr;
   CMouse* mouse_ = nullptr;
@@ -145,4 +155,5 @@ class CClient : public CDispatchTarget {
   bool running_ = true;
   bool serverLaunched_ = false;
   uint32_t lastTime_ = 0;
+  CFramePacer pacer_;
 };

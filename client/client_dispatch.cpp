@@ -1,14 +1,22 @@
 // What the event manager asks of the client object: the card table, the camera, the dialogs,
 // the console and the sound, each forwarded to the part that owns it.
 #include <cstdlib>
+#include <string>
 
 #include "client/client.h"
 #include "client/sound_manager.h"
 #include "client/table/card.h"
 #include "client/table/container.h"
 #include "client/table/game.h"
+#include "client/text_table.h"
 #include "client/ui/console.h"
+#include "common/user_folder.h"
 #include "lib3d/render/render.h"
+
+namespace {
+// The console's line when F10 could not write its capture, before the folder's name.
+constexpr int kCaptureFailedText = 63;
+}  // namespace
 
 bool CClient::IsGameRunning() { return game_ && game_->IsRunning(); }
 bool CClient::HasCardTable() { return game_ != nullptr; }
@@ -105,7 +113,13 @@ void CClient::ToggleLastTrick() {
   if (game_) game_->ToggleLastTrick();
 }
 
-void CClient::Screenshot(const char* prefix) { render_->Screenshot(prefix); }
+void CClient::Screenshot(const char* prefix) {
+  // The folder made at start may have gone since.
+  MakeDirectories((std::string(GamePath) + "captures/").c_str());
+  if (render_->Screenshot(prefix)) return;
+  const std::string notice = std::string(GetText(kCaptureFailedText)) + " " + GamePath + "captures/";
+  CConsole::Notice(notice.c_str());
+}
 
 void CClient::AddConsoleMessage(const char* line) {
   if (console_) console_->AddMessage(line);

@@ -8,20 +8,32 @@
 #include "platform/sys/process.h"
 #include "common/protocol.h"
 
+namespace {
+int startedServer = -1;  // process id of the server this client started last
+}  // namespace
+
 bool QuitLocalServer() {
   if (!CNetwork::Connect("")) return false;
   CNetwork::Send(new Message(QUIT, 0));
-  delete CNetwork::Receive();
+  Message* reply = CNetwork::Receive();
+  const bool answered = reply != nullptr;
+  delete reply;
   CNetwork::Disconnect();
   // The server tests its quit flag only after accepting a connection.
   if (CNetwork::Connect("")) CNetwork::Disconnect();
-  return true;
+  return answered;
 }
 
 bool LaunchLocalServer(const std::string& serverPath) {
-  QuitLocalServer();
-  SDL_Delay(400);
-  return SysStartProgram(serverPath.c_str(), LaunchToken) == 0;
+  // A server that answered is on its way out: its port closes once it has left its accept loop.
+  if (QuitLocalServer()) SDL_Delay(400);
+  return SysStartProgram(serverPath.c_str(), LaunchToken, &startedServer) == 0;
+}
+
+bool RestartLocalServer(const std::string& serverPath) {
+  SysEndProgram(startedServer, serverPath.c_str());
+  startedServer = -1;
+  return LaunchLocalServer(serverPath);
 }
 
 std::string ServerProgramPath() {

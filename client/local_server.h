@@ -5,15 +5,19 @@
 #include <string>
 
 // Asks a server on the game port to quit: QUIT, its one reply (awaited at most the exchange
-// timeout), then one more connection that wakes its accept loop. False when no server took the
-// connection (nothing is sent then).
+// timeout), then one more connection that wakes its accept loop. True when a server answered;
+// false when none took the connection (nothing is sent then) or none answered in time.
 bool QuitLocalServer();
 
-// Stops a server left from an earlier run, waits 400 ms, then starts the program at serverPath
-// with the launch token as its only argument, in the current working folder, without waiting
-// for it (it is detached, and never lingers as a zombie). False only when it could not be
-// started.
+// Stops a server left from an earlier run (waiting 400 ms for its port only when it answered),
+// then starts the program at serverPath with the launch token as its only argument, in the
+// current working folder, without waiting for it (it is detached, and never lingers as a
+// zombie). False only when it could not be started.
 bool LaunchLocalServer(const std::string& serverPath);
+
+// After the server was lost: the one this client started last is ended if it still runs (a
+// frozen process holds the game port), then a fresh one is launched as above.
+bool RestartLocalServer(const std::string& serverPath);
 
 // The server program lying beside the client program; empty when its folder is unknown.
 std::string ServerProgramPath();

@@ -1,5 +1,6 @@
 #include "client/settings.h"
 
+#include <climits>
 #include <cstdio>
 
 #include "common/user_folder.h"
@@ -16,13 +17,18 @@ constexpr const char* kTemplate[] = {
     "BackCard=BackCard.png", "CardClassic=default", "CardTarot=default", "TrickClick=0",
 };
 
+// The window's side in pixels: beyond this no window or texture of a device can be made.
+constexpr int kLargestScreenSide = 16384;
+
+// An int setting; a value too long or too large for an int reads as its default.
 int ReadInt(const char* key, int defaultValue) {
-  return GetPrivateProfileInt(kSection, key, defaultValue, ConfigFileName().c_str());
+  return GetPrivateProfileIntWithin(kSection, key, defaultValue, INT_MIN, INT_MAX, ConfigFileName().c_str());
 }
 
+// A text setting of at most 255 characters; a longer value reads as its default.
 std::string ReadText(const char* key, const char* defaultValue) {
   char value[256];
-  GetPrivateProfileString(kSection, key, defaultValue, value, sizeof value, ConfigFileName().c_str());
+  GetPrivateProfileWholeString(kSection, key, defaultValue, value, sizeof value, ConfigFileName().c_str());
   return value;
 }
 }  // namespace
@@ -47,7 +53,7 @@ ClientSettings ReadClientSettings(bool windowed) {
   ClientSettings s;
   s.width = ReadInt("Width", 800);
   s.height = ReadInt("Height", 600);
-  if (s.width <= 0 || s.height <= 0) {
+  if (s.width <= 0 || s.height <= 0 || s.width > kLargestScreenSide || s.height > kLargestScreenSide) {
     s.width = 800;
     s.height = 600;
   }
@@ -64,7 +70,7 @@ ClientSettings ReadClientSettings(bool windowed) {
 
 std::string ReadLanguage() {
   char lang[32];
-  GetPrivateProfileString("Game", "Lang", "fr", lang, sizeof lang, ".\\game.ini");
+  GetPrivateProfileWholeString("Game", "Lang", "fr", lang, sizeof lang, ".\\game.ini");
   return lang;
 }
 

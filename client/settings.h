@@ -25,10 +25,13 @@ struct ClientSettings {
 };
 
 // Every setting of config.ini with its read default; FullScreen is not read (0) when windowed.
-// A width or height of 0 or less gives 800 x 600: the screen scale and hit tests need a size.
+// A width or height of 0 or less, or beyond any window's size, gives 800 x 600: the screen scale
+// and hit tests need a size, and the device a window. A value too long to be what its setting
+// holds (an int, or a text of 255 characters) reads as that setting's default.
 ClientSettings ReadClientSettings(bool windowed);
 
-// Section "Game", key "Lang" of ".\game.ini" (default "fr"), at most 31 characters.
+// Section "Game", key "Lang" of ".\game.ini" (default "fr"); a longer value than 31 characters
+// reads as the default.
 std::string ReadLanguage();
 
 // Writes a setting of config.ini as decimal text.

@@ -39,6 +39,7 @@
 #include "lib3d/render/render.h"
 #include "client/ui/button.h"
 #include "client/ui/component.h"
+#include "client/ui/console.h"
 #include "client/ui/dialog.h"
 #include "client/ui/game_dialog_box.h"
 #include "client/ui/label.h"
@@ -381,6 +382,8 @@ std::string Snapshot(CClient* client, TestDriverPhase phase, bool withPicks, con
   out << " TrickClick=" << CTrickHold::GetUntilClick();
   out << "\n";
   out << "components count=" << ComponentCount << "\n";
+  if (const CConsole* console = client->GetConsole())
+    for (const std::string& line : console->Messages()) out << "console text=" << Quote(line) << "\n";
 
   if (CDialog* dialog = client->GetCurrentDialog()) {
     DescribeDialog(out, *dialog, "dialog");

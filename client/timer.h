@@ -4,6 +4,9 @@
 
 #include <cstdint>
 
+// The monotonic clock, in nanoseconds.
+uint64_t MonotonicNanoseconds();
+
 struct CTimer {
   // Restarts the timer; both steps become 1.0.
   void Start();

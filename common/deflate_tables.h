@@ -22,11 +22,22 @@ constexpr uint16_t kDistanceBase[kDistanceSymbols] = {
 constexpr uint8_t kDistanceExtra[kDistanceSymbols] = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
                                                       6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
 
-// The low `length` bits of code in reverse order: Huffman codes travel first bit first.
+// Each byte value with its bits in reverse order.
+struct ReversedBytes {
+  uint8_t byte[256] = {};
+  constexpr ReversedBytes() {
+    for (int i = 0; i < 256; ++i)
+      for (int b = 0; b < 8; ++b)
+        if (i & (1 << b)) byte[i] |= static_cast<uint8_t>(0x80 >> b);
+  }
+};
+inline constexpr ReversedBytes kReversedBytes{};
+
+// The low `length` bits (at most 16) of code in reverse order: Huffman codes travel first bit
+// first.
 inline uint32_t ReverseBits(uint32_t code, unsigned length) {
-  uint32_t r = 0;
-  for (unsigned i = 0; i < length; ++i, code >>= 1) r = r << 1 | (code & 1);
-  return r;
+  const uint32_t reversed = static_cast<uint32_t>(kReversedBytes.byte[code & 0xff]) << 8 | kReversedBytes.byte[(code >> 8) & 0xff];
+  return reversed >> (16 - length);
 }
 
 }  // namespace deflate_format

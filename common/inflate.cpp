@@ -15,23 +15,28 @@ using namespace deflate_format;
 uint32_t expectedSize = 0;
 
 // A decoding-table entry:
-//   bits 0-3    code length (an entry of a subtable holds the length of the whole code)
-//   bits 4-7    extra bits after the code; for a subtable link, the subtable's index bits
-//   bit  8      literal: the value is the byte
-//   bit  9      special: end of block, subtable link or invalid code (kind in bits 10-11)
-//   bits 16-31  value: the byte, the base length or distance, or the subtable's start
-constexpr uint32_t kLiteral = 1u << 8;
-constexpr uint32_t kSpecial = 1u << 9;
-constexpr uint32_t kKind = kSpecial | 3u << 10;
-constexpr uint32_t kEndBlock = kSpecial;
-constexpr uint32_t kLink = kSpecial | 1u << 10;
-constexpr uint32_t kInvalid = kSpecial | 2u << 10;
+//   bits 0-7    bits the entry takes from the stream: its code (in a subtable, the code's bits
+//               past the first level) and the extra bits after it; a subtable link takes the
+//               first level's bits
+//   bits 8-11   of those, the code's own bits; for a subtable link, the subtable's index bits
+//   bit  13     end of block
+//   bit  14     subtable link
+//   bit  15     exceptional: end of block, subtable link or invalid code
+//   bits 16-30  value: the base length or distance, or the subtable's start
+//   bit  31     literal, with the byte in bits 16-23
+// A literal's entry is negative as a signed word; a length's is taken whole by one shift of the
+// bit buffer by its low byte.
+constexpr uint32_t kEndBlock = 1u << 13;
+constexpr uint32_t kLink = 1u << 14;
+constexpr uint32_t kExceptional = 1u << 15;
+constexpr uint32_t kLiteral = 1u << 31;
+constexpr uint32_t kInvalid = kExceptional;
 
 constexpr int kMaxCodeLength = 15;
 constexpr int kLitSymbols = 288;
 constexpr int kDistSymbols = 32;
 constexpr int kPrecodeSymbols = 19;
-constexpr int kLitTableBits = 11;
+constexpr int kLitTableBits = 10;
 constexpr int kDistTableBits = 8;
 constexpr int kPrecodeTableBits = 7;  // the longest code-length code
 // A subtable is made by the first code of its prefix, so each symbol adds at most one.
@@ -40,18 +45,43 @@ constexpr int kDistTableSize =
     (1 << kDistTableBits) + kDistSymbols * (1 << (kMaxCodeLength - kDistTableBits));
 
 constexpr int kMaxMatch = 258;
-constexpr int kCopyOvershoot = 16;  // the fast copy writes whole words past the match
+constexpr int kCopyOvershoot = 32;  // the fast copy writes whole words past the match
 constexpr int kFastOutputRoom = kMaxMatch + kCopyOvershoot;
-constexpr int kFastInputRoom = 16;  // two word loads of one step
+constexpr int kFastInputRoom = 32;  // the word loads of two refills of a step and the one before it
 
 constexpr uint8_t kPrecodeOrder[kPrecodeSymbols] = {16, 17, 18, 0, 8,  7, 9,  6, 10, 5,
                                                     11, 4,  12, 3, 13, 2, 14, 1, 15};
 
-inline unsigned CodeBits(uint32_t e) { return e & 15; }
-inline unsigned ExtraBits(uint32_t e) { return (e >> 4) & 15; }
+inline unsigned TakenBits(uint32_t e) { return e & 0xff; }
+inline unsigned CodeBits(uint32_t e) { return (e >> 8) & 15; }
 inline uint32_t Value(uint32_t e) { return e >> 16; }
+inline bool IsLiteral(uint32_t e) { return static_cast<int32_t>(e) < 0; }
+inline uint8_t LiteralByte(uint32_t e) { return static_cast<uint8_t>(e >> 16); }
 
-// What each symbol of an alphabet decodes to, before its code length is added.
+// The low bits of x, as many as the low byte of n says (below 64). With BMI2 it is one
+// instruction, bzhi, which the compiler does not find in the fast loop by itself.
+template <bool kBmi2 = false>
+inline uint64_t LowBits(uint64_t x, uint32_t n) {
+#if defined(__x86_64__)
+  if constexpr (kBmi2) {
+    uint64_t low;
+    asm("bzhi %q2, %1, %0" : "=r"(low) : "r"(x), "r"(n));
+    return low;
+  }
+#endif
+  return x & ((uint64_t(1) << static_cast<uint8_t>(n)) - 1);
+}
+
+// The length or distance of an entry from the bit buffer as it was before the entry's bits
+// were taken: its base plus the extra bits after its code. The flags above the code's bits are
+// clear in a length's or a distance's entry.
+template <bool kBmi2 = false>
+inline uint32_t BasePlusExtra(uint32_t e, uint64_t before) {
+  return Value(e) + static_cast<uint32_t>(LowBits<kBmi2>(before, e) >> static_cast<uint8_t>(e >> 8));
+}
+
+// What each symbol of an alphabet decodes to, before its code length is added: flags, value and
+// the count of extra bits in the low byte.
 struct SymbolEntries {
   uint32_t lit[kLitSymbols];
   uint32_t dist[kDistSymbols];
@@ -61,12 +91,12 @@ struct SymbolEntries {
 SymbolEntries MakeSymbolEntries() {
   SymbolEntries s;
   for (int i = 0; i < 256; ++i) s.lit[i] = kLiteral | static_cast<uint32_t>(i) << 16;
-  s.lit[kEndOfBlock] = kEndBlock;
+  s.lit[kEndOfBlock] = kExceptional | kEndBlock;
   for (int i = 0; i < kLengthSymbols; ++i)
-    s.lit[257 + i] = static_cast<uint32_t>(kLengthBase[i]) << 16 | kLengthExtra[i] << 4;
+    s.lit[257 + i] = static_cast<uint32_t>(kLengthBase[i]) << 16 | kLengthExtra[i];
   s.lit[286] = s.lit[287] = kInvalid;
   for (int i = 0; i < kDistanceSymbols; ++i)
-    s.dist[i] = static_cast<uint32_t>(kDistanceBase[i]) << 16 | kDistanceExtra[i] << 4;
+    s.dist[i] = static_cast<uint32_t>(kDistanceBase[i]) << 16 | kDistanceExtra[i];
   s.dist[30] = s.dist[31] = kInvalid;
   for (int i = 0; i < kPrecodeSymbols; ++i) s.precode[i] = static_cast<uint32_t>(i) << 16;
   return s;
@@ -79,7 +109,7 @@ const SymbolEntries& Symbols() {
 
 // Builds the decoding table of a canonical code (RFC 1951, 3.2.2) from its code lengths.
 // The first level is indexed by tableBits stream bits; longer codes go through a link to a
-// subtable. Slots that no code reaches hold kInvalid. False when the lengths over-subscribe
+// subtable indexed by the bits that follow. Slots that no code reaches hold kInvalid. False when the lengths over-subscribe
 // the code space; an incomplete code is accepted.
 bool BuildTable(const uint8_t* lengths, int symbols, const uint32_t* entries, int tableBits,
                 uint32_t* table, int tableSize) {
@@ -98,8 +128,11 @@ bool BuildTable(const uint8_t* lengths, int symbols, const uint32_t* entries, in
     if (lengths[s]) sorted[offset[lengths[s]]++] = static_cast<uint16_t>(s);
   const int used = offset[kMaxCodeLength];  // offset[len] now ends the run of length len
 
+  // The codes of a complete code reach every slot: only an incomplete one leaves slots to mark.
+  const bool complete = left == 0;
   const uint32_t mainSize = 1u << tableBits;
-  for (uint32_t i = 0; i < mainSize; ++i) table[i] = kInvalid;
+  if (!complete)
+    for (uint32_t i = 0; i < mainSize; ++i) table[i] = kInvalid;
   uint32_t next = mainSize;
   uint32_t prefix = mainSize;  // no subtable yet
   uint32_t subStart = 0;
@@ -112,8 +145,8 @@ bool BuildTable(const uint8_t* lengths, int symbols, const uint32_t* entries, in
     code <<= len - codeLength;
     codeLength = len;
     const uint32_t reversed = ReverseBits(code++, len);
-    const uint32_t entry = entries[s] | len;
     if (len <= static_cast<unsigned>(tableBits)) {
+      const uint32_t entry = entries[s] + len + (len << 8);
       for (uint32_t i = reversed; i < mainSize; i += 1u << len) table[i] = entry;
     } else {
       if ((reversed & (mainSize - 1)) != prefix) {
@@ -130,12 +163,14 @@ bool BuildTable(const uint8_t* lengths, int symbols, const uint32_t* entries, in
         subStart = next;
         next += 1u << subBits;
         if (next > static_cast<uint32_t>(tableSize)) return false;
-        for (uint32_t i = subStart; i < next; ++i) table[i] = kInvalid;
-        table[prefix] = kLink | subBits << 4 | subStart << 16;
+        if (!complete)
+          for (uint32_t i = subStart; i < next; ++i) table[i] = kInvalid;
+        table[prefix] = kExceptional | kLink | subStart << 16 | subBits << 8 | static_cast<uint32_t>(tableBits);
       }
-      if (len - tableBits > subBits) return false;
-      for (uint32_t i = reversed >> tableBits; i < (1u << subBits); i += 1u << (len - tableBits))
-        table[subStart + i] = entry;
+      const unsigned rest = len - tableBits;
+      if (rest > subBits) return false;
+      const uint32_t entry = entries[s] + rest + (rest << 8);
+      for (uint32_t i = reversed >> tableBits; i < (1u << subBits); i += 1u << rest) table[subStart + i] = entry;
     }
     --count[len];
   }
@@ -172,7 +207,6 @@ inline uint64_t Load64(const uint8_t* p) {
 }
 
 inline void Copy8(uint8_t* to, const uint8_t* from) { std::memcpy(to, from, 8); }
-inline void Copy16(uint8_t* to, const uint8_t* from) { std::memcpy(to, from, 16); }
 
 // One decode: input, output and the bit buffer. Bits [0, count) of buf are the next bits of
 // the stream; bits above them are zero or the stream's next bits. ip points at the first
@@ -233,12 +267,20 @@ class Inflater {
     return v;
   }
 
-  // The entry of the next code in the buffer, following a subtable link.
-  static uint32_t Lookup(const uint32_t* table, int tableBits, uint64_t buf) {
-    uint32_t e = table[buf & ((1u << tableBits) - 1)];
-    if ((e & kKind) == kLink)
-      e = table[Value(e) + ((buf >> tableBits) & ((1u << ExtraBits(e)) - 1))];
-    return e;
+  // Takes the next code's entry from the buffer, following a subtable link; the entry's own
+  // bits (its code and extra bits) are still to be taken.
+  uint32_t Lookup(const uint32_t* table, int tableBits) {
+    const uint32_t e = table[buf_ & ((1u << tableBits) - 1)];
+    if (!(e & kLink)) return e;
+    Drop(TakenBits(e));
+    return table[Value(e) + (buf_ & ((1u << CodeBits(e)) - 1))];
+  }
+
+  // The length or distance of an entry whose code and extra bits are next in the buffer.
+  uint32_t TakeBasePlusExtra(uint32_t e) {
+    const uint32_t v = BasePlusExtra(e, buf_);
+    Drop(TakenBits(e));
+    return v;
   }
 
   // Stored block: byte-aligned LEN, NLEN (not checked), then LEN bytes.
@@ -290,8 +332,8 @@ class Inflater {
     while (i < total) {
       Refill();
       const uint32_t e = precode[buf_ & ((1u << kPrecodeTableBits) - 1)];
-      if (e & kSpecial) return false;
-      Drop(CodeBits(e));
+      if (e & kExceptional) return false;
+      Drop(TakenBits(e));
       const unsigned symbol = Value(e);
       if (symbol < 16) {
         lengths[i++] = static_cast<uint8_t>(symbol);
@@ -334,123 +376,158 @@ class Inflater {
 
   // The fast loop: runs while a whole step fits in the input and the output without checks.
   // Returns false on an invalid code; sets endedBlock_ at the end-of-block code; returns true
-  // with endedBlock_ clear when the room runs out.
+  // with endedBlock_ clear when the room runs out. It is built twice, for any x86-64 and for
+  // processors with BMI2 (shifts by a register and the extraction of low bits in one
+  // instruction each, which shortens every step), and the processor picks one at run time.
   bool DecodeFast(const uint32_t* lit, const uint32_t* dist) {
+#if defined(__x86_64__)
+    static const bool bmi2 = (__builtin_cpu_init(), __builtin_cpu_supports("bmi2"));
+    if (bmi2) return DecodeFastBmi2(lit, dist);
+#endif
+    return DecodeFastLoop(lit, dist);
+  }
+
+#if defined(__x86_64__)
+  __attribute__((target("bmi2"))) bool DecodeFastBmi2(const uint32_t* lit, const uint32_t* dist) {
+    return DecodeFastLoop<true>(lit, dist);
+  }
+#endif
+
+  // Each step starts with at least 56 bits in the buffer and the entry of the next code looked
+  // up. An entry's bits are taken before its kind is tested. A code of the first level is at
+  // most kLitTableBits long: a literal, then a literal, a length (at most 15 + 5 bits) or a link
+  // and its subtable code leave the bits of the distance's lookup. The refill before the
+  // distance leaves room for it (15 + 13 bits) and the next lookup, and each lookup is made
+  // before the refill that follows it, so that it does not wait for the load. The low byte of
+  // count is the count of bits; whole entries are subtracted from it.
+  static_assert(kLitTableBits + 15 + 5 + kDistTableBits <= 56, "a literal and a length leave the distance's lookup");
+  static_assert(3 * kLitTableBits <= 56, "two literals leave the next lookup");
+  template <bool kBmi2 = false>
+  __attribute__((always_inline)) inline bool DecodeFastLoop(const uint32_t* lit, const uint32_t* dist) {
     constexpr uint32_t litMask = (1u << kLitTableBits) - 1;
     constexpr uint32_t distMask = (1u << kDistTableBits) - 1;
-    uint64_t buf = buf_;
-    unsigned count = count_;
+    constexpr unsigned kDistanceAndLookupBits = 15 + 13 + kLitTableBits;
     const uint8_t* in = ip_;
     uint8_t* op = op_;
     const uint8_t* const inLimit = end_ - (end_ - in < kFastInputRoom ? end_ - in : kFastInputRoom);
     uint8_t* const outLimit = outEnd_ - (outEnd_ - op < kFastOutputRoom ? outEnd_ - op : kFastOutputRoom);
-    bool ok = true;
-    while (in < inLimit && op < outLimit) {
-      buf |= Load64(in) << count;
-      in += (63 - count) >> 3;
+    if (in >= inLimit || op >= outLimit) return true;
+    uint64_t buf = buf_;
+    uint32_t count = count_;
+    const auto refill = [&] {
+      buf |= Load64(in) << static_cast<uint8_t>(count);
+      in += 7 - ((static_cast<uint8_t>(count) >> 3) & 7);
       count |= 56;
-      uint32_t e = lit[buf & litMask];
-      if (e & kLiteral) {
-        // Up to three literals per refill (each code is at most 15 of the 56 bits), stored
-        // as one word: the output has room past them.
-        uint32_t word = Value(e);
-        buf >>= CodeBits(e);
-        count -= CodeBits(e);
+    };
+    uint64_t before;
+    const auto take = [&](uint32_t e) {
+      before = buf;
+      buf >>= static_cast<uint8_t>(e);
+      count -= e;
+    };
+    bool ok = true;
+    refill();
+    uint32_t e = lit[buf & litMask];
+    // The last literal of a step: the next lookup, the refill, and whether another step fits.
+    const auto lastLiteral = [&](uint32_t literal) {
+      *op++ = LiteralByte(literal);
+      e = lit[buf & litMask];
+      refill();
+      return in < inLimit && op < outLimit;
+    };
+    for (;;) {
+      take(e);
+      if (IsLiteral(e)) {
+        *op++ = LiteralByte(e);
         e = lit[buf & litMask];
-        if (e & kLiteral) {
-          word |= Value(e) << 8;
-          buf >>= CodeBits(e);
-          count -= CodeBits(e);
-          e = lit[buf & litMask];
-          if (e & kLiteral) {
-            word |= Value(e) << 16;
-            buf >>= CodeBits(e);
-            count -= CodeBits(e);
-            std::memcpy(op, &word, 4);
-            op += 3;
-            continue;
-          }
-          std::memcpy(op, &word, 4);
-          op += 2;
-        } else {
-          *op++ = static_cast<uint8_t>(word);
+        take(e);
+        if (IsLiteral(e)) {
+          if (lastLiteral(e)) continue;
+          break;
         }
-        buf |= Load64(in) << count;
-        in += (63 - count) >> 3;
-        count |= 56;
       }
-      if (e & kSpecial) {
-        if ((e & kKind) == kLink) e = lit[Value(e) + ((buf >> kLitTableBits) & ((1u << ExtraBits(e)) - 1))];
-        if (e & kLiteral) {
-          buf >>= CodeBits(e);
-          count -= CodeBits(e);
-          *op++ = static_cast<uint8_t>(Value(e));
-          continue;
-        }
-        if ((e & kKind) == kEndBlock) {
-          buf >>= CodeBits(e);
-          count -= CodeBits(e);
+      if (e & kExceptional) {
+        if (e & kEndBlock) {
           endedBlock_ = true;
           break;
         }
-        if (e & kSpecial) {
+        if (!(e & kLink)) {
           ok = false;
           break;
         }
+        e = lit[Value(e) + (buf & ((1u << CodeBits(e)) - 1))];
+        take(e);
+        if (IsLiteral(e)) {
+          if (lastLiteral(e)) continue;
+          break;
+        }
+        if (e & kExceptional) {
+          endedBlock_ = (e & kEndBlock) != 0;
+          ok = endedBlock_;
+          break;
+        }
       }
-      // A length and its distance: at most 15 + 5 + 15 + 13 = 48 bits.
-      unsigned used = CodeBits(e) + ExtraBits(e);
-      const uint32_t length = Value(e) + static_cast<uint32_t>((buf >> CodeBits(e)) & ((1u << ExtraBits(e)) - 1));
-      buf >>= used;
-      count -= used;
+      const uint32_t length = BasePlusExtra<kBmi2>(e, before);
       e = dist[buf & distMask];
-      if (e & kSpecial) {
-        if ((e & kKind) == kLink) e = dist[Value(e) + ((buf >> kDistTableBits) & ((1u << ExtraBits(e)) - 1))];
-        if (e & kSpecial) {
+      if (static_cast<uint8_t>(count) < kDistanceAndLookupBits) refill();
+      take(e);
+      if (e & kExceptional) {
+        if (!(e & kLink)) {
+          ok = false;
+          break;
+        }
+        e = dist[Value(e) + (buf & ((1u << CodeBits(e)) - 1))];
+        take(e);
+        if (e & kExceptional) {
           ok = false;
           break;
         }
       }
-      used = CodeBits(e) + ExtraBits(e);
-      const uint32_t distance =
-          Value(e) + static_cast<uint32_t>((buf >> CodeBits(e)) & ((1u << ExtraBits(e)) - 1));
-      buf >>= used;
-      count -= used;
+      const uint32_t distance = BasePlusExtra<kBmi2>(e, before);
       if (distance > static_cast<size_t>(op - out_)) {
         ok = false;
         break;
       }
-      const uint8_t* from = op - distance;
-      uint8_t* const stop = op + length;
-      if (distance >= 16) {
-        do {
-          Copy16(op, from);
-          op += 16;
-          from += 16;
-        } while (op < stop);
-      } else if (distance >= 8) {
-        do {
-          Copy8(op, from);
-          op += 8;
-          from += 8;
-        } while (op < stop);
-      } else if (distance == 1) {
-        const uint64_t run = *from * 0x0101010101010101ull;
-        do {
-          std::memcpy(op, &run, 8);
-          op += 8;
-        } while (op < stop);
-      } else {
-        do *op++ = *from++;
-        while (op < stop);
-      }
-      op = stop;
+      e = lit[buf & litMask];
+      refill();
+      CopyMatch(op, distance, length);
+      op += length;
+      if (in >= inLimit || op >= outLimit) break;
     }
     buf_ = buf;
-    count_ = count;
+    count_ = static_cast<uint8_t>(count);
     ip_ = in;
     op_ = op;
     return ok;
+  }
+
+  // Copies a match of the fast loop; may write up to kCopyOvershoot bytes past it. Most
+  // matches are at most 24 bytes long: those take no loop.
+  static void CopyMatch(uint8_t* op, uint32_t distance, uint32_t length) {
+    const uint8_t* from = op - distance;
+    uint8_t* const stop = op + length;
+    if (distance >= 8) {
+      Copy8(op, from);
+      Copy8(op + 8, from + 8);
+      Copy8(op + 16, from + 16);
+      for (op += 24, from += 24; op < stop; op += 16, from += 16) {
+        Copy8(op, from);
+        Copy8(op + 8, from + 8);
+      }
+    } else if (distance == 1) {
+      const uint64_t run = *from * 0x0101010101010101ull;
+      std::memcpy(op, &run, 8);
+      std::memcpy(op + 8, &run, 8);
+      std::memcpy(op + 16, &run, 8);
+      std::memcpy(op + 24, &run, 8);
+      for (op += 32; op < stop; op += 8) std::memcpy(op, &run, 8);
+    } else {
+      // A word from distance back holds the pattern's next `distance` bytes.
+      for (; op < stop; op += distance) {
+        const uint64_t word = Load64(op - distance);
+        std::memcpy(op, &word, 8);
+      }
+    }
   }
 
   // The careful loop for the last bytes of the input or the output: every symbol is checked
@@ -459,25 +536,22 @@ class Inflater {
     for (;;) {
       if (op_ == outEnd_) return false;
       Refill();
-      uint32_t e = Lookup(lit, kLitTableBits, buf_);
-      if (e & kLiteral) {
-        Drop(CodeBits(e));
+      uint32_t e = Lookup(lit, kLitTableBits);
+      if (IsLiteral(e)) {
+        Drop(TakenBits(e));
         if (PastEnd()) return false;
-        *op_++ = static_cast<uint8_t>(Value(e));
+        *op_++ = LiteralByte(e);
         continue;
       }
-      if ((e & kKind) == kEndBlock) {
-        Drop(CodeBits(e));
-        return !PastEnd();
+      if (e & kExceptional) {
+        Drop(TakenBits(e));
+        return (e & kEndBlock) && !PastEnd();
       }
-      if (e & kSpecial) return false;
-      Drop(CodeBits(e));
-      size_t length = Value(e) + Take(ExtraBits(e));
+      size_t length = TakeBasePlusExtra(e);
       Refill();
-      e = Lookup(dist, kDistTableBits, buf_);
-      if (e & kSpecial) return false;
-      Drop(CodeBits(e));
-      const size_t distance = Value(e) + Take(ExtraBits(e));
+      e = Lookup(dist, kDistTableBits);
+      if (e & kExceptional) return false;
+      const size_t distance = TakeBasePlusExtra(e);
       if (PastEnd() || distance > static_cast<size_t>(op_ - out_)) return false;
       if (length > static_cast<size_t>(outEnd_ - op_)) length = static_cast<size_t>(outEnd_ - op_);
       const uint8_t* from = op_ - distance;

@@ -12,7 +12,7 @@ bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 }  // namespace
 
 int ReadGamePath() {
-  GetPrivateProfileString("Path", "GamePath", ".\\", GamePath, sizeof GamePath, ".\\game.ini");
+  GetPrivateProfileWholeString("Path", "GamePath", ".\\", GamePath, sizeof GamePath, ".\\game.ini");
   MakeDirectories(GamePath);
   return std::strpbrk(GamePath, "/\\") ? 1 : 0;
 }

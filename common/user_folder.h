@@ -2,7 +2,7 @@
 // (default ".\"), a folder prefix ending with a separator to which file names are appended.
 #pragma once
 
-// The folder read by ReadGamePath (at most 1,023 characters; a longer one is cut).
+// The folder read by ReadGamePath (at most 1,023 characters; a longer value reads as ".\\").
 extern char GamePath[1024];
 
 // Reads GamePath and creates the folders along it.

@@ -100,7 +100,7 @@ void ReadBoxes(const Message& m) {
 
 void Step(RecordingTarget& target) {
   now += kEventStepMs + 1;
-  if (CEventManager::Process() == 0) CNetwork::ClearMustQuitForTest();
+  if (CEventManager::Process() == 0) CNetwork::ClearMustQuit();
   // The moves the client started end at once.
   for (int chain : target.runningMoves) CEventManager::Post(new Message(MOVE_DONE, 1, std::to_string(chain).c_str()));
   target.runningMoves.clear();
@@ -133,6 +133,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (CEventManager::GetQueueLength() != 0) __builtin_trap();
   CNetwork::Disconnect();
   CEventManager::Release();
-  CNetwork::ClearMustQuitForTest();
+  CNetwork::ClearMustQuit();
   return 0;
 }

@@ -3,7 +3,7 @@
 # Quiet and quick when all is there. Waits for the package manager's lock, which a fresh machine
 # often holds for its own update at boot.
 set -euo pipefail
-packages=(cmake ninja-build g++ pkg-config libgtest-dev zlib1g-dev lua5.4
+packages=(cmake ninja-build g++ pkg-config libgtest-dev zlib1g-dev libdeflate-dev lua5.4
   libsdl1.2-dev libsdl-ttf2.0-dev libsdl-mixer1.2-dev fonts-dejavu-core
   libgl-dev libegl-dev libegl-mesa0 libgl1-mesa-dri xvfb xauth libpng-dev libxtst-dev "$@")
 missing=()

@@ -154,7 +154,7 @@ int Builtin_mix(ValueCell* cells) {
   mix.SetType(MIX);
   mix.AddInt(index);
   game.SendToHumans(mix);
-  container->Mix();
+  container->Mix(game.random);
   game.SetBreak(1);
   return 1;
 }
@@ -167,7 +167,7 @@ int Builtin_coupe(ValueCell* cells) {
   if (!container) return 0;
   const int q = container->GetSize() / 4;
   if (q > 0) {
-    const int n = 2 * q - q / 2 + RandomNext() % q;
+    const int n = 2 * q - q / 2 + game.random.Next() % q;
     for (int i = 0; i < n; i++) {
       Card* top = container->GetCard(0);
       container->RemoveAt(0);

@@ -80,7 +80,7 @@ int Builtin_setMaxScore(ValueCell* c) {
 
 int Builtin_getRand(ValueCell* c) {
   const int max = Int(c, 0);
-  const int r = RandomNext();
+  const int r = CurrentGame ? CurrentGame->random.Next() : RandomNext();
   return max == 0 ? 0 : r % max;
 }
 

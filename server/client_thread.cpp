@@ -1,5 +1,6 @@
-// One connection's thread: reads a message at a time and handles it under the server lock,
-// until the client leaves, asks the server to quit, or the server is quitting.
+// One connection's thread: reads a message at a time and handles it, a message of the play of its
+// game under that game's table lock, until the client leaves, asks the server to quit, or the
+// server is quitting. Games have no lock in common: tables play side by side.
 #include <SDL.h>
 #include <arpa/inet.h>
 
@@ -41,8 +42,27 @@ Message& Set(Message& m, int type, std::initializer_list<int> values = {}) {
   return m;
 }
 
-// Messages a connection's thread handles in one turn at the server lock when they have arrived.
+// Messages a connection's thread handles in one turn at its table's lock when they have arrived.
 constexpr int MessagesPerTurn = 16;
+
+// Messages of the play of the connection's game, handled under the game's table lock. The others
+// take the locks they need themselves: the games list first, then a game's table lock.
+bool IsPlayMessage(int type) {
+  switch (type) {
+    case SCRIPT_REQUEST:
+    case AD_SCRIPT_REQUEST:
+    case LIST_REQUEST:
+    case CREATE_REQUEST:
+    case JOIN_REQUEST_STATUS:
+    case JOIN_REQUEST:
+    case DESTROY:
+    case QUIT:
+    case EXIT:
+      return false;
+    default:
+      return true;
+  }
+}
 
 bool IsLoopback(const sockaddr_in& peer) { return (ntohl(peer.sin_addr.s_addr) >> 24) == 127; }
 
@@ -54,33 +74,38 @@ int Server::ClientThread(ClientThreadRecord* thread) {
   c.peer = thread->peer;
   SDL_SemPost(handshake);  // the connection is taken: the accept loop may accept the next one
 
+  std::unique_ptr<Message> m;
   for (;;) {
-    std::unique_ptr<Message> m = ServerRead(c.record.socket);
-    ServerLock().Lock();
-    bool ended;
-    {
-      ServerFrameBatch frames;  // what the messages make the server send leaves once they are handled
-      // Frames that have arrived in the meantime are handled in the same turn at the lock, a
-      // few at most: a burst of acknowledgements takes the lock once, not once a frame.
-      for (int handled = 1;; handled++) {
-        Handle(c, *m);
-        m.reset();
-        ended = c.ending || QuitRequested();
-        if (ended || handled == MessagesPerTurn || !ServerFrameWaiting(c.record.socket)) break;
-        m = ServerRead(c.record.socket);
+    if (!m) m = ServerRead(c.record.socket);
+    Game* game = c.record.game;
+    if (game && IsPlayMessage(m->GetType())) {
+      game->tableLock.Lock();
+      {
+        ServerFrameBatch frames;  // what the messages make the server send leaves once they are handled
+        // Frames of the same play that have arrived in the meantime are handled in the same turn at
+        // the lock, a few at most: a burst of acknowledgements takes the lock once, not once a frame.
+        for (int handled = 1;; handled++) {
+          Handle(c, *m);
+          m.reset();
+          if (handled == MessagesPerTurn || QuitRequested() || !ServerFrameWaiting(c.record.socket)) break;
+          m = ServerRead(c.record.socket);
+          if (!IsPlayMessage(m->GetType())) break;  // handled in the next turn, without the lock
+        }
       }
-      if (ended) {
-        Leave(c);  // without a notice: an EXIT has left already, a quit leaves silently
-        frames.Flush();
-        SDL_LockMutex(clientsMutex);
-        closesocket(c.record.socket);
-        thread->socket = INVALID_SOCKET;
-        thread->finished = true;
-        SDL_UnlockMutex(clientsMutex);
-      }
+      game->tableLock.Unlock();
+    } else {
+      Handle(c, *m);
+      m.reset();
     }
-    ServerLock().Unlock();
-    if (ended) return 0;
+    if (c.ending || QuitRequested()) {
+      Leave(c);  // without a notice: an EXIT has left already, a quit leaves silently
+      SDL_LockMutex(clientsMutex);
+      closesocket(c.record.socket);
+      thread->socket = INVALID_SOCKET;
+      thread->finished = true;
+      SDL_UnlockMutex(clientsMutex);
+      return 0;
+    }
   }
 }
 
@@ -92,25 +117,29 @@ void Server::Leave(Connection& c) {
 
 int Server::QuitGame(Game* game, int seat) {
   if (!game) return 1;
+  // The games list, then the table: whoever finds the game in the list may take its table lock,
+  // and nobody else can reach a game whose last human leaves here.
   SDL_LockMutex(gamesMutex);
+  game->tableLock.Lock();
   const int owed = game->GetMoveCards();
   game->PlayerLeaves(seat);
-  bool resume = false;
   if (game->GetHumanCount() == 0) {
     for (size_t i = 0; i < games.size();)
       if (games[i] == game) games.erase(games.begin() + i);
       else i++;
+    game->tableLock.Unlock();
     delete game;
   } else {
     // The leaver's acknowledgements are dropped; if they were the last ones owed, the game goes
     // on as on the last MOVE_END.
-    resume = owed > 0 && game->GetMoveCards() == 0;
+    if (owed > 0 && game->GetMoveCards() == 0) {
+      ServerFrameBatch frames;
+      GameSemaphore hold(game);
+      game->ResumeAfterMoveEnds(game->GetRuleAction()->player);
+    }
+    game->tableLock.Unlock();
   }
   SDL_UnlockMutex(gamesMutex);
-  if (resume) {
-    GameSemaphore hold(game);
-    game->ResumeAfterMoveEnds(game->GetRuleAction()->player);
-  }
   return 0;
 }
 
@@ -131,8 +160,10 @@ void Server::HandleList(Connection& c) {
     Message m;
     Set(m, LIST_REPLY).AddString(g->GetId());
     m.AddString(g->GetScriptName());
+    g->tableLock.Lock();
     m.AddInt(g->GetNbPlayers());
     m.AddInt(g->GetHumanCount());
+    g->tableLock.Unlock();
     c.Reply(m);
   }
   SDL_UnlockMutex(gamesMutex);
@@ -146,7 +177,7 @@ void Server::HandleCreate(Connection& c, const Message& m) {
     c.Reply(CREATE_REPLY, {0});
     return;
   }
-  SDL_LockMutex(gamesMutex);
+  // The game is built and seated before it joins the list: until then nobody else can reach it.
   Game* game = new Game(name, lang.c_str(), folder);
   if (game->IsReady()) game->Init();
   // Refused unless its programs are ready and seat 0 is there to take: nothing of it has run,
@@ -155,7 +186,6 @@ void Server::HandleCreate(Connection& c, const Message& m) {
   if (!game->IsReady() || !first || first->GetKind() != PlayerComputer) {
     Trace(1, "game %s refused", name);
     delete game;
-    SDL_UnlockMutex(gamesMutex);
     c.Reply(CREATE_REPLY, {0});
     return;
   }
@@ -163,9 +193,10 @@ void Server::HandleCreate(Connection& c, const Message& m) {
   Set(reply, CREATE_REPLY, {1}).AddString(game->GetId());
   c.Reply(reply);
   game->join(0, &c.record, m.GetString(1));
-  games.push_back(game);
   c.record.game = game;
   c.seat = 0;
+  SDL_LockMutex(gamesMutex);
+  games.push_back(game);
   SDL_UnlockMutex(gamesMutex);
 }
 
@@ -175,6 +206,7 @@ void Server::HandleJoinStatus(Connection& c, const Message& m) {
   SDL_LockMutex(gamesMutex);
   for (Game* g : games) {
     if (!id || std::strcmp(g->GetId(), id) != 0) continue;
+    g->tableLock.Lock();
     for (int t = 0; t < g->GetNbTeams(); t++) {
       const Team* team = g->GetTeam(t);
       Message tm;
@@ -188,6 +220,7 @@ void Server::HandleJoinStatus(Connection& c, const Message& m) {
         c.Reply(pm);
       }
     }
+    g->tableLock.Unlock();
     break;
   }
   SDL_UnlockMutex(gamesMutex);
@@ -202,14 +235,16 @@ void Server::HandleJoin(Connection& c, const Message& m) {
   SDL_LockMutex(gamesMutex);
   for (Game* g : games) {
     if (!id || std::strcmp(g->GetId(), id) != 0) continue;
-    if (seat >= 0 && seat < g->GetNbPlayers() && g->join(seat, &c.record, m.GetString(2)) == 0) joined = g;
+    g->tableLock.Lock();
+    if (seat >= 0 && seat < g->GetNbPlayers() && g->join(seat, &c.record, m.GetString(2)) == 0) {
+      joined = g;
+      c.record.game = joined;
+      c.seat = seat;
+      Message m9000;
+      joined->SendToHumans(Set(m9000, PLAYER_JOINED, {seat}));
+    }
+    g->tableLock.Unlock();
     break;
-  }
-  if (joined) {
-    c.record.game = joined;
-    c.seat = seat;
-    Message m9000;
-    joined->SendToHumans(Set(m9000, PLAYER_JOINED, {seat}));
   }
   SDL_UnlockMutex(gamesMutex);
   c.Reply(JOIN_REPLY, {joined ? 1 : 0});
@@ -275,8 +310,10 @@ void Server::Handle(Connection& c, const Message& m) {
       if (!game) break;
       Message notice;
       Set(notice, MESSAGE, {1}).AddString("Server end game !!!");
+      game->tableLock.Lock();
       game->SendToHumans(notice);
       game->SendToHumans(Set(notice, END_GAME, {0}));
+      game->tableLock.Unlock();
       Leave(c);
       break;
     }
@@ -285,18 +322,18 @@ void Server::Handle(Connection& c, const Message& m) {
       if (!IsLoopback(c.peer)) break;
       c.Reply(QUIT, {0});
       Leave(c);
-      SDL_LockMutex(gamesMutex);
       quit = 1;
-      SDL_UnlockMutex(gamesMutex);
       c.ending = true;
       break;
     case EXIT:
       if (game) {
+        game->tableLock.Lock();
         const Player* p = game->GetPlayer(c.seat);
         const std::string text = std::string(p ? p->GetName() : "") + " a quitt\xe9 la partie !";
         Message notice;
         Set(notice, MESSAGE, {1}).AddString(text.c_str());
         game->SendToHumans(notice);
+        game->tableLock.Unlock();
         Leave(c);
       }
       c.ending = true;

@@ -44,9 +44,15 @@ int Container::SortedPosition(const Card* card) const {
   return 0;
 }
 
-int Container::Mix() {
+int Container::Mix() { return Shuffle(RandomBelow); }
+
+int Container::Mix(RandomGenerator& random) {
+  return Shuffle([&random](int bound) { return random.Below(bound); });
+}
+
+int Container::Shuffle(const std::function<int(int)>& below) {
   // Fisher-Yates: every order equally likely.
-  for (int i = GetSize() - 1; i > 0; i--) std::swap(cards[i], cards[RandomBelow(i + 1)]);
+  for (int i = GetSize() - 1; i > 0; i--) std::swap(cards[i], cards[below(i + 1)]);
   return 1;
 }
 

@@ -2,9 +2,11 @@
 // first. Kind, owner, position, rotation and visibility are only passed on to the clients.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "server/card.h"
+#include "server/random.h"
 #include "server/vec3i.h"
 
 // Kinds of container as the client knows them.
@@ -43,12 +45,15 @@ class Container {
   // Where to insert the card to keep the container in descending order (greatest first): after
   // every greater card, before equal and smaller ones.
   int SortedPosition(const Card* card) const;
-  // Fair shuffle with the server's generator. 1.
+  // Fair shuffle with the process generator, or with a game's. 1.
   int Mix();
+  int Mix(RandomGenerator& random);
   // Deletes every card.
   void DeleteAll();
 
  private:
+  int Shuffle(const std::function<int(int)>& below);
+
   int type;
   int player;
   int visible;

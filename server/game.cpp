@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <mutex>
 
 #include "common/message.h"
 #include "server/client_record.h"
@@ -12,7 +13,7 @@
 #include "server/server_frame.h"
 #include "server/trace.h"
 
-Game* CurrentGame = nullptr;
+thread_local Game* CurrentGame = nullptr;
 
 void Game::MakeCurrent() { CurrentGame = this; }
 
@@ -232,13 +233,23 @@ GameSemaphore::GameSemaphore(Game* g) : game(g) { SDL_SemWait(game->semaphore); 
 GameSemaphore::~GameSemaphore() { SDL_SemPost(game->semaphore); }
 
 std::string MakeGameId() {
+  // The last stamp given, in milliseconds since the epoch: a game made in the same millisecond
+  // as the one before takes the next millisecond, so that ids differ without waiting.
+  static std::mutex guard;
+  static int64_t lastStamp = 0;
   timeval now;
   gettimeofday(&now, nullptr);
+  int64_t stamp = static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_usec / 1000;
+  {
+    std::lock_guard<std::mutex> hold(guard);
+    if (stamp <= lastStamp) stamp = lastStamp + 1;
+    lastStamp = stamp;
+  }
+  const time_t seconds = static_cast<time_t>(stamp / 1000);
   tm local;
-  localtime_r(&now.tv_sec, &local);
+  localtime_r(&seconds, &local);
   char text[32];
   const size_t n = strftime(text, sizeof text, "%y%j%H%M%S", &local);
-  snprintf(text + n, sizeof text - n, "%03u", static_cast<unsigned>(now.tv_usec / 1000));
-  SDL_Delay(1);
+  snprintf(text + n, sizeof text - n, "%03u", static_cast<unsigned>(stamp % 1000));
   return text;
 }

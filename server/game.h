@@ -1,6 +1,7 @@
-// One running card table: the three programs of its rules script with their host records, the
+// One running card table: instances of the three programs of its rules script with their host records, the
 // containers and cards, teams and seats, dialog boxes, score history and the turn engine's state.
-// A game is used only under the server lock; its built-ins reach it through CurrentGame.
+// A game is used only under its table lock, by one thread at a time; its built-ins reach it
+// through CurrentGame, the running thread's game.
 #pragma once
 
 #include <memory>
@@ -9,11 +10,14 @@
 
 #include "server/container.h"
 #include "server/dialog.h"
+#include "server/random.h"
+#include "server/server_lock.h"
 #include "server/rules.h"
 #include "server/team.h"
 
 class Message;
-class Program;
+class ProgramInstance;
+struct CompiledScript;
 struct ClientRecord;
 struct SDL_semaphore;
 
@@ -33,7 +37,8 @@ struct SeatEntry {
 
 class Game {
  public:
-  // Builds the game and compiles the programs of "<folder>/games/<lang>/<scriptName>.pl".
+  // Builds the game on the programs of "<folder>/games/<lang>/<scriptName>.pl", compiled when
+  // no game has compiled that script as it now lies on disk.
   Game(const char* scriptName, const char* lang, const std::string& folder = ".");
   ~Game();
   Game(const Game&) = delete;
@@ -132,18 +137,24 @@ class Game {
   int cardWidth = 0;
   int cardHeight = 0;
   std::vector<ScoreRow> scoreRows;
+  // The game's own generator: the shuffles, cuts and getRand of its programs.
+  RandomGenerator random;
+  // Held by the thread that handles a message of the game or reads its table: whoever finds the
+  // game in the server's list may take it.
+  ServerMutex tableLock;
 
  private:
   void MakeCurrent();
   int GoStep(const Message* message, int seat, bool* computerNext);
   // Runs the program's LOOP (or OPEN) with the record when the game is ready and the program has it.
-  void RunEntry(Program* program, bool loop, int* record);
+  void RunEntry(ProgramInstance* instance, bool loop, int* record);
   void SendTable(ClientRecord* client, int seat);
 
   int programsReady = 0;
-  std::unique_ptr<Program> programInit;
-  std::unique_ptr<Program> programAction;
-  std::unique_ptr<Program> programAI;
+  std::shared_ptr<const CompiledScript> script;  // the programs, shared with the script's other games
+  std::unique_ptr<ProgramInstance> instanceInit;  // this game's data of each program
+  std::unique_ptr<ProgramInstance> instanceAction;
+  std::unique_ptr<ProgramInstance> instanceAI;
   std::unique_ptr<RuleInit> ruleInit;
   std::unique_ptr<RuleAction> ruleAction;
   std::unique_ptr<RuleAI> ruleAI;
@@ -165,9 +176,9 @@ class Game {
   friend class GameSemaphore;
 };
 
-// The game whose programs are running; the built-ins reach their table, and the records
-// ruleInit, ruleAction and ruleAI, through it. Valid only under the server lock.
-extern Game* CurrentGame;
+// The game whose programs the calling thread runs; the built-ins reach their table, and the
+// records ruleInit, ruleAction and ruleAI, through it.
+extern thread_local Game* CurrentGame;
 
 // INIT_PLAYER of a seat: its name, eye, target, angle and container. A seat gets it when it is
 // joined, and every human seat again when the scripts start a new series of turns.
@@ -185,6 +196,6 @@ class GameSemaphore {
   Game* game;
 };
 
-// The game id: local "%y%j%H%M%S" and the milliseconds "%03u", 14 characters; waits 1 ms so that
-// two ids made one after the other differ.
+// The game id: local "%y%j%H%M%S" and the milliseconds "%03u", 14 characters. Two ids made in
+// the same millisecond differ: the later one takes the millisecond after the earlier's.
 std::string MakeGameId();

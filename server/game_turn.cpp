@@ -37,13 +37,13 @@ void Game::StartDeal() {
   for (int i = 6; i < 29; i++) words[i] = 0;
   *ruleAI = RuleAI();
   ShowCurrentPlayer();
-  RunEntry(programAction.get(), false, ruleAction->Words());
+  RunEntry(instanceAction.get(), false, ruleAction->Words());
   Play();
 }
 
 void Game::Play() {
   MakeCurrent();
-  RunEntry(programAction.get(), true, ruleAction->Words());
+  RunEntry(instanceAction.get(), true, ruleAction->Words());
   // The seat to play is always a seat: a script may leave it out of range.
   const int n = GetNbPlayers();
   if (n > 0) ruleAction->player = ((ruleAction->player % n) + n) % n;
@@ -74,7 +74,7 @@ int Game::PlayAI() {
   A.variable4 = R.variable4;
   A.variable5 = R.variable5;
   MakeCurrent();
-  RunEntry(programAI.get(), true, ruleAI->Words());
+  RunEntry(instanceAI.get(), true, ruleAI->Words());
   R.card = A.result;
   R.container = A.container;
   R.clic = A.clic;

@@ -12,13 +12,14 @@
 #include "server/client_record.h"
 #include "server/game.h"
 #include "server/server_frame.h"
-#include "server/server_lock.h"
 #include "server/trace.h"
 
 namespace {
 
-// A restarted server may find its port still held for a moment by the one it replaces.
-constexpr int BindAttempts = 30;
+// A restarted server may find its port still held for a moment by the one it replaces, which
+// closes its listener as soon as the connection that wakes it after its quit arrives. A port held
+// longer than that belongs to another program.
+constexpr int BindAttempts = 10;
 constexpr int BindRetryMs = 100;
 
 // A language code goes into file names: a short word of letters, else "fr".
@@ -82,19 +83,23 @@ bool Server::IsListed(const char* name) const {
   return false;
 }
 
-bool Server::QuitRequested() {
-  SDL_LockMutex(gamesMutex);
-  const bool q = quit != 0;
-  SDL_UnlockMutex(gamesMutex);
-  return q;
-}
+bool Server::QuitRequested() { return quit.load() != 0; }
 
 int Server::Run() {
+  int error = 0;
   for (int attempt = 0; attempt < BindAttempts && listener == INVALID_SOCKET; attempt++) {
     if (attempt) SDL_Delay(BindRetryMs);
-    listener = ListenLoopback(port, 1);
+    listener = ListenLoopback(port, SOMAXCONN);
+    error = errno;
+    if (listener == INVALID_SOCKET && error != EADDRINUSE) break;  // waiting would not help
   }
-  if (listener == INVALID_SOCKET) return -1;
+  if (listener == INVALID_SOCKET) {
+    if (error == EADDRINUSE)
+      std::fprintf(stderr, "server: port %d of 127.0.0.1 is taken by another program; not started\n", port);
+    else
+      std::fprintf(stderr, "server: cannot listen on port %d of 127.0.0.1: %s\n", port, std::strerror(error));
+    return -1;
+  }
   listeningPort = SocketLocalPort(listener);
 
   while (!QuitRequested()) {
@@ -110,7 +115,6 @@ int Server::Run() {
       continue;
     }
     if (SetNoDelay(s) != 0) Trace(1, "TCP_NODELAY failed");
-    SDL_Delay(100);
     ReapFinishedThreads();
 
     ClientThreadRecord* record = new ClientThreadRecord;
@@ -156,7 +160,7 @@ void Server::ReapFinishedThreads() {
 
 void Server::Teardown() {
   // Wake every client thread: its read fails, it leaves its game and ends. They are joined
-  // without the server lock, which they need to finish.
+  // without the games list's lock, which they need to finish.
   std::vector<ClientThreadRecord*> records;
   SDL_LockMutex(clientsMutex);
   for (ClientThreadRecord* r : clientThreads)
@@ -167,12 +171,10 @@ void Server::Teardown() {
     SDL_WaitThread(r->thread, nullptr);
     delete r;
   }
-  ServerLock().Lock();
   SDL_LockMutex(gamesMutex);
   for (Game* g : games) delete g;
   games.clear();
   SDL_UnlockMutex(gamesMutex);
-  ServerLock().Unlock();
 }
 
 int Server::ClientThreadEntry(void* data) {

@@ -72,7 +72,7 @@ class Server {
   std::string lang;
   std::vector<std::string> scripts;
   bool scriptListFound = false;
-  int quit = 0;  // under gamesMutex
+  std::atomic<int> quit{0};  // read by every connection's thread between its messages
   std::vector<ClientThreadRecord*> clientThreads;  // under clientsMutex
   std::vector<Game*> games;                        // under gamesMutex, in creation order
   SDL_mutex* gamesMutex;

@@ -19,7 +19,7 @@ int ServerFrameTextSize(const Message& message) {
 
 namespace {
 
-ServerFrameBatch* openBatch = nullptr;  // under the server lock
+thread_local ServerFrameBatch* openBatch = nullptr;  // the calling thread's
 
 // A failed or late send: nothing more goes to the connection, and its thread reads EXIT.
 void GiveUp(ClientRecord* client) {
@@ -51,6 +51,7 @@ ServerFrameBatch::~ServerFrameBatch() {
 
 void ServerFrameBatch::Flush() {
   for (ClientRecord* client : waiting) {
+    std::lock_guard<std::mutex> hold(client->sending);
     const std::string& out = client->outbox;
     if (!client->dead &&
         SendAllWithin(client->socket, out.data(), static_cast<int>(out.size()), ServerSendTimeoutMs) < 0)
@@ -61,7 +62,9 @@ void ServerFrameBatch::Flush() {
 }
 
 int ServerWrite(ClientRecord* client, const Message& message) {
-  if (!client || client->dead || client->socket == INVALID_SOCKET) return -1;
+  if (!client) return -1;
+  std::lock_guard<std::mutex> hold(client->sending);
+  if (client->dead || client->socket == INVALID_SOCKET) return -1;
   const int count = message.GetCount();
   bool mend = false;
   for (int i = 0; i < count && !mend; i++) mend = TextNeedsMending(message.GetString(i), i == count - 1);
@@ -78,6 +81,11 @@ int ServerWrite(ClientRecord* client, const Message& message) {
   if (length > ServerFrameBufferSize) return -1;
   if (openBatch) {
     if (client->outbox.empty()) openBatch->waiting.push_back(client);
+    AppendFrame(&client->outbox, *out, length);
+    return 0;
+  }
+  if (!client->outbox.empty()) {
+    // Another thread's batch holds frames for the connection: this one goes after them.
     AppendFrame(&client->outbox, *out, length);
     return 0;
   }

@@ -24,8 +24,10 @@ int ServerWrite(ClientRecord* client, const Message& message);
 // While a batch is open, ServerWrite keeps each connection's frames in order in its outbox, and
 // the batch sends every outbox with one send when it is flushed or ends: one system call and one
 // wake-up of the peer per connection and handled message, not one per frame. The deadline, the
-// dead marking and the checks stay those of ServerWrite. One batch at a time, opened and flushed
-// by the thread that holds the server lock, so writes to a connection never interleave.
+// dead marking and the checks stay those of ServerWrite. One batch per thread at a time; a
+// connection's frames and sends are guarded by its record's lock, so writes to it never interleave,
+// and a frame written without a batch while another thread's batch holds frames for the connection
+// joins them, in order.
 class ServerFrameBatch {
  public:
   ServerFrameBatch();

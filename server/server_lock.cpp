@@ -63,7 +63,3 @@ void ServerMutex::CallNext() {
   next->wake.notify_one();  // under the guard: the waiter may return as soon as it is released
 }
 
-ServerMutex& ServerLock() {
-  static ServerMutex lock;
-  return lock;
-}

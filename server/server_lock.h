@@ -1,6 +1,5 @@
-// The server lock, which serialises the handling of every message of every server of the
-// process: the rules language keeps its working state in process-wide globals, and one frame's
-// sends to a connection must not interleave with another's.
+// A game's table lock, which serialises the handling of the messages of one game: its seats'
+// threads, and those that read its table for a list or a join, take it in turn.
 #pragma once
 
 #include <atomic>
@@ -43,4 +42,3 @@ class ServerMutex {
   std::deque<Waiter*> waiters;  // asleep, in the order they are woken
 };
 
-ServerMutex& ServerLock();

@@ -1,6 +1,6 @@
-// Our DEFLATE decoder against zlib's inflate on the same level-6 raw streams: a few MB of
-// text-like and of binary data made at run time. Prints the output rate of each (best of
-// several runs, processor time) and our rate over zlib's.
+// Our DEFLATE decoder against zlib's inflate and libdeflate's decompressor on the same level-6
+// raw streams: a few MB of text-like and of binary data made at run time. Prints the output
+// rate of each (best of several runs, processor time) and our rate over each reference's.
 #include <zlib.h>
 
 #include <cstdio>
@@ -8,9 +8,9 @@
 
 #include "bench/bench_timing.h"
 #include "common/deflate.h"
+#include "tests/common/libdeflate_oracle.h"
 #include "tests/common/sample_data.h"
 #include "tests/common/zlib_oracle.h"
-
 
 namespace {
 
@@ -43,26 +43,38 @@ int main() {
   const Set sets[] = {{"text", TextLikeData(6 << 20, 1)}, {"binary", BinaryLikeData(6 << 20, 2)}};
   z_stream zs{};
   if (inflateInit2(&zs, -15) != Z_OK) return 1;
-  double oursTotal = 0, zlibTotal = 0, bytesTotal = 0;
-  std::printf("%-8s %9s %9s %11s %11s %7s\n", "data", "MB", "packed", "ours MB/s", "zlib MB/s", "ratio");
+  libdeflate_decompressor* ld = libdeflate_alloc_decompressor();
+  if (!ld) return 1;
+  double oursTotal = 0, zlibTotal = 0, libdeflateTotal = 0, bytesTotal = 0;
+  std::printf("%-8s %7s %7s %10s %10s %10s %8s %8s\n", "data", "MB", "packed", "ours MB/s", "zlib MB/s",
+              "ldfl MB/s", "vs zlib", "vs ldfl");
+  const auto row = [](const char* name, double mb, const char* packed, double ours, double zlib, double libdeflate) {
+    std::printf("%-8s %7.2f %7s %10.1f %10.1f %10.1f %8.2f %8.2f\n", name, mb, packed, mb / ours, mb / zlib,
+                mb / libdeflate, zlib / ours, libdeflate / ours);
+  };
   for (const Set& set : sets) {
     const std::vector<uint8_t> packed = ZlibDeflateRaw(set.data, 6);
-    std::vector<uint8_t> ours(set.data.size()), theirs(set.data.size());
-    if (!OursDecode(packed, &ours) || ours != set.data || !ZlibDecode(&zs, packed, &theirs) || theirs != set.data) {
+    std::vector<uint8_t> ours(set.data.size()), theirs(set.data.size()), libdeflates(set.data.size());
+    if (!OursDecode(packed, &ours) || ours != set.data || !ZlibDecode(&zs, packed, &theirs) || theirs != set.data ||
+        !LibdeflateInflateRaw(ld, packed.data(), packed.size(), &libdeflates) || libdeflates != set.data) {
       std::printf("%s: decoded bytes differ\n", set.name);
       return 1;
     }
     const double oursSeconds = BestSeconds(kRuns, [&] { OursDecode(packed, &ours); });
     const double zlibSeconds = BestSeconds(kRuns, [&] { ZlibDecode(&zs, packed, &theirs); });
+    const double libdeflateSeconds =
+        BestSeconds(kRuns, [&] { LibdeflateInflateRaw(ld, packed.data(), packed.size(), &libdeflates); });
     const double mb = set.data.size() / 1e6;
-    std::printf("%-8s %9.2f %9.2f %11.1f %11.1f %7.2f\n", set.name, mb, packed.size() / 1e6, mb / oursSeconds,
-                mb / zlibSeconds, zlibSeconds / oursSeconds);
+    char packedMb[16];
+    std::snprintf(packedMb, sizeof packedMb, "%.2f", packed.size() / 1e6);
+    row(set.name, mb, packedMb, oursSeconds, zlibSeconds, libdeflateSeconds);
     oursTotal += oursSeconds;
     zlibTotal += zlibSeconds;
+    libdeflateTotal += libdeflateSeconds;
     bytesTotal += mb;
   }
   inflateEnd(&zs);
-  std::printf("%-8s %9.2f %9s %11.1f %11.1f %7.2f\n", "all", bytesTotal, "", bytesTotal / oursTotal,
-              bytesTotal / zlibTotal, zlibTotal / oursTotal);
+  libdeflate_free_decompressor(ld);
+  row("all", bytesTotal, "", oursTotal, zlibTotal, libdeflateTotal);
   return 0;
 }

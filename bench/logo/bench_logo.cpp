@@ -1,8 +1,8 @@
 // The logo intro's frames at 1024x768 on the headless GL context (llvmpipe, its default
 // threads): whole frames mid-spin with 15 bolts alive, each layer alone beside an empty frame
-// (clear and present) and the stars alone, and the time LogoInit takes. Wall-clock times, and the
+// (clear and present) and the stars alone, and the time LogoInit takes. Wall-clock times, the
 // processor time of the calling thread (the vertex stage, triangle set-up and binning that llvmpipe
-// does there; its own threads rasterize).
+// does there; its own threads rasterize), and the fragments of one frame of each.
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,6 +21,7 @@
 #include "platform/gfx/headless_gl.h"
 #include "tests/render/recording_renderer.h"
 #include "bench/bench_timing.h"
+#include "bench/fragment_count.h"
 
 namespace {
 
@@ -34,6 +35,7 @@ double Milliseconds(Clock::duration d) { return std::chrono::duration<double, st
 
 struct Figures {
   double median, p95, cpuMedian;
+  double screens;  // fragment shader invocations of one frame, as a multiple of the screen
 };
 double Median(std::vector<double>& v) {
   std::sort(v.begin(), v.end());
@@ -51,8 +53,12 @@ Figures Frames(unsigned layers) {
     samples.push_back(Milliseconds(Clock::now() - start));
     cpu.push_back((CpuSeconds() - cpuStart) * 1e3);
   }
+  FragmentCounter fragments;
+  fragments.Begin();
+  LogoStep(kFrozenStep, layers);
+  const double screens = static_cast<double>(fragments.End().invocations) / (static_cast<double>(kWidth) * kHeight);
   const double median = Median(samples);
-  return {median, samples[samples.size() * 95 / 100], Median(cpu)};
+  return {median, samples[samples.size() * 95 / 100], Median(cpu), screens};
 }
 
 }  // namespace
@@ -92,8 +98,8 @@ int main() {
   std::printf("  LogoInit:             %.1f ms\n", initMs);
   const Figures full = Frames(kAllLayers);
   const Figures empty = Frames(0);
-  std::printf("  full intro frame:     median %.3f ms, p95 %.3f ms (calling thread: median %.3f ms)\n", full.median,
-              full.p95, full.cpuMedian);
+  std::printf("  full intro frame:     median %.3f ms, p95 %.3f ms (calling thread: median %.3f ms), %.2fx the screen in fragments\n",
+              full.median, full.p95, full.cpuMedian, full.screens);
   std::printf("  empty frame:          median %.3f ms, p95 %.3f ms (calling thread: median %.3f ms)\n", empty.median,
               empty.p95, empty.cpuMedian);
   const struct {
@@ -102,16 +108,17 @@ int main() {
   } layers[] = {{"stars", kLayerStars},   {"solid logo", kLayerSolid}, {"echoes", kLayerEchoes}, {"bolts", kLayerBolts},
                 {"light shafts", kLayerShafts}, {"glow", kLayerGlow},  {"fade", kLayerFade}};
   double sum = 0;
-  std::vector<double> above, aboveCpu;
+  std::vector<double> above, aboveCpu, screens;
   for (const auto& l : layers) {
     const Figures f = Frames(l.layer);
     above.push_back(std::max(0.0, f.median - empty.median));
     aboveCpu.push_back(std::max(0.0, f.cpuMedian - empty.cpuMedian));
+    screens.push_back(f.screens);
     sum += above.back();
   }
   for (size_t i = 0; i < above.size(); ++i)
-    std::printf("  %-20s +%.3f ms over empty (%.0f%% of the layers; calling thread +%.3f ms)\n", layers[i].name,
-                above[i], sum > 0 ? 100.0 * above[i] / sum : 0.0, aboveCpu[i]);
+    std::printf("  %-20s +%.3f ms over empty (%.0f%% of the layers; calling thread +%.3f ms), %.2fx the screen\n",
+                layers[i].name, above[i], sum > 0 ? 100.0 * above[i] / sum : 0.0, aboveCpu[i], screens[i]);
   LogoRelease();
   r.FreeVideo();
   return 0;

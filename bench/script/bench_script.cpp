@@ -1,6 +1,7 @@
 // The rules-script interpreter against Lua 5.4 on the same small programs: a counting loop
 // with arithmetic, recursive fib, a scan of an array with a comparison, many calls of a small
-// function. Prints each time (processor time, the best of seven runs in each of three rounds
+// function, and the legal cards of a belote hand for a trick (follow suit, else trump and
+// overtrump unless the partner is master) over 20,000 hands. Prints each time (processor time, the best of seven runs in each of three rounds
 // that alternate Lua and ours, so that a busy moment of the machine weighs on neither alone)
 // and our time over Lua's.
 
@@ -27,7 +28,20 @@ const char kScript[] =
     "a[i]=i*7919%1000;\n}\nvoid LOOP()\n{\nint p;\nint i;\nc=0;\nfor (p=0;p<2000;p++)\n{\n"
     "for (i=0;i<1000;i++)\n{\nif (a[i]>500)\nc++;\n}\n}\nreturn c;\n}\n}\n"
     "programCalls\n{\nint r;\nint add(int x, int y)\n{\nreturn x+y;\n}\nvoid LOOP()\n{\n"
-    "int i;\nfor (i=0;i<1000000;i++)\nr=add(i,3);\nreturn r;\n}\n}\n";
+    "int i;\nfor (i=0;i<1000000;i++)\nr=add(i,3);\nreturn r;\n}\n}\n"
+    "programLegal\n{\nint suit[8];\nint rank[8];\nint legal[8];\n"
+    "int scan(int led, int trump, int best, int partner)\n{\nint k;\nint n;\nint hasLed;\n"
+    "int hasTrump;\nint over;\nhasLed=0;\nhasTrump=0;\nover=0;\nfor (k=0;k<8;k++)\n{\n"
+    "if (suit[k]==led)\nhasLed=1;\nif (suit[k]==trump)\n{\nhasTrump=1;\nif (rank[k]>best)\n"
+    "over=1;\n}\n}\nn=0;\nfor (k=0;k<8;k++)\n{\nlegal[k]=0;\nif (hasLed==1)\n{\n"
+    "if (suit[k]==led)\n{\nif (led!=trump)\nlegal[k]=1;\nelse\n{\nif (over==0)\nlegal[k]=1;\n"
+    "else\n{\nif (rank[k]>best)\nlegal[k]=1;\n}\n}\n}\n}\nelse\n{\nif (partner==1)\n"
+    "legal[k]=1;\nelse\n{\nif (hasTrump==1)\n{\nif (suit[k]==trump)\n{\nif (over==0)\n"
+    "legal[k]=1;\nelse\n{\nif (rank[k]>best)\nlegal[k]=1;\n}\n}\n}\nelse\nlegal[k]=1;\n}\n}\n"
+    "n=n+legal[k];\n}\nreturn n;\n}\n"
+    "void LOOP()\n{\nint h;\nint k;\nint total;\ntotal=0;\nfor (h=0;h<20000;h++)\n{\n"
+    "for (k=0;k<8;k++)\n{\nsuit[k]=(h*7+k*3)%4;\nrank[k]=(h*5+k*11)%8;\n}\n"
+    "total=total+scan(h%4,(h/4)%4,h%8,(h/32)%2);\n}\nreturn total;\n}\n}\n";
 
 const char kLua[] =
     "local function t(f) local best, v = 1e9, 0 for k = 1, 7 do local c = os.clock() v = f() "
@@ -41,7 +55,19 @@ const char kLua[] =
     "if a[i] > 500 then c = c + 1 end end end return c end))\n"
     "local function add(x, y) return x + y end\n"
     "print('calls', t(function() local r = 0 for i = 0, 999999 do r = add(i, 3) end "
-    "return r end))\n";
+    "return r end))\n"
+    "local suit, rank, legal = {}, {}, {}\n"
+    "local function scan(led, trump, best, partner) local hasLed, hasTrump, over = 0, 0, 0 "
+    "for k = 0, 7 do if suit[k] == led then hasLed = 1 end if suit[k] == trump then hasTrump = 1 "
+    "if rank[k] > best then over = 1 end end end local n = 0 for k = 0, 7 do legal[k] = 0 "
+    "if hasLed == 1 then if suit[k] == led then if led ~= trump then legal[k] = 1 "
+    "elseif over == 0 then legal[k] = 1 elseif rank[k] > best then legal[k] = 1 end end "
+    "elseif partner == 1 then legal[k] = 1 elseif hasTrump == 1 then if suit[k] == trump then "
+    "if over == 0 then legal[k] = 1 elseif rank[k] > best then legal[k] = 1 end end "
+    "else legal[k] = 1 end n = n + legal[k] end return n end\n"
+    "print('legal', t(function() local total = 0 for h = 0, 19999 do for k = 0, 7 do "
+    "suit[k] = (h * 7 + k * 3) % 4 rank[k] = (h * 5 + k * 11) % 8 end "
+    "total = total + scan(h % 4, (h // 4) % 4, h % 8, (h // 32) % 2) end return total end))\n";
 
 struct Result {
   double seconds;
@@ -99,10 +125,12 @@ void KeepBest(Result* best, const Result& result) {
 }  // namespace
 
 int main() {
-  const char* const names[] = {"count", "fib", "scan", "calls"};
-  const char* const blocks[] = {"programCount", "programFib", "programScan", "programCalls"};
+  constexpr int kPrograms = 5;
+  const char* const names[kPrograms] = {"count", "fib", "scan", "calls", "legal"};
+  const char* const blocks[kPrograms] = {"programCount", "programFib", "programScan", "programCalls",
+                                         "programLegal"};
   std::map<std::string, Result> lua;
-  Result best[4];
+  Result best[kPrograms];
   for (Result& result : best) result = {1e9, 0};
   for (int round = 0; round < 3; ++round) {
     for (const auto& entry : RunLua()) {
@@ -110,11 +138,11 @@ int main() {
       if (found == lua.end()) lua[entry.first] = entry.second;
       else KeepBest(&found->second, entry.second);
     }
-    for (int i = 0; i < 4; ++i) KeepBest(&best[i], RunOurs(blocks[i]));
+    for (int i = 0; i < kPrograms; ++i) KeepBest(&best[i], RunOurs(blocks[i]));
   }
   if (lua.empty()) std::printf("lua5.4 is not installed: our times only\n");
   std::printf("%-8s %12s %12s %8s   %s\n", "program", "ours (s)", "lua (s)", "ratio", "result");
-  for (int i = 0; i < 4; ++i) {
+  for (int i = 0; i < kPrograms; ++i) {
     const Result& ours = best[i];
     auto reference = lua.find(names[i]);
     if (reference == lua.end()) {

@@ -7,9 +7,13 @@
 // sends a frame and a thread that writes it straight back, over loopback; the floor that the
 // machine's TCP and scheduling set under that load. The clients send each frame with one send
 // and read through a buffer, so that the figures are the server's, not the client's.
+// Then the server's memory per started game of the shipped belote and tarot: the growth of the
+// process's resident set while 100 clients each create and start a game, against the growth while
+// as many clients only connect and read the script list (the reference: a connection's cost).
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -235,6 +239,36 @@ Result EchoReference(int n, int roundsEach) {
   return Merged(us, seconds);
 }
 
+// The process's resident set in bytes.
+long ResidentBytes() {
+  long pages = 0, resident = 0;
+  std::ifstream statm("/proc/self/statm");
+  statm >> pages >> resident;
+  return resident * sysconf(_SC_PAGESIZE);
+}
+
+// Resident growth per connection that only reads the script list, and per game started on such
+// a connection (its first hint received), for `count` clients of the script.
+std::pair<double, double> MemoryPerGame(int port, const char* script, int count) {
+  std::vector<std::unique_ptr<Connection>> clients;
+  const long before = ResidentBytes();
+  for (int i = 0; i < count; i++) {
+    clients.emplace_back(new Connection(ConnectLoopback(port)));
+    clients.back()->Send(SCRIPT_REQUEST);
+    PlayUntil(*clients.back(), SCRIPT_REPLY_END);
+  }
+  const long connected = ResidentBytes();
+  for (auto& c : clients) {
+    c->Send(CREATE_REQUEST, {script, "bench"});
+    c->Send(START_REQUEST);
+    PlayUntil(*c, START_REPLY);
+  }
+  const long started = ResidentBytes();
+  for (auto& c : clients) c->Send(EXIT);
+  clients.clear();
+  return {static_cast<double>(connected - before) / count, static_cast<double>(started - connected) / count};
+}
+
 }  // namespace
 
 int main() {
@@ -244,7 +278,10 @@ int main() {
   mkdir((folder + "/games").c_str(), 0755);
   mkdir((folder + "/games/fr").c_str(), 0755);
   std::ofstream(folder + "/games/fr/ronde.pl", std::ios::binary) << Script();
-  std::ofstream(folder + "/server_listscripts_fr.txt", std::ios::binary) << "ronde\r\n";
+  std::ofstream(folder + "/server_listscripts_fr.txt", std::ios::binary) << "ronde\r\nbelote\r\ntarot\r\n";
+  for (const char* shipped : {"belote", "tarot"})
+    std::ofstream(folder + "/games/fr/" + shipped + ".pl", std::ios::binary)
+        << std::ifstream(std::string(GAME_FOLDER) + "/games/fr/" + shipped + ".pl", std::ios::binary).rdbuf();
 
   Server server(0, folder);
   std::thread run([&] { server.Run(); });
@@ -260,6 +297,15 @@ int main() {
            r.first.actionsPerSecond, r.first.p50us, r.first.p99us);
     printf("%2d games: action to the next hint                           p50 %8.1f us  p99 %8.1f us\n", games,
            r.second.p50us, r.second.p99us);
+  }
+
+  for (const char* script : {"belote", "tarot"}) {
+    // The first game compiles the script's programs, which every later game shares.
+    const auto first = MemoryPerGame(port, script, 1);
+    const auto memory = MemoryPerGame(port, script, 100);
+    printf("%s: server memory per started game %8.1f KB (reference: per connection %8.1f KB); the first game"
+           " with the compilation %8.1f KB\n",
+           script, memory.second / 1024, memory.first / 1024, first.second / 1024);
   }
 
   Connection quit(ConnectLoopback(port));

@@ -3,8 +3,8 @@
 // connection, event queue, move manager and table, then the table model, the seat plates with
 // the ring, the markers and the cards drawn frame after frame. Beside it, in the same run, a
 // frame that only clears and presents, and one picking pass (PickCard and PickContainer). Wall-clock
-// times, and the processor time of the calling thread (the vertex stage, triangle set-up and binning
-// that llvmpipe does there; its own threads rasterize).
+// times, the processor time of the calling thread (the vertex stage, triangle set-up and binning
+// that llvmpipe does there; its own threads rasterize), and the fragments of one table frame.
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -35,6 +35,7 @@
 #include "tests/client_table/table_target.h"
 #include "tests/render/recording_renderer.h"
 #include "bench/bench_timing.h"
+#include "bench/fragment_count.h"
 
 namespace {
 
@@ -175,6 +176,10 @@ int main() {
     full.push_back(frame(true, &fullCpu));
     plain.push_back(frame(false, &plainCpu));
   }
+  FragmentCounter fragments;
+  fragments.Begin();
+  frame(true, nullptr);
+  const FragmentCount fullFragments = fragments.End();
   std::vector<double> picks;
   for (int i = 0; i < kPicks; ++i) {
     const auto start = Clock::now();
@@ -195,6 +200,13 @@ int main() {
   std::printf("  ratio (medians):    %.2f\n", f.median / p.median);
   std::printf("  llvmpipe threads:   %s, CPUs: %u\n", threads ? threads : "default",
               std::thread::hardware_concurrency());
+  if (fragments.Available()) {
+    const double screen = static_cast<double>(kWidth) * kHeight;
+    std::printf("  fragments a frame:  %.2f M, %.2fx the screen (fragment shader invocations); %.2fx past the depth test\n",
+                fullFragments.invocations * 1e-6, fullFragments.invocations / screen, fullFragments.passed / screen);
+  } else {
+    std::printf("  fragments a frame:  not counted, the context has no GL_ARB_pipeline_statistics_query\n");
+  }
   std::printf("  PickCard + PickContainer: median %.3f ms, p95 %.3f ms\n", k.median, k.p95);
 
   CNetwork::Disconnect();

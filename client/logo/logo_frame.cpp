@@ -164,6 +164,11 @@ bool LogoPollEvents() {
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
     if (event.type == SDL_KEYUP) return true;
+    if (event.type == SDL_QUIT) {
+      // Left queued for the client, which ends once the intro has.
+      SDL_PushEvent(&event);
+      return true;
+    }
   }
   return false;
 }

@@ -124,6 +124,8 @@ void LogoInitFrom(CRender* renderer, const LogoSources& sources) {
   scene.spin = 720.0f;
   scene.cameraZ = 3.0f * scene.intensity - 3.1f;
   scene.edgeBuffer = EdgeBuffer(renderer, scene.mesh, sources.glowScript);
+  scene.starField = BuildStarField(renderer);
+  scene.starGlow = MakeStarGlow(renderer);
   FrameTimer.Start();
   InitBolts(scene);
 }
@@ -139,6 +141,7 @@ void LogoRelease() {
     scene.mesh = nullptr;
   }
   FreeBuffer(scene.disc);
+  FreeBuffer(scene.starField);
   for (CObject3D& mesh : scene.materialMeshes) mesh.Clear();
   for (CVertexBuffer*& buffer : scene.materialBuffers) FreeBuffer(buffer);
   if (scene.renderer) {
@@ -146,6 +149,8 @@ void LogoRelease() {
       if (id >= 0) scene.renderer->ReleaseTexture(id);
       id = kNoTexture;
     }
+    if (scene.starGlow >= 0) scene.renderer->ReleaseTexture(scene.starGlow);
+    scene.starGlow = kNoTexture;
   }
   scene.boltStrip.Clear();
   delete g_scene;

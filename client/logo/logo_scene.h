@@ -57,6 +57,8 @@ struct LogoScene {
   CVertexBuffer* materialBuffers[kLogoMaterials] = {};  // null: nothing to draw for that material
   CVertexBuffer* edgeBuffer = nullptr;
   CVertexBuffer* disc = nullptr;
+  CVertexBuffer* starField = nullptr;  // every star's square; null: no stars drawn
+  TextureId starGlow = kNoTexture;      // the squares' alpha: the disc's fade from centre to rim
   TextureId textures[kLogoTextureCount] = {kNoTexture, kNoTexture, kNoTexture, kNoTexture, kNoTexture};
   int32_t boltRandom[kBoltRandomCount] = {};
   int32_t boltRandomIndex = 0;
@@ -83,14 +85,23 @@ LogoScene* CurrentLogoScene();
 // the chosen layers; true when the intro is over. A layer left out still leaves the render
 // states it would leave.
 bool LogoStep(float t, unsigned layers);
-// Empties the event queue up to a key release; true when one came.
+// Empties the event queue up to a key release or a quit (SDL_QUIT, left queued); true when one
+// came.
 bool LogoPollEvents();
 // The spin, intensity, camera depth and fade after t; sets done once the fade has ended.
 void AdvanceLogoTimeline(LogoScene& scene, float t);
 
 // Stars.
 void InitStars(LogoScene& scene);
+// Four corners a star with their texture coordinates and two triangles; null when it cannot be
+// made. Its positions and colours are written as the stars are drawn.
+CVertexBuffer* BuildStarField(CRender* renderer);
+// A white texture whose alpha falls from 1 at the centre to 0 at the edge's middle and beyond: the
+// intro draws lit, so a disc star's colour is the same lit colour at its centre and its rim, and
+// only its vertex alpha fades it.
+TextureId MakeStarGlow(CRender* renderer);
 void MoveStars(LogoScene& scene, float t);
+// Moves the stars, then draws the star field in one draw.
 void DrawStars(LogoScene& scene, float t);
 // The glow disc: a centre vertex and a ring of 32, drawn with additive blending.
 CVertexBuffer* BuildGlowDisc(CRender* renderer);

@@ -1,10 +1,15 @@
-// The logo intro's glow disc and its 1,500 stars: small glow discs drifting towards the camera
-// through the cube from -3 to 3, dimmer as they come out behind the logo's plane.
+// The logo intro's glow disc and its 1,500 stars: small glows drifting towards the camera
+// through the cube from -3 to 3, dimmer as they come out behind the logo's plane. The stars are
+// all in one buffer drawn at once, each a square whose texture fades its alpha from the centre
+// to nothing at the disc's radius, as the disc's vertex alpha does: a star is a few pixels across,
+// where 32 slivers around one centre would rasterize its middle 32 times.
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "client/logo/logo_scene.h"
 #include "lib3d/render/render.h"
+#include "lib3d/render/texture_manager.h"
 #include "lib3d/render/vertex_buffer.h"
 
 namespace {
@@ -15,6 +20,14 @@ constexpr float kPi = 3.1415927f;
 constexpr float kStarDepth = 3.0f;  // the stars fill [-3, 3) on each axis
 constexpr float kStarSpeed = 0.1f;
 constexpr float kStarSize = 0.02f;
+constexpr uint32_t kStarFieldFlags = MeshFlags::kColour | MeshFlags::kTexCoords;
+constexpr int kStarCorners = 4;
+constexpr int kStarGlowSize = 64;
+// The square's corners around a star, in units of the star's size, and their texture coordinates.
+struct StarCorner {
+  float x, y, u, v;
+};
+constexpr StarCorner kCorners[kStarCorners] = {{-1, -1, 0, 0}, {1, -1, 1, 0}, {1, 1, 1, 1}, {-1, 1, 0, 1}};
 
 float StarCoordinate() { return static_cast<float>((std::rand() % 1000 - 500) * 3.0 / 500.0); }
 
@@ -54,6 +67,43 @@ CVertexBuffer* BuildGlowDisc(CRender* renderer) {
   return disc;
 }
 
+CVertexBuffer* BuildStarField(CRender* renderer) {
+  CVertexBuffer* field = new CVertexBuffer;
+  field->SetRenderer(renderer);
+  field->flags = kStarFieldFlags;
+  if (field->Create(kLogoStarCount * kStarCorners, 6 * kLogoStarCount) < 0 || !field->vertexBuffer ||
+      !field->indexBuffer) {
+    field->Release();
+    delete field;
+    return nullptr;
+  }
+  field->LockVertices();
+  for (int star = 0; star < kLogoStarCount; ++star)
+    for (int c = 0; c < kStarCorners; ++c) field->SetUV0(star * kStarCorners + c, kCorners[c].u, kCorners[c].v);
+  field->UnlockVertices();
+  field->LockIndices();
+  for (int star = 0; star < kLogoStarCount; ++star) {
+    const uint16_t first = static_cast<uint16_t>(star * kStarCorners);
+    field->SetTriangle(2 * star, first, first + 1, first + 2);
+    field->SetTriangle(2 * star + 1, first, first + 2, first + 3);
+  }
+  field->UnlockIndices();
+  return field;
+}
+
+TextureId MakeStarGlow(CRender* renderer) {
+  std::vector<uint8_t> pixels(4 * kStarGlowSize * kStarGlowSize);
+  for (int y = 0; y < kStarGlowSize; ++y)
+    for (int x = 0; x < kStarGlowSize; ++x) {
+      const float dx = (x + 0.5f) * 2.0f / kStarGlowSize - 1.0f, dy = (y + 0.5f) * 2.0f / kStarGlowSize - 1.0f;
+      const float alpha = std::fmax(0.0f, 1.0f - std::sqrt(dx * dx + dy * dy));
+      uint8_t* p = &pixels[4 * (y * kStarGlowSize + x)];
+      p[0] = p[1] = p[2] = 255;
+      p[3] = static_cast<uint8_t>(std::lround(255.0f * alpha));
+    }
+  return renderer->CreateTexture(kStarGlowSize, pixels.data(), kStarGlowSize, kTextureAlpha | kTextureClamp);
+}
+
 void SetDiscCentre(CVertexBuffer* disc, float r, float g, float b, float a) {
   disc->LockVertices();
   disc->SetColor(0, r, g, b, a);
@@ -85,20 +135,29 @@ void MoveStars(LogoScene& scene, float t) {
 
 void DrawStars(LogoScene& scene, float t) {
   CRender* renderer = scene.renderer;
-  for (CVector3& star : scene.stars) {
-    star.z = WrapStarDepth(star.z - kStarSpeed * t);
-    if (!scene.disc) continue;
-    const float k = star.z < 0.0f ? 1.0f : std::fmax(0.0f, 1.0f - star.z / kStarDepth);
-    SetDiscCentre(scene.disc, 0.8f * k, 0.9f * k, k, k);
+  MoveStars(scene, t);
+  CVertexBuffer* field = scene.starField;
+  renderer->SetState(RS_DEPTH, RV_OFF);
+  if (field && field->LockVertices() >= 0) {
+    for (int star = 0; star < kLogoStarCount; ++star) {
+      const CVector3& p = scene.stars[star];
+      const float k = p.z < 0.0f ? 1.0f : std::fmax(0.0f, 1.0f - p.z / kStarDepth);
+      for (int c = 0; c < kStarCorners; ++c) {
+        const int i = star * kStarCorners + c;
+        field->SetPosition(i, p.x + kStarSize * kCorners[c].x, p.y + kStarSize * kCorners[c].y, p.z);
+        field->SetColor(i, 0.8f * k, 0.9f * k, k, k);
+      }
+    }
+    field->UnlockVertices();
     CMatrix world;
     world.SetIdentity();
-    world.Scale(kStarSize, kStarSize, kStarSize);
-    world.Translate(star.x, star.y, star.z);
-    DrawDisc(scene, world);
+    renderer->SetWorld(world);
+    renderer->SetState(RS_BLEND, RV_BLEND_ADD);
+    renderer->SetState(RS_TEXTURE0, RV_ON);
+    renderer->BindTexture(scene.starGlow);
+    renderer->currentMeshBuffer = field;
+    renderer->DrawMesh();
   }
-  if (scene.disc) return;
-  // The states the stars leave, also when no disc could be made.
-  renderer->SetState(RS_DEPTH, RV_OFF);
   renderer->SetState(RS_TEXTURE0, RV_OFF);
   renderer->SetState(RS_BLEND, RV_OFF);
 }

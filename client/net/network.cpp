@@ -8,9 +8,12 @@
 #include "client/net/event_manager.h"
 #include "common/game_port.h"
 #include "common/message.h"
+#include "common/protocol.h"
 #include "platform/sys/sockets.h"
 
 int ExchangeTimeoutMs = 5000;
+int SilenceBeforeProbeMs = 5000;
+int ProbeAnswerMs = 10000;
 
 namespace {
 SOCKET connection = INVALID_SOCKET;
@@ -19,11 +22,38 @@ std::atomic<int> mustQuit{0};
 std::atomic<int> stopping{0};
 void (*sendWatcher)(const Message&) = nullptr;
 
+// Whether the server answers a SCRIPT_REQUEST on a connection of its own within ProbeAnswerMs.
+// The wait is cut short, as answered, once the client disconnects.
+bool ServerAnswersProbe() {
+  const SOCKET probe = ConnectLoopback(GamePort());
+  if (probe == INVALID_SOCKET) return false;
+  bool answered = false;
+  Message request(SCRIPT_REQUEST, 0);
+  if (Message::Write(probe, &request) == 0) {
+    constexpr int kSliceMs = 100;
+    for (int waited = 0; waited < ProbeAnswerMs && !stopping.load(); waited += kSliceMs) {
+      const int ready = WaitReadable(probe, kSliceMs);
+      if (ready == 0) continue;
+      SetReceiveTimeout(probe, ProbeAnswerMs);
+      Message* reply = ready > 0 ? Message::Read(probe) : nullptr;
+      answered = reply != nullptr;
+      delete reply;
+      break;
+    }
+  }
+  closesocket(probe);
+  return answered || stopping.load();
+}
+
 // The receive loop. It is handed the socket rather than reading the global, which the main
-// thread changes when it disconnects.
+// thread changes when it disconnects. A server silent for SilenceBeforeProbeMs is probed; one
+// that does not answer the probe either (a frozen process) ends the connection as lost.
 int ReceiveLoop(void* data) {
   const SOCKET s = static_cast<SOCKET>(reinterpret_cast<intptr_t>(data));
   for (;;) {
+    const int ready = WaitReadable(s, SilenceBeforeProbeMs);
+    if (ready == 0 && ServerAnswersProbe()) continue;
+    if (ready <= 0) break;
     Message* message = Message::Read(s);
     if (!message) break;
     CEventManager::PostFromServer(message);
@@ -35,6 +65,7 @@ int ReceiveLoop(void* data) {
 
 bool CNetwork::Connect(const char*) {
   Disconnect();
+  mustQuit.store(0);
   const SOCKET s = ConnectLoopback(GamePort());
   if (s == INVALID_SOCKET) return false;
   SetNoDelay(s);  // a frame is two writes: the second must not wait for the first one's ACK
@@ -92,4 +123,4 @@ void CNetwork::GetLocalAddress(char* out) {
 bool CNetwork::MustQuit() { return mustQuit.load() != 0; }
 bool CNetwork::IsConnected() { return connection != INVALID_SOCKET; }
 bool CNetwork::IsThreadRunning() { return receiveThread != nullptr; }
-void CNetwork::ClearMustQuitForTest() { mustQuit.store(0); }
+void CNetwork::ClearMustQuit() { mustQuit.store(0); }

@@ -8,6 +8,13 @@ class Message;
 // How long a read on the main thread (the request and answer exchanges before the receive
 // thread runs) waits for the server before it counts as no message: 5 s (tests shorten it).
 extern int ExchangeTimeoutMs;
+// While the receive thread runs, a server silent for SilenceBeforeProbeMs (5 s) is asked for its
+// script list on a connection of its own: any running server answers that at once, from the list
+// it read at its start and without waiting for a game (a computer seat's turn holds the games,
+// not the list). No answer within ProbeAnswerMs (10 s: room for a machine that is loaded, and for
+// the sanitizer build) ends the game connection as lost, as a closed one does. Tests shorten both.
+extern int SilenceBeforeProbeMs;
+extern int ProbeAnswerMs;
 
 class CNetwork {
  public:
@@ -36,11 +43,10 @@ class CNetwork {
   // This machine's address as the client connects to it: "127.0.0.1" (out holds 256 bytes).
   static void GetLocalAddress(char* out);
 
-  // Set when a send failed or the server closed the connection; never cleared.
+  // Set when a send failed or the server closed the connection or stopped answering; cleared by
+  // the next Connect, or once the lost connection has been served (ClearMustQuit).
   static bool MustQuit();
   static bool IsConnected();
   static bool IsThreadRunning();
-  // Clears the must-quit flag: for tests only, which play several connections' lives in one
-  // process.
-  static void ClearMustQuitForTest();
+  static void ClearMustQuit();
 };

@@ -37,6 +37,10 @@ void CObjectMesh::Draw() {
     built = 1;
   }
   CObject::renderer->SetWorld(PoseMatrix(GetPosition(), GetOrientation()));
+  // A model is closed and wound outwards: its back faces (the table's underside, the inside of
+  // its rail and apron) lie behind its front and are culled, whatever culling the last frame's
+  // texts left, instead of being rasterized under the felt.
+  CObject::renderer->SetState(RS_CULL, RV_CULL_CCW);
   for (int32_t i = 0; i < NodeCount(); ++i) DrawBuffer(CObject::renderer, NodeAt(i)->buffer);
 }
 

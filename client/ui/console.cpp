@@ -3,29 +3,52 @@
 
 #include <SDL.h>
 
+#include <cstdio>
+
 #include "client/net/network.h"
 #include "common/message.h"
 #include "lib3d/render/renderer.h"
 #include "common/protocol.h"
 
+const char* const kConsoleFontFile = "data/fonts/vagron.TTF";
+
 namespace {
-const char* kConsoleFont = "data/fonts/vagron.TTF";
 const size_t kMaxInput = 64;
+
+CConsole* liveConsole = nullptr;
+// Notices told before the console was made.
+std::vector<std::string>& PendingNotices() {
+  static std::vector<std::string> pending;
+  return pending;
+}
 }  // namespace
+
+void CConsole::Notice(const char* text) {
+  std::fprintf(stderr, "Pelmora: %s\n", text ? text : "");
+  if (liveConsole)
+    liveConsole->AddMessage(text);
+  else
+    PendingNotices().push_back(text ? text : "");
+}
 
 CConsole::CConsole(CRenderer* renderer, int shownLines) : shownLines_(shownLines), renderer_(renderer) {
   InitTrueType();
-  messageFont_.Open(kConsoleFont, 15);
-  inputFont_.Open(kConsoleFont, 15);
+  messageFont_.Open(kConsoleFontFile, 15);
+  inputFont_.Open(kConsoleFontFile, 15);
   messageFont_.textColor[0] = 1; messageFont_.textColor[1] = 1; messageFont_.textColor[2] = 0.5f;
   inputFont_.textColor[0] = 1; inputFont_.textColor[1] = 1; inputFont_.textColor[2] = 0;
   messageFont_.shadowX = messageFont_.shadowY = 1;
   inputFont_.shadowX = inputFont_.shadowY = 1;
   messageFont_.SetRenderer(renderer);
   inputFont_.SetRenderer(renderer);
+  liveConsole = this;
+  std::vector<std::string> pending;
+  pending.swap(PendingNotices());
+  for (const std::string& notice : pending) AddMessage(notice.c_str());
 }
 
 CConsole::~CConsole() {
+  if (liveConsole == this) liveConsole = nullptr;
   messageFont_.Free();
   inputFont_.Free();
 }

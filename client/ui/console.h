@@ -11,6 +11,9 @@
 union SDL_Event;
 class CRenderer;
 
+// The console's font file (the widgets' font under another name).
+extern const char* const kConsoleFontFile;
+
 class CConsole {
  public:
   CConsole(CRenderer* renderer, int shownLines);
@@ -19,6 +22,9 @@ class CConsole {
   CConsole& operator=(const CConsole&) = delete;
 
   void AddMessage(const char* text);
+  // A notice of the program about itself (a data file it cannot read, a capture it cannot
+  // write): on standard error at once, and a line of the console, now or once one is made.
+  static void Notice(const char* text);
   void HandleKey(SDL_Event* event);
   void Draw();
 

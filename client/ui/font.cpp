@@ -6,6 +6,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <set>
+#include <string>
+
+#include "client/ui/console.h"
 
 #include "lib3d/render/render.h"
 #include "lib3d/render/render_state.h"
@@ -18,6 +22,24 @@ int openFonts = 0;
 int nextSpriteId = 0;
 
 const int kMaxTextLength = 255;
+
+// Font files already reported as missing: each is told once, not at every label that opens it.
+std::set<std::string>& ReportedFonts() {
+  static std::set<std::string> reported;
+  return reported;
+}
+
+TTF_Font* OpenFontOrFallback(const char* fileName, int size) {
+  if (TTF_Font* font = TTF_OpenFont(fileName, size)) return font;
+  TTF_Font* fallback = TTF_OpenFont(SystemFontFile, size);
+  if (ReportedFonts().insert(fileName ? fileName : "").second) {
+    char notice[512];
+    std::snprintf(notice, sizeof notice, "Font %s cannot be opened; %s%s", fileName ? fileName : "(none)",
+                  fallback ? "written with " : "no font to write with", fallback ? SystemFontFile : "");
+    CConsole::Notice(notice);
+  }
+  return fallback;
+}
 
 // Alpha of pixel (x, y) of a 32-bit image.
 uint8_t CoverageAt(const SDL_Surface* image, int x, int y) {
@@ -131,10 +153,19 @@ CFont::CFont() = default;
 
 CFont::~CFont() { Free(); }
 
+const char* SystemFontFile = CARDTABLE_SYSTEM_FONT;
+
+bool FontOpens(const char* fileName) {
+  if (!InitTrueType()) return false;
+  TTF_Font* font = OpenFontOrFallback(fileName, 15);
+  if (font) TTF_CloseFont(font);
+  return font != nullptr;
+}
+
 int CFont::Open(const char* fileName, int size) {
   Close();
   if (!InitTrueType()) return 0;
-  font_ = TTF_OpenFont(fileName, size);
+  font_ = OpenFontOrFallback(fileName, size);
   if (!font_) return 0;
   ++openFonts;
   pointSize = size;

@@ -22,6 +22,13 @@ int OpenFontCount();
 // when it goes; called before the client makes its CRender.
 void InstallTrueTypeHooks();
 
+// The font a font file of the game folder falls back to when it cannot be opened: DejaVu Sans of
+// the system (fonts-dejavu-core), the face the game's own font is made from. Each file that falls
+// back is told once, as a console notice.
+extern const char* SystemFontFile;
+// Whether the font file, or the system font in its place, can be opened.
+bool FontOpens(const char* fileName);
+
 struct FontSprite {
   int32_t id;
   int32_t column, row;   // first pixel on the page

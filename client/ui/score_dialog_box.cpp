@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "client/ui/game_dialog_box.h"
+#include "client/text_table.h"
 #include "client/ui/toolkit.h"
 #include "common/box_messages.h"
 
@@ -12,6 +13,9 @@ namespace {
 constexpr int kHeaderY = 30;
 constexpr int kColumnsLeft = 164, kColumnsWidth = 436, kCellWidth = 100;
 constexpr int kRowsY = 64;
+// The word before each deal's number ("Manche", "Deal").
+constexpr int kDealText = 64;
+constexpr int kOkWidth = 200;
 // Team colours of the header: red, blue, green, yellow; later teams get no label.
 const float kTeamColours[4][3] = {{1, 0, 0}, {0, 0, 1}, {0, 1, 0}, {1, 1, 0}};
 
@@ -79,7 +83,7 @@ void ScoreDialogButtonDown::OnClick() {
 
 ScoreDialogBox::ScoreDialogBox(bool withArrows, int serial_)
     : CDialog(1, "Scores", DIALOG_SCORE, 0, 0, kWidth, kHeight), serial(serial_) {
-  ok = new ScoreDialogButton(0, "Ok", 232, 420, 200, 32, 1);
+  ok = new ScoreDialogButton(0, "Ok", (kWidth - kOkWidth) / 2, 420, kOkWidth, 32, 1);
   AddComponent(ok);
   if (withArrows) {
     const TextureId upTexture = WidgetTextureId(TEX_LISTBOX_UP), downTexture = WidgetTextureId(TEX_LISTBOX_DOWN);
@@ -95,7 +99,7 @@ ScoreDialogBox::ScoreDialogBox(bool withArrows, int serial_)
 ScoreDialogBox::~ScoreDialogBox() { labels.clear(); }
 
 void ScoreDialogBox::SetText(const char* text) {
-  auto* label = new ScoreDialogLabel(static_cast<int>(labels.size()) + 1, "", 0, 200, 350, 800, 40);
+  auto* label = new ScoreDialogLabel(static_cast<int>(labels.size()) + 1, "", 1, 0, 350, kWidth, 40);
   label->SetFont(kWidgetFontFile, 20);
   label->SetColor(1, 1, 1);
   label->SetText(text);
@@ -131,25 +135,21 @@ void ScoreDialogBox::setTotalScore(int team, int value) {
 void ScoreDialogBox::Build() {
   const int columnWidth = teams > 0 ? kColumnsWidth / teams : 0;
   // A table without deals carries no seats: no header then.
+  // One heading per team over its column: the names of its seats, in the team's colour.
   if (deals > 0) {
-    int j = 0;
-    for (int t = 0; t < teams; ++t) {
-      int k = 0;
-      for (int s = 0; s < seats; ++s) k += seatTeams[s] == t;
-      for (int s = 0; s < seats; ++s) {
-        if (seatTeams[s] != t) continue;
-        if (t <= 3) {
-          const int x0 = (columnWidth - kCellWidth * k) / (k + 1) * (j + 1) + kCellWidth * j + kColumnsLeft;
-          AddLabel(x0, kHeaderY, seatNames[s].c_str(), kTeamColours[t][0], kTeamColours[t][1], kTeamColours[t][2]);
-        }
-        ++j;
-      }
+    for (int t = 0; t < teams && t <= 3; ++t) {
+      std::string names;
+      for (int s = 0; s < seats; ++s)
+        if (seatTeams[s] == t) names += (names.empty() ? "" : " - ") + seatNames[s];
+      if (names.empty()) continue;
+      AddLabel(ColumnX(t, columnWidth), kHeaderY, names.c_str(), kTeamColours[t][0], kTeamColours[t][1],
+               kTeamColours[t][2]);
     }
   }
-  char text[32];
+  char text[64];
   for (int r = 0; r < deals; ++r) {
     DialogScrollRow* row = table->AddRow();
-    std::snprintf(text, sizeof text, "Manche %d", r + 1);
+    std::snprintf(text, sizeof text, "%.40s %d", GetText(kDealText), r + 1);
     row->AddCell(text, 32, kRowsY + 32 * r, 1, 1, 0);
     for (int t = 0; t < teams; ++t) {
       std::snprintf(text, sizeof text, "%d", dealScores[r][t]);

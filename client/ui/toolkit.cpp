@@ -1,7 +1,10 @@
 // The toolkit's shared state and measures.
 #include "client/ui/toolkit.h"
 
+#include <string>
+
 #include "client/sound_manager.h"
+#include "client/ui/console.h"
 #include "lib3d/render/render.h"
 
 namespace {
@@ -11,7 +14,13 @@ TextureId dialogTextures[kDialogTextureCount] = {-1, -1, -1, -1};
 TextureId widgetTextures[kWidgetTextureCount] = {-1, -1, -1, -1, -1, -1, -1};
 
 void Load(TextureId* ids, const char* const* files, int count) {
-  for (int i = 0; i < count; ++i) ids[i] = widgetRenderer ? widgetRenderer->LoadTexture(files[i]) : -1;
+  for (int i = 0; i < count; ++i) {
+    ids[i] = widgetRenderer ? widgetRenderer->LoadTexture(files[i]) : -1;
+    if (widgetRenderer && ids[i] == -1) {
+      const std::string notice = std::string("Picture ") + files[i] + " cannot be read; the dialogs are drawn without it";
+      CConsole::Notice(notice.c_str());
+    }
+  }
 }
 
 void Release(TextureId* ids, int count) {

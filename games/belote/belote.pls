@@ -92,6 +92,7 @@ int bestStr=0;
 int handLead=0;
 int handTrump=0;
 int handOver=0;
+int undertrump=1;
 int trickPts=0;
 int started=0;
 int beloteTeam=2;
@@ -505,29 +506,11 @@ announce();
 phase=1;
 nIn=0;
 trickNo=0;
-createText(3,600,20,"@{tricks.north_south} : 0");
-createText(4,600,40,"@{tricks.east_west} : 0");
+createText(7,600,20,"@{tricks.north_south} : 0");
+createText(8,600,40,"@{tricks.east_west} : 0");
 ruleAction.action=1;
 ruleAction.player=nextSeat(dealer);
 ruleAction.accept=0;
-}
-void findBelote()
-{
-int s;
-beloteTeam=2;
-beloteSeat=4;
-beloteShown=0;
-for (s=0;s<4;s++)
-{
-if (findCard(s+1,trump,7)==1)
-{
-if (findCard(s+1,trump,6)==1)
-{
-beloteTeam=getPlayerTeam(s);
-beloteSeat=s;
-}
-}
-}
 }
 # Keeps the seat's best announcement: points, and a key that orders announcements.
 void offer(int s, int p, int top, int kind, int code)
@@ -632,132 +615,10 @@ s=nextSeat(s);
 ruleAction.dialogOn=0;
 ruleAction.accept=0;
 }
-# One card: a human's click on a card of the own hand, or the computer's choice (checked,
-# and replaced by the first legal card when it is not legal).
-void playStep()
-{
-int h;
-int p;
-int g;
-int v;
-int w;
-int ok;
-ruleAction.accept=0;
-h=ruleAction.player+1;
-p=ruleAction.card;
-if (ruleAction.type==2)
-{
-ok=0;
-if (ruleAction.container==h)
-{
-if (p>=0)
-{
-if (p<getNbCard(h))
-{
-ok=legalCard(h,p);
-}
-}
-}
-if (ok==0)
-{
-p=firstLegal(h);
-}
-}
-else
-{
-if (ruleAction.container!=h)
-{
-return;
-}
-if (p<0)
-{
-return;
-}
-if (legalCard(h,p)==0)
-{
-return;
-}
-}
-g=getCardGroup(h,p);
-v=getCardValue(h,p);
-if (nIn==0)
-{
-leadGroup=g;
-ruleAction.playGroup=g;
-}
-if (beatsBest(g,v)==1)
-{
-bestSeat=ruleAction.player;
-bestGroup=g;
-bestStr=rankOf(g,v);
-ruleAction.bestPlayer=bestSeat;
-ruleAction.bestCardGroup=g;
-ruleAction.bestCardValue=v;
-}
-if (g!=leadGroup)
-{
-setPlayerCoupe(ruleAction.player,leadGroup);
-}
-trickPts=trickPts+cardPts(g,v);
-if (ruleAction.player==beloteSeat)
-{
-if (g==trump)
-{
-if (v>=6)
-{
-if (v<=7)
-{
-showBelote(beloteSeat,beloteShown);
-beloteShown=beloteShown+1;
-}
-}
-}
-}
-moveCard(h,p,p,5,0,1);
-nIn=nIn+1;
-ruleAction.mainHasPlay=nIn;
-if (nIn<4)
-{
-ruleAction.count=0;
-ruleAction.accept=1;
-return;
-}
-w=getPlayerTeam(bestSeat);
-trickNo=trickNo+1;
-if (trickNo==8)
-{
-trickPts=trickPts+10;
-}
-pts[w]=pts[w]+trickPts;
-tricksOf[w]=tricksOf[w]+1;
-if (w==0)
-{
-setTextNum(3,"@{tricks.north_south}",tricksOf[0]);
-}
-if (w==1)
-{
-setTextNum(4,"@{tricks.east_west}",tricksOf[1]);
-}
-trickPts=0;
-break();
-moveCardFast(5,0,-1,6+w,0,0);
-nIn=0;
-ruleAction.mainHasPlay=0;
-ruleAction.playGroup=0;
-ruleAction.bestPlayer=0;
-ruleAction.bestCardGroup=0;
-ruleAction.bestCardValue=0;
-if (trickNo<8)
-{
-ruleAction.player=bestSeat;
-ruleAction.accept=0;
-return;
-}
-scoreDeal();
-}
+@include "trick_play.pli"
 # Contract made: each team its points, announcements and belote (252 for a capot).
 # Failed (dedans): the taker's team keeps its belote, the defence takes 162 and every
-# announcement.
+# announcement. The score table names the case: made, capot, dedans, dedans and capot.
 void scoreDeal()
 {
 int t;
@@ -766,6 +627,7 @@ int bt;
 int bd;
 int st;
 int sd;
+int outcome;
 t=getPlayerTeam(taker);
 d=1-t;
 bt=0;
@@ -780,20 +642,24 @@ bd=20;
 }
 st=pts[t]+bt+ann[t];
 sd=pts[d]+bd+ann[d];
+outcome=0;
 if (st>sd)
 {
 if (tricksOf[t]==8)
 {
 st=252+bt+ann[t];
+outcome=1;
 }
 }
 else
 {
 st=bt;
 sd=162+ann[t]+ann[d]+bd;
+outcome=2;
 if (tricksOf[d]==8)
 {
 sd=252+ann[t]+ann[d]+bd;
+outcome=3;
 }
 }
 addTeamScore(t,st);
@@ -803,43 +669,22 @@ phase=9;
 ruleAction.action=10;
 ruleAction.player=0;
 ruleAction.accept=0;
-ShowDialogScore(9,"@{scores.title}","@{scores.end_of_deal}");
+# The score table says how the deal was scored.
+if (outcome==0)
+{
+ShowDialogScore(9,"@{scores.title}","@{scores.made}");
 }
-# The score box: the human's answer, or at once when seat 0 is a computer seat.
-void scoreStep()
+if (outcome==1)
 {
-if (ruleAction.type==2)
-{
-endOfDeal();
-return;
+ShowDialogScore(9,"@{scores.title}","@{scores.capot}");
 }
-if (ruleAction.accept==1)
+if (outcome==2)
 {
-endOfDeal();
-return;
+ShowDialogScore(9,"@{scores.title}","@{scores.dedans}");
 }
-ruleAction.accept=0;
-if (ruleAction.dialogOn==9)
+if (outcome==3)
 {
-if (ruleAction.dialogAnswer>=1)
-{
-endOfDeal();
-}
-}
-}
-void endOfDeal()
-{
-ruleAction.dialogOn=0;
-ruleAction.accept=0;
-dealer=nextSeat(dealer);
-ruleAction.endGame=1;
-if (getTeamScore(0)>=getMaxScore())
-{
-ruleAction.endGame=2;
-}
-if (getTeamScore(1)>=getMaxScore())
-{
-ruleAction.endGame=2;
+ShowDialogScore(9,"@{scores.title}","@{scores.dedans_capot}");
 }
 }
 
@@ -857,6 +702,7 @@ int bestStr=0;
 int handLead=0;
 int handTrump=0;
 int handOver=0;
+int undertrump=1;
 int legal[8]={0,0,0,0,0,0,0,0};
 int trumpRank[9]={0,1,2,7,5,8,3,4,6};
 int plainRank[9]={0,1,2,3,7,4,5,6,8};
@@ -911,291 +757,6 @@ if (ruleAI.mode==1)
 choosePlay();
 }
 }
-# How good the hand is with suit g as trump.
-int strength(int h, int g)
-{
-int k;
-int n;
-int cg;
-int v;
-int sum;
-sum=0;
-n=getNbCard(h);
-for (k=0;k<n;k++)
-{
-cg=getCardGroup(h,k);
-v=getCardValue(h,k);
-if (cg==g)
-{
-sum=sum+trumpWorth[v];
-}
-if (cg!=g)
-{
-if (v==8)
-{
-sum=sum+2;
-}
-}
-}
-return sum;
-}
-# 1 when no card of the suit above this one is still out of our hand and unplayed.
-int isMaster(int g, int v)
-{
-int w;
-int r;
-int n;
-if (g==trump)
-{
-r=trumpRank[v];
-for (w=1;w<9;w++)
-{
-if (trumpRank[w]>r)
-{
-n=findCard(hand,g,w)+findCard(6,g,w)+findCard(7,g,w)+findCard(5,g,w);
-if (n==0)
-{
-return 0;
-}
-}
-}
-return 1;
-}
-r=plainRank[v];
-for (w=1;w<9;w++)
-{
-if (plainRank[w]>r)
-{
-n=findCard(hand,g,w)+findCard(6,g,w)+findCard(7,g,w)+findCard(5,g,w);
-if (n==0)
-{
-return 0;
-}
-}
-}
-return 1;
-}
-# Leading: master trumps when our team took, then a master card, then the lowest card of
-# a plain suit, then the lowest trump.
-int chooseLead(int n)
-{
-int k;
-int g;
-int v;
-int pick;
-int low;
-int r;
-int ourTake;
-ourTake=0;
-if (getPlayerTeam(ruleAI.contrat)==getPlayerTeam(me))
-{
-ourTake=1;
-}
-if (ourTake==1)
-{
-for (k=0;k<n;k++)
-{
-g=getCardGroup(hand,k);
-v=getCardValue(hand,k);
-if (g==trump)
-{
-if (isMaster(g,v)==1)
-{
-return k;
-}
-}
-}
-}
-pick=-1;
-low=100;
-for (k=0;k<n;k++)
-{
-g=getCardGroup(hand,k);
-v=getCardValue(hand,k);
-if (g!=trump)
-{
-if (plainPts[v]>=10)
-{
-if (isMaster(g,v)==1)
-{
-return k;
-}
-}
-r=plainRank[v];
-if (r<low)
-{
-low=r;
-pick=k;
-}
-}
-}
-if (pick>=0)
-{
-return pick;
-}
-low=100;
-for (k=0;k<n;k++)
-{
-v=getCardValue(hand,k);
-r=trumpRank[v];
-if (r<low)
-{
-low=r;
-pick=k;
-}
-}
-return pick;
-}
-# The legal card of most (feed) or least points, plain cards before trumps.
-int pickByWorth(int n, int most)
-{
-int k;
-int g;
-int v;
-int pick;
-int score;
-int bestScore;
-pick=-1;
-bestScore=-1000;
-for (k=0;k<n;k++)
-{
-if (legal[k]==1)
-{
-g=getCardGroup(hand,k);
-v=getCardValue(hand,k);
-if (g==trump)
-{
-score=-510-trumpPts[v]*10-trumpRank[v];
-}
-else
-{
-score=plainPts[v]*10+plainRank[v];
-if (most==0)
-{
-score=0-score;
-}
-}
-if (score>bestScore)
-{
-bestScore=score;
-pick=k;
-}
-}
-}
-return pick;
-}
-# The cheapest legal card that takes the lead, plain before trump; -1 when none.
-int cheapestWin(int n)
-{
-int k;
-int g;
-int v;
-int pick;
-int score;
-int bestScore;
-pick=-1;
-bestScore=-1000;
-for (k=0;k<n;k++)
-{
-if (legal[k]==1)
-{
-g=getCardGroup(hand,k);
-v=getCardValue(hand,k);
-if (beatsBest(g,v)==1)
-{
-score=-10-trumpRank[v];
-if (g!=trump)
-{
-score=plainPts[v]+100;
-if (nIn<3)
-{
-if (isMaster(g,v)==0)
-{
-score=-900;
-}
-}
-}
-if (score>bestScore)
-{
-bestScore=score;
-pick=k;
-}
-}
-}
-}
-if (bestScore==-900)
-{
-return -1;
-}
-return pick;
-}
-void choosePlay()
-{
-int n;
-int k;
-int pick;
-int partner;
-n=getNbCard(hand);
-nIn=ruleAI.mainHasPlay;
-leadGroup=ruleAI.playGroup;
-bestSeat=ruleAI.bestPlayer;
-bestGroup=ruleAI.bestCardGroup;
-bestStr=rankOf(ruleAI.bestCardGroup,ruleAI.bestCardValue);
-scanHand(hand);
-for (k=0;k<n;k++)
-{
-legal[k]=legalAt(hand,k);
-}
-pick=-1;
-if (nIn==0)
-{
-pick=chooseLead(n);
-}
-else
-{
-partner=0;
-if (getPlayerTeam(bestSeat)==getPlayerTeam(me))
-{
-partner=1;
-}
-if (partner==1)
-{
-if (nIn==3)
-{
-pick=pickByWorth(n,1);
-}
-else
-{
-if (isMaster(bestGroup,ruleAI.bestCardValue)==1)
-{
-pick=pickByWorth(n,1);
-}
-else
-{
-pick=pickByWorth(n,0);
-}
-}
-}
-else
-{
-pick=cheapestWin(n);
-if (pick<0)
-{
-pick=pickByWorth(n,0);
-}
-}
-}
-if (pick<0)
-{
-pick=firstLegal(hand);
-}
-if (legal[pick]==0)
-{
-pick=firstLegal(hand);
-}
-ruleAI.result=pick;
-ruleAI.container=hand;
-ruleAI.clic=2;
-}
+@include "computer_play.pli"
 
 }

@@ -52,8 +52,7 @@ int CRender::InitVideo(int width, int height, int fullScreen) {
   SetState(RS_OPTION_R, 1);
   SetState(RS_TARGETS, 0);
   stencilPresent = 0;
-  if (fullScreen) InitDeviceFullscreen(width, height, 3);
-  else InitDeviceWindowed(width, height, 3);
+  if (!(fullScreen ? InitDeviceFullscreen(width, height, 3) : InitDeviceWindowed(width, height, 3))) return -1;
 
   gfx::ShowCursor(false);
   SetState(RS_DITHER, 0);

@@ -24,7 +24,8 @@ class CRender : public CRenderer {
   CRender();
   ~CRender();
 
-  // 1, or -1 when SDL cannot be started. A failed device set-up is not reported: frames then skip.
+  // 1, or -1 when SDL cannot be started or the window or its device cannot be made (SDL_GetError
+  // may tell why).
   int InitVideo(int width, int height, int fullScreen);
   // 1 when the frame may be drawn; 0 while the device is lost or in the frame of a reset (the
   // caller then draws nothing and does not call EndFrame).

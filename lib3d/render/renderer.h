@@ -120,8 +120,9 @@ class CRenderer {
 
   // ---- Screenshots ------------------------------------------------------------------------------
   // Writes the back buffer under the prefix followed by the first free number of at least four
-  // digits and ".png"; a trailing ".png" of the prefix is dropped first.
-  void Screenshot(const char* prefix);
+  // digits and ".png"; a trailing ".png" of the prefix is dropped first. False when nothing was
+  // written (no back buffer to read, or the file cannot be written).
+  bool Screenshot(const char* prefix);
 
   // ---- Meshes (defined with the mesh code) ---------------------------------------------------
   CVertexBuffer* UploadMesh(CObject3D* mesh, uint32_t flags);

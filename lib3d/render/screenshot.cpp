@@ -42,12 +42,12 @@ bool ReadPixel(D3DFORMAT format, const uint8_t* row, int x, uint8_t* rgb) {
 
 }  // namespace
 
-void CRenderer::Screenshot(const char* prefix) {
-  if (!backBuffer || !prefix) return;
+bool CRenderer::Screenshot(const char* prefix) {
+  if (!backBuffer || !prefix) return false;
   D3DSURFACE_DESC description{};
-  if (backBuffer->GetDesc(&description) != D3D_OK || description.Width < 1 || description.Height < 1) return;
+  if (backBuffer->GetDesc(&description) != D3D_OK || description.Width < 1 || description.Height < 1) return false;
   D3DLOCKED_RECT locked{};
-  if (backBuffer->LockRect(&locked, nullptr, D3DLOCK_READONLY) != D3D_OK || !locked.pBits) return;
+  if (backBuffer->LockRect(&locked, nullptr, D3DLOCK_READONLY) != D3D_OK || !locked.pBits) return false;
 
   const int width = static_cast<int>(description.Width);
   const int height = static_cast<int>(description.Height);
@@ -65,6 +65,7 @@ void CRenderer::Screenshot(const char* prefix) {
   backBuffer->UnlockRect();
   image.width = width;
   image.height = height;
-  if (readable) SaveScreenshot(prefix, &image);
+  const bool written = readable && SaveScreenshot(prefix, &image);
   FreeImage(&image);
+  return written;
 }

@@ -93,7 +93,7 @@ std::string CShaderCompiler::CompileBuiltin(int builtin, const std::string& text
     return dest;
   }
   if (builtin == kBuiltinPhase) {
-    if (target_ == TARGET_EFFECT) Emit("phase");
+    if (target_ == TARGET_EFFECT) EmitPhase();
     return CompileCall(text, dest, false);
   }
   size_t open = text.find('(');
@@ -136,10 +136,7 @@ std::string CShaderCompiler::CompileBuiltin(int builtin, const std::string& text
         Fail(Format("sample(%d,...) writes r%d, which holds a named value", stage, stage));
         return d;
       }
-      if (!coordinate.empty() && coordinate[0] == 'r' && !phaseWritten_) {
-        phaseWritten_ = true;
-        Emit("phase");
-      }
+      if (!coordinate.empty() && coordinate[0] == 'r' && !phaseWritten_) EmitPhase();
       std::string result = Format("r%d", stage);
       Emit("texld " + result + "," + coordinate);
       return result;

@@ -139,6 +139,11 @@ class CShaderCompiler {
   void CompileSection(const std::string& text);
   void DeclareUsedRegisters(int pass);
   void ClearUsedNames();
+  // The statements' checks cover what each line may hold; the device layer's effect parser has
+  // the last word on the whole text (a pixel shader's phase and the colours read before it, for
+  // one). A text it refuses refuses the script. Not for SHADER_NO_STREAM_DECL, whose inputs are
+  // declared in the shader, as only a later shader model reads them.
+  void CheckEffectText();
   void Fail(const std::string& message);
 
   // Effect-text and ARB writers (effect_writers.cpp).
@@ -161,6 +166,9 @@ class CShaderCompiler {
   int AllocTemp();
   std::string NewTemp(bool componentX = false);
   void Emit(const std::string& line);
+  // The phase marker of a pixel shader: written once, by a phase statement or built-in or by the
+  // first sample that reads a temporary; another is refused.
+  void EmitPhase();
   void EmitOp(MnemonicRow row, const std::string& d, const std::string& a, const std::string& b);
   void EmitOp(MnemonicRow row, const std::string& d, const std::string& a);
   void EmitOp(MnemonicRow row, const std::string& d, const std::string& a, const std::string& b,

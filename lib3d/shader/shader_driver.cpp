@@ -8,6 +8,7 @@
 #include "lib3d/shader/builtin_names.h"
 #include "lib3d/shader/shader_compiler.h"
 #include "lib3d/shader/shader_text.h"
+#include "platform/gfx/effect_description.h"
 
 using shader_text::Format;
 using shader_text::NextWord;
@@ -212,7 +213,20 @@ bool CShaderCompiler::CompileScript(const char* script, CompileFlags flags) {
     }
   }
   if (target_ == TARGET_ARB) arbParamLines_.push_back("");
+  if (target_ == TARGET_EFFECT && !(flags & SHADER_NO_STREAM_DECL) && !compileFailed_) CheckEffectText();
   return !compileFailed_;
+}
+
+void CShaderCompiler::CheckEffectText() {
+  char* text = BuildEffectText(0);
+  if (!text) {
+    Fail("no memory for the effect text");
+    return;
+  }
+  d3d8::EffectDescription effect;
+  std::string why;
+  if (!d3d8::ParseEffect(text, std::strlen(text), &effect, &why)) Fail("the device layer refuses the effect text: " + why);
+  std::free(text);
 }
 
 CShaderCompiler::Section* CShaderCompiler::CurrentSection(int kind) {

@@ -334,9 +334,14 @@ void CShaderCompiler::CheckPixelInstruction(const std::string& line) {
   }
   if (line.find(' ') == std::string::npos) return;
   std::vector<std::string> operands = shader_text::SplitTopLevel(line.substr(line.find(' ') + 1), ',');
+  const bool texture = mnemonic == "texld" || mnemonic == "texcrd";
   for (size_t i = 1; i < operands.size(); ++i) {
     operand_text::OperandParts source = SplitOperand(operands[i]);
-    if (source.suffix.size() > 2) {
+    if (texture && (!source.sign.empty() || (!source.suffix.empty() && source.suffix != ".xyz" && source.suffix != ".rgb"))) {
+      Fail("'" + line + "': ps.1.4 reads texture coordinates as a whole register or its .xyz, unchanged");
+      return;
+    }
+    if (!texture && source.suffix.size() > 2) {
       Fail("'" + line + "': a ps.1.4 source selects one component");
       return;
     }
@@ -357,6 +362,15 @@ void CShaderCompiler::Emit(const std::string& line) {
     if (statementFailed_) return;
   }
   currentOut_->push_back(line);
+}
+
+void CShaderCompiler::EmitPhase() {
+  if (phaseWritten_) {
+    Fail("a ps.1.4 shader has one phase");
+    return;
+  }
+  phaseWritten_ = true;
+  Emit("phase");
 }
 
 void CShaderCompiler::EmitOp(MnemonicRow row, const std::string& d, const std::string& a) {
@@ -405,7 +419,7 @@ void CShaderCompiler::CompileStatement(const std::string& statement, bool topLev
   if (equals == std::string::npos) {
     if (statement == "phase") {
       if (!inPixelShader_) Fail("phase belongs in [SHADER]");
-      else if (target_ == TARGET_EFFECT) Emit("phase");
+      else if (target_ == TARGET_EFFECT) EmitPhase();
     }
   } else if (!shader_text::IsProperlyNested(statement)) {
     Fail("unbalanced brackets");

@@ -11,7 +11,13 @@ int SysProgramBeside(const char* name, char* out, int size);
 // current working folder, and returns without waiting for it. The program is detached
 // (a child of ours that ends at once starts it), so it never lingers as our zombie, and
 // it inherits no socket or file of ours. 0 when it started, -1 when it could not be run.
-int SysStartProgram(const char* path, const char* argument);
+// programId (may be null) gets the started program's process id, for SysEndProgram.
+int SysStartProgram(const char* path, const char* argument, int* programId = nullptr);
+
+// Ends at once (SIGKILL) the program that SysStartProgram started as programId, if it still runs
+// the program at path (a process id may have gone to another program since), and waits up to a
+// second for it to be gone. True when no such program runs any more.
+bool SysEndProgram(int programId, const char* path);
 
 // What followed the program's name on its command line: the arguments joined by single blanks,
 // as a Windows program reads its command line after the program's own path.

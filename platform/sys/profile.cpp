@@ -1,5 +1,7 @@
 #include "platform/sys/profile.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -122,6 +124,14 @@ bool LookUp(const char* section, const char* key, const char* file, std::string*
   *value = text.substr(place.valueStart, place.valueEnd - place.valueStart);
   return true;
 }
+
+// Copies at most size - 1 characters of value and a NUL into out; the count copied.
+int CopyCut(const std::string& value, char* out, int size) {
+  const size_t length = std::min(value.size(), static_cast<size_t>(size - 1));
+  std::memcpy(out, value.data(), length);
+  out[length] = 0;
+  return static_cast<int>(length);
+}
 }  // namespace
 
 int GetPrivateProfileString(const char* section, const char* key, const char* defaultValue,
@@ -129,10 +139,7 @@ int GetPrivateProfileString(const char* section, const char* key, const char* de
   if (!out || size <= 0) return 0;
   std::string value;
   if (!LookUp(section, key, file, &value)) value = defaultValue ? defaultValue : "";
-  size_t length = value.size() < static_cast<size_t>(size - 1) ? value.size() : static_cast<size_t>(size - 1);
-  std::memcpy(out, value.data(), length);
-  out[length] = 0;
-  return static_cast<int>(length);
+  return CopyCut(value, out, size);
 }
 
 int GetPrivateProfileInt(const char* section, const char* key, int defaultValue, const char* file) {
@@ -141,6 +148,27 @@ int GetPrivateProfileInt(const char* section, const char* key, int defaultValue,
   long number = std::strtol(value.c_str(), nullptr, 10);
   if (number > INT_MAX) return INT_MAX;
   if (number < INT_MIN) return INT_MIN;
+  return static_cast<int>(number);
+}
+
+int GetPrivateProfileWholeString(const char* section, const char* key, const char* defaultValue, char* out,
+                                 int size, const char* file) {
+  if (!out || size <= 0) return 0;
+  std::string value;
+  if (!LookUp(section, key, file, &value) || value.size() >= static_cast<size_t>(size))
+    value = defaultValue ? defaultValue : "";
+  return CopyCut(value, out, size);
+}
+
+int GetPrivateProfileIntWithin(const char* section, const char* key, int defaultValue, int lowest, int highest,
+                               const char* file) {
+  // "-2147483648" and a few letters of unit after it, as in "1024px".
+  constexpr size_t kLongestNumber = 16;
+  std::string value;
+  if (!LookUp(section, key, file, &value) || value.empty() || value.size() > kLongestNumber) return defaultValue;
+  errno = 0;
+  const long long number = std::strtoll(value.c_str(), nullptr, 10);
+  if (errno == ERANGE || number < lowest || number > highest) return defaultValue;
   return static_cast<int>(number);
 }
 

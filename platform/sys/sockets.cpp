@@ -119,7 +119,10 @@ SOCKET ConnectLoopback(int port) {
 }
 
 SOCKET ListenLoopback(int port, int backlog) {
-  if (port < 0 || port > 65535) return INVALID_SOCKET;
+  if (port < 0 || port > 65535) {
+    errno = EINVAL;
+    return INVALID_SOCKET;
+  }
   SOCKET s = NewTcpSocket();
   if (s == INVALID_SOCKET) return INVALID_SOCKET;
   int on = 1;
@@ -127,7 +130,9 @@ SOCKET ListenLoopback(int port, int backlog) {
   if (setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) != 0 ||
       bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
       listen(s, backlog) != 0) {
+    const int error = errno;
     closesocket(s);
+    errno = error;  // the caller tells a port in use from other failures
     return INVALID_SOCKET;
   }
   return s;

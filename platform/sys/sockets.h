@@ -41,7 +41,7 @@ int PeekBytes(SOCKET s, void* data, int length);
 SOCKET ConnectLoopback(int port);
 
 // A TCP socket listening on 127.0.0.1:port (0: a free port) with SO_REUSEADDR;
-// INVALID_SOCKET on failure.
+// INVALID_SOCKET on failure, with errno saying why (EADDRINUSE: the port is taken).
 SOCKET ListenLoopback(int port, int backlog);
 
 // The local port a socket is bound to; -1 on failure.

@@ -45,7 +45,7 @@ void CompileAssignment(ScriptFunction* function, Instruction& instruction) {
     }
     ExprNode* target = new ExprNode;
     target->kind = kNodeZero;
-    target->cell = text;
+    target->cellOffset = CellOffset(function->CellIndex(text));
     instruction.thirdTree = target;
     instruction.firstTree = BuildExpressionTree(function, size);
     instruction.method = kAssignAllocate;

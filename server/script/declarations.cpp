@@ -7,16 +7,17 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "server/script/interpreter.h"
 #include "server/script/program.h"
 #include "server/script/reader.h"
 #include "server/script/trees.h"
 
-Program* CurrentProgram = nullptr;
+thread_local Program* CurrentProgram = nullptr;
 
 namespace {
 constexpr size_t kCompileErrorCapacity = 6144;
-std::string compileErrors;
-std::string currentFunctionName;
+thread_local std::string compileErrors;
+thread_local std::string currentFunctionName;
 
 const char kVectorDefinition[] = "{\r\nfloat x;\r\nfloat y;\r\nfloat z;\r\n}\r\n";
 
@@ -152,6 +153,29 @@ void ValueCell::SetOwnedText(const char* source, int32_t bytes) {
   }
 }
 
+void ValueCell::CopyValueFrom(const ValueCell& other) {
+  Free();
+  type = other.type;
+  structType = other.structType;
+  intValue = other.intValue;
+  floatValue = other.floatValue;
+  initialInt = other.initialInt;
+  initialFloat = other.initialFloat;
+  if (other.ownsText && other.text) {
+    text = static_cast<char*>(std::malloc(static_cast<size_t>(other.textSize > 0 ? other.textSize : 1)));
+    ownsText = text != nullptr;
+    textSize = text ? other.textSize : 0;
+    if (text) std::memcpy(text, other.text, static_cast<size_t>(textSize > 0 ? textSize : 1));
+  } else if (other.text == kEmptyParameterText) {
+    // An unfilled parameter: the empty text, which nothing can write to.
+    text = kEmptyParameterText;
+  }
+  if (other.ownsStorage && other.intArray) {
+    AllocateStorage(other.count, other.words);
+    if (intArray) std::memcpy(intArray, other.intArray, static_cast<size_t>(words) * 4);
+  }
+}
+
 bool StructType::AddMember(const std::string& memberName, int type, int count) {
   if (memberCount >= kMaxMembers) return false;
   int words = (type == kCellIntArray || type == kCellFloatArray) ? count : 1;
@@ -194,7 +218,65 @@ Program::~Program() {
   delete open;
   delete close;
   for (ScriptFunction* replaced : replacedEntries_) delete replaced;
+  ownInstance_.reset();
   delete[] globals;
+}
+
+void Program::LayOutCells() {
+  int32_t next = globalCount;
+  auto place = [&](ScriptFunction* function) {
+    if (!function || function->native) return;
+    function->cellBase = next;
+    next += function->localCount;
+    function->paramBase = next;
+    next += function->paramCount;
+  };
+  place(loop);
+  place(open);
+  place(close);
+  for (ScriptFunction* function = functions; function; function = function->next) place(function);
+  nativeParamBase_ = next;
+  for (ScriptFunction* function = functions; function; function = function->next)
+    if (function->native) function->cellBase = function->paramBase = nativeParamBase_;
+  cellCount_ = nativeParamBase_ + kMaxParams;
+  parameterCells_.assign(static_cast<size_t>(cellCount_), 0);
+  auto markParameters = [&](const ScriptFunction* function) {
+    if (!function || function->native) return;
+    for (int32_t k = 0; k < function->paramCount; ++k)
+      parameterCells_[static_cast<size_t>(function->paramBase + k)] = 1;
+  };
+  markParameters(loop);
+  markParameters(open);
+  markParameters(close);
+  for (const ScriptFunction* function = functions; function; function = function->next)
+    markParameters(function);
+  for (int32_t k = 0; k < kMaxParams; ++k) parameterCells_[static_cast<size_t>(nativeParamBase_ + k)] = 1;
+}
+
+ProgramInstance::ProgramInstance(const Program& program)
+    : cells(nullptr), program_(&program),
+      storage_(new ValueCell[static_cast<size_t>(program.CellCount())]) {
+  cells = storage_.get();
+  // A program that has not linked has no cells to give.
+  if (!program.IsRunnable()) return;
+  program.ForEachCell(
+      [&](const ValueCell& start, int32_t index) { cells[index].CopyValueFrom(start); });
+  for (int32_t k = program.CellCount() - kMaxParams; k < program.CellCount(); ++k)
+    cells[k].text = kEmptyParameterText;  // the natives' argument cells
+  hostFieldCount = program.loop ? program.loop->hostFieldCount : 0;
+}
+
+ProgramInstance::ProgramInstance(const ProgramInstance& other)
+    : cells(nullptr), hostFieldCount(other.hostFieldCount), program_(other.program_),
+      storage_(new ValueCell[static_cast<size_t>(other.program_->CellCount())]) {
+  cells = storage_.get();
+  for (int32_t k = 0; k < program_->CellCount(); ++k) cells[k].CopyValueFrom(other.cells[k]);
+}
+
+ValueCell* ProgramInstance::Global(const std::string& name) {
+  for (int32_t g = 0; g < program_->globalCount; ++g)
+    if (program_->globals[g].name == name) return &cells[g];
+  return nullptr;
 }
 
 ScriptFunction* Program::NewFunction(const std::string& functionName, int type) {
@@ -306,13 +388,18 @@ bool Program::AddGlobalStruct(const std::string& globalName, const std::string& 
                      structTypes, structTypeCount, typeName, count);
 }
 
+ValueCell* ScriptFunction::LocalCells() {
+  if (!locals) locals.reset(new ValueCell[kMaxLocals]);
+  return locals.get();
+}
+
 bool ScriptFunction::AddLocal(const std::string& localName, int type) {
-  return AppendCell(locals, &localCount, kMaxLocals, localName, type, "too many locals");
+  return AppendCell(LocalCells(), &localCount, kMaxLocals, localName, type, "too many locals");
 }
 
 bool ScriptFunction::AddLocalArray(const std::string& localName, int type, int count) {
   return SetupArray(
-      AppendCell(locals, &localCount, kMaxLocals, localName, type, "too many locals"), count);
+      AppendCell(LocalCells(), &localCount, kMaxLocals, localName, type, "too many locals"), count);
 }
 
 bool ScriptFunction::AddLocalStruct(const std::string& localName, const std::string& typeName,
@@ -322,7 +409,7 @@ bool ScriptFunction::AddLocalStruct(const std::string& localName, const std::str
     return false;
   }
   return SetupStruct(
-      AppendCell(locals, &localCount, kMaxLocals, localName, kCellStruct, "too many locals"),
+      AppendCell(LocalCells(), &localCount, kMaxLocals, localName, kCellStruct, "too many locals"),
       structTypes, *structTypeCount, typeName, count);
 }
 
@@ -406,8 +493,6 @@ bool ParseDeclaration(ScriptStream* stream, Program* program, ScriptFunction* fu
     return false;
   }
 
-  ValueCell* cells = function ? function->locals : program->globals;
-  int32_t& cellCount = function ? function->localCount : program->globalCount;
   bool added;
   if (structName) {
     added = function ? function->AddLocalStruct(name, structName, count)
@@ -420,7 +505,8 @@ bool ParseDeclaration(ScriptStream* stream, Program* program, ScriptFunction* fu
     added = function ? function->AddLocal(name, type) : program->AddGlobal(name, type);
   }
   if (!added) return false;
-  ValueCell* cell = &cells[cellCount - 1];
+  ValueCell* cell = function ? &function->locals[function->localCount - 1]
+                             : &program->globals[program->globalCount - 1];
   if (!hasValue) return true;
 
   std::string value = line.substr(equals + 1);

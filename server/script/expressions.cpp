@@ -392,7 +392,7 @@ ExprNode* ExpressionParser::CellOperand(ValueCell* cell, const std::string& name
     Unknown(memberName.empty() ? name : name + "." + memberName);
     return IntLiteral(0);
   }
-  node->cell = cell;
+  node->cellOffset = CellOffset(function_->CellIndex(cell));
   return node;
 }
 
@@ -528,6 +528,14 @@ ExprNode* BuildValueList(ScriptFunction* function, const std::string& arguments,
 
 // ---------------------------------------------------------------------------------------
 // Name lookups of a function
+
+int32_t ScriptFunction::CellIndex(const ValueCell* cell) const {
+  if (cell >= locals.get() && cell < locals.get() + localCount)
+    return cellBase + static_cast<int32_t>(cell - locals.get());
+  if (cell >= params && cell < params + paramCount) return paramBase + static_cast<int32_t>(cell - params);
+  if (globals && cell >= globals && cell < globals + globalCount) return static_cast<int32_t>(cell - globals);
+  return -1;
+}
 
 int ScriptFunction::FindLocal(const std::string& cellName) const {
   for (int i = 0; i < localCount; ++i)

@@ -2,17 +2,21 @@
 // function receives the tables, and the program is compiled.
 #include "server/script/host_binding.h"
 
+#include <memory>
+
 #include "server/script/declarations.h"
 #include "server/script/interpreter.h"
 #include "server/script/program.h"
 #include "server/script/reader.h"
 
 namespace {
-char pool[kPoolStrings][kPoolStringBytes];
-int poolNext = 0;
+// Each thread's pool, made when the thread first needs one.
+thread_local std::unique_ptr<char[][kPoolStringBytes]> pool;
+thread_local int poolNext = 0;
 }  // namespace
 
 char* StringPoolTakeRecycling() {
+  if (!pool) pool.reset(new char[kPoolStrings][kPoolStringBytes]);
   if (poolNext >= kPoolStrings) poolNext = 0;
   char* text = pool[poolNext++];
   text[0] = 0;
@@ -40,13 +44,15 @@ bool Program::LinkAndCompile(BuiltinEntry* builtinTable, HostVariable* hostVaria
         !TextTrim(parameters).empty() && !ParseParameterList(function, parameters))
       function->paramCount = 0;
     function->native = 1;
-    EmptyNativeCells(function, kMaxParams);
+    EmptyNativeCells(function->params, kMaxParams);
     function->handler = entry.handler;
     function->compiled = true;
   }
   SetTables(builtinTable, hostVariableList);
   linked_ = false;
+  ownInstance_.reset();
   if (!loop) return false;
+  LayOutCells();
   CompileFunction(loop);
   if (open) CompileFunction(open);
   if (close) CompileFunction(close);
@@ -58,5 +64,6 @@ bool Program::LinkAndCompile(BuiltinEntry* builtinTable, HostVariable* hostVaria
     else if (cell.type == kCellFloat) cell.floatValue = cell.initialFloat;
   }
   linked_ = true;
+  ownInstance_.reset(new ProgramInstance(*this));
   return true;
 }

@@ -1,5 +1,5 @@
-// The interpreter: runs one compiled function. The instruction loop (ScriptFunction::Run)
-// and the tree evaluators below are the hot path of every script run.
+// The interpreter: runs one compiled function in a program instance. The instruction loop
+// (ScriptFunction::Execute) and the tree evaluators below are the hot path of every script run.
 #include "server/script/interpreter.h"
 
 #include <climits>
@@ -36,16 +36,16 @@ inline float LoadFloat(const void* p) {
   return v;
 }
 
-inline const int32_t* HostWord(const ScriptFunction* function, int32_t field) {
-  return function->hostInt && field < function->hostFieldCount ? function->hostInt + field
+inline const int32_t* HostWord(const ProgramInstance* run, int32_t field) {
+  return run->hostInt && field < run->hostFieldCount ? run->hostInt + field
                                                                  : nullptr;
 }
 
 template <int Mode>
-inline int32_t* MemberWord(ScriptFunction* function, const ExprNode* node) {
-  const ValueCell* cell = node->cell;
-  int32_t instance = node->next ? EvalInt<Mode>(function, node->next) : 0;
-  int32_t element = node->index2 ? EvalInt<Mode>(function, node->index2) : 0;
+inline int32_t* MemberWord(ProgramInstance* run, const ExprNode* node) {
+  const ValueCell* cell = CellOf(run, node);
+  int32_t instance = node->next ? EvalInt<Mode>(run, node->next) : 0;
+  int32_t element = node->index2 ? EvalInt<Mode>(run, node->index2) : 0;
   if (static_cast<uint32_t>(element) >= static_cast<uint32_t>(node->memberCount) || instance < 0)
     return nullptr;
   int64_t word = static_cast<int64_t>(instance) * node->index + node->member + element;
@@ -67,10 +67,10 @@ struct Slot {
   int type = 0;  // 1 int, 2 float, 3 byte
 };
 
-Slot Locate(ScriptFunction* function, const ExprNode* target) {
+Slot Locate(ProgramInstance* run, const ExprNode* target) {
   Slot slot;
   if (!target) return slot;
-  ValueCell* cell = target->cell;
+  ValueCell* cell = CellOf(run, target);
   switch (target->kind) {
     case kNodeIntCell:
       return {&cell->intValue, 1};
@@ -78,7 +78,7 @@ Slot Locate(ScriptFunction* function, const ExprNode* target) {
       return {&cell->floatValue, 2};
     case kNodeHostInt:
     case kNodeHostFloat:
-      if (const int32_t* word = HostWord(function, target->index))
+      if (const int32_t* word = HostWord(run, target->index))
         return {const_cast<int32_t*>(word), target->kind == kNodeHostInt ? 1 : 2};
       return slot;
     case kNodeHostCInt:
@@ -87,7 +87,7 @@ Slot Locate(ScriptFunction* function, const ExprNode* target) {
       return {target->entry->floatVariable, target->entry->floatVariable ? 2 : 0};
     case kNodeHostCIntElement:
     case kNodeHostCFloatElement: {
-      int32_t i = EvalInt<kStatementMode>(function, target->next);
+      int32_t i = EvalInt<kStatementMode>(run, target->next);
       if (static_cast<uint32_t>(i) >= static_cast<uint32_t>(target->entry->count)) return slot;
       if (target->kind == kNodeHostCIntElement)
         return {target->entry->intVariable ? target->entry->intVariable + i : nullptr, 1};
@@ -95,20 +95,20 @@ Slot Locate(ScriptFunction* function, const ExprNode* target) {
     }
     case kNodeIntElement:
     case kNodeFloatElement: {
-      int32_t i = EvalInt<kStatementMode>(function, target->next);
+      int32_t i = EvalInt<kStatementMode>(run, target->next);
       if (static_cast<uint32_t>(i) >= static_cast<uint32_t>(cell->count)) return slot;
       return target->kind == kNodeIntElement ? Slot{cell->intArray + i, 1}
                                              : Slot{cell->floatArray + i, 2};
     }
     case kNodeChar: {
-      int32_t i = EvalInt<kStatementMode>(function, target->next);
+      int32_t i = EvalInt<kStatementMode>(run, target->next);
       if (!cell->text || static_cast<uint32_t>(i) >= static_cast<uint32_t>(cell->textSize))
         return slot;
       return {cell->text + i, 3};
     }
     case kNodeIntMember:
     case kNodeFloatMember:
-      return {MemberWord<kStatementMode>(function, target), target->kind == kNodeIntMember ? 1 : 2};
+      return {MemberWord<kStatementMode>(run, target), target->kind == kNodeIntMember ? 1 : 2};
     default:
       return slot;
   }
@@ -121,11 +121,11 @@ void WriteSlot(const Slot& slot, int32_t asInt, float asFloat) {
   else if (slot.type == 3) *static_cast<char*>(slot.at) = static_cast<char>(asInt & 0xFF);
 }
 
-void ClearParameters(ScriptFunction* function) {
+void ClearParameters(const ScriptFunction* function, ProgramInstance* run) {
   // Int and float parameters point at nothing: there is nothing to clear.
   if (function->scalarParams) return;
   for (int k = 0; k < function->paramCount; ++k) {
-    ValueCell& cell = function->params[k];
+    ValueCell& cell = run->cells[function->paramBase + k];
     cell.text = nullptr;
     cell.textSize = 0;
     cell.intArray = nullptr;
@@ -135,33 +135,33 @@ void ClearParameters(ScriptFunction* function) {
 }
 
 // The buffer of a memory operation's variable: a local or global string of the function.
-ValueCell* MemoryBuffer(ScriptFunction* function, const ExprNode* argument) {
+ValueCell* MemoryBuffer(ProgramInstance* run, const ExprNode* argument) {
   if (!argument || !argument->right || argument->right->kind != kNodeZero) return nullptr;
-  ValueCell* cell = argument->right->cell;
-  bool local = cell >= function->locals && cell < function->locals + kMaxLocals;
-  bool global = function->globals && cell >= function->globals &&
-                cell < function->globals + kMaxGlobals;
-  return cell && (local || global) && cell->type == kCellString ? cell : nullptr;
+  const int32_t offset = argument->right->cellOffset;
+  if (offset < 0 || run->program().IsParameterCell(offset / static_cast<int32_t>(sizeof(ValueCell))))
+    return nullptr;
+  ValueCell* cell = CellAt(run, offset);
+  return cell->type == kCellString ? cell : nullptr;
 }
 
-void RunMemoryOperation(ScriptFunction* function, const Instruction& instruction) {
+void RunMemoryOperation(ProgramInstance* run, const Instruction& instruction) {
   const ExprNode* first = instruction.secondTree;
   const ExprNode* second = first ? first->next : nullptr;
   const ExprNode* third = second ? second->next : nullptr;
-  ValueCell* buffer = MemoryBuffer(function, first);
+  ValueCell* buffer = MemoryBuffer(run, first);
   switch (instruction.method) {
     case 0: {  // memset(s, value, count)
       if (!buffer || !buffer->text || !third) return;
-      int32_t value = EvalInt<kOperandMode>(function, second->right);
-      int32_t count = EvalInt<kOperandMode>(function, third->right);
+      int32_t value = EvalInt<kOperandMode>(run, second->right);
+      int32_t count = EvalInt<kOperandMode>(run, third->right);
       if (count > buffer->textSize) count = buffer->textSize;
       if (count > 0) std::memset(buffer->text, value & 0xFF, static_cast<size_t>(count));
       return;
     }
     case 1: {  // memcpy(d, s, count)
-      ValueCell* source = MemoryBuffer(function, second);
+      ValueCell* source = MemoryBuffer(run, second);
       if (!buffer || !buffer->text || !source || !source->text || !third) return;
-      int32_t count = EvalInt<kOperandMode>(function, third->right);
+      int32_t count = EvalInt<kOperandMode>(run, third->right);
       if (count > buffer->textSize) count = buffer->textSize;
       if (count > source->textSize) count = source->textSize;
       if (count > 0) std::memmove(buffer->text, source->text, static_cast<size_t>(count));
@@ -179,9 +179,9 @@ void RunMemoryOperation(ScriptFunction* function, const Instruction& instruction
   }
 }
 
-void RunAllocation(ScriptFunction* function, const Instruction& instruction) {
-  ValueCell* cell = instruction.thirdTree->cell;
-  int32_t size = EvalInt<kOperandMode>(function, instruction.firstTree);
+void RunAllocation(ProgramInstance* run, const Instruction& instruction) {
+  ValueCell* cell = CellOf(run, instruction.thirdTree);
+  int32_t size = EvalInt<kOperandMode>(run, instruction.firstTree);
   if (size <= 0 || size > kMaxStringBytes) return;
   char* block = static_cast<char*>(std::calloc(static_cast<size_t>(size), 1));
   if (!block) return;
@@ -193,32 +193,32 @@ void RunAllocation(ScriptFunction* function, const Instruction& instruction) {
 
 }  // namespace
 
-void RunAnyAssignment(ScriptFunction* function, const Instruction& instruction) {
+void RunAnyAssignment(ProgramInstance* run, const Instruction& instruction) {
   const ExprNode* target = instruction.thirdTree;
   if (!target) return;
   switch (instruction.method) {
     case kAssignSet:
       if (instruction.vectorFlag) {
-        StoreTaggedValue(function, target, EvalVector(function, instruction.firstTree));
+        StoreTaggedValue(run, target, EvalVector(run, instruction.firstTree));
         return;
       }
-      StoreFloat(function, target, EvalFloat<kStatementMode>(function, instruction.firstTree));
+      StoreFloat(run, target, EvalFloat<kStatementMode>(run, instruction.firstTree));
       return;
     case kAssignAdd:
-      StoreAdd(function, target, EvalFloat<kStatementMode>(function, instruction.firstTree));
+      StoreAdd(run, target, EvalFloat<kStatementMode>(run, instruction.firstTree));
       return;
     case kAssignIncrement:
-      StoreAdd(function, target, 1.0);
+      StoreAdd(run, target, 1.0);
       return;
     case kAssignSubtract:
-      StoreAdd(function, target, -static_cast<double>(
-                                     EvalFloat<kStatementMode>(function, instruction.firstTree)));
+      StoreAdd(run, target, -static_cast<double>(
+                                     EvalFloat<kStatementMode>(run, instruction.firstTree)));
       return;
     case kAssignDecrement:
-      StoreAdd(function, target, -1.0);
+      StoreAdd(run, target, -1.0);
       return;
     case kAssignAllocate:
-      RunAllocation(function, instruction);
+      RunAllocation(run, instruction);
       return;
     default:
       return;
@@ -226,18 +226,18 @@ void RunAnyAssignment(ScriptFunction* function, const Instruction& instruction) 
 }
 
 namespace {
-void RunAction(ScriptFunction* function, const Instruction& instruction) {
+void RunAction(ProgramInstance* run, const Instruction& instruction) {
   switch (instruction.actionKind) {
     case kActionCall:
       if (instruction.firstTree && instruction.firstTree->kind == kNodeCall)
-        EvalInt<kOperandMode>(function, instruction.firstTree);
+        EvalInt<kOperandMode>(run, instruction.firstTree);
       return;
     case kActionMemory:
-      RunMemoryOperation(function, instruction);
+      RunMemoryOperation(run, instruction);
       return;
     case kActionMatrixMethod:
     case kActionVectorMethod:
-      RunMethod(function, instruction.actionKind == kActionMatrixMethod, instruction.method,
+      RunMethod(run, instruction.actionKind == kActionMatrixMethod, instruction.method,
                 instruction.firstTree, instruction.secondTree);
       return;
     default:
@@ -245,23 +245,23 @@ void RunAction(ScriptFunction* function, const Instruction& instruction) {
   }
 }
 
-inline void ForStep(ScriptFunction* function, const Instruction& loop) {
-  if (loop.counter) {
+inline void ForStep(ProgramInstance* run, const Instruction& loop) {
+  if (loop.counterOffset >= 0) {
     // The usual loop: an int variable counted by one.
-    int32_t& value = *loop.counter;
+    int32_t& value = CellAt(run, loop.counterOffset)->intValue;
     if (loop.step > 0) value = value == INT32_MAX ? INT32_MIN : value + 1;
     else value = value == INT32_MIN ? INT32_MIN : value - 1;
     return;
   }
   double step = loop.step;
-  if (loop.stepTree) step *= EvalInt<kStatementMode>(function, loop.stepTree);
-  StoreAdd(function, loop.firstTree, step);
+  if (loop.stepTree) step *= EvalInt<kStatementMode>(run, loop.stepTree);
+  StoreAdd(run, loop.firstTree, step);
 }
 
 // The condition of a for loop, read in place for an int variable against a literal.
-inline bool ForCondition(ScriptFunction* function, const Instruction& loop) {
-  if (!loop.testKind) return EvalCondition(function, loop.thirdTree);
-  float value = static_cast<float>(*loop.testedValue);
+inline bool ForCondition(ProgramInstance* run, const Instruction& loop) {
+  if (!loop.testKind) return EvalCondition(run, loop.thirdTree);
+  float value = static_cast<float>(CellAt(run, loop.testedOffset)->intValue);
   switch (loop.testKind) {
     case kNodeLt: return value < loop.testedLimit;
     case kNodeLe: return value <= loop.testedLimit;
@@ -270,11 +270,11 @@ inline bool ForCondition(ScriptFunction* function, const Instruction& loop) {
   }
 }
 
-int32_t SwitchTarget(ScriptFunction* function, const Instruction* code, int pc) {
+int32_t SwitchTarget(ProgramInstance* run, const Instruction* code, int pc) {
   const Instruction& instruction = code[pc];
-  int32_t value = EvalInt<kStatementMode>(function, instruction.firstTree);
+  int32_t value = EvalInt<kStatementMode>(run, instruction.firstTree);
   for (int16_t c : instruction.cases)
-    if (EvalInt<kStatementMode>(function, code[c].firstTree) == value) return c + 1;
+    if (EvalInt<kStatementMode>(run, code[c].firstTree) == value) return c + 1;
   return instruction.defaultCase >= 0 ? instruction.defaultCase + 1 : instruction.jump;
 }
 }  // namespace
@@ -286,8 +286,8 @@ uint64_t SpentRunInstructions() { return spentInstructions; }
 void ChargeRunInstructions(int64_t instructions) { budgetLeft -= instructions; }
 
 template <int Mode>
-int32_t EvalIntAny(ScriptFunction* function, const ExprNode* node) {
-  const ValueCell* cell = node->cell;
+int32_t EvalIntAny(ProgramInstance* run, const ExprNode* node) {
+  const ValueCell* cell = CellOf(run, node);
   switch (node->kind) {
     case kNodeIntLiteral:
       return node->index;
@@ -296,48 +296,48 @@ int32_t EvalIntAny(ScriptFunction* function, const ExprNode* node) {
     case kNodeFloatCell:
       return FloatToInt(cell->floatValue);
     case kNodeAdd: {
-      int32_t right = EvalInt<Mode>(function, node->right);
-      return wrapping::Add(EvalInt<Mode>(function, node->left), right);
+      int32_t right = EvalInt<Mode>(run, node->right);
+      return wrapping::Add(EvalInt<Mode>(run, node->left), right);
     }
     case kNodeSub: {
-      int32_t left = EvalInt<Mode>(function, node->left);
-      return wrapping::Sub(left, EvalInt<Mode>(function, node->right));
+      int32_t left = EvalInt<Mode>(run, node->left);
+      return wrapping::Sub(left, EvalInt<Mode>(run, node->right));
     }
     case kNodeMul: {
       if (Mode == kOperandMode) {
-        int32_t left = EvalInt<Mode>(function, node->left);
-        return wrapping::Mul(left, EvalInt<Mode>(function, node->right));
+        int32_t left = EvalInt<Mode>(run, node->left);
+        return wrapping::Mul(left, EvalInt<Mode>(run, node->right));
       }
-      int32_t right = EvalInt<Mode>(function, node->right);
-      return wrapping::Mul(EvalInt<Mode>(function, node->left), right);
+      int32_t right = EvalInt<Mode>(run, node->right);
+      return wrapping::Mul(EvalInt<Mode>(run, node->left), right);
     }
     case kNodeDiv: {
-      int32_t divisor = EvalInt<Mode>(function, node->right);
-      int32_t left = EvalInt<Mode>(function, node->left);
+      int32_t divisor = EvalInt<Mode>(run, node->right);
+      int32_t left = EvalInt<Mode>(run, node->left);
       if (divisor == 0) return Mode == kOperandMode ? 99999999 : 999999;
       return Quotient(left, divisor);
     }
     case kNodeMod: {
       int32_t left, divisor;
       if (Mode == kOperandMode) {
-        left = EvalInt<Mode>(function, node->left);
-        divisor = EvalInt<Mode>(function, node->right);
+        left = EvalInt<Mode>(run, node->left);
+        divisor = EvalInt<Mode>(run, node->right);
       } else {
-        divisor = EvalInt<Mode>(function, node->right);
-        left = EvalInt<Mode>(function, node->left);
+        divisor = EvalInt<Mode>(run, node->right);
+        left = EvalInt<Mode>(run, node->left);
       }
       return divisor == 0 ? 0 : Remainder(left, divisor);
     }
     case kNodeNeg:
-      return wrapping::Neg(EvalInt<Mode>(function, node->left));
+      return wrapping::Neg(EvalInt<Mode>(run, node->left));
     case kNodeFloatLiteral:
       return FloatToInt(node->floatLiteral);
     case kNodeHostInt: {
-      const int32_t* word = HostWord(function, node->index);
+      const int32_t* word = HostWord(run, node->index);
       return word ? LoadInt(word) : 0;
     }
     case kNodeHostFloat: {
-      const int32_t* word = HostWord(function, node->index);
+      const int32_t* word = HostWord(run, node->index);
       return word ? FloatToInt(LoadFloat(word)) : 0;
     }
     case kNodeHostCInt:
@@ -345,49 +345,49 @@ int32_t EvalIntAny(ScriptFunction* function, const ExprNode* node) {
     case kNodeHostCFloat:
       return node->entry->floatVariable ? FloatToInt(*node->entry->floatVariable) : 0;
     case kNodeHostCIntElement: {
-      int32_t i = EvalInt<Mode>(function, node->next);
+      int32_t i = EvalInt<Mode>(run, node->next);
       const BuiltinEntry* entry = node->entry;
       return entry->intVariable && static_cast<uint32_t>(i) < static_cast<uint32_t>(entry->count)
                  ? entry->intVariable[i] : 0;
     }
     case kNodeHostCFloatElement: {
-      int32_t i = EvalInt<Mode>(function, node->next);
+      int32_t i = EvalInt<Mode>(run, node->next);
       const BuiltinEntry* entry = node->entry;
       return entry->floatVariable &&
                      static_cast<uint32_t>(i) < static_cast<uint32_t>(entry->count)
                  ? FloatToInt(entry->floatVariable[i]) : 0;
     }
     case kNodeIntElement: {
-      int32_t i = EvalInt<Mode>(function, node->next);
+      int32_t i = EvalInt<Mode>(run, node->next);
       return static_cast<uint32_t>(i) < static_cast<uint32_t>(cell->count) ? cell->intArray[i] : 0;
     }
     case kNodeFloatElement: {
-      int32_t i = EvalInt<Mode>(function, node->next);
+      int32_t i = EvalInt<Mode>(run, node->next);
       return static_cast<uint32_t>(i) < static_cast<uint32_t>(cell->count)
                  ? FloatToInt(cell->floatArray[i]) : 0;
     }
     case kNodeChar: {
-      int32_t i = EvalInt<Mode>(function, node->next);
+      int32_t i = EvalInt<Mode>(run, node->next);
       return cell->text && static_cast<uint32_t>(i) < static_cast<uint32_t>(cell->textSize)
                  ? static_cast<uint8_t>(cell->text[i]) : 0;
     }
     case kNodeIntMember: {
-      const int32_t* word = MemberWord<Mode>(function, node);
+      const int32_t* word = MemberWord<Mode>(run, node);
       return word ? LoadInt(word) : 0;
     }
     case kNodeFloatMember: {
-      const int32_t* word = MemberWord<Mode>(function, node);
+      const int32_t* word = MemberWord<Mode>(run, node);
       return word ? FloatToInt(LoadFloat(word)) : 0;
     }
     case kNodeCall:
-      return RunCallNode<Mode>(function, node);
+      return RunCallNode<Mode>(run, node);
     case kNodeMath: {
       if (node->index == 'U') {
-        int32_t v = EvalInt<Mode>(function, node->next);
+        int32_t v = EvalInt<Mode>(run, node->next);
         return v < 0 ? wrapping::Neg(v) : v;
       }
-      float x = Mode == kOperandMode ? static_cast<float>(EvalInt<Mode>(function, node->next))
-                                     : EvalFloat<Mode>(function, node->next);
+      float x = Mode == kOperandMode ? static_cast<float>(EvalInt<Mode>(run, node->next))
+                                     : EvalFloat<Mode>(run, node->next);
       return FloatToInt(static_cast<float>(MathOf(node->index, x)));
     }
     default:
@@ -396,8 +396,8 @@ int32_t EvalIntAny(ScriptFunction* function, const ExprNode* node) {
 }
 
 template <int Mode>
-float EvalFloatAny(ScriptFunction* function, const ExprNode* node) {
-  const ValueCell* cell = node->cell;
+float EvalFloatAny(ProgramInstance* run, const ExprNode* node) {
+  const ValueCell* cell = CellOf(run, node);
   switch (node->kind) {
     case kNodeIntLiteral:
       return static_cast<float>(node->index);
@@ -408,47 +408,47 @@ float EvalFloatAny(ScriptFunction* function, const ExprNode* node) {
     case kNodeFloatCell:
       return cell->floatValue;
     case kNodeAdd: {
-      float right = EvalFloat<Mode>(function, node->right);
-      return EvalFloat<Mode>(function, node->left) + right;
+      float right = EvalFloat<Mode>(run, node->right);
+      return EvalFloat<Mode>(run, node->left) + right;
     }
     case kNodeSub: {
-      float left = EvalFloat<Mode>(function, node->left);
-      return left - EvalFloat<Mode>(function, node->right);
+      float left = EvalFloat<Mode>(run, node->left);
+      return left - EvalFloat<Mode>(run, node->right);
     }
     case kNodeMul: {
-      float right = EvalFloat<Mode>(function, node->right);
-      return EvalFloat<Mode>(function, node->left) * right;
+      float right = EvalFloat<Mode>(run, node->right);
+      return EvalFloat<Mode>(run, node->left) * right;
     }
     case kNodeDiv: {
-      float left = EvalFloat<Mode>(function, node->left);
-      return left / EvalFloat<Mode>(function, node->right);
+      float left = EvalFloat<Mode>(run, node->left);
+      return left / EvalFloat<Mode>(run, node->right);
     }
     case kNodeMod: {
       int32_t left, divisor;
       if (Mode == kOperandMode) {
-        left = EvalInt<Mode>(function, node->left);
-        divisor = EvalInt<Mode>(function, node->right);
+        left = EvalInt<Mode>(run, node->left);
+        divisor = EvalInt<Mode>(run, node->right);
       } else {
-        divisor = FloatToInt(EvalFloat<Mode>(function, node->right));
+        divisor = FloatToInt(EvalFloat<Mode>(run, node->right));
         if (divisor == 0) return 0.0f;
-        left = FloatToInt(EvalFloat<Mode>(function, node->left));
+        left = FloatToInt(EvalFloat<Mode>(run, node->left));
       }
       return divisor == 0 ? 0.0f : static_cast<float>(Remainder(left, divisor));
     }
     case kNodeNeg:
-      return -EvalFloat<Mode>(function, node->left);
+      return -EvalFloat<Mode>(run, node->left);
     case kNodeHostInt: {
-      const int32_t* word = HostWord(function, node->index);
+      const int32_t* word = HostWord(run, node->index);
       return word ? static_cast<float>(LoadInt(word)) : 0.0f;
     }
     case kNodeHostFloat: {
-      const int32_t* word = HostWord(function, node->index);
+      const int32_t* word = HostWord(run, node->index);
       return word ? LoadFloat(word) : 0.0f;
     }
     case kNodeCall:
-      return static_cast<float>(RunCallNode<Mode>(function, node));
+      return static_cast<float>(RunCallNode<Mode>(run, node));
     case kNodeIntElement: {
-      int32_t i = EvalInt<Mode>(function, node->next);
+      int32_t i = EvalInt<Mode>(run, node->next);
       return static_cast<uint32_t>(i) < static_cast<uint32_t>(cell->count)
                  ? static_cast<float>(cell->intArray[i]) : 0.0f;
     }
@@ -456,27 +456,27 @@ float EvalFloatAny(ScriptFunction* function, const ExprNode* node) {
     case kNodeHostCIntElement:
     case kNodeChar:
     case kNodeIntMember:
-      return static_cast<float>(EvalInt<Mode>(function, node));
+      return static_cast<float>(EvalInt<Mode>(run, node));
     case kNodeHostCFloat:
       return node->entry->floatVariable ? *node->entry->floatVariable : 0.0f;
     case kNodeHostCFloatElement: {
-      int32_t i = EvalInt<Mode>(function, node->next);
+      int32_t i = EvalInt<Mode>(run, node->next);
       const BuiltinEntry* entry = node->entry;
       return entry->floatVariable &&
                      static_cast<uint32_t>(i) < static_cast<uint32_t>(entry->count)
                  ? entry->floatVariable[i] : 0.0f;
     }
     case kNodeFloatElement: {
-      int32_t i = EvalInt<Mode>(function, node->next);
+      int32_t i = EvalInt<Mode>(run, node->next);
       return static_cast<uint32_t>(i) < static_cast<uint32_t>(cell->count) ? cell->floatArray[i]
                                                                             : 0.0f;
     }
     case kNodeFloatMember: {
-      const int32_t* word = MemberWord<Mode>(function, node);
+      const int32_t* word = MemberWord<Mode>(run, node);
       return word ? LoadFloat(word) : 0.0f;
     }
     case kNodeMath: {
-      float x = EvalFloat<Mode>(function, node->next);
+      float x = EvalFloat<Mode>(run, node->next);
       if (node->index == 'U') return std::fabs(x);
       return static_cast<float>(MathOf(node->index, x));
     }
@@ -485,29 +485,29 @@ float EvalFloatAny(ScriptFunction* function, const ExprNode* node) {
   }
 }
 
-template int32_t EvalIntAny<kStatementMode>(ScriptFunction*, const ExprNode*);
-template int32_t EvalIntAny<kOperandMode>(ScriptFunction*, const ExprNode*);
-template float EvalFloatAny<kStatementMode>(ScriptFunction*, const ExprNode*);
-template float EvalFloatAny<kOperandMode>(ScriptFunction*, const ExprNode*);
+template int32_t EvalIntAny<kStatementMode>(ProgramInstance*, const ExprNode*);
+template int32_t EvalIntAny<kOperandMode>(ProgramInstance*, const ExprNode*);
+template float EvalFloatAny<kStatementMode>(ProgramInstance*, const ExprNode*);
+template float EvalFloatAny<kOperandMode>(ProgramInstance*, const ExprNode*);
 
-bool EvalConditionAny(ScriptFunction* function, const ExprNode* node) {
+bool EvalConditionAny(ProgramInstance* run, const ExprNode* node) {
   switch (node->kind) {
     case kNodeAnd:
-      return EvalCondition(function, node->left) && EvalCondition(function, node->right);
+      return EvalCondition(run, node->left) && EvalCondition(run, node->right);
     case kNodeOr:
-      return EvalCondition(function, node->left) || EvalCondition(function, node->right);
+      return EvalCondition(run, node->left) || EvalCondition(run, node->right);
     case kNodeEq:
     case kNodeNe: {
-      int32_t left = FloatToInt(EvalFloat<kStatementMode>(function, node->left));
-      int32_t right = FloatToInt(EvalFloat<kStatementMode>(function, node->right));
+      int32_t left = FloatToInt(EvalFloat<kStatementMode>(run, node->left));
+      int32_t right = FloatToInt(EvalFloat<kStatementMode>(run, node->right));
       return (left == right) == (node->kind == kNodeEq);
     }
     case kNodeLt:
     case kNodeLe:
     case kNodeGt:
     case kNodeGe: {
-      float left = EvalFloat<kStatementMode>(function, node->left);
-      float right = EvalFloat<kStatementMode>(function, node->right);
+      float left = EvalFloat<kStatementMode>(run, node->left);
+      float right = EvalFloat<kStatementMode>(run, node->right);
       switch (node->kind) {
         case kNodeLt: return left < right;
         case kNodeLe: return left <= right;
@@ -520,9 +520,9 @@ bool EvalConditionAny(ScriptFunction* function, const ExprNode* node) {
   }
 }
 
-void StoreFloat(ScriptFunction* function, const ExprNode* target, float value) {
+void StoreFloat(ProgramInstance* run, const ExprNode* target, float value) {
   if (!target) return;
-  ValueCell* cell = target->cell;
+  ValueCell* cell = CellOf(run, target);
   switch (target->kind) {
     case kNodeIntCell:
       cell->intValue = FloatToInt(value);
@@ -531,23 +531,23 @@ void StoreFloat(ScriptFunction* function, const ExprNode* target, float value) {
       cell->floatValue = value;
       return;
     case kNodeIntElement: {
-      int32_t i = EvalInt<kStatementMode>(function, target->next);
+      int32_t i = EvalInt<kStatementMode>(run, target->next);
       if (static_cast<uint32_t>(i) < static_cast<uint32_t>(cell->count))
         cell->intArray[i] = FloatToInt(value);
       return;
     }
     default:
-      WriteSlot(Locate(function, target), FloatToInt(value), value);
+      WriteSlot(Locate(run, target), FloatToInt(value), value);
   }
 }
 
-void StoreAdd(ScriptFunction* function, const ExprNode* target, double delta) {
+void StoreAdd(ProgramInstance* run, const ExprNode* target, double delta) {
   if (target && target->kind == kNodeIntCell) {
-    int32_t& value = target->cell->intValue;
+    int32_t& value = CellOf(run, target)->intValue;
     value = DoubleToInt(value + delta);
     return;
   }
-  Slot slot = Locate(function, target);
+  Slot slot = Locate(run, target);
   if (!slot.at) return;
   if (slot.type == 1) {
     WriteSlot(slot, DoubleToInt(LoadInt(slot.at) + delta), 0.0f);
@@ -558,13 +558,13 @@ void StoreAdd(ScriptFunction* function, const ExprNode* target, double delta) {
   }
 }
 
-void StoreInt(ScriptFunction* function, const ExprNode* target, int32_t value) {
-  WriteSlot(Locate(function, target), value, static_cast<float>(value));
+void StoreInt(ProgramInstance* run, const ExprNode* target, int32_t value) {
+  WriteSlot(Locate(run, target), value, static_cast<float>(value));
 }
 
-int32_t* StructInstance(ScriptFunction* function, const ExprNode* node, int32_t* wordsLeft) {
-  const ValueCell* cell = node->cell;
-  int32_t instance = node->next ? EvalInt<kOperandMode>(function, node->next) : 0;
+int32_t* StructInstance(ProgramInstance* run, const ExprNode* node, int32_t* wordsLeft) {
+  const ValueCell* cell = CellOf(run, node);
+  int32_t instance = node->next ? EvalInt<kOperandMode>(run, node->next) : 0;
   int64_t base = static_cast<int64_t>(instance) * node->index;
   if (instance < 0 || !cell->intArray || base + node->index > cell->words) return nullptr;
   *wordsLeft = cell->words - static_cast<int32_t>(base);
@@ -572,7 +572,7 @@ int32_t* StructInstance(ScriptFunction* function, const ExprNode* node, int32_t*
 }
 
 template <int Mode>
-int32_t RunCallNode(ScriptFunction* function, const ExprNode* call) {
+int32_t RunCallNode(ProgramInstance* run, const ExprNode* call) {
   ScriptFunction* callee = call->callee;
   // Arguments are evaluated in the caller before the callee's cells are rebound.
   struct Bound {
@@ -586,18 +586,19 @@ int32_t RunCallNode(ScriptFunction* function, const ExprNode* call) {
        argument = argument->next, ++count) {
     Bound& b = bound[count];
     b = Bound{0, 0.0f, nullptr, 0};
-    if (argument->paramType == kCellInt) b.intValue = EvalInt<Mode>(function, argument->right);
+    if (argument->paramType == kCellInt) b.intValue = EvalInt<Mode>(run, argument->right);
     else if (argument->paramType == kCellFloat)
-      b.floatValue = EvalFloat<Mode>(function, argument->right);
+      b.floatValue = EvalFloat<Mode>(run, argument->right);
     else if (argument->paramType == kCellStruct && argument->left)
-      b.storage = StructInstance(function, argument->left, &b.words);
+      b.storage = StructInstance(run, argument->left, &b.words);
   }
   // A built-in's cells are empty between calls (linking empties them, every call empties what it
   // filled), so only those of its parameters and of the arguments need clearing.
   const int cleared = callee->native ? (count > callee->paramCount ? count : callee->paramCount)
                                      : callee->paramCount;
+  ValueCell* const cells = run->cells + callee->paramBase;
   for (int k = 0; k < cleared; ++k) {
-    ValueCell& cell = callee->params[k];
+    ValueCell& cell = cells[k];
     cell.intValue = 0;
     cell.floatValue = 0.0f;
     cell.text = kEmptyParameterText;
@@ -605,7 +606,7 @@ int32_t RunCallNode(ScriptFunction* function, const ExprNode* call) {
   }
   const ExprNode* argument = call->next;
   for (int k = 0; k < count; ++k, argument = argument->next) {
-    ValueCell& cell = callee->params[k];
+    ValueCell& cell = cells[k];
     switch (argument->paramType) {
       case kCellInt:
         cell.intValue = bound[k].intValue;
@@ -635,24 +636,32 @@ int32_t RunCallNode(ScriptFunction* function, const ExprNode* call) {
         break;
     }
   }
-  if (!callee->native) return callee->Run(function->hostRecord);
-  callee->hostRecord = function->hostRecord;
-  callee->hostInt = static_cast<int32_t*>(function->hostRecord);
-  const int result = callee->handler ? callee->handler(callee->params) : 0;
-  EmptyNativeCells(callee, cleared);
+  if (!callee->native) return callee->Execute(run);
+  const int result = callee->handler ? callee->handler(cells) : 0;
+  EmptyNativeCells(cells, cleared);
   return result;
 }
 
-template int32_t RunCallNode<kStatementMode>(ScriptFunction*, const ExprNode*);
-template int32_t RunCallNode<kOperandMode>(ScriptFunction*, const ExprNode*);
+template int32_t RunCallNode<kStatementMode>(ProgramInstance*, const ExprNode*);
+template int32_t RunCallNode<kOperandMode>(ProgramInstance*, const ExprNode*);
 
 
-int ScriptFunction::Run(void* record) {
-  hostRecord = record;
-  hostInt = static_cast<int32_t*>(record);
+int ScriptFunction::Run(void* record) const {
+  ProgramInstance* own = program ? program->OwnInstanceIfLinked() : nullptr;
+  return own ? Run(*own, record) : 0;
+}
+
+int ScriptFunction::Run(ProgramInstance& instance, void* record) const {
+  instance.hostRecord = record;
+  instance.hostInt = static_cast<int32_t*>(record);
+  return Execute(&instance);
+}
+
+int ScriptFunction::Execute(ProgramInstance* run) const {
   if (native) {
-    int result = handler ? handler(params) : 0;
-    EmptyNativeCells(this, kMaxParams);
+    ValueCell* cells = run->cells + paramBase;
+    int result = handler ? handler(cells) : 0;
+    EmptyNativeCells(cells, kMaxParams);
     return result;
   }
   if (!compiled) return 0;
@@ -669,17 +678,19 @@ int ScriptFunction::Run(void* record) {
       ++cutRuns;
       spentInstructions += static_cast<uint64_t>(runBudget);
     }
-    ClearParameters(this);
+    ClearParameters(this, run);
     return 0;
   }
   callDepth = depth + 1;
 
+  ValueCell* const frame = run->cells + cellBase;
   for (int k = 0; k < localCount; ++k) {
-    ValueCell& cell = locals[k];
-    if (cell.type == kCellInt) cell.intValue = cell.initialInt;
-    else if (cell.type == kCellFloat) cell.floatValue = cell.initialFloat;
-    else if (cell.initialArray && cell.intArray)
-      std::memcpy(cell.intArray, cell.initialArray, static_cast<size_t>(cell.arrayBytes));
+    const ValueCell& start = locals[k];
+    ValueCell& cell = frame[k];
+    if (start.type == kCellInt) cell.intValue = start.initialInt;
+    else if (start.type == kCellFloat) cell.floatValue = start.initialFloat;
+    else if (start.initialArray && cell.intArray)
+      std::memcpy(cell.intArray, start.initialArray, static_cast<size_t>(start.arrayBytes));
   }
 
   int result = 0;
@@ -690,16 +701,16 @@ int ScriptFunction::Run(void* record) {
     const Instruction& instruction = *at;
     switch (instruction.kind) {
       case TYPE_OPERATION:
-        instruction.assign(this, instruction);
+        instruction.assign(run, instruction);
         ++at;
         break;
       case TYPE_CONDITION:
       case TYPE_WHILE:
-        at = EvalCondition(this, instruction.firstTree) ? at + 1 : code + instruction.jump;
+        at = EvalCondition(run, instruction.firstTree) ? at + 1 : code + instruction.jump;
         break;
       case TYPE_ENDWHILE: {
         int loop = instruction.pair;
-        if (loop >= 0 && EvalCondition(this, code[loop].firstTree)) {
+        if (loop >= 0 && EvalCondition(run, code[loop].firstTree)) {
           if ((budgetLeft -= instruction.loopLength) < 0) at = end;
           else at = code + loop + 1;
         } else {
@@ -709,8 +720,8 @@ int ScriptFunction::Run(void* record) {
       }
       case TYPE_FOR:
         if (instruction.firstTree)
-          StoreInt(this, instruction.firstTree, EvalInt<kStatementMode>(this, instruction.secondTree));
-        at = ForCondition(this, instruction) ? at + 1 : code + instruction.jump;
+          StoreInt(run, instruction.firstTree, EvalInt<kStatementMode>(run, instruction.secondTree));
+        at = ForCondition(run, instruction) ? at + 1 : code + instruction.jump;
         break;
       case TYPE_NEXT: {
         int loop = instruction.pair;
@@ -718,8 +729,8 @@ int ScriptFunction::Run(void* record) {
           ++at;
           break;
         }
-        ForStep(this, code[loop]);
-        if (ForCondition(this, code[loop])) {
+        ForStep(run, code[loop]);
+        if (ForCondition(run, code[loop])) {
           if ((budgetLeft -= instruction.loopLength) < 0) at = end;
           else at = code + loop + 1;
         } else {
@@ -728,15 +739,15 @@ int ScriptFunction::Run(void* record) {
         break;
       }
       case TYPE_ACTION:
-        RunAction(this, instruction);
+        RunAction(run, instruction);
         at = budgetLeft < 0 ? end : at + 1;
         break;
       case TYPE_RETOUR:
-        result = EvalInt<kOperandMode>(this, instruction.firstTree);
+        result = EvalInt<kOperandMode>(run, instruction.firstTree);
         at = end;
         break;
       case TYPE_SWITCH:
-        at = code + SwitchTarget(this, code, static_cast<int>(at - code));
+        at = code + SwitchTarget(run, code, static_cast<int>(at - code));
         break;
       case TYPE_ELSE:
       case TYPE_BREAK:
@@ -753,6 +764,6 @@ int ScriptFunction::Run(void* record) {
     if (budgetLeft < 0) ++cutRuns;
     spentInstructions += static_cast<uint64_t>(runBudget - (budgetLeft > 0 ? budgetLeft : 0));
   }
-  ClearParameters(this);
+  ClearParameters(this, run);
   return result;
 }

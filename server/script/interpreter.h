@@ -28,7 +28,7 @@ enum AssignKind : uint8_t {
   kAssignAllocate,   // s=malloc(n); of a string variable
 };
 
-// Text arguments travel in 1,024 process-wide strings of 128 bytes, taken in turn.
+// Text arguments travel in 1,024 strings of 128 bytes of the running thread, taken in turn.
 constexpr int kPoolStrings = 1024;
 constexpr int kPoolStringBytes = 128;
 char* StringPoolTakeRecycling();
@@ -54,41 +54,49 @@ inline int32_t DoubleToInt(double value) {
 #endif
 }
 
+// The instance cell at a byte offset, and the one a node names.
+inline ValueCell* CellAt(ProgramInstance* run, int32_t offset) {
+  return reinterpret_cast<ValueCell*>(reinterpret_cast<char*>(run->cells) + offset);
+}
+inline ValueCell* CellOf(ProgramInstance* run, const ExprNode* node) {
+  return CellAt(run, node->cellOffset);
+}
+
 // Every node carries its evaluators: the general ones, or after SpecialiseTree ones made for
 // its shape (an operation on leaves reads them in place). Both compute the same values.
 template <int Mode>
-inline int32_t EvalInt(ScriptFunction* function, const ExprNode* node) {
-  return node->intEval[Mode](function, node);
+inline int32_t EvalInt(ProgramInstance* run, const ExprNode* node) {
+  return node->intEval[Mode](run, node);
 }
 template <int Mode>
-inline float EvalFloat(ScriptFunction* function, const ExprNode* node) {
-  return node->floatEval[Mode](function, node);
+inline float EvalFloat(ProgramInstance* run, const ExprNode* node) {
+  return node->floatEval[Mode](run, node);
 }
-inline bool EvalCondition(ScriptFunction* function, const ExprNode* node) {
-  return node->test(function, node);
+inline bool EvalCondition(ProgramInstance* run, const ExprNode* node) {
+  return node->test(run, node);
 }
 // Chooses the evaluators of every node of the tree (and of the trees it links to).
 void SpecialiseTree(ExprNode* tree);
 
-void StoreFloat(ScriptFunction* function, const ExprNode* target, float value);
-void StoreAdd(ScriptFunction* function, const ExprNode* target, double delta);
-void StoreInt(ScriptFunction* function, const ExprNode* target, int32_t value);
+void StoreFloat(ProgramInstance* run, const ExprNode* target, float value);
+void StoreAdd(ProgramInstance* run, const ExprNode* target, double delta);
+void StoreInt(ProgramInstance* run, const ExprNode* target, int32_t value);
 
 // How an assignment instruction runs: a step made for the common shapes of its target and
 // operator, or the general one.
 InstructionStep ChooseAssignment(const Instruction& instruction);
-void RunAnyAssignment(ScriptFunction* function, const Instruction& instruction);
+void RunAnyAssignment(ProgramInstance* run, const Instruction& instruction);
 // Finds what a for instruction's loop can read in place (Instruction::counter, testedValue).
 void ChooseLoopShape(Instruction& loop);
 
 // Binds the arguments of a call node and runs the callee with the running host record.
-template <int Mode> int32_t RunCallNode(ScriptFunction* function, const ExprNode* call);
+template <int Mode> int32_t RunCallNode(ProgramInstance* run, const ExprNode* call);
 // The text of a parameter cell that no argument filled: empty, nothing can be written to it.
 inline char kEmptyParameterText[1] = {0};
 // Empties the first count argument cells of a native built-in: no value, the empty text.
-inline void EmptyNativeCells(ScriptFunction* function, int count) {
+inline void EmptyNativeCells(ValueCell* cells, int count) {
   for (int k = 0; k < count; ++k) {
-    ValueCell& cell = function->params[k];
+    ValueCell& cell = cells[k];
     cell.intValue = 0;
     cell.floatValue = 0.0f;
     cell.text = kEmptyParameterText;
@@ -98,4 +106,4 @@ inline void EmptyNativeCells(ScriptFunction* function, int count) {
 
 // Storage of a structure node: the instance's first word and the words left from it, or
 // null when the instance lies outside the variable.
-int32_t* StructInstance(ScriptFunction* function, const ExprNode* node, int32_t* wordsLeft);
+int32_t* StructInstance(ProgramInstance* run, const ExprNode* node, int32_t* wordsLeft);

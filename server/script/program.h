@@ -4,11 +4,14 @@
 // The road of one program: construct a Program, make it CurrentProgram, LoadSections with a
 // one-entry table naming the block, Program::LinkAndCompile with the host's built-in table
 // and host-variable list, then ScriptFunction::Run of an entry function with a host record.
-// Compilation and runs use process-wide state (CurrentProgram, the compile-error text, the
-// string pool): one at a time.
+// A linked program is code only: every ProgramInstance made from it holds its own cells
+// (globals, locals, parameters), so that one compiled program serves any number of games,
+// each on its own thread. Compilation and runs keep their working state per thread
+// (CurrentProgram, the compile-error text, the string pool, the run budget).
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +20,7 @@
 class ScriptStream;
 struct ExprNode;
 class Program;
+class ProgramInstance;
 class ScriptFunction;
 
 // Limits of the language.
@@ -71,6 +75,10 @@ struct ValueCell {
     if (ownsText || ownsStorage || initialArray) Free();
   }
 
+  // Makes the cell a copy of another's value: its own copies of the other's text and storage,
+  // no name and no start values of a local array (those stay with the compiled program).
+  void CopyValueFrom(const ValueCell& other);
+
   // Frees what the cell owns and empties it.
   void Free();
   // Gives the cell zeroed storage of `words` 32-bit words for `count` elements.
@@ -122,7 +130,7 @@ enum ActionKind : uint8_t {
 };
 
 struct Instruction;
-using InstructionStep = void (*)(ScriptFunction*, const Instruction&);
+using InstructionStep = void (*)(ProgramInstance*, const Instruction&);
 
 // One compiled statement. The statement compiler fills the texts; the compile pass builds
 // the trees and the jumps, and chooses how an assignment runs.
@@ -142,9 +150,10 @@ struct Instruction {
   ExprNode* thirdTree = nullptr;
   ExprNode* stepTree = nullptr;   // for with a += / -= step
   // A for counting an int variable by one, and a condition comparing an int variable with
-  // a literal (<, <=, >, >=): read in place by the loop (set by the compile pass).
-  int32_t* counter = nullptr;
-  const int32_t* testedValue = nullptr;
+  // a literal (<, <=, >, >=): the byte offsets of the cells the loop reads in place (set by the
+  // compile pass; -1 none).
+  int32_t counterOffset = -1;
+  int32_t testedOffset = -1;
   float testedLimit = 0.0f;
   uint8_t testKind = 0;
   std::vector<int16_t> cases;     // switch: its own case instructions
@@ -163,16 +172,22 @@ class ScriptFunction {
   ScriptFunction(const ScriptFunction&) = delete;
   ScriptFunction& operator=(const ScriptFunction&) = delete;
 
-  // Runs the function with the host record of the program (an array of 32-bit fields).
-  // Returns the value of the return statement that ended it, 0 otherwise; for a native
-  // built-in, the handler's int. A run that spends its instruction budget or nests too
-  // deeply ends as a return of 0.
-  int Run(void* hostRecord);
+  // Runs the function in the instance with the host record of the program (an array of
+  // 32-bit fields). Returns the value of the return statement that ended it, 0 otherwise; for
+  // a native built-in, the handler's int. A run that spends its instruction budget or nests
+  // too deeply ends as a return of 0.
+  int Run(ProgramInstance& instance, void* hostRecord) const;
+  // The same in the program's own instance (Program::OwnInstance); 0 before the program links.
+  int Run(void* hostRecord) const;
+  // Runs the function in the instance with the host record it already holds (nested calls).
+  int Execute(ProgramInstance* run) const;
 
   // False (with a compile error) when a limit is reached.
   bool AddInstruction(int kind, const std::string& target, const std::string& op,
                       const std::string& expr, const std::string& condition = std::string());
   bool AddLocal(const std::string& localName, int type);
+  // The local cells, made when the first local is added.
+  ValueCell* LocalCells();
   bool AddLocalArray(const std::string& localName, int type, int count);
   bool AddLocalStruct(const std::string& localName, const std::string& typeName, int count);
 
@@ -183,6 +198,9 @@ class ScriptFunction {
   int FindHostCVariable(const std::string& variableName) const;
   int FindFunction(const std::string& functionName) const;
   ScriptFunction* FunctionAt(int position) const;
+  // Where one of the function's cells (a local, a parameter or a global) lies in an instance's
+  // cells; -1 for any other cell. Valid once the program has laid out its cells.
+  int32_t CellIndex(const ValueCell* cell) const;
 
   void FreeTrees();
 
@@ -193,7 +211,8 @@ class ScriptFunction {
   int32_t localCount = 0;
   int32_t instructionCount = 0;
   std::vector<Instruction> instructions;
-  ValueCell locals[kMaxLocals];
+  // Room for kMaxLocals locals, made with the first (a built-in has none); cells never move.
+  std::unique_ptr<ValueCell[]> locals;
   ValueCell params[kMaxParams];
   int32_t paramCount = 0;
   StructType* structTypes = nullptr;
@@ -202,9 +221,9 @@ class ScriptFunction {
   int32_t globalCount = 0;
   NativeHandler handler = nullptr;
   int32_t native = 0;
-  int32_t* hostInt = nullptr;     // the host record of the running call, as 32-bit words
-  void* hostRecord = nullptr;
   int32_t hostFieldCount = 0;
+  int32_t cellBase = 0;    // the instance cell of locals[0]; parameters follow the locals
+  int32_t paramBase = 0;   // the instance cell of params[0] (natives share one block)
   ScriptFunction* next = nullptr;
   ScriptFunction* functions = nullptr;
   Program* program = nullptr;
@@ -246,6 +265,18 @@ class Program {
   bool LinkAndCompile(BuiltinEntry* builtinTable, HostVariable* hostVariableList);
   // True once LinkAndCompile has succeeded.
   bool IsRunnable() const { return linked_; }
+  // The instance that ScriptFunction::Run(hostRecord) runs in, made when the program links.
+  ProgramInstance& OwnInstance() { return *ownInstance_; }
+  ProgramInstance* OwnInstanceIfLinked() { return ownInstance_.get(); }
+  // Cells of an instance: globals, then each script function's locals and parameters, then
+  // the argument cells that every native built-in shares.
+  int32_t CellCount() const { return cellCount_; }
+  // True when the instance cell is a parameter of a script function.
+  bool IsParameterCell(int32_t cell) const {
+    return cell >= 0 && cell < cellCount_ && parameterCells_[static_cast<size_t>(cell)];
+  }
+  // Calls visit(template cell, instance index) for every cell of an instance.
+  template <class Visit> void ForEachCell(Visit visit) const;
 
   ScriptFunction* NewFunction(const std::string& functionName, int type);
   void SetTables(BuiltinEntry* builtinTable, HostVariable* hostVariableList);
@@ -267,9 +298,63 @@ class Program {
   int32_t functionCount = 0;
 
  private:
+  // Gives every script function and the natives their places among an instance's cells.
+  void LayOutCells();
+
   std::vector<ScriptFunction*> replacedEntries_;
   bool linked_ = false;
+  int32_t cellCount_ = 0;
+  int32_t nativeParamBase_ = 0;
+  std::vector<uint8_t> parameterCells_;
+  std::unique_ptr<ProgramInstance> ownInstance_;
 };
+
+// The byte offset of an instance's cell from its first cell; -1 for no cell.
+inline int32_t CellOffset(int32_t index) {
+  return index < 0 ? -1 : index * static_cast<int32_t>(sizeof(ValueCell));
+}
+
+// One instance of a linked program: its own cells at their start values, and the host record
+// of the run under way (an instance of a program that has not linked has no cells, and nothing of
+// the program may run in it). The program must outlive it. A copy holds copies of every value
+// (made between runs, it is the same program state, free to run on another thread).
+class ProgramInstance {
+ public:
+  explicit ProgramInstance(const Program& program);
+  ProgramInstance(const ProgramInstance& other);
+  ProgramInstance& operator=(const ProgramInstance&) = delete;
+
+  const Program& program() const { return *program_; }
+  ValueCell& Cell(int32_t index) { return cells[index]; }
+  // The global of that name, null when the program has none.
+  ValueCell* Global(const std::string& name);
+
+  ValueCell* cells = nullptr;
+  int32_t* hostInt = nullptr;  // the host record of the running call, as 32-bit words
+  void* hostRecord = nullptr;
+  int32_t hostFieldCount = 0;
+
+ private:
+  const Program* program_;
+  std::unique_ptr<ValueCell[]> storage_;
+};
+
+template <class Visit>
+void Program::ForEachCell(Visit visit) const {
+  for (int32_t g = 0; g < globalCount; ++g) visit(globals[g], g);
+  auto visitFunction = [&](const ScriptFunction* function) {
+    if (!function || function->native) return;
+    for (int32_t k = 0; k < function->localCount; ++k)
+      visit(function->locals[k], function->cellBase + k);
+    for (int32_t k = 0; k < function->paramCount; ++k)
+      visit(function->params[k], function->paramBase + k);
+  };
+  visitFunction(loop);
+  visitFunction(open);
+  visitFunction(close);
+  for (const ScriptFunction* function = functions; function; function = function->next)
+    visitFunction(function);
+}
 
 // Finds the sections of the table in the script file and reads them; program blocks are
 // compiled into CurrentProgram.
@@ -277,7 +362,7 @@ void LoadSections(SectionEntry* table, const char* path);
 // The same over a stream already open (tests read packed data from memory with it).
 void LoadSectionsFromStream(SectionEntry* table, ScriptStream* stream);
 
-extern Program* CurrentProgram;
+extern thread_local Program* CurrentProgram;
 
 // The compile-error text: one line per error, "function::message" and CR LF, emptied at
 // the start of each program block.

@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+// Reads a script file's bytes as they lie on disk (at most a little over the largest script);
+// false when it cannot be opened.
+bool ReadScriptFile(const char* path, std::vector<uint8_t>* bytes);
+
 class ScriptStream {
  public:
   ScriptStream() = default;

@@ -73,18 +73,24 @@ void ScriptStream::LoadFileBytes(const uint8_t* bytes, size_t length) {
   owned_ = true;
 }
 
-void ScriptStream::Open(const char* path) {
-  Reset();
+bool ReadScriptFile(const char* path, std::vector<uint8_t>* bytes) {
+  bytes->clear();
   FILE* file = SysOpenFile(path, "rb");
-  if (!file) return;
-  std::vector<uint8_t> bytes;
+  if (!file) return false;
   uint8_t chunk[65536];
   size_t got;
   while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
-    bytes.insert(bytes.end(), chunk, chunk + got);
-    if (bytes.size() > kMaxUnpackedSize) break;
+    bytes->insert(bytes->end(), chunk, chunk + got);
+    if (bytes->size() > kMaxUnpackedSize) break;
   }
   std::fclose(file);
+  return true;
+}
+
+void ScriptStream::Open(const char* path) {
+  Reset();
+  std::vector<uint8_t> bytes;
+  if (!ReadScriptFile(path, &bytes)) return;
   LoadFileBytes(bytes.data(), bytes.size());
 }
 

@@ -11,200 +11,200 @@ namespace {
 // How an operand is read: through its own evaluator, or in place for a leaf.
 struct AnyOperand {
   template <int Mode>
-  static float Float(ScriptFunction* function, const ExprNode* node) {
-    return node->floatEval[Mode](function, node);
+  static float Float(ProgramInstance* run, const ExprNode* node) {
+    return node->floatEval[Mode](run, node);
   }
   template <int Mode>
-  static int32_t Int(ScriptFunction* function, const ExprNode* node) {
-    return node->intEval[Mode](function, node);
+  static int32_t Int(ProgramInstance* run, const ExprNode* node) {
+    return node->intEval[Mode](run, node);
   }
 };
 struct IntCellOperand {
   template <int Mode>
-  static float Float(ScriptFunction*, const ExprNode* node) {
-    return static_cast<float>(node->cell->intValue);
+  static float Float(ProgramInstance* run, const ExprNode* node) {
+    return static_cast<float>(CellOf(run, node)->intValue);
   }
   template <int Mode>
-  static int32_t Int(ScriptFunction*, const ExprNode* node) {
-    return node->cell->intValue;
+  static int32_t Int(ProgramInstance* run, const ExprNode* node) {
+    return CellOf(run, node)->intValue;
   }
 };
 struct FloatCellOperand {
   template <int Mode>
-  static float Float(ScriptFunction*, const ExprNode* node) {
-    return node->cell->floatValue;
+  static float Float(ProgramInstance* run, const ExprNode* node) {
+    return CellOf(run, node)->floatValue;
   }
   template <int Mode>
-  static int32_t Int(ScriptFunction*, const ExprNode* node) {
-    return FloatToInt(node->cell->floatValue);
+  static int32_t Int(ProgramInstance* run, const ExprNode* node) {
+    return FloatToInt(CellOf(run, node)->floatValue);
   }
 };
 struct IntLiteralOperand {
   template <int Mode>
-  static float Float(ScriptFunction*, const ExprNode* node) {
+  static float Float(ProgramInstance*, const ExprNode* node) {
     return node->floatLiteral;
   }
   template <int Mode>
-  static int32_t Int(ScriptFunction*, const ExprNode* node) {
+  static int32_t Int(ProgramInstance*, const ExprNode* node) {
     return node->index;
   }
 };
 struct FloatLiteralOperand {
   template <int Mode>
-  static float Float(ScriptFunction*, const ExprNode* node) {
+  static float Float(ProgramInstance*, const ExprNode* node) {
     return node->floatLiteral;
   }
   template <int Mode>
-  static int32_t Int(ScriptFunction*, const ExprNode* node) {
+  static int32_t Int(ProgramInstance*, const ExprNode* node) {
     return FloatToInt(node->floatLiteral);
   }
 };
 
 template <class Leaf, int Mode>
-float LeafFloat(ScriptFunction* function, const ExprNode* node) {
-  return Leaf::template Float<Mode>(function, node);
+float LeafFloat(ProgramInstance* run, const ExprNode* node) {
+  return Leaf::template Float<Mode>(run, node);
 }
 template <class Leaf, int Mode>
-int32_t LeafInt(ScriptFunction* function, const ExprNode* node) {
-  return Leaf::template Int<Mode>(function, node);
+int32_t LeafInt(ProgramInstance* run, const ExprNode* node) {
+  return Leaf::template Int<Mode>(run, node);
 }
 
 struct AddOp {
   template <int Mode, class L, class R>
-  static float Float(ScriptFunction* function, const ExprNode* node) {
-    float right = R::template Float<Mode>(function, node->right);
-    return L::template Float<Mode>(function, node->left) + right;
+  static float Float(ProgramInstance* run, const ExprNode* node) {
+    float right = R::template Float<Mode>(run, node->right);
+    return L::template Float<Mode>(run, node->left) + right;
   }
   template <int Mode, class L, class R>
-  static int32_t Int(ScriptFunction* function, const ExprNode* node) {
-    int32_t right = R::template Int<Mode>(function, node->right);
-    return wrapping::Add(L::template Int<Mode>(function, node->left), right);
+  static int32_t Int(ProgramInstance* run, const ExprNode* node) {
+    int32_t right = R::template Int<Mode>(run, node->right);
+    return wrapping::Add(L::template Int<Mode>(run, node->left), right);
   }
 };
 struct SubOp {
   template <int Mode, class L, class R>
-  static float Float(ScriptFunction* function, const ExprNode* node) {
-    float left = L::template Float<Mode>(function, node->left);
-    return left - R::template Float<Mode>(function, node->right);
+  static float Float(ProgramInstance* run, const ExprNode* node) {
+    float left = L::template Float<Mode>(run, node->left);
+    return left - R::template Float<Mode>(run, node->right);
   }
   template <int Mode, class L, class R>
-  static int32_t Int(ScriptFunction* function, const ExprNode* node) {
-    int32_t left = L::template Int<Mode>(function, node->left);
-    return wrapping::Sub(left, R::template Int<Mode>(function, node->right));
+  static int32_t Int(ProgramInstance* run, const ExprNode* node) {
+    int32_t left = L::template Int<Mode>(run, node->left);
+    return wrapping::Sub(left, R::template Int<Mode>(run, node->right));
   }
 };
 struct MulOp {
   template <int Mode, class L, class R>
-  static float Float(ScriptFunction* function, const ExprNode* node) {
-    float right = R::template Float<Mode>(function, node->right);
-    return L::template Float<Mode>(function, node->left) * right;
+  static float Float(ProgramInstance* run, const ExprNode* node) {
+    float right = R::template Float<Mode>(run, node->right);
+    return L::template Float<Mode>(run, node->left) * right;
   }
   template <int Mode, class L, class R>
-  static int32_t Int(ScriptFunction* function, const ExprNode* node) {
+  static int32_t Int(ProgramInstance* run, const ExprNode* node) {
     if (Mode == kOperandMode) {
-      int32_t left = L::template Int<Mode>(function, node->left);
-      return wrapping::Mul(left, R::template Int<Mode>(function, node->right));
+      int32_t left = L::template Int<Mode>(run, node->left);
+      return wrapping::Mul(left, R::template Int<Mode>(run, node->right));
     }
-    int32_t right = R::template Int<Mode>(function, node->right);
-    return wrapping::Mul(L::template Int<Mode>(function, node->left), right);
+    int32_t right = R::template Int<Mode>(run, node->right);
+    return wrapping::Mul(L::template Int<Mode>(run, node->left), right);
   }
 };
 struct DivOp {
   template <int Mode, class L, class R>
-  static float Float(ScriptFunction* function, const ExprNode* node) {
-    float left = L::template Float<Mode>(function, node->left);
-    return left / R::template Float<Mode>(function, node->right);
+  static float Float(ProgramInstance* run, const ExprNode* node) {
+    float left = L::template Float<Mode>(run, node->left);
+    return left / R::template Float<Mode>(run, node->right);
   }
   template <int Mode, class L, class R>
-  static int32_t Int(ScriptFunction* function, const ExprNode* node) {
-    int32_t divisor = R::template Int<Mode>(function, node->right);
-    int32_t left = L::template Int<Mode>(function, node->left);
+  static int32_t Int(ProgramInstance* run, const ExprNode* node) {
+    int32_t divisor = R::template Int<Mode>(run, node->right);
+    int32_t left = L::template Int<Mode>(run, node->left);
     if (divisor == 0) return Mode == kOperandMode ? 99999999 : 999999;
     return wrapping::Quotient(left, divisor);
   }
 };
 struct ModOp {
   template <int Mode, class L, class R>
-  static float Float(ScriptFunction* function, const ExprNode* node) {
+  static float Float(ProgramInstance* run, const ExprNode* node) {
     int32_t left, divisor;
     if (Mode == kOperandMode) {
-      left = L::template Int<Mode>(function, node->left);
-      divisor = R::template Int<Mode>(function, node->right);
+      left = L::template Int<Mode>(run, node->left);
+      divisor = R::template Int<Mode>(run, node->right);
     } else {
-      divisor = FloatToInt(R::template Float<Mode>(function, node->right));
+      divisor = FloatToInt(R::template Float<Mode>(run, node->right));
       if (divisor == 0) return 0.0f;
-      left = FloatToInt(L::template Float<Mode>(function, node->left));
+      left = FloatToInt(L::template Float<Mode>(run, node->left));
     }
     return divisor == 0 ? 0.0f : static_cast<float>(wrapping::Remainder(left, divisor));
   }
   template <int Mode, class L, class R>
-  static int32_t Int(ScriptFunction* function, const ExprNode* node) {
+  static int32_t Int(ProgramInstance* run, const ExprNode* node) {
     int32_t left, divisor;
     if (Mode == kOperandMode) {
-      left = L::template Int<Mode>(function, node->left);
-      divisor = R::template Int<Mode>(function, node->right);
+      left = L::template Int<Mode>(run, node->left);
+      divisor = R::template Int<Mode>(run, node->right);
     } else {
-      divisor = R::template Int<Mode>(function, node->right);
-      left = L::template Int<Mode>(function, node->left);
+      divisor = R::template Int<Mode>(run, node->right);
+      left = L::template Int<Mode>(run, node->left);
     }
     return divisor == 0 ? 0 : wrapping::Remainder(left, divisor);
   }
 };
 
 template <int Mode>
-float NegFloat(ScriptFunction* function, const ExprNode* node) {
-  return -EvalFloat<Mode>(function, node->left);
+float NegFloat(ProgramInstance* run, const ExprNode* node) {
+  return -EvalFloat<Mode>(run, node->left);
 }
 template <int Mode>
-int32_t NegInt(ScriptFunction* function, const ExprNode* node) {
-  return wrapping::Neg(EvalInt<Mode>(function, node->left));
+int32_t NegInt(ProgramInstance* run, const ExprNode* node) {
+  return wrapping::Neg(EvalInt<Mode>(run, node->left));
 }
 
 // An element of an int or float array variable; the index is the node's next.
 struct IntElementOp {
   template <int Mode, class, class Index>
-  static float Float(ScriptFunction* function, const ExprNode* node) {
-    int32_t i = Index::template Int<Mode>(function, node->next);
-    const ValueCell* cell = node->cell;
+  static float Float(ProgramInstance* run, const ExprNode* node) {
+    int32_t i = Index::template Int<Mode>(run, node->next);
+    const ValueCell* cell = CellOf(run, node);
     return static_cast<uint32_t>(i) < static_cast<uint32_t>(cell->count)
                ? static_cast<float>(cell->intArray[i]) : 0.0f;
   }
   template <int Mode, class, class Index>
-  static int32_t Int(ScriptFunction* function, const ExprNode* node) {
-    int32_t i = Index::template Int<Mode>(function, node->next);
-    const ValueCell* cell = node->cell;
+  static int32_t Int(ProgramInstance* run, const ExprNode* node) {
+    int32_t i = Index::template Int<Mode>(run, node->next);
+    const ValueCell* cell = CellOf(run, node);
     return static_cast<uint32_t>(i) < static_cast<uint32_t>(cell->count) ? cell->intArray[i] : 0;
   }
 };
 struct FloatElementOp {
   template <int Mode, class, class Index>
-  static float Float(ScriptFunction* function, const ExprNode* node) {
-    int32_t i = Index::template Int<Mode>(function, node->next);
-    const ValueCell* cell = node->cell;
+  static float Float(ProgramInstance* run, const ExprNode* node) {
+    int32_t i = Index::template Int<Mode>(run, node->next);
+    const ValueCell* cell = CellOf(run, node);
     return static_cast<uint32_t>(i) < static_cast<uint32_t>(cell->count) ? cell->floatArray[i]
                                                                           : 0.0f;
   }
   template <int Mode, class, class Index>
-  static int32_t Int(ScriptFunction* function, const ExprNode* node) {
-    int32_t i = Index::template Int<Mode>(function, node->next);
-    const ValueCell* cell = node->cell;
+  static int32_t Int(ProgramInstance* run, const ExprNode* node) {
+    int32_t i = Index::template Int<Mode>(run, node->next);
+    const ValueCell* cell = CellOf(run, node);
     return static_cast<uint32_t>(i) < static_cast<uint32_t>(cell->count)
                ? FloatToInt(cell->floatArray[i]) : 0;
   }
 };
 
 template <int Mode>
-float CallFloat(ScriptFunction* function, const ExprNode* node) {
-  return static_cast<float>(RunCallNode<Mode>(function, node));
+float CallFloat(ProgramInstance* run, const ExprNode* node) {
+  return static_cast<float>(RunCallNode<Mode>(run, node));
 }
 template <int Mode>
-int32_t CallInt(ScriptFunction* function, const ExprNode* node) {
-  return RunCallNode<Mode>(function, node);
+int32_t CallInt(ProgramInstance* run, const ExprNode* node) {
+  return RunCallNode<Mode>(run, node);
 }
 // A call whose arguments are all ints and floats, as RunCallNode binds them; one copy for
 // each result type, so that the binding is not a call of its own.
 template <int Mode, class Result>
-Result ScalarCall(ScriptFunction* function, const ExprNode* call) {
+Result ScalarCall(ProgramInstance* run, const ExprNode* call) {
   ScriptFunction* callee = call->callee;
   union Value {
     int32_t asInt;
@@ -214,11 +214,23 @@ Result ScalarCall(ScriptFunction* function, const ExprNode* call) {
   int count = 0;
   for (const ExprNode* argument = call->next; argument && count < kMaxParams;
        argument = argument->next, ++count) {
+    // Int variables and literals, the most common arguments, are read in place.
+    const ExprNode* value = argument->right;
     isInt[count] = argument->paramType == kCellInt;
-    if (isInt[count]) values[count].asInt = EvalInt<Mode>(function, argument->right);
-    else values[count].asFloat = EvalFloat<Mode>(function, argument->right);
+    if (value->kind == kNodeIntCell && value->cellOffset >= 0) {
+      const int32_t asInt = CellOf(run, value)->intValue;
+      if (isInt[count]) values[count].asInt = asInt;
+      else values[count].asFloat = static_cast<float>(asInt);
+    } else if (value->kind == kNodeIntLiteral) {
+      if (isInt[count]) values[count].asInt = value->index;
+      else values[count].asFloat = value->floatLiteral;
+    } else if (isInt[count]) {
+      values[count].asInt = EvalInt<Mode>(run, value);
+    } else {
+      values[count].asFloat = EvalFloat<Mode>(run, value);
+    }
   }
-  ValueCell* cells = callee->params;
+  ValueCell* cells = run->cells + callee->paramBase;
   const int paramCount = callee->paramCount;
   if (callee->native) {
     // A built-in's cells are empty between calls and it has an argument node per parameter at
@@ -227,10 +239,8 @@ Result ScalarCall(ScriptFunction* function, const ExprNode* call) {
       if (isInt[k]) cells[k].intValue = values[k].asInt;
       else cells[k].floatValue = values[k].asFloat;
     }
-    callee->hostRecord = function->hostRecord;
-    callee->hostInt = static_cast<int32_t*>(function->hostRecord);
     const int result = callee->handler ? callee->handler(cells) : 0;
-    EmptyNativeCells(callee, count > paramCount ? count : paramCount);
+    EmptyNativeCells(cells, count > paramCount ? count : paramCount);
     return static_cast<Result>(result);
   }
   for (int k = 0; k < paramCount; ++k) {
@@ -244,7 +254,7 @@ Result ScalarCall(ScriptFunction* function, const ExprNode* call) {
     cell.text = kEmptyParameterText;
     cell.textSize = 0;
   }
-  return static_cast<Result>(callee->Run(function->hostRecord));
+  return static_cast<Result>(callee->Execute(run));
 }
 
 bool HasScalarArguments(const ExprNode* call) {
@@ -257,14 +267,14 @@ bool HasScalarArguments(const ExprNode* call) {
 
 // Comparisons read their operands in the statement mode; == and != compare them as ints.
 template <int Kind, class L, class R>
-bool Compare(ScriptFunction* function, const ExprNode* node) {
+bool Compare(ProgramInstance* run, const ExprNode* node) {
   if (Kind == kNodeEq || Kind == kNodeNe) {
-    int32_t left = FloatToInt(L::template Float<kStatementMode>(function, node->left));
-    int32_t right = FloatToInt(R::template Float<kStatementMode>(function, node->right));
+    int32_t left = FloatToInt(L::template Float<kStatementMode>(run, node->left));
+    int32_t right = FloatToInt(R::template Float<kStatementMode>(run, node->right));
     return (left == right) == (Kind == kNodeEq);
   }
-  float left = L::template Float<kStatementMode>(function, node->left);
-  float right = R::template Float<kStatementMode>(function, node->right);
+  float left = L::template Float<kStatementMode>(run, node->left);
+  float right = R::template Float<kStatementMode>(run, node->right);
   switch (Kind) {
     case kNodeLt: return left < right;
     case kNodeLe: return left <= right;
@@ -272,11 +282,11 @@ bool Compare(ScriptFunction* function, const ExprNode* node) {
     default: return left >= right;
   }
 }
-bool AndTest(ScriptFunction* function, const ExprNode* node) {
-  return EvalCondition(function, node->left) && EvalCondition(function, node->right);
+bool AndTest(ProgramInstance* run, const ExprNode* node) {
+  return EvalCondition(run, node->left) && EvalCondition(run, node->right);
 }
-bool OrTest(ScriptFunction* function, const ExprNode* node) {
-  return EvalCondition(function, node->left) || EvalCondition(function, node->right);
+bool OrTest(ProgramInstance* run, const ExprNode* node) {
+  return EvalCondition(run, node->left) || EvalCondition(run, node->right);
 }
 
 // The evaluator of one mode of an operation for the operand readers L and R.
@@ -301,8 +311,8 @@ enum Shape { kShapeAny, kShapeIntCell, kShapeFloatCell, kShapeIntLiteral };
 Shape ShapeOf(const ExprNode* node) {
   if (!node) return kShapeAny;
   switch (node->kind) {
-    case kNodeIntCell: return node->cell ? kShapeIntCell : kShapeAny;
-    case kNodeFloatCell: return node->cell ? kShapeFloatCell : kShapeAny;
+    case kNodeIntCell: return node->cellOffset >= 0 ? kShapeIntCell : kShapeAny;
+    case kNodeFloatCell: return node->cellOffset >= 0 ? kShapeFloatCell : kShapeAny;
     case kNodeIntLiteral: return kShapeIntLiteral;
     default: return kShapeAny;
   }
@@ -330,36 +340,36 @@ auto ForShapes(Shape left, Shape right) {
 // Assignments of the common shapes, computing what RunAnyAssignment computes: the value first,
 // then the target.
 template <class Value>
-void SetIntCell(ScriptFunction* function, const Instruction& instruction) {
-  float value = Value::template Float<kStatementMode>(function, instruction.firstTree);
-  instruction.thirdTree->cell->intValue = FloatToInt(value);
+void SetIntCell(ProgramInstance* run, const Instruction& instruction) {
+  float value = Value::template Float<kStatementMode>(run, instruction.firstTree);
+  CellOf(run, instruction.thirdTree)->intValue = FloatToInt(value);
 }
 template <class Value>
-void SetFloatCell(ScriptFunction* function, const Instruction& instruction) {
-  float value = Value::template Float<kStatementMode>(function, instruction.firstTree);
-  instruction.thirdTree->cell->floatValue = value;
+void SetFloatCell(ProgramInstance* run, const Instruction& instruction) {
+  float value = Value::template Float<kStatementMode>(run, instruction.firstTree);
+  CellOf(run, instruction.thirdTree)->floatValue = value;
 }
 template <class Value, class Index>
-void SetIntElement(ScriptFunction* function, const Instruction& instruction) {
-  float value = Value::template Float<kStatementMode>(function, instruction.firstTree);
+void SetIntElement(ProgramInstance* run, const Instruction& instruction) {
+  float value = Value::template Float<kStatementMode>(run, instruction.firstTree);
   const ExprNode* target = instruction.thirdTree;
-  ValueCell* cell = target->cell;
-  int32_t i = Index::template Int<kStatementMode>(function, target->next);
+  ValueCell* cell = CellOf(run, target);
+  int32_t i = Index::template Int<kStatementMode>(run, target->next);
   if (static_cast<uint32_t>(i) < static_cast<uint32_t>(cell->count))
     cell->intArray[i] = FloatToInt(value);
 }
 template <class Value>
-void AddToIntCell(ScriptFunction* function, const Instruction& instruction) {
-  double delta = Value::template Float<kStatementMode>(function, instruction.firstTree);
-  int32_t& value = instruction.thirdTree->cell->intValue;
+void AddToIntCell(ProgramInstance* run, const Instruction& instruction) {
+  double delta = Value::template Float<kStatementMode>(run, instruction.firstTree);
+  int32_t& value = CellOf(run, instruction.thirdTree)->intValue;
   value = DoubleToInt(value + delta);
 }
-void IncrementIntCell(ScriptFunction*, const Instruction& instruction) {
-  int32_t& value = instruction.thirdTree->cell->intValue;
+void IncrementIntCell(ProgramInstance* run, const Instruction& instruction) {
+  int32_t& value = CellOf(run, instruction.thirdTree)->intValue;
   value = value == INT32_MAX ? INT32_MIN : value + 1;
 }
-void DecrementIntCell(ScriptFunction*, const Instruction& instruction) {
-  int32_t& value = instruction.thirdTree->cell->intValue;
+void DecrementIntCell(ProgramInstance* run, const Instruction& instruction) {
+  int32_t& value = CellOf(run, instruction.thirdTree)->intValue;
   value = value == INT32_MIN ? INT32_MIN : value - 1;
 }
 
@@ -400,7 +410,7 @@ void SetBinary(ExprNode* node) {
 
 template <class Op>
 void SetElement(ExprNode* node) {
-  if (!node->next || !node->cell) return;
+  if (!node->next || node->cellOffset < 0) return;
   Shape index = ShapeOf(node->next);
   node->floatEval[0] = ForRight<FloatOf<Op, 0>, AnyOperand>(index);
   node->floatEval[1] = ForRight<FloatOf<Op, 1>, AnyOperand>(index);
@@ -419,10 +429,10 @@ void SpecialiseNode(ExprNode* node) {
     case kNodeIntLiteral: SetLeaf<IntLiteralOperand>(node); break;
     case kNodeFloatLiteral: SetLeaf<FloatLiteralOperand>(node); break;
     case kNodeIntCell:
-      if (node->cell) SetLeaf<IntCellOperand>(node);
+      if (node->cellOffset >= 0) SetLeaf<IntCellOperand>(node);
       break;
     case kNodeFloatCell:
-      if (node->cell) SetLeaf<FloatCellOperand>(node);
+      if (node->cellOffset >= 0) SetLeaf<FloatCellOperand>(node);
       break;
     case kNodeAdd: SetBinary<AddOp>(node); break;
     case kNodeSub: SetBinary<SubOp>(node); break;
@@ -475,7 +485,7 @@ InstructionStep ChooseAssignment(const Instruction& instruction) {
   const ExprNode* value = instruction.firstTree;
   bool stepOfOne =
       instruction.method == kAssignIncrement || instruction.method == kAssignDecrement;
-  if (!target || !target->cell || (!value && !stepOfOne)) return &RunAnyAssignment;
+  if (!target || target->cellOffset < 0 || (!value && !stepOfOne)) return &RunAnyAssignment;
   switch (instruction.method) {
     case kAssignSet:
       if (instruction.vectorFlag) break;
@@ -503,14 +513,14 @@ InstructionStep ChooseAssignment(const Instruction& instruction) {
 
 void ChooseLoopShape(Instruction& loop) {
   const ExprNode* variable = loop.firstTree;
-  if (!loop.stepTree && variable && variable->kind == kNodeIntCell && variable->cell)
-    loop.counter = &variable->cell->intValue;
+  if (!loop.stepTree && variable && variable->kind == kNodeIntCell && variable->cellOffset >= 0)
+    loop.counterOffset = variable->cellOffset;
   const ExprNode* test = loop.thirdTree;
   if (!test || !test->left || !test->right) return;
   bool ordered = test->kind == kNodeLt || test->kind == kNodeLe || test->kind == kNodeGt ||
                  test->kind == kNodeGe;
   if (ordered && ShapeOf(test->left) == kShapeIntCell && ShapeOf(test->right) == kShapeIntLiteral) {
-    loop.testedValue = &test->left->cell->intValue;
+    loop.testedOffset = test->left->cellOffset;
     loop.testedLimit = test->right->floatLiteral;
     loop.testKind = static_cast<uint8_t>(test->kind);
   }

@@ -1,12 +1,14 @@
 // Expression and condition trees: what the compile pass builds from the texts of a statement
 // and what the interpreter walks. Every name is resolved when the tree is built: a node
-// points at its cell, its callee or its host field, and carries its member offsets.
+// names its cell (by its byte offset among an instance's cells), its callee or its host field, and
+// carries its member offsets.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 struct ValueCell;
+class ProgramInstance;
 class ScriptFunction;
 
 enum NodeKind : int32_t {
@@ -52,15 +54,15 @@ enum NodeKind : int32_t {
 struct BuiltinEntry;
 struct ExprNode;
 
-using FloatEvaluator = float (*)(ScriptFunction*, const ExprNode*);
-using IntEvaluator = int32_t (*)(ScriptFunction*, const ExprNode*);
-using ConditionEvaluator = bool (*)(ScriptFunction*, const ExprNode*);
+using FloatEvaluator = float (*)(ProgramInstance*, const ExprNode*);
+using IntEvaluator = int32_t (*)(ProgramInstance*, const ExprNode*);
+using ConditionEvaluator = bool (*)(ProgramInstance*, const ExprNode*);
 
 // The general evaluators of a node, by mode (interpreter.h): what every node starts with
 // until SpecialiseTree chooses one made for its shape.
-template <int Mode> float EvalFloatAny(ScriptFunction* function, const ExprNode* node);
-template <int Mode> int32_t EvalIntAny(ScriptFunction* function, const ExprNode* node);
-bool EvalConditionAny(ScriptFunction* function, const ExprNode* node);
+template <int Mode> float EvalFloatAny(ProgramInstance* run, const ExprNode* node);
+template <int Mode> int32_t EvalIntAny(ProgramInstance* run, const ExprNode* node);
+bool EvalConditionAny(ProgramInstance* run, const ExprNode* node);
 
 struct ExprNode {
   FloatEvaluator floatEval[2] = {&EvalFloatAny<0>, &EvalFloatAny<1>};
@@ -76,7 +78,7 @@ struct ExprNode {
   int32_t memberCount = 1;
   int32_t paramType = 0;        // argument node: the callee parameter's cell type
   float floatLiteral = 0.0f;
-  ValueCell* cell = nullptr;
+  int32_t cellOffset = -1;       // where its cell lies in an instance's cells, in bytes; -1 none
   ScriptFunction* callee = nullptr;
   BuiltinEntry* entry = nullptr;
   std::string text;

@@ -23,10 +23,10 @@ TaggedValue Vector(double x, double y, double z) {
   return result;
 }
 
-const StructType* TypeOf(const ScriptFunction* function, const ValueCell* cell) {
-  if (!function->structTypes || cell->structType < 0 || cell->structType >= *function->structTypeCount)
-    return nullptr;
-  return &function->structTypes[cell->structType];
+const StructType* TypeOf(const ProgramInstance* run, const ValueCell* cell) {
+  const Program& program = run->program();
+  if (cell->structType < 0 || cell->structType >= program.structTypeCount) return nullptr;
+  return &program.structTypes[cell->structType];
 }
 }  // namespace
 
@@ -103,17 +103,17 @@ TaggedValue TaggedValue::Dot(const TaggedValue& other) const {
                                    static_cast<double>(vector[2]) * other.vector[2]));
 }
 
-TaggedValue EvalVector(ScriptFunction* function, const ExprNode* node) {
+TaggedValue EvalVector(ProgramInstance* run, const ExprNode* node) {
   switch (node->kind) {
     case kNodeStruct: {
       int32_t words = 0;
-      const int32_t* storage = StructInstance(function, node, &words);
+      const int32_t* storage = StructInstance(run, node, &words);
       TaggedValue result;
       if (!storage) return result;
-      if (node->cell->structType == 0 && words >= 3) {
+      if (CellOf(run, node)->structType == 0 && words >= 3) {
         result.kind = 0;
         std::memcpy(result.vector, storage, sizeof result.vector);
-      } else if (node->cell->structType == 1 && words >= 16) {
+      } else if (CellOf(run, node)->structType == 1 && words >= 16) {
         float values[16];
         std::memcpy(values, storage, sizeof values);
         result.SetMatrix(values);
@@ -121,40 +121,40 @@ TaggedValue EvalVector(ScriptFunction* function, const ExprNode* node) {
       return result;
     }
     case kNodeAdd: {
-      TaggedValue right = EvalVector(function, node->right);
-      return EvalVector(function, node->left).Add(right);
+      TaggedValue right = EvalVector(run, node->right);
+      return EvalVector(run, node->left).Add(right);
     }
     case kNodeSub: {
-      TaggedValue left = EvalVector(function, node->left);
-      return left.Subtract(EvalVector(function, node->right));
+      TaggedValue left = EvalVector(run, node->left);
+      return left.Subtract(EvalVector(run, node->right));
     }
     case kNodeNeg:
-      return TaggedValue().Subtract(EvalVector(function, node->left));
+      return TaggedValue().Subtract(EvalVector(run, node->left));
     case kNodeMul:
     case kNodeCross:
     case kNodeDot: {
-      TaggedValue right = EvalVector(function, node->right);
-      TaggedValue left = EvalVector(function, node->left);
+      TaggedValue right = EvalVector(run, node->right);
+      TaggedValue left = EvalVector(run, node->left);
       if (node->kind == kNodeMul) return left.Multiply(right);
       return node->kind == kNodeCross ? left.Cross(right) : left.Dot(right);
     }
     default:
-      return Scalar(EvalFloat<kOperandMode>(function, node));
+      return Scalar(EvalFloat<kOperandMode>(run, node));
   }
 }
 
-void StoreTaggedValue(ScriptFunction* function, const ExprNode* target,
+void StoreTaggedValue(ProgramInstance* run, const ExprNode* target,
                       const TaggedValue& value) {
   if (target->kind != kNodeStruct) {
-    if (value.kind == 2) StoreFloat(function, target, value.scalar);
+    if (value.kind == 2) StoreFloat(run, target, value.scalar);
     return;
   }
   int32_t words = 0;
-  int32_t* storage = StructInstance(function, target, &words);
+  int32_t* storage = StructInstance(run, target, &words);
   if (!storage) return;
-  if (value.kind == 0 && target->cell->structType == 0 && words >= 3)
+  if (value.kind == 0 && CellOf(run, target)->structType == 0 && words >= 3)
     std::memcpy(storage, value.vector, sizeof value.vector);
-  else if (value.kind == 1 && target->cell->structType == 1 && words >= 16)
+  else if (value.kind == 1 && CellOf(run, target)->structType == 1 && words >= 16)
     std::memcpy(storage, value.matrix, sizeof value.matrix);
 }
 
@@ -172,13 +172,13 @@ int VectorMethodNumber(const std::string& name) {
   return -1;
 }
 
-void RunMethod(ScriptFunction* function, bool matrixMethod, int method, const ExprNode* target,
+void RunMethod(ProgramInstance* run, bool matrixMethod, int method, const ExprNode* target,
                const ExprNode* arguments) {
   if (!target || target->kind != kNodeStruct) return;
   double a[3] = {0.0, 0.0, 0.0};
   int k = 0;
   for (const ExprNode* argument = arguments; argument && k < 3; argument = argument->next, ++k)
-    a[k] = EvalFloat<kOperandMode>(function, argument->right);
+    a[k] = EvalFloat<kOperandMode>(run, argument->right);
 
   double members[16] = {};
   int written = 16;
@@ -213,8 +213,8 @@ void RunMethod(ScriptFunction* function, bool matrixMethod, int method, const Ex
   }
 
   int32_t words = 0;
-  int32_t* storage = StructInstance(function, target, &words);
-  const StructType* type = TypeOf(function, target->cell);
+  int32_t* storage = StructInstance(run, target, &words);
+  const StructType* type = TypeOf(run, CellOf(run, target));
   if (!storage || !type) return;
   for (int i = 0; i < written && i < type->memberCount; ++i) {
     int32_t offset = type->memberOffsets[i];

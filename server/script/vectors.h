@@ -6,7 +6,7 @@
 #include <string>
 
 struct ExprNode;
-class ScriptFunction;
+class ProgramInstance;
 
 struct TaggedValue {
   int32_t kind = 2;  // 0 vector, 1 matrix, 2 scalar
@@ -22,10 +22,10 @@ struct TaggedValue {
   TaggedValue Dot(const TaggedValue& other) const;
 };
 
-TaggedValue EvalVector(ScriptFunction* function, const ExprNode* node);
+TaggedValue EvalVector(ProgramInstance* run, const ExprNode* node);
 // Stores a value into a target tree: a vector or matrix only into a structure variable of
 // its own type (the selected instance), a scalar only into a scalar target.
-void StoreTaggedValue(ScriptFunction* function, const ExprNode* target,
+void StoreTaggedValue(ProgramInstance* run, const ExprNode* target,
                       const TaggedValue& value);
 
 // Method numbers of a method call statement: matrix "Id", "Rotation", "Translation",
@@ -33,5 +33,5 @@ void StoreTaggedValue(ScriptFunction* function, const ExprNode* target,
 int MatrixMethodNumber(const std::string& name);
 int VectorMethodNumber(const std::string& name);
 // Runs a method on the structure target with up to three float arguments.
-void RunMethod(ScriptFunction* function, bool matrixMethod, int method, const ExprNode* target,
+void RunMethod(ProgramInstance* run, bool matrixMethod, int method, const ExprNode* target,
                const ExprNode* arguments);

@@ -100,7 +100,7 @@ class LoopbackPeer {
 class EventManagerTest : public testing::Test {
  protected:
   void SetUp() override {
-    CNetwork::ClearMustQuitForTest();
+    CNetwork::ClearMustQuit();
     FakeNow() = 100000;
     CEventManager::SetClock(FakeClock);
     CEventManager::Init(&target);
@@ -109,7 +109,7 @@ class EventManagerTest : public testing::Test {
     CNetwork::Disconnect();
     CEventManager::Release();
     CEventManager::SetClock(nullptr);
-    CNetwork::ClearMustQuitForTest();
+    CNetwork::ClearMustQuit();
   }
   // One frame of ms milliseconds: the clock moves, then the event manager's step.
   int Frame(uint32_t ms) {

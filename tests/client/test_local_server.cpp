@@ -1,6 +1,7 @@
 // The start of the local server as the client does it, with the real server program in a game
 // folder of its own on a free port: an old server is asked to quit, the new one is started and
 // serves, and the teardown's QUIT stops it.
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <climits>
 #include <signal.h>
@@ -11,24 +12,20 @@
 #include <chrono>
 #include <cerrno>
 #include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "client/local_server.h"
 #include "client/net/network.h"
 #include "common/launch_token.h"
 #include "common/message.h"
 #include "common/protocol.h"
+#include "tests/sys/free_port.h"
 #include "tests/sys/temp_folder.h"
 
 namespace {
 constexpr char kServer[] = GAME_FOLDER "/server";
-
-int FreePort() {
-  SOCKET s = ListenLoopback(0, 1);
-  const int port = SocketLocalPort(s);
-  closesocket(s);
-  return port;
-}
 
 bool Listening(int port) {
   SOCKET s = ConnectLoopback(port);
@@ -70,7 +67,7 @@ class LocalServer : public testing::Test {
   }
   void TearDown() override {
     QuitLocalServer();
-    CNetwork::ClearMustQuitForTest();
+    CNetwork::ClearMustQuit();
     ASSERT_EQ(chdir(previous), 0);
   }
 
@@ -82,6 +79,25 @@ class LocalServer : public testing::Test {
       _exit(127);
     }
     return pid;
+  }
+
+  // The live server programs running in the test's folder.
+  std::vector<pid_t> ServersOnPort() const {
+    std::vector<pid_t> found;
+    char folderPath[PATH_MAX], serverPath[PATH_MAX];
+    if (!realpath(folder.Path().c_str(), folderPath) || !realpath(kServer, serverPath)) return found;
+    DIR* proc = opendir("/proc");
+    while (dirent* entry = proc ? readdir(proc) : nullptr) {
+      const pid_t pid = std::atoi(entry->d_name);
+      char cwd[PATH_MAX] = {}, exe[PATH_MAX] = {};
+      const std::string base = std::string("/proc/") + entry->d_name;
+      if (pid <= 0 || readlink((base + "/cwd").c_str(), cwd, sizeof cwd - 1) <= 0 ||
+          readlink((base + "/exe").c_str(), exe, sizeof exe - 1) <= 0)
+        continue;
+      if (std::string(cwd) == folderPath && std::string(exe) == serverPath) found.push_back(pid);
+    }
+    if (proc) closedir(proc);
+    return found;
   }
 
   int port = 0;
@@ -124,4 +140,50 @@ TEST_F(LocalServer, WithoutAnOldServerOrWithoutAProgram) {
   EXPECT_TRUE(AwaitListening(port, false));
   EXPECT_FALSE(LaunchLocalServer(folder / "no_server"));
   EXPECT_FALSE(ServerProgramPath().empty());
+}
+
+// Only a server that answers QUIT is on its way out: the start waits for its port then, and not
+// for a port whose taker answers nothing (the wait would be for nothing).
+TEST_F(LocalServer, OnlyAServerThatAnswersCountsAsQuitting) {
+  const SOCKET mute = ListenLoopback(port, 4);
+  ASSERT_NE(mute, INVALID_SOCKET);
+  const int exchange = ExchangeTimeoutMs;
+  ExchangeTimeoutMs = 200;
+  EXPECT_FALSE(QuitLocalServer()) << "a listener that answers nothing";
+  ExchangeTimeoutMs = exchange;
+  closesocket(mute);
+  EXPECT_FALSE(QuitLocalServer()) << "no listener";
+
+  const pid_t old = StartOldServer();
+  ASSERT_TRUE(AwaitListening(port, true));
+  EXPECT_TRUE(QuitLocalServer()) << "a server answers";
+  EXPECT_TRUE(AwaitExit(old));
+}
+
+// After a lost game the server this client started is ended if it still holds the port (frozen),
+// and a fresh one serves.
+TEST_F(LocalServer, ARestartEndsAFrozenServerOfOursAndStartsAFreshOne) {
+  ASSERT_TRUE(LaunchLocalServer(kServer));
+  ASSERT_TRUE(AwaitListening(port, true));
+  std::vector<pid_t> servers = ServersOnPort();
+  ASSERT_EQ(servers.size(), 1u);
+  kill(servers[0], SIGSTOP);
+  ASSERT_TRUE(RestartLocalServer(kServer));
+  EXPECT_TRUE(AwaitListening(port, true));
+  const std::vector<pid_t> after = ServersOnPort();
+  ASSERT_EQ(after.size(), 1u);
+  EXPECT_NE(after[0], servers[0]) << "the frozen server still runs";
+  EXPECT_TRUE(QuitLocalServer()) << "the fresh server answers";
+}
+
+// A desktop's log-out sends SIGTERM to the server too: it ends at once and frees the game port,
+// also in the middle of a game with a client connected.
+TEST_F(LocalServer, SigtermEndsTheServerAndFreesItsPort) {
+  const pid_t server = StartOldServer();
+  ASSERT_TRUE(AwaitListening(port, true));
+  ASSERT_TRUE(CNetwork::Connect(""));
+  ASSERT_EQ(kill(server, SIGTERM), 0);
+  ASSERT_TRUE(AwaitExit(server)) << "the server still runs 2 s after SIGTERM";
+  EXPECT_TRUE(AwaitListening(port, false));
+  CNetwork::Disconnect();
 }

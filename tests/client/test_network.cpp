@@ -4,7 +4,9 @@
 #include <dirent.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <memory>
 #include <thread>
 
 #include "client/net/local_events.h"
@@ -241,4 +243,70 @@ TEST_F(Network, TheLocalAddressIsLoopback) {
   char address[256];
   CNetwork::GetLocalAddress(address);
   EXPECT_STREQ(address, "127.0.0.1");
+}
+
+namespace {
+// Shortens the silence before a probe and the probe's wait for the test's life.
+struct ShortProbe {
+  ShortProbe() { SilenceBeforeProbeMs = 100, ProbeAnswerMs = 300; }
+  ~ShortProbe() { SilenceBeforeProbeMs = 5000, ProbeAnswerMs = 10000; }
+};
+}  // namespace
+
+// A server that sends nothing is asked for its script list on a connection of its own; one that
+// answers that (a game waiting on its player) keeps the game, one that does not (a frozen
+// process: the kernel still takes its connections) loses it as a closed one does.
+TEST_F(Network, ASilentServerIsProbedAndLostOnlyWhenTheProbeGoesUnanswered) {
+  ShortProbe shortProbe;
+  LoopbackPeer peer;
+  ASSERT_TRUE(peer.ConnectClient());
+  std::atomic<int> probes{0};
+  std::atomic<bool> answering{true}, done{false};
+  std::thread prober([&] {
+    while (!done.load()) {
+      if (!answering.load() || WaitReadable(peer.listener, 20) != 1) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        continue;
+      }
+      const SOCKET probe = accept(peer.listener, nullptr, nullptr);
+      SetReceiveTimeout(probe, 1000);
+      std::unique_ptr<Message> request(Message::Read(probe));
+      if (request && request->GetType() == SCRIPT_REQUEST) {
+        ++probes;
+        Message reply(SCRIPT_REPLY_BEGIN, 0);
+        Message::Write(probe, &reply);
+      }
+      closesocket(probe);
+    }
+  });
+  CNetwork::StartThread();
+  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  EXPECT_GE(probes.load(), 3) << "a probe every 100 ms of silence";
+  EXPECT_FALSE(CNetwork::MustQuit()) << "a server that answers its probes is not lost";
+  EXPECT_TRUE(peer.Quiet(0)) << "nothing of the probes goes over the game connection";
+
+  answering.store(false);
+  for (int i = 0; i < 400 && !CNetwork::MustQuit(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_TRUE(CNetwork::MustQuit()) << "a server that answers nothing is lost";
+  EXPECT_EQ(Frame(11), 0);
+  EXPECT_FALSE(CNetwork::IsThreadRunning());
+  done.store(true);
+  prober.join();
+  // The next connection starts with a clear flag.
+  ASSERT_TRUE(peer.ConnectClient());
+  EXPECT_FALSE(CNetwork::MustQuit());
+}
+
+// Leaving a game while a probe waits for its answer does not wait for the probe.
+TEST_F(Network, DisconnectingCutsAProbeShort) {
+  ShortProbe shortProbe;
+  ProbeAnswerMs = 60000;
+  LoopbackPeer peer;
+  ASSERT_TRUE(peer.ConnectClient());
+  CNetwork::StartThread();
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the probe now waits
+  const auto before = std::chrono::steady_clock::now();
+  CNetwork::Disconnect();
+  EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(5));
+  EXPECT_FALSE(CNetwork::MustQuit());
 }

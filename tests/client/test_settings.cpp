@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "client/command_line.h"
+#include "client/frame_pacer.h"
 #include "client/settings.h"
 #include "client/text_table.h"
 #include "client/timer.h"
@@ -89,6 +90,37 @@ TEST_F(Settings, MissingKeysTakeTheReadDefaults) {
   EXPECT_EQ(ReadClientSettings(false).trickClick, 1);  // any value but 0 keeps the trick until a click
 }
 
+// A line of 10 MB in place of any setting's value gives that setting its read default and leaves
+// the others as they are: the window keeps a size a device can have.
+TEST_F(Settings, OverlongValuesTakeTheirDefaults) {
+  const std::string huge(size_t{10} << 20, '9');
+  const std::string good = "Width=1024\nHeight=768\nFullScreen=1\nSound=0\nMusic=0\nSpeedCard=100\n"
+                           "ShowBestMove=1\nBackCard=Bleu.png\nCardTarot=tarot2\n";
+  for (const char* key : {"Width", "Height", "FullScreen", "Sound", "Music", "SpeedCard", "ShowBestMove",
+                          "BackCard", "CardTarot"}) {
+    WriteFileText("user/config.ini", std::string("[Game]\n") + key + "=" + huge + "\n" + good);
+    const ClientSettings s = ReadClientSettings(false);
+    const std::string k = key;
+    EXPECT_EQ(s.width, k == "Width" ? 800 : 1024) << key;
+    EXPECT_EQ(s.height, k == "Height" ? 600 : 768) << key;
+    EXPECT_EQ(s.fullScreen, k == "FullScreen" ? 0 : 1) << key;
+    EXPECT_EQ(s.sound, k == "Sound" ? 1 : 0) << key;
+    EXPECT_EQ(s.music, k == "Music" ? 1 : 0) << key;
+    EXPECT_EQ(s.speedCard, k == "SpeedCard" ? 800 : 100) << key;
+    EXPECT_EQ(s.showBestMove, k == "ShowBestMove" ? 0 : 1) << key;
+    EXPECT_EQ(s.backCard, k == "BackCard" ? "BackCard.png" : "Bleu.png") << key;
+    EXPECT_EQ(s.cardTarot, k == "CardTarot" ? "default" : "tarot2") << key;
+  }
+  // Sizes no window can have.
+  for (const char* sizes : {"Width=2147483647\nHeight=768\n", "Width=1024\nHeight=99999\n"}) {
+    WriteFileText("user/config.ini", std::string("[Game]\n") + sizes);
+    EXPECT_EQ(ReadClientSettings(false).width, 800) << sizes;
+    EXPECT_EQ(ReadClientSettings(false).height, 600) << sizes;
+  }
+  WriteFileText("game.ini", "[Game]\r\nLang=" + huge + "\r\n");
+  EXPECT_EQ(ReadLanguage(), "fr");
+}
+
 TEST_F(Settings, WritesReplaceTheirKeyInPlace) {
   WriteConfigTemplateIfMissing();
   WriteConfigInt("SpeedCard", 800);  // what the card table writes back at every start
@@ -114,9 +146,54 @@ TEST_F(Settings, LanguageFoldersAndBackCard) {
   EXPECT_EQ(UsableBackCard("Rouge.png"), "BackCard.png");
   EXPECT_EQ(UsableBackCard(""), "BackCard.png");
   WriteFileText("game.ini", "[Game]\r\nLang=abcdefghijklmnopqrstuvwxyz0123456789\r\n");
-  EXPECT_EQ(ReadLanguage(), "abcdefghijklmnopqrstuvwxyz01234");  // 31 characters
+  EXPECT_EQ(ReadLanguage(), "fr");  // 36 characters: no language's code, cut or not
+  WriteFileText("game.ini", "[Game]\r\nLang=abcdefghijklmnopqrstuvwxyz01234\r\n");
+  EXPECT_EQ(ReadLanguage(), "abcdefghijklmnopqrstuvwxyz01234");  // 31 characters fit
   unlink("game.ini");
   EXPECT_EQ(ReadLanguage(), "fr");
+}
+
+namespace {
+uint64_t& PacerNow() {
+  static uint64_t now = 0;
+  return now;
+}
+uint64_t PacerClock() { return PacerNow(); }
+}  // namespace
+
+// Frames come at 60 Hz while something happens, at 20 Hz once nothing has for 2 s and twice a
+// second, resting, after 10 s; a frame that overran its period is followed at once, without
+// catching up.
+TEST(FramePacer, FullPaceAfterActivityCalmAfterTwoQuietSecondsRestAfterTen) {
+  constexpr uint64_t ms = 1000000;
+  CFramePacer pacer;
+  pacer.clock = PacerClock;
+  PacerNow() = 10000 * ms;
+  pacer.NoteActivity();
+  pacer.frameStart = PacerNow();
+  struct Step { uint64_t frameLength; uint64_t expectedPeriod; const char* why; };
+  const Step steps[] = {
+      {2 * ms, CFramePacer::kActivePeriodNs, "a short frame waits for its 1/60 s"},
+      {5 * ms, CFramePacer::kActivePeriodNs, "still within 2 s of the activity"},
+      {40 * ms, 40 * ms, "an overrun frame is followed at once"},
+  };
+  for (const Step& step : steps) {
+    const uint64_t start = pacer.frameStart;
+    PacerNow() = start + step.frameLength;
+    pacer.AwaitNextFrame();
+    EXPECT_EQ(pacer.frameStart - start, step.expectedPeriod) << step.why;
+  }
+  EXPECT_EQ(CFramePacer::kActivePeriodNs, 16666666u);
+  EXPECT_EQ(pacer.NextFrameAt(10000 * ms + 1999 * ms), 10000 * ms + 1999 * ms + CFramePacer::kActivePeriodNs);
+  EXPECT_EQ(pacer.NextFrameAt(10000 * ms + 2000 * ms), 10000 * ms + 2000 * ms + 50 * ms) << "calm after 2 s";
+  EXPECT_EQ(pacer.NextFrameAt(10000 * ms + 9999 * ms), 10000 * ms + 9999 * ms + 50 * ms) << "still calm";
+  EXPECT_EQ(pacer.NextFrameAt(10000 * ms + 10000 * ms), 10000 * ms + 10500 * ms) << "at rest after 10 s";
+  EXPECT_FALSE(pacer.Resting());
+  pacer.frameStart = 10000 * ms + 10000 * ms;
+  EXPECT_TRUE(pacer.Resting());
+  PacerNow() = 10000 * ms + 5000 * ms;
+  pacer.NoteActivity();
+  EXPECT_EQ(pacer.NextFrameAt(PacerNow()), PacerNow() + CFramePacer::kActivePeriodNs) << "a new activity";
 }
 
 TEST(CommandLine, OnlyTheWholeSwitchInAnyCaseAsksForAWindow) {
@@ -216,4 +293,21 @@ TEST(ShippedTextTables, BothLanguagesHoldEveryIdTheClientUses) {
     EXPECT_EQ(std::strchr(GetText(14), '|'), nullptr);  // the player name travels in a frame
   }
   ASSERT_EQ(chdir(previous), 0);
+}
+
+// A slow wait ends as soon as an event comes; the full pace's 1/60 s is waited out whatever comes.
+TEST(FramePacer, AnEventEndsASlowWaitAtOnce) {
+  static bool eventWaiting = true;
+  CFramePacer pacer;
+  pacer.wake = [] { return eventWaiting; };
+  pacer.NoteActivity();
+  pacer.lastActivity -= CFramePacer::kRestAfterNs + 1000000000u;  // resting
+  pacer.frameStart = MonotonicNanoseconds();
+  const uint64_t start0 = pacer.frameStart;
+  pacer.AwaitNextFrame();
+  EXPECT_LT(pacer.frameStart - start0, CFramePacer::kRestPeriodNs / 2) << "it woke";
+  EXPECT_FALSE(pacer.Resting()) << "the event's frame is at the full pace";
+  const uint64_t start = pacer.frameStart;
+  pacer.AwaitNextFrame();
+  EXPECT_GE(pacer.frameStart - start, CFramePacer::kActivePeriodNs) << "no frame before its 1/60 s";
 }

@@ -30,6 +30,7 @@
 #include "platform/sys/sockets.h"
 #include "tests/gfx/virtual_display.h"
 #include "tests/image/libpng_oracle.h"
+#include "tests/sys/free_port.h"
 #include "tests/sys/temp_folder.h"
 
 using Clock = std::chrono::steady_clock;
@@ -165,6 +166,15 @@ class ClientRun {
 
   ClientRun() = default;
   ~ClientRun() { Stop(); }
+
+  // Before Start: lines of the run's config.ini right after its "[Game]" (each ended by CR LF),
+  // so that they win over the run's own lines of the same keys.
+  void AddConfigLines(const std::string& lines) { extraConfig_ += lines; }
+  // Before Start: an entry of the game folder's data/ left out of the run's data/ (a file or a
+  // folder at its top, such as "fonts"), as if it had been lost.
+  void LeaveOutData(const std::string& entry) { leftOutData_.push_back(entry); }
+  // Before Start: a variable of the client's environment (DISPLAY, for one) set to that value.
+  void SetClientEnvironment(const std::string& name, const std::string& value) { environment_[name] = value; }
   ClientRun(const ClientRun&) = delete;
   ClientRun& operator=(const ClientRun&) = delete;
 
@@ -179,11 +189,16 @@ class ClientRun {
     user_ = folder_ / "user/";
     mkdir(run_.c_str(), 0755);
     mkdir(user_.c_str(), 0755);
-    for (const char* name : {"data", "games", "server", "server_listscripts_fr.txt", "server_listscripts_en.txt"})
+    for (const char* name : {"data", "games", "server", "server_listscripts_fr.txt", "server_listscripts_en.txt"}) {
+      if (std::string(name) == "data" && !leftOutData_.empty()) {
+        if (!LinkDataLeavingOut()) return why_ = "cannot link the data", false;
+        continue;
+      }
       if (symlink((std::string(GAME_FOLDER) + "/" + name).c_str(), (run_ + "/" + name).c_str()) != 0)
         return why_ = std::string("cannot link ") + name, false;
+    }
     WriteFileText(run_ + "/game.ini", "[Game]\r\nLang=" + lang + "\r\n[Path]\r\nGamePath=" + user_ + "\r\n");
-    WriteFileText(user_ + "config.ini", "[Game]\r\nWidth=" + std::to_string(width) + "\r\nHeight=" +
+    WriteFileText(user_ + "config.ini", "[Game]\r\n" + extraConfig_ + "Width=" + std::to_string(width) + "\r\nHeight=" +
                                             std::to_string(height) + "\r\nFullScreen=" + (fullScreen ? "1" : "0") +
                                             "\r\nSpeedCard=10\r\n");
     socketPath_ = folder_ / "driver.sock";
@@ -199,6 +214,7 @@ class ClientRun {
       setenv("CARDTABLE_PORT", std::to_string(port_).c_str(), 1);
       setenv("CARDTABLE_TEST_DRIVER", socketPath_.c_str(), 1);
       setenv("CI", "1", 1);  // no page opened at the end
+      for (const auto& variable : environment_) setenv(variable.first.c_str(), variable.second.c_str(), 1);
       if (fullScreen)
         execl(GAME_FOLDER "/Pelmora", "Pelmora", static_cast<char*>(nullptr));
       else
@@ -210,7 +226,8 @@ class ClientRun {
     while (Clock::now() - started_ < std::chrono::seconds(20)) {
       if (Connect()) return true;
       if (!ClientAlive()) return why_ = "the client ended at start: " + Output(), false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      // Often: the start benchmark times the first menu frame from here.
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return why_ = "no test driver socket within 20 s", false;
   }
@@ -321,6 +338,7 @@ class ClientRun {
     return false;
   }
   int ExitStatus() const { return exitStatus_; }
+  pid_t ClientPid() const { return client_; }
 
   // Processes whose working folder is the run's folder (the client and the server it started).
   std::vector<pid_t> ProcessesInFolder() const {
@@ -350,16 +368,6 @@ class ClientRun {
     return true;
   }
 
-  // A port the system has just handed out as free (it gives the same one again only after
-  // going round its whole range).
-  static int FreePort() {
-    SOCKET s = ListenLoopback(0, 1);
-    if (s == INVALID_SOCKET) return -1;
-    const int port = SocketLocalPort(s);
-    closesocket(s);
-    return port;
-  }
-
   const std::string& Why() const { return why_; }
   const std::string& UserFolder() const { return user_; }
   std::string Output() const { return ReadFileText(folder_ / "client_output.txt"); }
@@ -381,6 +389,24 @@ class ClientRun {
   }
 
  private:
+  // The run's data/: a folder of links to every entry of the game folder's data/ but those left out.
+  bool LinkDataLeavingOut() {
+    const std::string data = run_ + "/data";
+    if (mkdir(data.c_str(), 0755) != 0) return false;
+    DIR* dir = opendir(GAME_FOLDER "/data");
+    if (!dir) return false;
+    bool linked = true;
+    while (dirent* entry = readdir(dir)) {
+      const std::string name = entry->d_name;
+      if (name == "." || name == ".." ||
+          std::find(leftOutData_.begin(), leftOutData_.end(), name) != leftOutData_.end())
+        continue;
+      linked = linked && symlink((std::string(GAME_FOLDER) + "/data/" + name).c_str(), (data + "/" + name).c_str()) == 0;
+    }
+    closedir(dir);
+    return linked;
+  }
+
   bool Connect() {
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
@@ -432,6 +458,9 @@ class ClientRun {
   VirtualDisplay display_;
   TempFolder folder_;
   std::string run_, user_, socketPath_, why_;
+  std::string extraConfig_;
+  std::vector<std::string> leftOutData_;
+  std::map<std::string, std::string> environment_;
   pid_t client_ = -1;
   int port_ = -1;
   int driver_ = -1;

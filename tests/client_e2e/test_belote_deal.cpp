@@ -48,7 +48,7 @@ TEST_F(BeloteDeal, AWholeDealFromTheMainMenuBackToItAndOut) {
   // New game: the server's list in its order, the first selected.
   ASSERT_TRUE(ClickWidget("CNewButton"));
   ASSERT_TRUE(WaitDialog("CCreateDialog")) << run.Last().text;
-  EXPECT_EQ(Items(run.Last()), (std::vector<std::string>{"belote", "tarot"}));
+  EXPECT_EQ(Items(run.Last()), (std::vector<std::string>{"belote", "coinche", "tarot"}));
   EXPECT_EQ(run.Last().Widget("CCreateListbox")->Int("selected"), 0);
 
   // The rules of belote: every line of the file, scrolled by the wheel and the down arrow.
@@ -117,14 +117,15 @@ TEST_F(BeloteDeal, AWholeDealFromTheMainMenuBackToItAndOut) {
 
   EXPECT_TRUE(tableSeen);
 
-  // The score table: two teams of two, the seat names over their columns, and Ok answering 1.
+  // The score table: two teams of two, each team's seat names over its column, and Ok answering 1.
   const Snapshot score = run.Last();
   ExpectPanel(Shoot(), score, "box");
   std::vector<const SnapshotLine*> labels = score.All("widget", "in", "box");
-  int header = 0;
+  std::vector<std::string> header;
   for (const SnapshotLine* l : labels)
-    if (l->Get("class") == "ScoreDialogLabel" && l->Int("y") < score.Find("box")->Int("y") + 60) ++header;
-  EXPECT_EQ(header, 4) << score.text;
+    if (l->Get("class") == "ScoreDialogLabel" && l->Int("y") < score.Find("box")->Int("y") + 60)
+      header.push_back(l->Get("text"));
+  EXPECT_EQ(header, (std::vector<std::string>{"Sud - Nord", "Ouest - Est"})) << score.text;
   ASSERT_TRUE(run.Click(*score.Widget("ScoreDialogButton", "box")));
   ASSERT_TRUE(run.WaitFor([](const Snapshot& s) { return BoxClass(s) != "ScoreDialogBox"; },
                           std::chrono::seconds(5)));

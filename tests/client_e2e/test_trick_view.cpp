@@ -2,8 +2,9 @@
 // every full trick shows each card in front of the seat that played it (South's lowest on the
 // screen, North's highest, West's on the left, East's on the right), the finished trick stays
 // until a click when the settings ask so (in French) or for its pause (in English), the
-// last trick comes back with Tab and with the corner's fourth button, and the tricks taken are
-// written on the table. Screenshots of each step are kept in the build folder.
+// last trick comes back with Tab and with the corner's fourth button, the tricks taken are
+// written on the table, and the score table says how the deal was scored. Screenshots of each
+// step are kept in the build folder.
 #include <map>
 #include <set>
 #include <sstream>
@@ -20,6 +21,10 @@ struct Game {
   int trick;          // the trick's container
   bool untilClick;    // the TrickClick setting the road chooses
   const char* count;  // the start of the table text of the tricks taken
+  // The starts of the score table's line for a contract made, a capot and a dedans.
+  const char* made;
+  const char* capot;
+  const char* dedans;
 };
 
 class TrickView : public Road, public testing::WithParamInterface<Game> {
@@ -68,6 +73,27 @@ class TrickView : public Road, public testing::WithParamInterface<Game> {
     EXPECT_LT(at[1].first, at[0].first) << "West's card is not on the left";
     EXPECT_LT(at[1].first, at[3].first);
     EXPECT_GT(at[3].first, at[0].first) << "East's card is not on the right";
+  }
+
+  // The score table's line says how the deal was scored and its numbers agree with it. Seat 0
+  // took in the first round, so the first column is the taker's team's.
+  void ExpectTheScoreTableToExplainTheDeal(const Snapshot& s) {
+    std::vector<std::string> labels;
+    for (const SnapshotLine* w : s.All("widget", "in", "box"))
+      if (w->Get("class") == "ScoreDialogLabel") labels.push_back(w->Get("text"));
+    ASSERT_GE(labels.size(), 6u) << s.text;
+    const auto total = std::find(labels.begin(), labels.end(), "Total");
+    ASSERT_GE(labels.end() - total, 3) << s.text;
+    const int taker = std::atoi(total[1].c_str()), defence = std::atoi(total[2].c_str());
+    const std::string& line = labels[0];
+    const auto starts = [&](const char* prefix) { return line.rfind(prefix, 0) == 0; };
+    ASSERT_TRUE(starts(GetParam().made) || starts(GetParam().capot) || starts(GetParam().dedans)) << line;
+    if (starts(GetParam().made)) EXPECT_GT(taker, defence) << line;
+    if (starts(GetParam().capot)) EXPECT_GE(taker, 252) << line;
+    if (starts(GetParam().dedans)) {
+      EXPECT_TRUE(taker == 0 || taker == 20) << line << ": the taker keeps his belote only";
+      EXPECT_GE(defence, 162) << line;
+    }
   }
 
   std::string LastTrick(const Snapshot& s) const { return s.Find("last_trick") ? s.Find("last_trick")->Get("cards") : ""; }
@@ -181,10 +207,13 @@ TEST_P(TrickView, EachTrickLiesBeforeItsPlayersStaysAndComesBack) {
   ASSERT_EQ(BoxClass(run.Last()), "ScoreDialogBox") << run.Last().text << "\n" << tricks << " tricks";
   EXPECT_GE(tricks, 7);  // the last one may be gathered behind the score table
   EXPECT_EQ(clicks, game.untilClick ? tricks : 0);
-  if (game.untilClick) EXPECT_EQ(Config(run, "TrickClick"), "1");
+  if (game.untilClick) {
+    EXPECT_EQ(Config(run, "TrickClick"), "1");
+  }
   EXPECT_GE(tabViews + buttonViews, 1) << "the last trick was never seen again";
   EXPECT_TRUE(countSeen) << "no count of the tricks taken on the table";
   ExpectPanel(Shoot(), run.Last(), "box");
+  ExpectTheScoreTableToExplainTheDeal(run.Last());
   ASSERT_TRUE(run.Click(*run.Last().Widget("ScoreDialogButton", "box")));
   ASSERT_TRUE(OpenGameMenu());
   EndGameFromMenu();
@@ -193,8 +222,9 @@ TEST_P(TrickView, EachTrickLiesBeforeItsPlayersStaysAndComesBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Games, TrickView,
-                         testing::Values(Game{"fr", "belote", 5, true, "Plis Nord-Sud"},
-                                         Game{"en", "belote", 5, false, "Tricks North-South"}),
+                         testing::Values(Game{"fr", "belote", 5, true, "Plis Nord-Sud", "Contrat rempli", "Capot", "Dedans"},
+                                         Game{"en", "belote", 5, false, "Tricks North-South", "Contract made",
+                                              "Capot", "Dedans"}),
                          [](const testing::TestParamInfo<Game>& info) {
                            return std::string(info.param.lang) + "_" + info.param.script;
                          });

@@ -237,6 +237,30 @@ TEST_F(LogoPixels, OrientationOfTheOutline) {
   EXPECT_TRUE(gfxtest::ColourNear(frame.At(hx, kHeight - hy), 0xFF000000u, 0));
 }
 
+// A star near the camera, under the ambient light the client's video start gives: round, at its
+// brightest in the middle, half as bright halfway out, nothing beyond its radius.
+TEST_F(LogoPixels, AStarIsARoundGlowFadingToItsRim) {
+  LogoScene& scene = *CurrentLogoScene();
+  renderer->SetAmbient(0.8f, 0.8f, 0.8f);
+  scene.spin = 720.0f * 2.8f / 3.0f;  // the timeline puts the camera at -0.3
+  for (CVector3& star : scene.stars) star = CVector3{2.9f, 2.9f, 2.9f};  // out of sight
+  scene.stars[0] = CVector3{0.0f, 0.0f, 0.0f};
+  gfxtest::Frame frame = Draw(kLayerStars, "logo_star");
+  const float radius = 0.02f / 0.3f * static_cast<float>(kWidth * 768 / 1024);
+  auto grey = [&](float dx, float dy) {
+    return static_cast<int>(frame.At(static_cast<unsigned>(kWidth / 2 + dx), static_cast<unsigned>(kHeight / 2 + dy)) & 0xFF);
+  };
+  const int centre = grey(0, 0);
+  EXPECT_GT(centre, 100);
+  for (float angle : {0.0f, 0.785f, 1.571f, 2.356f, 3.927f}) {
+    SCOPED_TRACE(angle);
+    const float c = std::cos(angle), s = std::sin(angle);
+    EXPECT_NEAR(grey(0.5f * radius * c, 0.5f * radius * s), centre / 2, 6);
+    EXPECT_NEAR(grey(0.8f * radius * c, 0.8f * radius * s), centre / 5, 10);
+    EXPECT_EQ(grey(1.1f * radius * c, 1.1f * radius * s), 0);
+  }
+}
+
 TEST_F(LogoPixels, MidSpinFrameAndTheBlackEnd) {
   std::srand(11);
   for (int frame = 0; frame < 100; ++frame) LogoStep(0.5f, 0);  // 250 degrees on, bolts alive

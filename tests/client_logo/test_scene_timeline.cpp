@@ -93,6 +93,34 @@ TEST_F(LogoOnRecording, StarsWrapAndDim) {
   EXPECT_LT(scene.stars[1].z, 3.0f);
 }
 
+// The 1,500 stars are one draw of two triangles each, textured with the glow's fade, and leave
+// the states the drawing after them expects: no depth test, no texture, no blending.
+TEST_F(LogoOnRecording, StarsAreOneDrawOfTwoTrianglesEach) {
+  Start();
+  ASSERT_NE(Scene().starField, nullptr);
+  EXPECT_TRUE(recording->renderer->IsTextureValid(Scene().starGlow));
+  recording->Forget();
+  LogoStep(0.0f, kLayerStars);
+  const std::vector<std::string> calls = recording->log.Lines();
+  const std::vector<std::string> draws = recording->log.Lines("DrawIndexedPrimitive");
+  ASSERT_EQ(draws.size(), 1u);
+  EXPECT_EQ(draws[0], "DrawIndexedPrimitive(TRIANGLELIST, 0, " + std::to_string(4 * kLogoStarCount) + ", 0, " +
+                          std::to_string(2 * kLogoStarCount) + ")");
+  const auto draw = std::find(calls.begin(), calls.end(), draws[0]);
+  const auto last = [&](const std::string& prefix) {
+    std::string found;
+    for (auto it = calls.begin(); it != draw; ++it)
+      if (it->rfind(prefix, 0) == 0) found = *it;
+    return found;
+  };
+  EXPECT_EQ(last("SetRenderState(ZENABLE"), "SetRenderState(ZENABLE, 0)");
+  EXPECT_EQ(last("SetRenderState(DESTBLEND"), "SetRenderState(DESTBLEND, ONE)");
+  EXPECT_EQ(last("SetTexture(0"), "SetTexture(0, tex#" + std::to_string(Scene().starGlow + 1) + ")");
+  const std::vector<std::string> after(draw + 1, calls.end());
+  EXPECT_NE(std::find(after.begin(), after.end(), "SetTexture(0, null)"), after.end());
+  EXPECT_NE(std::find(after.begin(), after.end(), "SetRenderState(ALPHABLENDENABLE, 0)"), after.end());
+}
+
 // Sub-millisecond frames through the frame timer: the intro still ends after about 8.3 s.
 TEST_F(LogoOnRecording, ShortFramesThroughTheTimerEndOnTime) {
   static uint64_t now;

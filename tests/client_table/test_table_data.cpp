@@ -1,7 +1,8 @@
 // The files the card table opens in the game folder: every face that a rules script names, in
 // the folder the client computes for its set and language, and the back, rim, marker, container
 // marks, ring and seat plates, each decoded by the engine's PNG reader; and the table model,
-// read by the engine's model reader with every texture it names present.
+// read by the engine's model reader with every texture it names present, and drawn by the table
+// with its back faces culled.
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -10,8 +11,11 @@
 
 #include "client/settings.h"
 #include "client/table/face_names.h"
+#include "client/table/scene_object.h"
 #include "lib3d/image/png_reader.h"
 #include "lib3d/model/vyx3d.h"
+#include "lib3d/render/data_folder.h"
+#include "tests/render/recording_renderer.h"
 #include "tests/sys/temp_folder.h"
 
 namespace {
@@ -45,7 +49,7 @@ TEST(TableData, EveryFaceThatAScriptNamesIsInTheFolderOfItsSetAndDecodes) {
   const std::regex initCard(R"re(InitCard\(\s*\d+\s*,\s*"([^"]*)")re");
   const std::regex cardSet(R"re(SetCardTexture\(\s*"([^"]*)"\s*\))re");
   for (const char* scriptLanguage : {"fr", "en"}) {
-    for (const char* script : {"belote", "tarot"}) {
+    for (const char* script : {"belote", "coinche", "tarot"}) {
       const std::string text = ReadFileText(std::string(GAME_FOLDER) + "/games/" + scriptLanguage + "/" + script + ".pl");
       ASSERT_FALSE(text.empty()) << script;
       std::smatch set;
@@ -109,6 +113,31 @@ TEST(TableData, TheTableModelLoadsWithEveryTextureItNames) {
     EXPECT_EQ(d.width, d.height);
   }
   model.Clear();
+}
+
+// The table's texts leave culling off for the next frame; the model's underside and the inside of
+// its rail and apron, hidden under the felt, would then be rasterized over the whole screen.
+TEST(TableData, TheTableModelIsDrawnWithItsBackFacesCulledAfterTextsTurnedCullingOff) {
+  RecordingRenderer recording(800, 600);
+  CRender& r = *recording.renderer;
+  SetDataFolder(GamePathOf("data/mesh/table/").c_str());
+  CObjectMesh* table = LoadMesh(&r, GamePathOf("data/mesh/table/scenebar.3d").c_str());
+  SetDataFolder("data\\textures\\");
+  r.SetState(RS_CULL, RV_OFF);
+  recording.Forget();
+  table->Draw();
+  const std::vector<std::string> calls = recording.Calls();
+  std::string cull = "none set";
+  size_t draws = 0;
+  for (const std::string& call : calls) {
+    if (call.rfind("SetRenderState(CULLMODE", 0) == 0) cull = call;
+    if (call.rfind("DrawIndexedPrimitive", 0) != 0) continue;
+    ++draws;
+    EXPECT_EQ(cull, "SetRenderState(CULLMODE, CCW)") << call;
+  }
+  EXPECT_EQ(draws, 3u);  // felt, rail and wood
+  table->Release();
+  delete table;
 }
 
 }  // namespace

@@ -166,8 +166,9 @@ TEST_F(TricksOnTheTable, EachCardLiesBeforeItsSeatAndTheTrickWaitsBeforeItsPile)
   // Where the trick lay the faces show again: more light pixels than with the view closed.
   const auto light = [](const gfxtest::Frame& f) {
     int n = 0;
-    for (int y = f.height / 3; y < 2 * f.height / 3; ++y)
-      for (int x = f.width / 3; x < 2 * f.width / 3; ++x) {
+    const int width = static_cast<int>(f.width), height = static_cast<int>(f.height);
+    for (int y = height / 3; y < 2 * height / 3; ++y)
+      for (int x = width / 3; x < 2 * width / 3; ++x) {
         const uint32_t c = f.At(x, y);
         n += (c >> 16 & 255) > 200 && (c >> 8 & 255) > 200 && (c & 255) > 200;
       }
@@ -217,10 +218,12 @@ TEST_F(HandOnTheTable, SouthsHandFacesItsPlayerAndReadsFromItsLastCardToItsFirst
     TestServer server(folder.folder.Path());
     ASSERT_GT(server.port, 0);
     UseGamePort(server.port);
+    target->KillGameDialog();  // the box of the game before
     StartGame(script);
     PlayUntil([&] { return target->boxSerial != 0; });
     ASSERT_NE(target->boxSerial, 0) << "no question reached seat 0";
     CContainer* hand = game->GetContainer(1);
+    ASSERT_NE(hand, nullptr);
     ASSERT_GE(hand->Cards().size(), 5u);
     // The first card lies to the right of the last as the seat's camera sees them.
     Screenshot(std::string("HandOnTheTable.") + script);

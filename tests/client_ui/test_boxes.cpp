@@ -170,19 +170,21 @@ TEST_F(Boxes, ScoreTableLayouts) {
     std::vector<std::pair<std::string, int>> seats;
     int teams;
     bool arrows;
-    std::vector<int> headerX;
+    std::vector<std::string> header;     // one heading per team, over its column
     std::vector<uint32_t> headerColour;  // r, g, b as 0/1 in three bits
     std::vector<int> columnX;
     int totalY;
     std::vector<std::string> firstCells;  // the first cell of each row shown
   } cases[] = {
-      {2, four, 2, false, {170, 276, 382, 488}, {4, 4, 1, 1}, {223, 441}, 160, {"Manche 1", "Manche 2"}},
-      {7, four, 2, true, {170, 276, 382, 488}, {4, 4, 1, 1}, {223, 441}, 256,
+      {2, four, 2, false, {"Sud - Nord", "Ouest - Est"}, {4, 1}, {223, 441}, 160, {"Manche 1", "Manche 2"}},
+      {7, four, 2, true, {"Sud - Nord", "Ouest - Est"}, {4, 1}, {223, 441}, 256,
        {"Manche 3", "Manche 4", "Manche 5", "Manche 6", "Manche 7"}},
-      {1, three, 3, false, {186, 308, 430}, {4, 1, 2}, {186, 331, 476}, 128, {"Manche 1"}},
+      {1, three, 3, false, {"Sud", "Ouest", "Nord"}, {4, 1, 2}, {186, 331, 476}, 128, {"Manche 1"}},
       {2, {}, 0, false, {}, {}, {}, 160, {"Manche 1", "Manche 2"}},
       {0, {}, 2, false, {}, {}, {223, 441}, 96, {}},
   };
+  if (TextTable.size() <= 64) TextTable.resize(65);
+  TextTable[64] = "Manche";
   for (const Case& c : cases) {
     SCOPED_TRACE("T=" + std::to_string(c.deals) + " N=" + std::to_string(c.teams));
     client.KillGameDialog();
@@ -191,6 +193,7 @@ TEST_F(Boxes, ScoreTableLayouts) {
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->GetX(), 100);
     EXPECT_EQ(box->GetY(), 50);
+    EXPECT_EQ(box->ok->x + box->ok->width / 2, ScoreDialogBox::kWidth / 2) << "Ok is not centred";
     EXPECT_EQ(box->style, DIALOG_SCORE);
     EXPECT_EQ(box->up != nullptr, c.arrows);
     EXPECT_EQ(box->down != nullptr, c.arrows);
@@ -198,19 +201,20 @@ TEST_F(Boxes, ScoreTableLayouts) {
     EXPECT_EQ(box->labels[0]->lines, (std::vector<std::string>{"Fin de la donne"}));
     EXPECT_EQ(box->labels[0]->Font().pointSize, 20);
     std::vector<ScoreDialogLabel*> rest = HeaderAndTotals(box);
-    ASSERT_EQ(rest.size(), c.headerX.size() + 1 + c.teams);
-    for (size_t i = 0; i < c.headerX.size(); ++i) {
-      EXPECT_EQ(rest[i]->x, c.headerX[i]) << i;
+    ASSERT_EQ(rest.size(), c.header.size() + 1 + c.teams);
+    for (size_t i = 0; i < c.header.size(); ++i) {
+      EXPECT_EQ(rest[i]->lines, std::vector<std::string>{c.header[i]}) << i;
+      EXPECT_EQ(rest[i]->x, c.columnX[i]) << i;
       EXPECT_EQ(rest[i]->y, 30);
       const float* rgb = rest[i]->Font().textColor;
       EXPECT_EQ((rgb[0] > 0.5f) * 4u + (rgb[1] > 0.5f) * 2u + (rgb[2] > 0.5f), c.headerColour[i]) << i;
     }
-    const ScoreDialogLabel* total = rest[c.headerX.size()];
+    const ScoreDialogLabel* total = rest[c.header.size()];
     EXPECT_EQ(total->lines, (std::vector<std::string>{"Total"}));
     EXPECT_EQ(total->y, c.totalY);
     for (int t = 0; t < c.teams; ++t) {
-      EXPECT_EQ(rest[c.headerX.size() + 1 + t]->x, c.columnX[t]);
-      EXPECT_EQ(rest[c.headerX.size() + 1 + t]->lines[0], std::to_string(1000 + t));
+      EXPECT_EQ(rest[c.header.size() + 1 + t]->x, c.columnX[t]);
+      EXPECT_EQ(rest[c.header.size() + 1 + t]->lines[0], std::to_string(1000 + t));
     }
     DialogScrollText* table = box->table;
     ASSERT_EQ(table->rowCount, c.deals);

@@ -156,7 +156,7 @@ TEST_P(DialogPixels, ScoreTableRowsAndHeaderColours) {
   const gfxtest::Frame f = Draw(*box, "ScoreTable");
   const Texture score("score2.png");
   EXPECT_TRUE(ColourNear(At(f, 110, 520), score.OverBlack(10.0f / 600, 450.0f / 480), 26));
-  // the header: team 0's names red, team 1's blue
+  // the header: team 0's names red over its column, team 1's blue over its own
   auto strongest = [&](int x, int y, int w, int h, int shift) {
     int best = 0;
     for (int py = static_cast<int>(y * s()); py < static_cast<int>((y + h) * s()); ++py)
@@ -164,8 +164,8 @@ TEST_P(DialogPixels, ScoreTableRowsAndHeaderColours) {
         best = std::max(best, static_cast<int>(f.At(px, py) >> shift & 255));
     return best;
   };
-  EXPECT_GT(strongest(100 + 170, 50 + 30, 60, 20, 16), 200);  // red of "Sud"
-  EXPECT_GT(strongest(100 + 382, 50 + 30, 60, 20, 0), 200);   // blue of "Ouest"
+  EXPECT_GT(strongest(100 + 223, 50 + 30, 60, 20, 16), 200);  // red of "Sud - Nord"
+  EXPECT_GT(strongest(100 + 441, 50 + 30, 60, 20, 0), 200);   // blue of "Ouest - Est"
   EXPECT_GT(Brightest(f, 100 + 32, 50 + 64, 100, 20), 150);    // "Manche 1", yellow
 }
 

@@ -73,9 +73,29 @@ TEST_F(Fonts, SpriteIdsGrowAcrossFonts) {
   EXPECT_EQ(OpenFontCount(), 0);
 }
 
+// A font file of the game folder that is missing falls back to the system's DejaVu Sans, so that
+// labels still print; with no font at all nothing is drawn, and the client refuses to start.
+TEST_F(Fonts, MissingFontFallsBackToTheSystemFont) {
+  CFont fallback;
+  EXPECT_EQ(fallback.Open("/nonexistent/font.ttf", 15), 1);
+  fallback.SetRenderer(&r);
+  EXPECT_GE(fallback.AddText("x"), 0);
+  EXPECT_TRUE(FontOpens("/nonexistent/font.ttf"));
+  EXPECT_TRUE(FontOpens(kFontFile));
+
+  const char* const systemFont = SystemFontFile;
+  SystemFontFile = "/nonexistent/system.ttf";
+  EXPECT_FALSE(FontOpens("/nonexistent/font.ttf"));
+  EXPECT_TRUE(FontOpens(kFontFile));
+  SystemFontFile = systemFont;
+}
+
 TEST_F(Fonts, MissingFontAndEmptyTextGiveNoSprite) {
+  const char* const systemFont = SystemFontFile;
+  SystemFontFile = "/nonexistent/system.ttf";
   CFont none;
   EXPECT_EQ(none.Open("/nonexistent/font.ttf", 15), 0);
+  SystemFontFile = systemFont;
   none.SetRenderer(&r);
   EXPECT_EQ(none.AddText("x"), -1);
   none.Draw(-1, 0, 0, 100, 20, false, false);

@@ -46,7 +46,7 @@ struct UserFolder {
 class UiClientTest : public ::testing::Test {
  protected:
   explicit UiClientTest(int width = 800, int height = 600, const char* language = "fr") {
-    CNetwork::ClearMustQuitForTest();
+    CNetwork::ClearMustQuit();
     ExchangeTimeoutMs = 400;
     FakeNow() = 100000;
     CEventManager::SetClock(FakeClock);

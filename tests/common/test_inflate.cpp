@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/deflate.h"
+#include "tests/common/libdeflate_oracle.h"
 #include "tests/common/sample_data.h"
 #include "tests/common/test_bits.h"
 #include "tests/common/zlib_oracle.h"
@@ -77,6 +78,55 @@ TEST(Inflate, DecodesZlibRawStreamsAtEveryLevelAndStrategy) {
       EXPECT_TRUE(d.out == sample.data) << sample.name << " level " << s.level << " strategy " << s.strategy;
     }
   }
+}
+
+// libdeflate's compressor chooses its blocks, codes and matches otherwise than zlib's (its top
+// levels parse near-optimally, with long codes and long matches).
+TEST(Inflate, DecodesLibdeflateStreamsAtEveryLevel) {
+  for (const Sample& sample : Samples()) {
+    for (int level = 0; level <= 12; ++level) {
+      libdeflate_compressor* c = libdeflate_alloc_compressor(level);
+      ASSERT_NE(c, nullptr);
+      std::vector<uint8_t> packed(libdeflate_deflate_compress_bound(c, sample.data.size()));
+      packed.resize(libdeflate_deflate_compress(c, sample.data.data(), sample.data.size(), packed.data(), packed.size()));
+      libdeflate_free_compressor(c);
+      ASSERT_FALSE(packed.empty());
+      const Decoded d = Inflate(packed, static_cast<uint32_t>(sample.data.size()));
+      EXPECT_EQ(d.produced, sample.data.size()) << sample.name << " level " << level;
+      EXPECT_TRUE(d.out == sample.data) << sample.name << " level " << level;
+    }
+  }
+}
+
+// Streams with a few bits flipped: whatever libdeflate decodes whole, we decode to the same bytes.
+TEST(Inflate, AgreesWithLibdeflateOnDamagedStreams) {
+  libdeflate_decompressor* oracle = libdeflate_alloc_decompressor();
+  ASSERT_NE(oracle, nullptr);
+  std::mt19937 random(21);
+  int decodedWhole = 0;
+  for (const Sample& sample : Samples()) {
+    if (sample.data.size() < 1000) continue;
+    for (int level : {1, 6, 9}) {
+      const std::vector<uint8_t> packed = ZlibDeflateRaw(sample.data, level);
+      for (int trial = 0; trial < 150; ++trial) {
+        std::vector<uint8_t> damaged = packed;
+        for (int flips = 1 + static_cast<int>(random() % 3); flips > 0; --flips)
+          damaged[random() % damaged.size()] ^= static_cast<uint8_t>(1u << (random() % 8));
+        std::vector<uint8_t> theirs(sample.data.size() * 2 + 1000);
+        size_t produced = 0;
+        if (libdeflate_deflate_decompress(oracle, damaged.data(), damaged.size(), theirs.data(), theirs.size(),
+                                          &produced) != LIBDEFLATE_SUCCESS || produced == 0)
+          continue;
+        ++decodedWhole;
+        theirs.resize(produced);
+        const Decoded d = Inflate(damaged, static_cast<uint32_t>(produced));
+        ASSERT_EQ(d.produced, produced) << sample.name << " level " << level << " trial " << trial;
+        ASSERT_TRUE(d.out == theirs) << sample.name << " level " << level << " trial " << trial;
+      }
+    }
+  }
+  libdeflate_free_decompressor(oracle);
+  EXPECT_GT(decodedWhole, 20);  // enough damaged streams still decode to make the comparison
 }
 
 TEST(Inflate, StreamReaderSkipsTheHeaderAndIgnoresTheTrailer) {

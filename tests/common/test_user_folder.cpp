@@ -71,9 +71,16 @@ TEST_F(InTempFolder, ReadGamePath) {
     }
   }
 
-  std::string longPath = "./" + std::string(2000, 'L') + "/";
-  WriteFileText("game.ini", "[Path]\nGamePath=" + longPath + "\n");
+  // A folder longer than the buffer would be cut into another folder's name: it reads as the
+  // default, as does a line of 10 MB; one that fits exactly is kept.
+  for (const size_t length : {size_t{1024}, size_t{2000}, size_t{10} << 20}) {
+    const std::string longPath = "./" + std::string(length - 3, 'L') + "/";
+    WriteFileText("game.ini", "[Path]\nGamePath=" + longPath + "\n[Game]\nLang=en\n");
+    EXPECT_EQ(ReadGamePath(), 1) << length;
+    EXPECT_STREQ(GamePath, ".\\") << length;
+  }
+  const std::string fitting = "./" + std::string(1020, 'L') + "/";
+  WriteFileText("game.ini", "[Path]\nGamePath=" + fitting + "\n");
   EXPECT_EQ(ReadGamePath(), 1);
-  EXPECT_EQ(std::strlen(GamePath), 1023u);
-  EXPECT_EQ(std::string(GamePath), longPath.substr(0, 1023));
+  EXPECT_EQ(std::string(GamePath), fitting);
 }

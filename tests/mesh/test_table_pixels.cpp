@@ -1,10 +1,13 @@
 // The generated table model on a real GL context (llvmpipe): faces wound as the model writer
 // winds them survive the client's counter-clockwise culling and reversed ones do not, and the
-// table drawn from the client's start camera covers the middle of the picture with its felt.
+// table drawn from the client's start camera covers the middle of the picture with its felt. And
+// the felt's own cut, without GL: a few broad triangles that cover the top once.
 // The frames are written beside the test program as PNGs.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -122,6 +125,43 @@ TEST_F(TablePixels, WritersWindingSurvivesCounterClockwiseCulling) {
     delete buffer;
     mesh.Clear();
   }
+}
+
+// Every point of the top lies in exactly one felt triangle, all facing up, and there are few.
+TEST(TableFelt, AFewBroadUpFacingTrianglesCoverTheTopOnce) {
+  const TableModel table = BuildTableModel();
+  struct Corner {
+    float x, z;
+  };
+  std::vector<std::array<Corner, 3>> felt;
+  for (const ModelFace& f : table.faces) {
+    if (f.material != 0) continue;
+    const ModelVertex* v[3] = {&table.vertices[f.a], &table.vertices[f.b], &table.vertices[f.c]};
+    for (const ModelVertex* corner : v) EXPECT_EQ(corner->y, kTableTopY);
+    // The engine's normal (C - A) x (B - A), upwards.
+    const float ny = (v[2]->z - v[0]->z) * (v[1]->x - v[0]->x) - (v[2]->x - v[0]->x) * (v[1]->z - v[0]->z);
+    EXPECT_GT(ny, 0.0f);
+    felt.push_back({Corner{v[0]->x, v[0]->z}, Corner{v[1]->x, v[1]->z}, Corner{v[2]->x, v[2]->z}});
+  }
+  EXPECT_LE(felt.size(), 100u);
+  const auto side = [](Corner a, Corner b, float x, float z) { return (b.x - a.x) * (z - a.z) - (b.z - a.z) * (x - a.x); };
+  const auto inside = [&](const std::array<Corner, 3>& t, float x, float z) {
+    const float d0 = side(t[0], t[1], x, z), d1 = side(t[1], t[2], x, z), d2 = side(t[2], t[0], x, z);
+    return (d0 > 0 && d1 > 0 && d2 > 0) || (d0 < 0 && d1 < 0 && d2 < 0);
+  };
+  // Points of a grid that is off every vertex, inside the rounded square by a margin.
+  const float core = kFeltHalfSize - 90.0f;
+  int checked = 0;
+  for (float dx = -kFeltHalfSize + 3.7f; dx < kFeltHalfSize; dx += 13.1f)
+    for (float dz = -kFeltHalfSize + 2.3f; dz < kFeltHalfSize; dz += 11.9f) {
+      const float ox = std::max(0.0f, std::fabs(dx) - core), oz = std::max(0.0f, std::fabs(dz) - core);
+      if (std::hypot(ox, oz) > 88.0f) continue;
+      int covering = 0;
+      for (const auto& t : felt) covering += inside(t, kTableCentreX + dx, kTableCentreZ + dz);
+      ASSERT_EQ(covering, 1) << dx << ", " << dz;
+      ++checked;
+    }
+  EXPECT_GT(checked, 5000);
 }
 
 TEST_F(TablePixels, TableModelFromTheStartCamera) {

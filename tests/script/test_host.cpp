@@ -133,6 +133,8 @@ int CompiledBlock::Run(const char* entry, int32_t* runRecord) {
 }
 
 ValueCell* CompiledBlock::Global(const std::string& name) {
+  if (ProgramInstance* instance = program->OwnInstanceIfLinked()) return instance->Global(name);
+  // A program that did not link has run nothing: its globals are the declared cells.
   for (int i = 0; i < program->globalCount; ++i)
     if (program->globals[i].name == name) return &program->globals[i];
   return nullptr;

@@ -114,7 +114,7 @@ TEST(PackedScripts, ProgramFromAPackedFileOnDisk) {
   TestHost::Reset();
   int32_t record[kRuleFieldCount] = {};
   program.loop->Run(record);
-  EXPECT_EQ(program.globals[0].intValue, 42);
+  EXPECT_EQ(program.OwnInstance().Cell(0).intValue, 42);
   ASSERT_EQ(TestHost::CallsOf("AddTeam").size(), 1u);
   EXPECT_EQ(TestHost::CallsOf("AddTeam")[0].texts[0], "Est");
   std::remove(path);

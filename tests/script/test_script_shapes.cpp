@@ -67,23 +67,25 @@ class Shapes : public ::testing::Test {
 
   ScriptFunction* Function() { return block_.program->loop; }
 
+  ProgramInstance* Instance() { return &block_.program->OwnInstance(); }
+
   Outcome Evaluate(const ExprNode* tree) {
-    ScriptFunction* function = Function();
+    ProgramInstance* run = Instance();
     int32_t record[kRuleFieldCount] = {};
-    function->hostInt = record;
-    function->hostRecord = record;
+    run->hostInt = record;
+    run->hostRecord = record;
     Outcome outcome{};
     ValueCell* calls = block_.Global("calls");
     calls->intValue = 0;
-    outcome.ints[0] = EvalInt<kStatementMode>(function, tree);
+    outcome.ints[0] = EvalInt<kStatementMode>(run, tree);
     outcome.callsAfter[0] = calls->intValue;
     calls->intValue = 0;
-    outcome.ints[1] = EvalInt<kOperandMode>(function, tree);
+    outcome.ints[1] = EvalInt<kOperandMode>(run, tree);
     outcome.callsAfter[1] = calls->intValue;
     for (int mode = 0; mode < 2; ++mode) {
       calls->intValue = 0;
-      float value = mode == 0 ? EvalFloat<kStatementMode>(function, tree)
-                              : EvalFloat<kOperandMode>(function, tree);
+      float value = mode == 0 ? EvalFloat<kStatementMode>(run, tree)
+                              : EvalFloat<kOperandMode>(run, tree);
       std::memcpy(&outcome.floatBits[mode], &value, 4);
       outcome.callsAfter[2 + mode] = calls->intValue;
     }
@@ -115,16 +117,38 @@ TEST_F(Shapes, ConditionsComputeWhatTheGeneralEvaluatorComputes) {
     std::string text = RandomCondition(random, 2);
     ExprNode* tree = BuildConditionTree(Function(), text);
     calls->intValue = 0;
-    bool general = EvalCondition(Function(), tree);
+    bool general = EvalCondition(Instance(), tree);
     int generalCalls = calls->intValue;
     SpecialiseTree(tree);
     calls->intValue = 0;
-    bool specialised = EvalCondition(Function(), tree);
+    bool specialised = EvalCondition(Instance(), tree);
     int specialisedCalls = calls->intValue;
     FreeExprTree(tree);
     ASSERT_EQ(general, specialised) << text;
     ASSERT_EQ(generalCalls, specialisedCalls) << text;
   }
+}
+
+// Comparisons of int variables and literals, every pair against the general evaluator: the
+// shapes compare ints in place only where the floats the language compares are exact.
+TEST_F(Shapes, IntComparisonsComputeWhatTheGeneralEvaluatorComputes) {
+  ASSERT_TRUE(block_.linked) << block_.errors;
+  const char* const ints[] = {"a", "n", "z", "big", "top", "low", "3", "0", "-1", "16777217",
+                              "16777216", "-16777217", "2147483647"};
+  int compared = 0;
+  for (const char* left : ints)
+    for (const char* right : ints)
+      for (const char* comparison : kComparisons) {
+        const std::string text = std::string(left) + comparison + right;
+        ExprNode* tree = BuildConditionTree(Function(), text);
+        const bool general = EvalCondition(Instance(), tree);
+        SpecialiseTree(tree);
+        const bool specialised = EvalCondition(Instance(), tree);
+        FreeExprTree(tree);
+        ASSERT_EQ(general, specialised) << text;
+        ++compared;
+      }
+  EXPECT_EQ(compared, 13 * 13 * 7);
 }
 
 // Assignment steps chosen for their target against the general step, from edge values.
@@ -148,8 +172,9 @@ TEST(AssignmentShapes, StepsComputeWhatTheGeneralStepComputes) {
   block.Global("top")->intValue = INT_MAX;
   block.Global("low")->intValue = INT_MIN;
   ScriptFunction* function = block.program->loop;
-  function->hostInt = block.record;
-  function->hostRecord = block.record;
+  ProgramInstance* instance = &block.program->OwnInstance();
+  instance->hostInt = block.record;
+  instance->hostRecord = block.record;
   const int32_t starts[] = {0, 7, -7, INT_MAX, INT_MIN, 16777217};
   int checked = 0;
   for (const Instruction& instruction : function->instructions) {
@@ -161,8 +186,8 @@ TEST(AssignmentShapes, StepsComputeWhatTheGeneralStepComputes) {
         block.Global("y")->floatValue = static_cast<float>(start) + 0.25f;
         for (int k = 0; k < 3; ++k) block.Global("v")->intArray[k] = static_cast<int32_t>(static_cast<uint32_t>(start) + k);
         block.Global("calls")->intValue = start;
-        if (run == 0) instruction.assign(function, instruction);
-        else RunAnyAssignment(function, instruction);
+        if (run == 0) instruction.assign(instance, instruction);
+        else RunAnyAssignment(instance, instruction);
         after[run][0] = block.Global("x")->intValue;
         std::memcpy(&after[run][1], &block.Global("y")->floatValue, 4);
         for (int k = 0; k < 3; ++k) after[run][2 + k] = block.Global("v")->intArray[k];

@@ -1,4 +1,4 @@
-// The server lock: one holder at a time, and a waiter is not passed over by threads that keep
+// The table lock: one holder at a time, and a waiter is not passed over by threads that keep
 // taking the lock back.
 #include <gtest/gtest.h>
 

@@ -5,7 +5,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "common/launch_token.h"
 #include "server/server.h"
 #include "tests/server/server_harness.h"
+#include "tests/sys/free_port.h"
 
 namespace {
 
@@ -22,45 +25,67 @@ struct ProgramRun {
   std::string errorText;
 };
 
-// Runs the server program in the folder with the arguments; waits up to `ms` for it to end, and
-// kills it when it is still running then.
-ProgramRun RunServer(const std::string& folder, const std::vector<std::string>& args, int ms) {
+extern "C" char** environ;
+
+// The server program started in the folder with the arguments, its standard error into a pipe;
+// with a port, that port in CARDTABLE_PORT instead of the game's own.
+struct ServerProcess {
+  pid_t pid = -1;
+  int errorFd = -1;
+};
+
+ServerProcess StartServer(const std::string& folder, const std::vector<std::string>& args, int port = 0) {
   int pipeFds[2];
   EXPECT_EQ(pipe(pipeFds), 0);
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(SERVER_PROGRAM));
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  const std::string portSetting = "CARDTABLE_PORT=" + std::to_string(port);
+  std::vector<char*> env;
+  for (char** e = environ; *e; e++)
+    if (std::strncmp(*e, "CARDTABLE_PORT=", 15) != 0) env.push_back(*e);
+  if (port > 0) env.push_back(const_cast<char*>(portSetting.c_str()));
+  env.push_back(nullptr);
   const pid_t pid = fork();
   if (pid == 0) {
     dup2(pipeFds[1], 2);
     close(pipeFds[0]);
     if (chdir(folder.c_str()) != 0) _exit(99);
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(SERVER_PROGRAM));
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(SERVER_PROGRAM, argv.data());
+    execve(SERVER_PROGRAM, argv.data(), env.data());
     _exit(98);
   }
   close(pipeFds[1]);
+  return {pid, pipeFds[0]};
+}
+
+// Waits up to `ms` for the server to end, and kills it when it is still running then.
+ProgramRun WaitServer(const ServerProcess& server, int ms) {
   ProgramRun run;
   int status = 0;
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
   while (std::chrono::steady_clock::now() < end) {
-    if (waitpid(pid, &status, WNOHANG) == pid) {
+    if (waitpid(server.pid, &status, WNOHANG) == server.pid) {
       run.exited = true;
       break;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   if (!run.exited) {
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
+    kill(server.pid, SIGKILL);
+    waitpid(server.pid, &status, 0);
   } else if (WIFEXITED(status)) {
     run.exitCode = WEXITSTATUS(status);
   }
   char buffer[512];
   ssize_t n;
-  while ((n = read(pipeFds[0], buffer, sizeof buffer)) > 0) run.errorText.append(buffer, static_cast<size_t>(n));
-  close(pipeFds[0]);
+  while ((n = read(server.errorFd, buffer, sizeof buffer)) > 0) run.errorText.append(buffer, static_cast<size_t>(n));
+  close(server.errorFd);
   return run;
+}
+
+ProgramRun RunServer(const std::string& folder, const std::vector<std::string>& args, int ms, int port = 0) {
+  return WaitServer(StartServer(folder, args, port), ms);
 }
 
 std::string Lower(std::string s) {
@@ -96,9 +121,90 @@ TEST(ServerProgram, MissingScriptListEndsItSilently) {
 TEST(ServerProgram, TheTokenInAnyCaseStartsIt) {
   GameFolder folder;
   folder.AddScript("duel", "programInit\r\n");
-  // It runs (and would serve port 2004) until stopped; the test does not touch that port.
-  ProgramRun run = RunServer(folder.Path(), {Lower(LaunchToken)}, 400);
+  // It runs until stopped, here on a free port of its own.
+  ProgramRun run = RunServer(folder.Path(), {Lower(LaunchToken)}, 400, FreePort());
   EXPECT_FALSE(run.exited);
+  EXPECT_EQ(run.errorText, "");
+}
+
+TEST(ServerProgram, APortTakenByAnotherProgramIsSaidAtOnce) {
+  GameFolder folder;
+  folder.AddScript("duel", "programInit\r\n");
+  const SOCKET other = ListenLoopback(0, 1);
+  ASSERT_NE(other, INVALID_SOCKET);
+  const int port = SocketLocalPort(other);
+  const auto start = std::chrono::steady_clock::now();
+  ProgramRun run = RunServer(folder.Path(), {LaunchToken}, 10000, port);
+  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+  closesocket(other);
+  EXPECT_TRUE(run.exited);
+  EXPECT_NE(run.exitCode, 0);
+  EXPECT_LT(took.count(), 2000);  // a server being replaced frees its port well within that
+  EXPECT_NE(run.errorText.find("port " + std::to_string(port)), std::string::npos) << run.errorText;
+  EXPECT_NE(run.errorText.find("taken"), std::string::npos) << run.errorText;
+}
+
+// A connection whose connect gives up after the time given instead of the system's two minutes.
+SOCKET ConnectWithin(int port, int seconds) {
+  const SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+  timeval limit{seconds, 0};
+  setsockopt(s, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+  setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<uint16_t>(port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    closesocket(s);
+    return INVALID_SOCKET;
+  }
+  return s;
+}
+
+TEST(ServerProgram, ABurstOf200ConnectionsIsServed) {
+  GameFolder folder;
+  folder.AddScript("duel", "programInit\r\n");
+  const int port = FreePort();
+  const ServerProcess server = StartServer(folder.Path(), {LaunchToken}, port);
+  SOCKET probe = INVALID_SOCKET;
+  for (int i = 0; i < 500 && probe == INVALID_SOCKET; i++) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    probe = ConnectLoopback(port);
+  }
+  ASSERT_NE(probe, INVALID_SOCKET);
+  closesocket(probe);
+
+  // 200 clients connect at the same moment; each asks for the script list and reads it to its end.
+  constexpr int Clients = 200;
+  std::atomic<int> waiting{Clients}, served{0};
+  std::vector<std::thread> clients;
+  for (int i = 0; i < Clients; i++)
+    clients.emplace_back([&] {
+      waiting--;
+      while (waiting > 0) std::this_thread::yield();
+      const SOCKET s = ConnectWithin(port, 10);
+      if (s == INVALID_SOCKET) return;
+      Message request(SCRIPT_REQUEST, 0);
+      bool ok = Message::Write(s, &request) == 0;
+      while (ok) {
+        std::unique_ptr<Message> m(Message::Read(s));
+        ok = m != nullptr;
+        if (ok && m->GetType() == SCRIPT_REPLY_END) {
+          served++;
+          break;
+        }
+      }
+      closesocket(s);
+    });
+  for (std::thread& t : clients) t.join();
+  EXPECT_EQ(served.load(), Clients);
+
+  TestClient quitter(port);
+  quitter.Send(QUIT);
+  EXPECT_EQ(quitter.Next(), "800|0");
+  closesocket(ConnectLoopback(port));
+  const ProgramRun run = WaitServer(server, 5000);
+  EXPECT_TRUE(run.exited);
   EXPECT_EQ(run.errorText, "");
 }
 

@@ -3,7 +3,9 @@
 // end of the game, chat, a second client looking and joining, leaving, and refusals.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "server/random.h"
@@ -41,6 +43,43 @@ class Protocol : public ::testing::Test {
     c.Send(START_PARAM, {"1000"});
     std::vector<std::string> deal = c.Until("306|");
     return deal;
+  }
+
+  // Plays a created duel game from its start to its end as Sud: two deals of four rounds, Sud
+  // playing the hinted card and Nord answering once the move is acknowledged. Nord's last card
+  // of the first deal ends it and the next deal follows at once (the pot back to the deck, a
+  // shuffle, the deal); its last card of the second ends the game.
+  void PlayToTheEnd(TestClient& c) {
+    std::vector<std::string> pending = Start(c);
+    for (int deal = 1; deal <= 2; deal++) {
+      for (int round = 1; round <= 4; round++) {
+        c.AckMoves(pending);
+        std::vector<std::string> turn = c.Until("506|");
+        ASSERT_EQ(turn.front(), "9002|0");
+        c.Send(ACTION, {"2", "1", turn.back().substr(4)});
+        EXPECT_EQ(c.Next(), "9002|0");
+        EXPECT_EQ(c.Next().substr(0, 4), "501|");
+        c.Send(MOVE_END);
+        EXPECT_EQ(c.Next(), "9002|1");
+        pending = {c.Next()};
+        ASSERT_EQ(pending[0].substr(0, 4), "501|");
+      }
+      if (deal == 1) {
+        EXPECT_EQ(c.Next(), "9002|0");
+        std::vector<std::string> redeal = c.Until("504|");
+        EXPECT_EQ(OfType(redeal, MOVE_CARD).size(), 8u);
+        for (int i = 0; i < 8; i++) redeal.push_back(c.Next());
+        EXPECT_EQ(OfType(redeal, MOVE_CARD).size(), 16u);
+        pending.insert(pending.end(), redeal.begin(), redeal.end());
+      } else {
+        EXPECT_EQ(c.Next(), "9003|0");
+      }
+    }
+    // The game is over for the clients; every later step says so again.
+    c.AckMoves(pending);
+    c.Send(MESSAGE, {"0", "fin"});
+    std::vector<std::string> tail = c.Until("502|0|Sud|fin");
+    EXPECT_EQ(OfType(tail, END_GAME).size(), 1u);
   }
 
   GameFolder folder;
@@ -201,39 +240,27 @@ TEST_F(Protocol, DialogAnswersAreTakenOnceFromTheRecipient) {
 TEST_F(Protocol, DealsEndAndTheGameEnds) {
   TestClient c(server->port);
   Create(c);
-  std::vector<std::string> pending = Start(c);
-  // Two deals of four rounds: Sud plays the hinted card, Nord answers once the move is
-  // acknowledged. Nord's last card of the first deal ends it and the next deal follows at once
-  // (the pot back to the deck, a shuffle, the deal); its last card of the second ends the game.
-  for (int deal = 1; deal <= 2; deal++) {
-    for (int round = 1; round <= 4; round++) {
-      c.AckMoves(pending);
-      std::vector<std::string> turn = c.Until("506|");
-      ASSERT_EQ(turn.front(), "9002|0");
-      c.Send(ACTION, {"2", "1", turn.back().substr(4)});
-      EXPECT_EQ(c.Next(), "9002|0");
-      EXPECT_EQ(c.Next().substr(0, 4), "501|");
-      c.Send(MOVE_END);
-      EXPECT_EQ(c.Next(), "9002|1");
-      pending = {c.Next()};
-      ASSERT_EQ(pending[0].substr(0, 4), "501|");
-    }
-    if (deal == 1) {
-      EXPECT_EQ(c.Next(), "9002|0");
-      std::vector<std::string> redeal = c.Until("504|");
-      EXPECT_EQ(OfType(redeal, MOVE_CARD).size(), 8u);
-      for (int i = 0; i < 8; i++) redeal.push_back(c.Next());
-      EXPECT_EQ(OfType(redeal, MOVE_CARD).size(), 16u);
-      pending.insert(pending.end(), redeal.begin(), redeal.end());
-    } else {
-      EXPECT_EQ(c.Next(), "9003|0");
-    }
+  PlayToTheEnd(c);
+}
+
+// Tables play side by side: clients on threads of their own each play a whole game at once, and
+// each receives the stream of its own game and nothing of the others'.
+TEST_F(Protocol, GamesPlayedAtOnceEachPlayToTheirEnd) {
+  constexpr int kGames = 8;
+  // Connected one after the other, each served before the next connects.
+  std::vector<std::unique_ptr<TestClient>> clients;
+  for (int k = 0; k < kGames; k++) {
+    clients.emplace_back(new TestClient(server->port));
+    clients.back()->Send(SCRIPT_REQUEST);
+    clients.back()->Until(std::to_string(SCRIPT_REPLY_END));
   }
-  // The game is over for the clients; every later step says so again.
-  c.AckMoves(pending);
-  c.Send(MESSAGE, {"0", "fin"});
-  std::vector<std::string> tail = c.Until("502|0|Sud|fin");
-  EXPECT_EQ(OfType(tail, END_GAME).size(), 1u);
+  std::vector<std::thread> players;
+  for (int k = 0; k < kGames; k++)
+    players.emplace_back([this, &clients, k] {
+      Create(*clients[k]);
+      PlayToTheEnd(*clients[k]);
+    });
+  for (std::thread& t : players) t.join();
 }
 
 TEST_F(Protocol, SecondClientLooksJoinsChatsAndLeaves) {

@@ -133,16 +133,17 @@ TEST(StatementShapes, TheSeriesFollowTheirDocumentedSteps) {
 TEST(StatementShapes, PixelShaderBuiltInsAndPhase) {
   shader_test::Compiled c = Compile(
       "[TECHNIQUE]\nT\n[DEFINES]\nVECTOR a;\n[PASS0]\n[POSITION]\noPos=a;\n[SHADER]\n"
-      "t=coord(Tex1);\nu=sample(2,Tex0);\nt=sample(1,t);\nOut=t;\nOut=mul_x2(Out,u);\nOut=mul_x4(Out,u);\nOut=mul_sat(Out,u);\n"
-      "Out=dot_sat(Out,u);\nOut=dotbx2(Out,u);\nOut=lerp(Out,u,Diffuse);\nphase;\nOut=sample(0,u);\n",
+      "t=coord(Tex1);\nu=sample(2,Tex0);\nphase;\nt=sample(1,t);\nOut=t;\nOut=mul_x2(Out,u);\nOut=mul_x4(Out,u);\n"
+      "Out=mul_sat(Out,u);\nOut=dot_sat(Out,u);\nOut=dotbx2(Out,u);\nOut=lerp(Out,u,Diffuse);\nOut=sample(0,u);\n",
       SHADER_TARGET_D3D8);
   ASSERT_TRUE(c.ok) << c.errors;
   std::string text = c.texts[0];
   L ps = shader_test::Lines(text.substr(text.find("ps.1.4")));
-  EXPECT_EQ(L(ps.begin() + 3, ps.begin() + 17),
+  // The phase statement is the shader's one phase: the samples of temporaries after it add none.
+  EXPECT_EQ(L(ps.begin() + 3, ps.begin() + 16),
             (L{"texcrd r1.rgb,t1", "texld r2,t0", "phase", "texld r1,r1", "mov r0,r1",
                "mul_x2 r0,r0,r2", "mul_x4 r0,r0,r2", "mul_sat r0,r0,r2", "dp3_sat r0,r0,r2", "dp3_x2 r0,r0_bias,-r2_bias",
-               "lrp r0,r0,r2,v0", "phase", "texld r0,r2", "};"}));
+               "lrp r0,r0,r2,v0", "texld r0,r2", "};"}));
 }
 
 TEST(StatementShapes, StatementsWithoutAssignmentWriteNothingButPhase) {

@@ -34,6 +34,17 @@ std::string AwaitRecord(const TempFolder& temp) {
   return ReadFileText(temp / "out");
 }
 
+std::string ReadLink(const std::string& link) {
+  char target[4096];
+  const ssize_t n = readlink(link.c_str(), target, sizeof target - 1);
+  return n > 0 ? std::string(target, static_cast<size_t>(n)) : "";
+}
+
+std::string RealPath(const char* path) {
+  char resolved[4096];
+  return realpath(path, resolved) ? resolved : "";
+}
+
 bool NoChildLeft() { return waitpid(-1, nullptr, WNOHANG) == -1 && errno == ECHILD; }
 }  // namespace
 
@@ -54,6 +65,25 @@ TEST(Process, StartsAProgramWithOneArgumentWithoutAShell) {
   EXPECT_EQ(SysStartProgram((temp / "go").c_str(), "x"), -1);  // not executable
   EXPECT_EQ(SysStartProgram(nullptr, "x"), -1);
   EXPECT_TRUE(NoChildLeft());
+}
+
+// A started program is known by its process id and can be ended by it, but only while that id
+// still runs the same program.
+TEST(Process, EndsTheProgramItStartedByItsId) {
+  int id = -1;
+  ASSERT_EQ(SysStartProgram("/bin/sleep", "30", &id), 0);
+  ASSERT_GT(id, 0);
+  const std::string exe = "/proc/" + std::to_string(id) + "/exe";
+  for (int i = 0; i < 200 && ReadLink(exe) != RealPath("/bin/sleep"); ++i) usleep(5000);  // until exec
+  EXPECT_TRUE(SysEndProgram(id, "/bin/true")) << "another program: nothing to end";
+  EXPECT_EQ(ReadLink(exe), RealPath("/bin/sleep")) << "it was left running";
+  EXPECT_TRUE(SysEndProgram(id, "/bin/sleep"));
+  EXPECT_EQ(ReadLink(exe), "") << "still running";
+  EXPECT_TRUE(SysEndProgram(id, "/bin/sleep")) << "ending it again";
+  EXPECT_TRUE(SysEndProgram(-1, "/bin/sleep"));
+  EXPECT_TRUE(NoChildLeft());
+  int unused = 7;
+  EXPECT_EQ(SysStartProgram("/no/such/program", "x", &unused), -1);
 }
 
 TEST(Process, ProgramBesideTheRunningOne) {

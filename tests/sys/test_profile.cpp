@@ -130,3 +130,42 @@ TEST(Profile, WriteCreatesTheFileAndReadsBack) {
   EXPECT_EQ(WritePrivateProfileString("Game", "K", nullptr, file.c_str()), 0);
   EXPECT_EQ(ReadFileText(temp / "new.ini"), "[Game]\nSpeedCard=800\nShowBestMove=0\n");
 }
+
+// Lines of any length and any bytes: a value longer than what the reader can hold whole reads as
+// the default; what a line cut short would have given is never read.
+TEST(Profile, OverlongValuesReadAsTheirDefault) {
+  const std::string tenMegabytes(size_t{10} << 20, '9');
+  const std::string binary = std::string("\x01\xff\xfe\0\x80=[x]", 9) + std::string(5000, '\xe9');
+  struct Case { std::string file; int wholeInt; std::string wholeText; const char* why; };
+  const Case cases[] = {
+      {"[Game]\nWidth=" + tenMegabytes + "\n", 77, "dflt", "a number of 10 MB"},
+      {"[Game]\nWidth=1024" + tenMegabytes + "\n", 77, "dflt", "digits after a good number"},
+      {"[Game]\nWidth=" + binary + "\n", 77, "dflt", "long bytes of every kind"},
+      {"[Game]\nWidth=4294967296\n", 77, "4294967296", "a number beyond int that fits the buffer"},
+      {"[Game]\nWidth=-99999999999\n", 77, "-99999999999", "below int"},
+      {"[Game]\n" + tenMegabytes + "\nWidth=640\n", 640, "640", "a junk line of 10 MB before the key"},
+      {"[Game]\n" + binary + "\r\nWidth=640\r\n", 640, "640", "a junk line of bytes before the key"},
+      {"[" + tenMegabytes + "]\nWidth=1\n[Game]\nWidth=640\n", 640, "640", "a section name of 10 MB"},
+      {"[Game]\nWidth=640\n" + tenMegabytes + "=1\n", 640, "640", "a key of 10 MB after it"},
+      {"[Game]\nWidth=1024px\n", 1024, "1024px", "a unit after the number still reads"},
+      {"[Game]\nWidth=20000\n", 77, "20000", "outside the range asked for"},
+      {"[Game]\nWidth=0\n", 0, "0", "the range's lowest"},
+      {"[Game]\nWidth=" + std::string(63, 'a') + "\n", 77, std::string(63, 'a'), "a text that just fits"},
+      {"[Game]\nWidth=" + std::string(64, 'a') + "\n", 77, "dflt", "one character more than fits"},
+  };
+  TempFolder temp;
+  const std::string file = temp / "config.ini";
+  for (const Case& c : cases) {
+    WriteFileText(file, c.file);
+    EXPECT_EQ(GetPrivateProfileIntWithin("Game", "Width", 77, 0, 16384, file.c_str()), c.wholeInt) << c.why;
+    char out[64];
+    const int n = GetPrivateProfileWholeString("Game", "Width", "dflt", out, sizeof out, file.c_str());
+    EXPECT_EQ(std::string(out, static_cast<size_t>(n)), c.wholeText) << c.why;
+  }
+  WriteFileText(file, "[Game]\nWidth=" + tenMegabytes + "\n");
+  EXPECT_EQ(GetPrivateProfileIntWithin("Game", "Width", 77, INT_MIN, INT_MAX, file.c_str()), 77);
+  EXPECT_EQ(GetPrivateProfileIntWithin("Game", "Height", 5, INT_MIN, INT_MAX, (temp / "none.ini").c_str()), 5);
+  char out[8] = "x";
+  EXPECT_EQ(GetPrivateProfileWholeString("Game", "Width", "dflt", out, 0, file.c_str()), 0);
+  EXPECT_EQ(out[0], 'x');
+}

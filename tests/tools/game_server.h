@@ -1,16 +1,15 @@
 // A game server running in the test process on a free loopback port, over a folder of its own
-// that holds game.ini (naming the language) and the game folder's rules scripts and script list;
-// and one whole game played on it by the headless player.
+// that holds game.ini (naming the language) and the game folder's (or a test's) rules scripts and
+// script list; and one whole game played on it by the headless player.
 #pragma once
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
+#include <functional>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -25,24 +24,17 @@
 
 class GameServer {
  public:
-  explicit GameServer(const std::string& lang) {
-    EXPECT_EQ(symlink(GAME_FOLDER "/games", (folder / "games").c_str()), 0);
-    Start(lang);
-  }
-  // A server whose rules script `name` in `lang` is `script` instead of the game folder's; the
-  // folder's other scripts and texts of that language stay.
-  GameServer(const std::string& lang, const std::string& name, const std::string& script) {
-    const std::string games = folder / "games", own = games + "/" + lang;
-    EXPECT_EQ(mkdir(games.c_str(), 0755), 0);
-    EXPECT_EQ(mkdir(own.c_str(), 0755), 0);
-    for (const auto& entry : std::filesystem::directory_iterator(GAME_FOLDER "/games/" + lang)) {
-      const std::string file = entry.path().filename().string();
-      if (file != name + ".pl") {
-        EXPECT_EQ(symlink(entry.path().c_str(), (own + "/" + file).c_str()), 0);
-      }
-    }
-    WriteFileText(own + "/" + name + ".pl", script);
-    Start(lang);
+  // gameFolder holds games/ and the script lists: the game folder, or a test's own.
+  explicit GameServer(const std::string& lang, const std::string& gameFolder = GAME_FOLDER) {
+    WriteFileText(folder / "game.ini", "[Game]\r\nLang=" + lang + "\r\n");
+    std::string list = "server_listscripts_" + lang + ".txt";
+    EXPECT_EQ(symlink((gameFolder + "/games").c_str(), (folder / "games").c_str()), 0);
+    EXPECT_EQ(symlink((gameFolder + "/" + list).c_str(), (folder / list).c_str()), 0);
+    server = std::make_unique<Server>(0, folder.Path());
+    thread = std::thread([this] { server->Run(); });
+    for (int i = 0; i < 1000 && server->GetListeningPort() == 0; i++)
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    port = server->GetListeningPort();
   }
   ~GameServer() {
     QuitServer(port);
@@ -53,18 +45,6 @@ class GameServer {
   std::unique_ptr<Server> server;
   std::thread thread;
   int port = 0;
-
- private:
-  void Start(const std::string& lang) {
-    WriteFileText(folder / "game.ini", "[Game]\r\nLang=" + lang + "\r\n");
-    std::string list = "server_listscripts_" + lang + ".txt";
-    EXPECT_EQ(symlink((GAME_FOLDER "/" + list).c_str(), (folder / list).c_str()), 0);
-    server = std::make_unique<Server>(0, folder.Path());
-    thread = std::thread([this] { server->Run(); });
-    for (int i = 0; i < 1000 && server->GetListeningPort() == 0; i++)
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    port = server->GetListeningPort();
-  }
 };
 
 struct GameOutcome {
@@ -124,4 +104,47 @@ inline void ComputerStep(Game& game, int cardCount, const std::string& where) {
   ASSERT_EQ(ids.size(), static_cast<size_t>(cardCount)) << where;
   ASSERT_GE(game.GetRuleAction()->player, 0) << where;
   ASSERT_LT(game.GetRuleAction()->player, game.GetNbPlayers()) << where;
+}
+
+// A whole game of two teams played over TCP ended without a fault, a team at `goal` points.
+inline void ExpectSoundTeamGame(const GameOutcome& g, const std::string& what, int goal) {
+  EXPECT_EQ(g.rc, 0) << what << "\n" << g.transcript;
+  EXPECT_TRUE(g.result.ended) << what;
+  EXPECT_EQ(g.result.faults, 0) << what;
+  ASSERT_EQ(g.result.totals.size(), 2u) << what;
+  EXPECT_TRUE(g.result.totals[0] >= goal || g.result.totals[1] >= goal) << what;
+  EXPECT_GT(g.result.deals, 0) << what;
+}
+
+// A whole game of two teams of two, of a 32-card script, with every seat a computer, in process
+// from the seed: after every step each card lies in exactly one container and the seat to play is
+// a seat; no deal scores below zero and checkDeal sees each deal's two scores; the totals are the
+// sums of the deals, and the game ends with a team at `goal` points. Callers stop on a fatal
+// failure (HasFatalFailure).
+inline void PlayComputerTeamGame(const char* script, unsigned seed, int goal,
+                                 const std::function<void(const std::vector<int>&, const std::string&)>& checkDeal) {
+  RandomSeed(seed);
+  Game game(script, "fr", GAME_FOLDER);
+  ASSERT_TRUE(game.IsReady());
+  game.Init();
+  ASSERT_EQ(game.GetNbPlayers(), 4);
+  game.StartDeal();
+  int rows = 0, steps = 0;
+  int sums[2] = {0, 0};
+  while (game.GetRuleAction()->endGame != 2 && steps++ < 20000) {
+    ComputerStep(game, 32, "seed " + std::to_string(seed) + " step " + std::to_string(steps));
+    if (::testing::Test::HasFatalFailure()) return;
+    for (; rows < game.turnCount; ++rows) {
+      const ScoreRow& row = game.scoreRows[rows];
+      ASSERT_EQ(row.teamScores.size(), 2u);
+      EXPECT_GE(std::min(row.teamScores[0], row.teamScores[1]), 0) << "seed " << seed;
+      checkDeal(row.teamScores, "seed " + std::to_string(seed) + " deal " + std::to_string(rows));
+      sums[0] += row.teamScores[0];
+      sums[1] += row.teamScores[1];
+    }
+  }
+  ASSERT_EQ(game.GetRuleAction()->endGame, 2) << "seed " << seed << ": the game did not end";
+  EXPECT_EQ(game.GetTeam(0)->GetTotal(), sums[0]) << "seed " << seed;
+  EXPECT_EQ(game.GetTeam(1)->GetTotal(), sums[1]) << "seed " << seed;
+  EXPECT_TRUE(sums[0] >= goal || sums[1] >= goal) << "seed " << seed;
 }

@@ -3,11 +3,8 @@
 // seat a computer.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 
-#include "server/game.h"
-#include "server/random.h"
 #include "tests/tools/game_server.h"
 
 namespace {
@@ -15,14 +12,7 @@ namespace {
 constexpr unsigned kComputerGamesPerShard = 100;
 constexpr unsigned kRandomGamesPerShard = 25;
 
-void ExpectSoundGame(const GameOutcome& g, const std::string& what) {
-  EXPECT_EQ(g.rc, 0) << what << "\n" << g.transcript;
-  EXPECT_TRUE(g.result.ended) << what;
-  EXPECT_EQ(g.result.faults, 0) << what;
-  ASSERT_EQ(g.result.totals.size(), 2u) << what;
-  EXPECT_TRUE(g.result.totals[0] >= 1000 || g.result.totals[1] >= 1000) << what;
-  EXPECT_GT(g.result.deals, 0) << what;
-}
+void ExpectSoundGame(const GameOutcome& g, const std::string& what) { ExpectSoundTeamGame(g, what, 1000); }
 
 // Many deals in both languages, following the hints or playing random legal cards and
 // answering boxes at random: every card the server accepts is legal, no card is lost, every
@@ -67,33 +57,12 @@ class BeloteComputerGames : public ::testing::TestWithParam<unsigned> {};
 
 TEST_P(BeloteComputerGames, ComputerSeatsKeepTheCardsAndTheCount) {
   const unsigned first = GetParam() * kComputerGamesPerShard + 1;
-  for (unsigned seed = first; seed < first + kComputerGamesPerShard; ++seed) {
-    RandomSeed(seed);
-    Game game("belote", "fr", GAME_FOLDER);
-    ASSERT_TRUE(game.IsReady());
-    game.Init();
-    ASSERT_EQ(game.GetNbPlayers(), 4);
-    game.StartDeal();
-    int rows = 0, steps = 0;
-    int sums[2] = {0, 0};
-    while (game.GetRuleAction()->endGame != 2 && steps++ < 20000) {
-      ComputerStep(game, 32, "seed " + std::to_string(seed) + " step " + std::to_string(steps));
-      if (HasFatalFailure()) return;
-      for (; rows < game.turnCount; ++rows) {
-        const ScoreRow& row = game.scoreRows[rows];
-        ASSERT_EQ(row.teamScores.size(), 2u);
-        int deal = row.teamScores[0] + row.teamScores[1];
-        int extra = deal - (deal >= 252 && (deal - 252) % 10 == 0 ? 252 : 162);
-        EXPECT_TRUE(extra >= 0 && extra % 10 == 0) << "seed " << seed << " deal " << rows << ": " << deal;
-        EXPECT_GE(std::min(row.teamScores[0], row.teamScores[1]), 0) << "seed " << seed;
-        sums[0] += row.teamScores[0];
-        sums[1] += row.teamScores[1];
-      }
-    }
-    ASSERT_EQ(game.GetRuleAction()->endGame, 2) << "seed " << seed << ": the game did not end";
-    EXPECT_EQ(game.GetTeam(0)->GetTotal(), sums[0]) << "seed " << seed;
-    EXPECT_EQ(game.GetTeam(1)->GetTotal(), sums[1]) << "seed " << seed;
-    EXPECT_TRUE(sums[0] >= 1000 || sums[1] >= 1000) << "seed " << seed;
+  for (unsigned seed = first; seed < first + kComputerGamesPerShard && !HasFatalFailure(); ++seed) {
+    PlayComputerTeamGame("belote", seed, 1000, [](const std::vector<int>& row, const std::string& where) {
+      int deal = row[0] + row[1];
+      int extra = deal - (deal >= 252 && (deal - 252) % 10 == 0 ? 252 : 162);
+      EXPECT_TRUE(extra >= 0 && extra % 10 == 0) << where << ": " << deal;
+    });
   }
 }
 

@@ -2,42 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <map>
 #include <sstream>
 
-#include "tools/rules/game_rules.h"
+#include "tests/tools/belote_deck_table.h"
 
 namespace {
 
 // A belote table: 9 containers, the 32 cards in the deck.
-struct BeloteTable {
-  Table table;
-  std::unique_ptr<GameRules> rules = MakeGameRules("belote");
-  std::map<std::string, int> ids;
-  std::string transcript;
-
-  BeloteTable() {
-    table.containers.resize(9);
-    const char* ranks[] = {"7", "8", "9", "10", "j", "q", "k", "a"};
-    for (const char* suit : {"s", "h", "d", "c"})
-      for (const char* rank : ranks) Add(std::string(rank) + suit);
-    rules->OnTable(table);
-  }
-  void Add(const std::string& name) {
-    ids[name] = static_cast<int>(table.cards.size());
-    table.cards.push_back({name, 0, 0, 0, 0});
-    table.containers[0].push_back(ids[name]);
-  }
-  // Moves a card as the server would, after asking the rules.
-  std::string Move(const std::string& name, int to, int seatToPlay = -1) {
-    int id = ids.at(name);
-    std::string wrong = rules->OnMove(table, id, to, seatToPlay, transcript);
-    auto& src = table.containers[table.cards[id].container];
-    src.erase(std::find(src.begin(), src.end(), id));
-    table.containers[to].push_back(id);
-    table.cards[id].container = to;
-    return wrong;
-  }
+struct BeloteTable : BeloteDeckTable {
+  BeloteTable() : BeloteDeckTable("belote", 9) {}
   // Deals the hands (seat 0..3, eight cards each, given by name) and the contract text.
   void Deal(const std::vector<std::string> (&hands)[4], const std::string& contract) {
     for (int s = 0; s < 4; ++s)
@@ -142,6 +115,22 @@ TEST(BeloteRules, ReportsForbiddenAndMisplacedCards) {
     for (const auto& [card, s] : c.before) EXPECT_EQ(b.Move(card, 5, s), "") << c.why;
     EXPECT_EQ(b.Move(c.card, 5, c.seatToPlay), c.wrong) << c.why;
   }
+}
+
+// Unable to go over an opponent's trump, a seat void in the suit led trumps lower.
+TEST(BeloteRules, UnableToGoOverAnOpponentsTrumpASeatTrumpsLower) {
+  const std::vector<std::string> hands[4] = {
+      {"7s", "8s", "9s", "10s", "7d", "8d", "9d", "10d"},
+      {"jh", "9h", "ah", "7c", "8c", "9c", "10c", "jc"},
+      {"7h", "8h", "jd", "qd", "kd", "ad", "qc", "kc"},
+      {"js", "qs", "ks", "as", "10h", "qh", "kh", "ac"},
+  };
+  BeloteTable b;
+  b.Deal(hands, "Sud prend \xe0 Coeur");
+  EXPECT_EQ(b.Move("7s", 5, 0), "");
+  EXPECT_EQ(b.Move("jh", 5, 1), "");
+  EXPECT_EQ(b.Legal(2), (std::vector<std::string>{"7h", "8h"}));
+  EXPECT_EQ(b.Move("qc", 5, 2), "North plays qc, which the rules forbid");
 }
 
 TEST(BeloteRules, ScoresADealAndChecksTheScoreBox) {

@@ -1,6 +1,7 @@
 // Whole games of tarot over TCP: the headless player plays seat 0 from the creation to END_GAME,
 // checking every message, every card move against the rules of tarot, and every score.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <numeric>
@@ -253,7 +254,12 @@ TEST(TarotPlantedFaults, TheIndependentRulesCatchEach) {
       ASSERT_NE(at, std::string::npos) << c.what << ": " << from;
       planted.replace(at, from.size(), to);
     }
-    GameServer server("fr", "tarot", planted);
+    TempFolder folder;
+    mkdir((folder / "games").c_str(), 0755);
+    mkdir((folder / "games/fr").c_str(), 0755);
+    WriteFileText(folder / "games/fr/tarot.pl", planted);
+    WriteFileText(folder / "server_listscripts_fr.txt", "tarot\n");
+    GameServer server("fr", folder.Path());
     std::string found;
     for (unsigned seed = 1; seed <= 20 && found.empty(); ++seed) {
       GameOutcome g = PlayGame(server, "tarot", seed, true);

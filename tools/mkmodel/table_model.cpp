@@ -17,7 +17,6 @@ constexpr float kPi = 3.14159265f;
 constexpr float kCornerRadius = 90.0f;
 constexpr int kCornerSegments = 12;
 constexpr int kEdgeSamples = 6;  // samples strictly inside each straight edge
-constexpr int kFeltRings = 8;
 constexpr float kApronBottomY = 195.0f;
 constexpr float kLegBottomY = 0.0f;
 
@@ -104,28 +103,37 @@ std::vector<float> OutlineLengths(const std::vector<OutlineSample>& outline, flo
 }
 
 // Planar mapping of the felt: one texture repeat per 200 units; v counts from the image's top.
+// The felt is flat and evenly lit, so it is cut into few and broad triangles: the core square in
+// two, a fan about each corner's centre through its arc, and each straight side between the two
+// core corners and the outline's points there. Thin triangles would make the rasterizer shade
+// the blocks along their edges once for each of them.
 void AddFelt(MeshBuilder& b, const std::vector<OutlineSample>& outline) {
   const float x0 = kTableCentreX - kFeltHalfSize, z0 = kTableCentreZ - kFeltHalfSize;
   auto felt = [&](Vec3 p) { return b.Vertex(p, (p.x - x0) / 200.0f, 1.0f - (p.z - z0) / 200.0f); };
   const Vec3 up = {0, 1, 0};
-  const uint32_t centre = felt({kTableCentreX, kTableTopY, kTableCentreZ});
   const size_t n = outline.size();
-  std::vector<uint32_t> previous(n, centre), ring(n);
-  for (int r = 1; r <= kFeltRings; ++r) {
-    const float f = static_cast<float>(r) / kFeltRings;
-    for (size_t i = 0; i < n; ++i) {
-      const Vec3 edge = OutlinePoint(outline[i], 0, kTableTopY);
-      ring[i] = felt({kTableCentreX + (edge.x - kTableCentreX) * f, kTableTopY,
-                      kTableCentreZ + (edge.z - kTableCentreZ) * f});
-    }
-    for (size_t i = 0; i < n; ++i) {
-      const size_t j = (i + 1) % n;
-      if (r == 1)
-        b.Triangle(centre, ring[i], ring[j], up, kFelt, kGroupFelt);
-      else
-        b.Quad(previous[i], ring[i], ring[j], previous[j], up, kFelt, kGroupFelt);
-    }
-    previous = ring;
+  std::vector<uint32_t> rim(n);
+  for (size_t i = 0; i < n; ++i) rim[i] = felt(OutlinePoint(outline[i], 0, kTableTopY));
+  constexpr size_t kPerCorner = kCornerSegments + 1 + kEdgeSamples;  // a corner's arc, then its side
+  uint32_t core[4];
+  for (int k = 0; k < 4; ++k) {
+    const OutlineSample& s = outline[k * kPerCorner];
+    core[k] = felt({kTableCentreX + s.coreX, kTableTopY, kTableCentreZ + s.coreZ});
+  }
+  b.Triangle(core[0], core[1], core[2], up, kFelt, kGroupFelt);
+  b.Triangle(core[0], core[2], core[3], up, kFelt, kGroupFelt);
+  for (int k = 0; k < 4; ++k) {
+    const size_t first = k * kPerCorner;
+    for (int i = 0; i < kCornerSegments; ++i)
+      b.Triangle(core[k], rim[first + i], rim[first + i + 1], up, kFelt, kGroupFelt);
+    // The side from the arc's end to the next corner's arc: its first half fans from this
+    // corner's centre, its second from the next one's, with one triangle between the two.
+    const size_t last = first + kCornerSegments, end = last + kEdgeSamples + 1;
+    const size_t middle = last + (kEdgeSamples + 1) / 2;
+    const uint32_t next = core[(k + 1) % 4];
+    for (size_t i = last; i < end; ++i)
+      b.Triangle(i < middle ? core[k] : next, rim[i], rim[(i + 1) % n], up, kFelt, kGroupFelt);
+    b.Triangle(core[k], rim[middle], next, up, kFelt, kGroupFelt);
   }
 }
 

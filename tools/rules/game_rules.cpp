@@ -1,10 +1,12 @@
 #include "tools/rules/game_rules.h"
 
 #include "tools/rules/belote_rules.h"
+#include "tools/rules/coinche_rules.h"
 #include "tools/rules/tarot_rules.h"
 
 std::unique_ptr<GameRules> MakeGameRules(const std::string& scriptName) {
   if (scriptName == "belote") return MakeBeloteRules();
+  if (scriptName == "coinche") return MakeCoincheRules();
   if (scriptName == "tarot") return MakeTarotRules();
   return nullptr;
 }

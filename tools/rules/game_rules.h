@@ -35,5 +35,5 @@ class GameRules {
   virtual std::vector<int> LegalCards(const Table& table, int seat) const = 0;
 };
 
-// The rules of the game a script plays, by script name ("belote", "tarot"); null when unknown.
+// The rules of the game a script plays, by script name ("belote", "coinche", "tarot"); null when unknown.
 std::unique_ptr<GameRules> MakeGameRules(const std::string& scriptName);

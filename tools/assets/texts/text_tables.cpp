@@ -61,6 +61,13 @@ const Text kTexts[] = {
     {57, "Fin du pli", "Trick end"},  // the caption of the kept trick's setting, and its values:
     {58, "Pause", "Pause"},
     {59, "Au clic", "On click"},
+    // The box of a server that ended or stopped answering during a game: its title, two lines.
+    {60, "Serveur perdu", "Server lost"},
+    {61, "Le serveur ne répond plus :", "The server stopped answering:"},
+    {62, "la partie est interrompue.", "the game has been stopped."},
+    // The console's line of an F10 whose capture cannot be written, before the folder's name.
+    {63, "Capture d'écran impossible à écrire dans", "The screenshot could not be written in"},
+    {64, "Manche", "Deal"},  // before each deal's number in the score table
 };
 
 }  // namespace

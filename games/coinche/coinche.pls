@@ -1,0 +1,1479 @@
+@# Coinche's rules script, one source for every language: @{name} stands for the text of that
+@# name in texts_<lang>.txt; belote's trick rules, trick play and computer play are included
+@# from games/belote, for coinche plays the cards as belote does.
+# Coinche (belote contree): 4 seats in 2 teams (seats 0 and 2 against 1 and 3), 32 cards, all
+# dealt before the bidding. Seats in the order of play, to the right: 0 South, 1 East (on
+# South's right), 2 North, 3 West. Containers: 0 deck, 1 to 4 the hands of seats 0 to 3, 5 the
+# trick, 6 and 7 the trick piles of teams 0 and 1. Groups 1 to 4: spades, hearts, diamonds,
+# clubs; values 1 to 8: 7, 8, 9, 10, jack, queen, king, ace.
+# Modes: 4 bidding, 1 play, 10 waiting for the score box. Table texts: 1 the dealer and the
+# bids, 2 belote and rebelote, 3 the contract, 4 its coinche, 5 the points of a litige.
+programInit
+{
+void OPEN()
+{
+AddContainer(3,-1,200,0,-175,0,180,0,0);
+AddContainer(1,0,200,0,-425,0,180,0,1);
+AddContainer(1,1,500,0,-175,0,90,0,1);
+AddContainer(1,2,200,0,75,0,0,0,1);
+AddContainer(1,3,-100,0,-175,0,270,0,1);
+AddContainer(2,-1,200,0,-175,0,180,0,1);
+AddContainer(3,0,400,0,-325,0,0,0,0);
+AddContainer(3,1,0,0,-25,0,0,0,0);
+AddTeam("@{team.north_south}");
+AddTeam("@{team.east_west}");
+AddPlayer(0,"@{seat.south}",200,400,-725,200,0,-175,0,1);
+AddPlayer(1,"@{seat.east}",750,400,-175,200,0,-175,90,2);
+AddPlayer(0,"@{seat.north}",200,400,375,200,0,-175,180,3);
+AddPlayer(1,"@{seat.west}",-350,400,-175,200,0,-175,270,4);
+SetCardSize(55,85);
+InitCard(0,"7s",0,1,1);
+InitCard(0,"8s",0,1,2);
+InitCard(0,"9s",0,1,3);
+InitCard(0,"10s",0,1,4);
+InitCard(0,"js",0,1,5);
+InitCard(0,"qs",0,1,6);
+InitCard(0,"ks",0,1,7);
+InitCard(0,"as",0,1,8);
+InitCard(0,"7h",0,2,1);
+InitCard(0,"8h",0,2,2);
+InitCard(0,"9h",0,2,3);
+InitCard(0,"10h",0,2,4);
+InitCard(0,"jh",0,2,5);
+InitCard(0,"qh",0,2,6);
+InitCard(0,"kh",0,2,7);
+InitCard(0,"ah",0,2,8);
+InitCard(0,"7d",0,3,1);
+InitCard(0,"8d",0,3,2);
+InitCard(0,"9d",0,3,3);
+InitCard(0,"10d",0,3,4);
+InitCard(0,"jd",0,3,5);
+InitCard(0,"qd",0,3,6);
+InitCard(0,"kd",0,3,7);
+InitCard(0,"ad",0,3,8);
+InitCard(0,"7c",0,4,1);
+InitCard(0,"8c",0,4,2);
+InitCard(0,"9c",0,4,3);
+InitCard(0,"10c",0,4,4);
+InitCard(0,"jc",0,4,5);
+InitCard(0,"qc",0,4,6);
+InitCard(0,"kc",0,4,7);
+InitCard(0,"ac",0,4,8);
+CreateDialogBox(1,"@{bid.title}");
+AddDialogBoxText(1,"@{bid.question}");
+AddDialogBoxOption(1,"@{bid.pass}");
+AddDialogBoxOption(1,"@{bid.coinche}");
+AddDialogBoxOption(1,"@{bid.surcoinche}");
+AddDialogBoxOption(1,"80");
+AddDialogBoxOption(1,"90");
+AddDialogBoxOption(1,"100");
+AddDialogBoxOption(1,"110");
+AddDialogBoxOption(1,"120");
+AddDialogBoxOption(1,"130");
+AddDialogBoxOption(1,"140");
+AddDialogBoxOption(1,"150");
+AddDialogBoxOption(1,"160");
+AddDialogBoxOption(1,"@{bid.capot}");
+AddDialogBoxOption(1,"@{bid.other_values}");
+CreateDialogBox(2,"@{trump.title}");
+AddDialogBoxText(2,"@{trump.question}");
+AddDialogBoxOption(2,"@{suit.spades}");
+AddDialogBoxOption(2,"@{suit.hearts}");
+AddDialogBoxOption(2,"@{suit.diamonds}");
+AddDialogBoxOption(2,"@{suit.clubs}");
+}
+void LOOP()
+{
+}
+}
+programAction
+{
+int dealer=3;
+int trump=0;
+int phase=0;
+int started=0;
+int bidValue=0;
+int bidSeat=0;
+int bidSuit=0;
+int level=1;
+int passes=0;
+int window=80;
+int chosenValue=0;
+int reserve=0;
+int trickNo=0;
+int nIn=0;
+int leadGroup=0;
+int bestSeat=0;
+int bestGroup=0;
+int bestStr=0;
+int handLead=0;
+int handTrump=0;
+int handOver=0;
+int undertrump=0;
+int trickPts=0;
+int beloteTeam=2;
+int beloteSeat=4;
+int beloteShown=0;
+int pts[2]={0,0};
+int tricksOf[2]={0,0};
+int ann[2]={0,0};
+int shown[14]={0,0,0,0,0,0,0,0,0,0,0,0,0,0};
+int comboSeat[24]={0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0};
+int comboPts[24]={0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0};
+int comboType[24]={0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0};
+int comboCode[24]={0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0};
+int combos=0;
+int bestKey=0;
+int bestTeam=2;
+int belPts[2]={0,0};
+int dealScore[2]={0,0};
+int trickScore[2]={0,0};
+int dealTotal[2]={0,0};
+int trumpRank[9]={0,1,2,7,5,8,3,4,6};
+int plainRank[9]={0,1,2,3,7,4,5,6,8};
+int trumpPts[9]={0,0,0,14,10,20,3,4,11};
+int plainPts[9]={0,0,0,0,10,2,3,4,11};
+int carreVal[6]={5,3,8,4,7,6};
+int carrePts[6]={200,150,100,100,100,100};
+int carreHeight[6]={6,5,4,3,2,1};
+
+@include "../belote/trick_rules.pli"
+
+void showDealer()
+{
+int s;
+s=dealer;
+if (s==0)
+{
+createText(1,20,20,"@{deals.south}");
+}
+if (s==1)
+{
+createText(1,20,20,"@{deals.east}");
+}
+if (s==2)
+{
+createText(1,20,20,"@{deals.north}");
+}
+if (s==3)
+{
+createText(1,20,20,"@{deals.west}");
+}
+}
+void showPass(int s)
+{
+if (s==0)
+{
+setText(1,"@{passes.south}");
+}
+if (s==1)
+{
+setText(1,"@{passes.east}");
+}
+if (s==2)
+{
+setText(1,"@{passes.north}");
+}
+if (s==3)
+{
+setText(1,"@{passes.west}");
+}
+}
+void showCoinche(int s)
+{
+if (s==0)
+{
+setText(1,"@{coinches.south}");
+}
+if (s==1)
+{
+setText(1,"@{coinches.east}");
+}
+if (s==2)
+{
+setText(1,"@{coinches.north}");
+}
+if (s==3)
+{
+setText(1,"@{coinches.west}");
+}
+createText(4,20,80,"@{contract.coinched}");
+}
+void showSurcoinche(int s)
+{
+if (s==0)
+{
+setText(1,"@{surcoinches.south}");
+}
+if (s==1)
+{
+setText(1,"@{surcoinches.east}");
+}
+if (s==2)
+{
+setText(1,"@{surcoinches.north}");
+}
+if (s==3)
+{
+setText(1,"@{surcoinches.west}");
+}
+setText(4,"@{contract.surcoinched}");
+}
+# A contract bid: "South, Hearts : 90", or the capot.
+void showBid(int s, int g, int v)
+{
+if (v==250)
+{
+if (s==0)
+{
+if (g==1)
+{
+setText(1,"@{capot.south.spades}");
+}
+if (g==2)
+{
+setText(1,"@{capot.south.hearts}");
+}
+if (g==3)
+{
+setText(1,"@{capot.south.diamonds}");
+}
+if (g==4)
+{
+setText(1,"@{capot.south.clubs}");
+}
+}
+if (s==1)
+{
+if (g==1)
+{
+setText(1,"@{capot.east.spades}");
+}
+if (g==2)
+{
+setText(1,"@{capot.east.hearts}");
+}
+if (g==3)
+{
+setText(1,"@{capot.east.diamonds}");
+}
+if (g==4)
+{
+setText(1,"@{capot.east.clubs}");
+}
+}
+if (s==2)
+{
+if (g==1)
+{
+setText(1,"@{capot.north.spades}");
+}
+if (g==2)
+{
+setText(1,"@{capot.north.hearts}");
+}
+if (g==3)
+{
+setText(1,"@{capot.north.diamonds}");
+}
+if (g==4)
+{
+setText(1,"@{capot.north.clubs}");
+}
+}
+if (s==3)
+{
+if (g==1)
+{
+setText(1,"@{capot.west.spades}");
+}
+if (g==2)
+{
+setText(1,"@{capot.west.hearts}");
+}
+if (g==3)
+{
+setText(1,"@{capot.west.diamonds}");
+}
+if (g==4)
+{
+setText(1,"@{capot.west.clubs}");
+}
+}
+return;
+}
+if (s==0)
+{
+if (g==1)
+{
+setTextNum(1,"@{bids.south.spades}",v);
+}
+if (g==2)
+{
+setTextNum(1,"@{bids.south.hearts}",v);
+}
+if (g==3)
+{
+setTextNum(1,"@{bids.south.diamonds}",v);
+}
+if (g==4)
+{
+setTextNum(1,"@{bids.south.clubs}",v);
+}
+}
+if (s==1)
+{
+if (g==1)
+{
+setTextNum(1,"@{bids.east.spades}",v);
+}
+if (g==2)
+{
+setTextNum(1,"@{bids.east.hearts}",v);
+}
+if (g==3)
+{
+setTextNum(1,"@{bids.east.diamonds}",v);
+}
+if (g==4)
+{
+setTextNum(1,"@{bids.east.clubs}",v);
+}
+}
+if (s==2)
+{
+if (g==1)
+{
+setTextNum(1,"@{bids.north.spades}",v);
+}
+if (g==2)
+{
+setTextNum(1,"@{bids.north.hearts}",v);
+}
+if (g==3)
+{
+setTextNum(1,"@{bids.north.diamonds}",v);
+}
+if (g==4)
+{
+setTextNum(1,"@{bids.north.clubs}",v);
+}
+}
+if (s==3)
+{
+if (g==1)
+{
+setTextNum(1,"@{bids.west.spades}",v);
+}
+if (g==2)
+{
+setTextNum(1,"@{bids.west.hearts}",v);
+}
+if (g==3)
+{
+setTextNum(1,"@{bids.west.diamonds}",v);
+}
+if (g==4)
+{
+setTextNum(1,"@{bids.west.clubs}",v);
+}
+}
+}
+# The contract at the end of the bidding, on the table and in a box that every player
+# confirms.
+void showContract(int s, int g, int v)
+{
+if (v==250)
+{
+if (s==0)
+{
+if (g==1)
+{
+createText(3,20,60,"@{contract_capot.south.spades}");
+}
+if (g==2)
+{
+createText(3,20,60,"@{contract_capot.south.hearts}");
+}
+if (g==3)
+{
+createText(3,20,60,"@{contract_capot.south.diamonds}");
+}
+if (g==4)
+{
+createText(3,20,60,"@{contract_capot.south.clubs}");
+}
+}
+if (s==1)
+{
+if (g==1)
+{
+createText(3,20,60,"@{contract_capot.east.spades}");
+}
+if (g==2)
+{
+createText(3,20,60,"@{contract_capot.east.hearts}");
+}
+if (g==3)
+{
+createText(3,20,60,"@{contract_capot.east.diamonds}");
+}
+if (g==4)
+{
+createText(3,20,60,"@{contract_capot.east.clubs}");
+}
+}
+if (s==2)
+{
+if (g==1)
+{
+createText(3,20,60,"@{contract_capot.north.spades}");
+}
+if (g==2)
+{
+createText(3,20,60,"@{contract_capot.north.hearts}");
+}
+if (g==3)
+{
+createText(3,20,60,"@{contract_capot.north.diamonds}");
+}
+if (g==4)
+{
+createText(3,20,60,"@{contract_capot.north.clubs}");
+}
+}
+if (s==3)
+{
+if (g==1)
+{
+createText(3,20,60,"@{contract_capot.west.spades}");
+}
+if (g==2)
+{
+createText(3,20,60,"@{contract_capot.west.hearts}");
+}
+if (g==3)
+{
+createText(3,20,60,"@{contract_capot.west.diamonds}");
+}
+if (g==4)
+{
+createText(3,20,60,"@{contract_capot.west.clubs}");
+}
+}
+}
+else
+{
+if (s==0)
+{
+if (g==1)
+{
+createText(3,20,60,"");
+setTextNum(3,"@{contract.south.spades}",v);
+}
+if (g==2)
+{
+createText(3,20,60,"");
+setTextNum(3,"@{contract.south.hearts}",v);
+}
+if (g==3)
+{
+createText(3,20,60,"");
+setTextNum(3,"@{contract.south.diamonds}",v);
+}
+if (g==4)
+{
+createText(3,20,60,"");
+setTextNum(3,"@{contract.south.clubs}",v);
+}
+}
+if (s==1)
+{
+if (g==1)
+{
+createText(3,20,60,"");
+setTextNum(3,"@{contract.east.spades}",v);
+}
+if (g==2)
+{
+createText(3,20,60,"");
+setTextNum(3,"@{contract.east.hearts}",v);
+}
+if (g==3)
+{
+createText(3,20,60,"");
+setTextNum(3,"@{contract.east.diamonds}",v);
+}
+if (g==4)
+{
+createText(3,20,60,"");
+setTextNum(3,"@{contract.east.clubs}",v);
+}
+}
+if (s==2)
+{
+if (g==1)
+{
+createText(3,20,60,"");
+setTextNum(3,"@{contract.north.spades}",v);
+}
+if (g==2)
+{
+createText(3,20,60,"");
+setTextNum(3,"@{contract.north.hearts}",v);
+}
+if (g==3)
+{
+createText(3,20,60,"");
+setTextNum(3,"@{contract.north.diamonds}",v);
+}
+if (g==4)
+{
+createText(3,20,60,"");
+setTextNum(3,"@{contract.north.clubs}",v);
+}
+}
+if (s==3)
+{
+if (g==1)
+{
+createText(3,20,60,"");
+setTextNum(3,"@{contract.west.spades}",v);
+}
+if (g==2)
+{
+createText(3,20,60,"");
+setTextNum(3,"@{contract.west.hearts}",v);
+}
+if (g==3)
+{
+createText(3,20,60,"");
+setTextNum(3,"@{contract.west.diamonds}",v);
+}
+if (g==4)
+{
+createText(3,20,60,"");
+setTextNum(3,"@{contract.west.clubs}",v);
+}
+}
+}
+if (s==0)
+{
+if (g==1)
+{
+messageBox(7,"@{contract.title}","@{takes.south.spades}","@{contract.ok}");
+}
+if (g==2)
+{
+messageBox(7,"@{contract.title}","@{takes.south.hearts}","@{contract.ok}");
+}
+if (g==3)
+{
+messageBox(7,"@{contract.title}","@{takes.south.diamonds}","@{contract.ok}");
+}
+if (g==4)
+{
+messageBox(7,"@{contract.title}","@{takes.south.clubs}","@{contract.ok}");
+}
+}
+if (s==1)
+{
+if (g==1)
+{
+messageBox(7,"@{contract.title}","@{takes.east.spades}","@{contract.ok}");
+}
+if (g==2)
+{
+messageBox(7,"@{contract.title}","@{takes.east.hearts}","@{contract.ok}");
+}
+if (g==3)
+{
+messageBox(7,"@{contract.title}","@{takes.east.diamonds}","@{contract.ok}");
+}
+if (g==4)
+{
+messageBox(7,"@{contract.title}","@{takes.east.clubs}","@{contract.ok}");
+}
+}
+if (s==2)
+{
+if (g==1)
+{
+messageBox(7,"@{contract.title}","@{takes.north.spades}","@{contract.ok}");
+}
+if (g==2)
+{
+messageBox(7,"@{contract.title}","@{takes.north.hearts}","@{contract.ok}");
+}
+if (g==3)
+{
+messageBox(7,"@{contract.title}","@{takes.north.diamonds}","@{contract.ok}");
+}
+if (g==4)
+{
+messageBox(7,"@{contract.title}","@{takes.north.clubs}","@{contract.ok}");
+}
+}
+if (s==3)
+{
+if (g==1)
+{
+messageBox(7,"@{contract.title}","@{takes.west.spades}","@{contract.ok}");
+}
+if (g==2)
+{
+messageBox(7,"@{contract.title}","@{takes.west.hearts}","@{contract.ok}");
+}
+if (g==3)
+{
+messageBox(7,"@{contract.title}","@{takes.west.diamonds}","@{contract.ok}");
+}
+if (g==4)
+{
+messageBox(7,"@{contract.title}","@{takes.west.clubs}","@{contract.ok}");
+}
+}
+}
+void showBelote(int s, int second)
+{
+if (second==0)
+{
+if (s==0)
+{
+createText(2,20,40,"@{belote.south}");
+}
+if (s==1)
+{
+createText(2,20,40,"@{belote.east}");
+}
+if (s==2)
+{
+createText(2,20,40,"@{belote.north}");
+}
+if (s==3)
+{
+createText(2,20,40,"@{belote.west}");
+}
+}
+if (second==1)
+{
+if (s==0)
+{
+setText(2,"@{rebelote.south}");
+}
+if (s==1)
+{
+setText(2,"@{rebelote.east}");
+}
+if (s==2)
+{
+setText(2,"@{rebelote.north}");
+}
+if (s==3)
+{
+setText(2,"@{rebelote.west}");
+}
+}
+}
+
+void OPEN()
+{
+int s;
+int k;
+int c;
+int n;
+int vis;
+if (started==0)
+{
+initTurn();
+initTeamScore(0);
+initTeamScore(1);
+setMaxScore(2000);
+started=1;
+mix(0);
+}
+else
+{
+for (c=1;c<8;c++)
+{
+moveCardFast(c,0,-1,0,0,0);
+}
+coupe(0);
+}
+resetPlayerCoupe();
+clearText();
+showDealer();
+showReserve();
+s=nextSeat(dealer);
+for (k=0;k<12;k++)
+{
+vis=0;
+if (s==0)
+{
+vis=1;
+}
+n=3;
+if (k>=4)
+{
+n=2;
+}
+if (k>=8)
+{
+n=3;
+}
+deal(0,n,s+1,1,1,vis,s+1);
+s=nextSeat(s);
+}
+bidValue=0;
+bidSeat=0;
+bidSuit=0;
+level=1;
+passes=0;
+chosenValue=0;
+trump=0;
+trickNo=0;
+nIn=0;
+trickPts=0;
+pts[0]=0;
+pts[1]=0;
+tricksOf[0]=0;
+tricksOf[1]=0;
+ann[0]=0;
+ann[1]=0;
+beloteTeam=2;
+beloteSeat=4;
+phase=4;
+ruleAction.atout=0;
+ruleAction.player=nextSeat(dealer);
+ruleAction.action=4;
+publishBidding();
+}
+void LOOP()
+{
+if (ruleAction.type==0)
+{
+return;
+}
+if (phase==4)
+{
+bidStep();
+return;
+}
+if (phase==1)
+{
+playStep();
+return;
+}
+if (phase==9)
+{
+scoreStep();
+}
+}
+# The bidding as the computer seats read it: the contract so far, its seat, coinche level and suit.
+void publishBidding()
+{
+ruleAction.variable1=bidValue;
+ruleAction.variable2=bidSeat;
+ruleAction.variable3=level;
+ruleAction.variable4=bidSuit;
+}
+int canCoinche(int s)
+{
+if (level!=1)
+{
+return 0;
+}
+if (bidValue==0)
+{
+return 0;
+}
+if (getPlayerTeam(s)==getPlayerTeam(bidSeat))
+{
+return 0;
+}
+return 1;
+}
+int canSurcoinche(int s)
+{
+if (level!=2)
+{
+return 0;
+}
+if (getPlayerTeam(s)==getPlayerTeam(bidSeat))
+{
+return 1;
+}
+return 0;
+}
+# The lowest contract the seat may bid, 170 when only the capot is left.
+int lowestBid()
+{
+if (bidValue<80)
+{
+return 80;
+}
+return bidValue+10;
+}
+void setShown(int k, int v)
+{
+shown[k]=v;
+SetDialogBoxItemVisible(1,k,v);
+}
+# The bidding box of the seat to speak: pass; coinche or surcoinche when it may; four contracts
+# from the window on, the capot, and other values when more than four contracts are open.
+void showBidBox()
+{
+int s;
+int k;
+int v;
+int low;
+s=ruleAction.player;
+low=lowestBid();
+if (window<low)
+{
+window=low;
+}
+setShown(0,1);
+setShown(1,canCoinche(s));
+setShown(2,canSurcoinche(s));
+for (k=3;k<14;k++)
+{
+setShown(k,0);
+}
+if (level==1)
+{
+for (k=3;k<12;k++)
+{
+v=80+10*(k-3);
+if (v>=window)
+{
+if (v<window+40)
+{
+setShown(k,1);
+}
+}
+}
+if (bidValue<250)
+{
+setShown(12,1);
+}
+if (low<130)
+{
+setShown(13,1);
+}
+}
+ShowDialogBox(1);
+}
+# The option of the bidding box the answer names, counted among the options shown; -1 for none.
+int chosenOption(int answer)
+{
+int k;
+int seen;
+seen=0;
+for (k=0;k<14;k++)
+{
+if (shown[k]==1)
+{
+seen=seen+1;
+if (seen==answer)
+{
+return k;
+}
+}
+}
+return -1;
+}
+# One turn of the bidding. The human answers the bidding box (a contract then asks its trump);
+# a computer seat through variable5: 0 pass, 1 coinche, 2 surcoinche, else the contract plus
+# the trump suit 1 to 4 (a capot is 250).
+void bidStep()
+{
+int seat;
+int k;
+int ans;
+seat=ruleAction.player;
+ruleAction.accept=0;
+if (ruleAction.type==2)
+{
+ruleAction.dialogOn=0;
+applyBid(seat,ruleAction.variable5);
+return;
+}
+if (chosenValue>0)
+{
+if (ruleAction.dialogOn!=2)
+{
+ShowDialogBox(2);
+return;
+}
+if (ruleAction.dialogAnswer<1)
+{
+ShowDialogBox(2);
+return;
+}
+ans=chosenValue+ruleAction.dialogAnswer;
+chosenValue=0;
+ruleAction.dialogOn=0;
+applyBid(seat,ans);
+return;
+}
+if (ruleAction.dialogOn!=1)
+{
+window=lowestBid();
+showBidBox();
+return;
+}
+if (ruleAction.dialogAnswer<1)
+{
+showBidBox();
+return;
+}
+k=chosenOption(ruleAction.dialogAnswer);
+ruleAction.dialogOn=0;
+if (k==13)
+{
+window=window+40;
+if (window>160)
+{
+window=lowestBid();
+}
+showBidBox();
+return;
+}
+if (k>=3)
+{
+chosenValue=80+10*(k-3);
+if (k==12)
+{
+chosenValue=250;
+}
+ShowDialogBox(2);
+return;
+}
+ans=0;
+if (k==1)
+{
+ans=1;
+}
+if (k==2)
+{
+ans=2;
+}
+applyBid(seat,ans);
+}
+# A bid of the seat, checked: a contract above the last one (80 to 160 by tens, or the capot)
+# while nobody has coinched, a coinche of the opponents' contract, a surcoinche of the
+# coinched team; anything else passes. Then the next seat speaks, or the bidding ends: after
+# three passes on a contract, at a surcoinche, when the coinched team has passed twice; four
+# passes without a contract deal the cards anew.
+void applyBid(int seat, int ans)
+{
+int v;
+int g;
+int done;
+int next;
+done=0;
+g=ans%10;
+v=ans-g;
+if (ans==1)
+{
+if (canCoinche(seat)==1)
+{
+level=2;
+passes=0;
+showCoinche(seat);
+done=1;
+}
+}
+if (ans==2)
+{
+if (canSurcoinche(seat)==1)
+{
+level=4;
+showSurcoinche(seat);
+done=1;
+}
+}
+if (ans>=80)
+{
+if (validBid(v,g)==1)
+{
+bidValue=v;
+bidSuit=g;
+bidSeat=seat;
+passes=0;
+showBid(seat,g,v);
+done=1;
+}
+}
+if (done==0)
+{
+passes=passes+1;
+showPass(seat);
+}
+if (level==4)
+{
+endBidding(seat);
+return;
+}
+next=nextSeat(seat);
+if (level==2)
+{
+if (passes==2)
+{
+endBidding(seat);
+return;
+}
+if (getPlayerTeam(next)!=getPlayerTeam(bidSeat))
+{
+next=nextSeat(next);
+}
+}
+if (level==1)
+{
+if (bidValue>0)
+{
+if (passes==3)
+{
+endBidding(seat);
+return;
+}
+}
+if (passes==4)
+{
+dealer=nextSeat(dealer);
+ruleAction.endGame=1;
+return;
+}
+}
+ruleAction.player=next;
+ruleAction.accept=0;
+publishBidding();
+window=lowestBid();
+showBidBox();
+}
+int validBid(int v, int g)
+{
+if (level!=1)
+{
+return 0;
+}
+if (g<1)
+{
+return 0;
+}
+if (g>4)
+{
+return 0;
+}
+if (v<=bidValue)
+{
+return 0;
+}
+if (v==250)
+{
+return 1;
+}
+if (v<80)
+{
+return 0;
+}
+if (v>160)
+{
+return 0;
+}
+return 1;
+}
+# The contract stands: trump, belote, the announcements, and the play from the dealer's right.
+# The seat that spoke last may be the one to lead: the contract box, which every human player
+# confirms, then lets it play.
+void endBidding(int seat)
+{
+trump=bidSuit;
+ruleAction.atout=trump;
+ruleAction.contrat=bidSeat;
+showContract(bidSeat,bidSuit,bidValue);
+findBelote();
+announce();
+phase=1;
+nIn=0;
+trickNo=0;
+createText(7,600,20,"@{tricks.north_south} : 0");
+createText(8,600,40,"@{tricks.east_west} : 0");
+ruleAction.action=1;
+ruleAction.player=nextSeat(dealer);
+ruleAction.dialogOn=0;
+ruleAction.accept=0;
+}
+# One combination of seat s: points, its order among combinations, and the announcement box's
+# type and card code. Orders: points, a four before a run, the four's height (jacks, nines,
+# aces, tens, kings, queens) or the run's highest card, then a run in trumps.
+void addCombo(int s, int p, int order, int type, int code)
+{
+int key;
+comboSeat[combos]=s;
+comboPts[combos]=p;
+comboType[combos]=type;
+comboCode[combos]=code;
+combos=combos+1;
+key=p*1000+order;
+if (key>bestKey)
+{
+bestKey=key;
+bestTeam=getPlayerTeam(s);
+}
+}
+# Every four and every longest run of three or more cards of each hand; the team holding the best
+# combination (between equal ones, the player first to speak) scores all of its combinations.
+void announce()
+{
+int s;
+int i;
+int g;
+int v;
+int run;
+int p;
+int t;
+int code;
+combos=0;
+bestKey=0;
+bestTeam=2;
+ann[0]=0;
+ann[1]=0;
+s=nextSeat(dealer);
+for (i=0;i<4;i++)
+{
+for (t=0;t<6;t++)
+{
+v=carreVal[t];
+if (getNbCardValue(s+1,v)==4)
+{
+addCombo(s,carrePts[t],500+carreHeight[t]*10,4,v);
+}
+}
+for (g=1;g<5;g++)
+{
+run=0;
+for (v=1;v<9;v++)
+{
+if (findCard(s+1,g,v)==1)
+{
+run=run+1;
+}
+else
+{
+run=0;
+}
+if (run>=3)
+{
+if (endsRun(s+1,g,v)==1)
+{
+p=20;
+code=v-2;
+t=1;
+if (run==4)
+{
+p=50;
+code=v-3;
+t=2;
+}
+if (run>=5)
+{
+p=100;
+code=v-4;
+t=3;
+}
+if (g==trump)
+{
+addCombo(s,p,v*10+1,t,code);
+}
+else
+{
+addCombo(s,p,v*10,t,code);
+}
+}
+}
+}
+}
+s=nextSeat(s);
+}
+for (i=0;i<combos;i++)
+{
+s=comboSeat[i];
+if (getPlayerTeam(s)==bestTeam)
+{
+ann[bestTeam]=ann[bestTeam]+comboPts[i];
+ShowDialogBeloteAnnonce(20,"@{announcement.title}",s,comboType[i],comboCode[i],0);
+}
+}
+ruleAction.dialogOn=0;
+ruleAction.accept=0;
+}
+# 1 when the card of value v ends a run in group g of container h.
+int endsRun(int h, int g, int v)
+{
+if (v==8)
+{
+return 1;
+}
+if (findCard(h,g,v+1)==1)
+{
+return 0;
+}
+return 1;
+}
+@include "../belote/trick_play.pli"
+# The contract is made when the taking team's points (tricks, belote and announcements) reach
+# it and pass the defence's; a capot contract when the team takes every trick. A team that
+# takes every trick counts 250 for its tricks. Made: the taking team scores the contract and its
+# points, the defence its points. Failed: the defence scores 160 and the contract (250 and the
+# contract for a capot contract) and every announcement. Coinched or surcoinched: the winner
+# scores 2 or 4 times that, and every announcement. Belote stays with its team. Equal points,
+# not coinched (litige): the defence scores its points; the taking team's contract and points
+# wait for the winner of the next deal.
+void scoreDeal()
+{
+int t;
+int d;
+int w;
+int base;
+int made;
+int k;
+t=getPlayerTeam(bidSeat);
+d=1-t;
+belPts[0]=0;
+belPts[1]=0;
+if (beloteTeam<2)
+{
+belPts[beloteTeam]=20;
+}
+for (k=0;k<2;k++)
+{
+dealTotal[k]=pts[k]+belPts[k]+ann[k];
+trickScore[k]=pts[k];
+if (tricksOf[k]==8)
+{
+trickScore[k]=250;
+}
+}
+base=160;
+made=0;
+if (bidValue==250)
+{
+base=250;
+if (tricksOf[t]==8)
+{
+made=1;
+}
+}
+else
+{
+if (dealTotal[t]>=bidValue)
+{
+if (dealTotal[t]>dealTotal[d])
+{
+made=1;
+}
+if (dealTotal[t]==dealTotal[d])
+{
+if (level==1)
+{
+made=2;
+}
+}
+}
+}
+if (made==2)
+{
+dealScore[d]=trickScore[d]+ann[d]+belPts[d];
+dealScore[t]=belPts[t];
+reserve=reserve+bidValue+trickScore[t]+ann[t];
+showReserve();
+}
+else
+{
+w=d;
+if (made==1)
+{
+w=t;
+}
+if (level>1)
+{
+dealScore[w]=level*(base+bidValue)+ann[0]+ann[1]+belPts[w];
+dealScore[1-w]=belPts[1-w];
+}
+else
+{
+if (made==1)
+{
+dealScore[t]=bidValue+trickScore[t]+ann[t]+belPts[t];
+dealScore[d]=trickScore[d]+ann[d]+belPts[d];
+}
+else
+{
+dealScore[d]=base+bidValue+ann[0]+ann[1]+belPts[d];
+dealScore[t]=belPts[t];
+}
+}
+dealScore[w]=dealScore[w]+reserve;
+reserve=0;
+}
+addTeamScore(0,dealScore[0]);
+addTeamScore(1,dealScore[1]);
+nextTurn();
+phase=9;
+ruleAction.action=10;
+ruleAction.player=0;
+ruleAction.accept=0;
+ShowDialogScore(9,"@{scores.title}","@{scores.end_of_deal}");
+}
+# The points of a litige that wait for the next deal's winner.
+void showReserve()
+{
+if (reserve>0)
+{
+createText(5,20,100,"");
+setTextNum(5,"@{litige.waiting}",reserve);
+}
+}
+
+}
+programAI
+{
+int me=0;
+int hand=1;
+int trump=0;
+int nIn=0;
+int leadGroup=0;
+int bestSeat=0;
+int bestGroup=0;
+int bestStr=0;
+int handLead=0;
+int handTrump=0;
+int handOver=0;
+int undertrump=0;
+int legal[8]={0,0,0,0,0,0,0,0};
+int trumpRank[9]={0,1,2,7,5,8,3,4,6};
+int plainRank[9]={0,1,2,3,7,4,5,6,8};
+int trumpPts[9]={0,0,0,14,10,20,3,4,11};
+int plainPts[9]={0,0,0,0,10,2,3,4,11};
+int trumpWorth[9]={0,1,1,3,2,4,1,1,2};
+
+@include "../belote/trick_rules.pli"
+
+
+void LOOP()
+{
+me=ruleAI.player;
+hand=me+1;
+trump=ruleAI.atout;
+ruleAI.result=-1;
+if (ruleAI.mode==4)
+{
+chooseBid();
+return;
+}
+if (ruleAI.mode==1)
+{
+choosePlay();
+}
+}
+# A bid from the seat's own hand and the bids made: the contract its best suit is worth (80 from
+# a strength of 8, ten more for each point, the capot from 18), over the opponents' contract; a
+# coinche of their contract of 100 or more when the hand holds four of what beats it; a
+# surcoinche of our coinched contract with a strong trump hand; else a pass (also over the
+# partner's contract).
+void chooseBid()
+{
+int value;
+int seat;
+int coinched;
+int suit;
+int g;
+int s;
+int best;
+int bestSuit;
+int mine;
+value=ruleAI.variable1;
+seat=ruleAI.variable2;
+coinched=ruleAI.variable3;
+suit=ruleAI.variable4;
+ruleAI.variable5=0;
+if (coinched==2)
+{
+if (strength(hand,suit)>=13)
+{
+ruleAI.variable5=2;
+}
+return;
+}
+if (coinched!=1)
+{
+return;
+}
+if (value>0)
+{
+if (getPlayerTeam(seat)==getPlayerTeam(me))
+{
+return;
+}
+}
+best=0;
+bestSuit=1;
+for (g=1;g<5;g++)
+{
+s=strength(hand,g);
+if (s>best)
+{
+best=s;
+bestSuit=g;
+}
+}
+mine=0;
+if (best>=8)
+{
+mine=80+10*(best-8);
+}
+if (mine>160)
+{
+mine=160;
+}
+if (best>=18)
+{
+mine=250;
+}
+if (mine>value)
+{
+ruleAI.variable5=mine+bestSuit;
+return;
+}
+if (value>=100)
+{
+if (value<250)
+{
+if (stoppers(suit)>=4)
+{
+ruleAI.variable5=1;
+}
+}
+}
+}
+# What the hand holds against a contract in suit g: its jack (two) and nine of g, and its aces
+# of the other suits.
+int stoppers(int g)
+{
+int k;
+int n;
+n=findCard(hand,g,5)*2+findCard(hand,g,3);
+for (k=1;k<5;k++)
+{
+if (k!=g)
+{
+n=n+findCard(hand,k,8);
+}
+}
+return n;
+}
+@include "../belote/computer_play.pli"
+
+}

@@ -1,0 +1,193 @@
+// The whole program when things go wrong on the player's machine: SIGTERM (a desktop's log-out)
+// during the intro, at the menu and in a game ends it as Exit and Yes do; a server killed or
+// frozen in a game is told in a box of the game's language, then the main menu, from which a new
+// game plays; a line of 10 MB in config.ini, a lost font and a lost captures folder leave a
+// client that still shows and says what it can; no display gives a refusal, not a spin.
+#include <csignal>
+
+#include "tests/client_e2e/road.h"
+
+namespace {
+constexpr int kHand = 1;  // seat 0's hand among the containers of belote
+constexpr int kServerLostTitle = 60, kServerLostLine1 = 61, kServerLostLine2 = 62, kCaptureFailed = 63;
+
+class ClientFaults : public Road {
+ protected:
+  // The process of the run that is not the client: the server it started.
+  pid_t ServerPid() {
+    for (pid_t pid : run.ProcessesInFolder())
+      if (pid != run.ClientPid()) return pid;
+    return -1;
+  }
+
+  // From the main menu: New game, Launch with the first script (belote), until seat 0 holds its
+  // eight cards; question boxes are answered with their first button.
+  bool LaunchBelote() {
+    if (!ClickWidget("CNewButton") || !WaitDialog("CCreateDialog") || !ClickWidget("CCreateLaunchButton"))
+      return false;
+    const auto end = Clock::now() + std::chrono::seconds(20);
+    while (Clock::now() < end && !HasFailure()) {
+      const Snapshot s = run.Snap();
+      if (BoxClass(s) == "GameDialogBox") {
+        if (!AnswerBox(s.Widget("GameDialogButton", "box")->Get("text"))) return false;
+        continue;
+      }
+      if (s.DialogClass().empty() && s.Find("game") && s.Find("game")->Int("running") == 1 &&
+          CardsIn(s, kHand).size() == 8)
+        return true;
+      run.Ok("wait 2");
+    }
+    ADD_FAILURE() << "no dealt table: " << run.Last().text;
+    return false;
+  }
+
+  // The box of a lost server over the main menu, in the game's language, seen on the screen; its
+  // OK then leaves the main menu.
+  void ExpectServerLostBox(const std::string& lang, std::chrono::seconds within) {
+    const std::vector<std::string> texts = TextTable(lang);
+    ASSERT_TRUE(run.WaitFor([](const Snapshot& s) { return s.DialogClass() == "CMsgdialog"; }, within))
+        << "no box for the lost server: " << run.Last().text << run.Output();
+    const Snapshot box = run.Last();
+    EXPECT_EQ(box.Find("dialog")->Get("title"), texts[kServerLostTitle]);
+    EXPECT_EQ(WidgetText(box, "CMsglabel"), texts[kServerLostLine1] + "\n" + texts[kServerLostLine2]);
+    EXPECT_EQ(box.Find("dialog")->Int("depth"), 1) << "the main menu lies below it";
+    EXPECT_EQ(box.Find("game")->Int("running"), 0);
+    ExpectPanel(Shoot(), box, "dialog");
+    ASSERT_TRUE(ClickWidget("COkbutton"));
+    ASSERT_TRUE(WaitDialog("CMaindialog"));
+  }
+
+  // SIGTERM to the client: it ends within 2 s with status 0, its server with it, and config.ini
+  // is what it was.
+  void ExpectSigtermEndsEverything() {
+    const std::string config = ReadFileText(run.UserFolder() + "config.ini");
+    const auto sentAt = Clock::now();
+    ASSERT_EQ(kill(run.ClientPid(), SIGTERM), 0);
+    ASSERT_TRUE(run.AwaitExit(std::chrono::seconds(2))) << "the client still runs 2 s after SIGTERM";
+    EXPECT_TRUE(WIFEXITED(run.ExitStatus()) && WEXITSTATUS(run.ExitStatus()) == 0) << run.Output();
+    while (!run.ProcessesInFolder().empty() && Clock::now() - sentAt < std::chrono::seconds(2))
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_TRUE(run.ProcessesInFolder().empty()) << "the server still runs 2 s after the client's SIGTERM";
+    EXPECT_FALSE(run.PortAnswers());
+    EXPECT_EQ(ReadFileText(run.UserFolder() + "config.ini"), config);
+  }
+};
+
+// The settings the start writes back (SpeedCard, ShowBestMove) already hold what it writes.
+constexpr char kStableSettings[] = "ShowBestMove=0\r\n";
+
+TEST_F(ClientFaults, SigtermDuringTheIntro) {
+  run.AddConfigLines(kStableSettings);
+  if (!run.Start("fr")) GTEST_SKIP() << run.Why();
+  ASSERT_EQ(run.Snap().Phase(), "logo");
+  ExpectSigtermEndsEverything();
+}
+
+TEST_F(ClientFaults, SigtermAtTheMainMenu) {
+  run.AddConfigLines(kStableSettings);
+  if (!StartToMainMenu("en")) return;
+  ExpectSigtermEndsEverything();
+}
+
+TEST_F(ClientFaults, SigtermInAGame) {
+  run.AddConfigLines(kStableSettings);
+  if (!StartToMainMenu("fr")) return;
+  ASSERT_TRUE(LaunchBelote());
+  ExpectSigtermEndsEverything();
+}
+
+class ServerKilled : public ClientFaults, public testing::WithParamInterface<const char*> {};
+
+// kill -9 of the server in a game: the box, the main menu, and a new game on a fresh server.
+TEST_P(ServerKilled, TheBoxThenTheMenuThenANewGamePlays) {
+  const std::string lang = GetParam();
+  if (!StartToMainMenu(lang)) return;
+  ASSERT_TRUE(LaunchBelote());
+  const pid_t server = ServerPid();
+  ASSERT_GT(server, 0);
+  ASSERT_EQ(kill(server, SIGKILL), 0);
+  ExpectServerLostBox(lang, std::chrono::seconds(5));
+  ASSERT_TRUE(LaunchBelote());
+  EXPECT_NE(ServerPid(), server);
+  ExpectTableTextured(Shoot(), kHand, 2);
+  ASSERT_TRUE(OpenGameMenu());
+  EndGameFromMenu();
+  ASSERT_TRUE(OpenExitDialog());
+  ConfirmExit();
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, ServerKilled, testing::Values("fr", "en"));
+
+// A server stopped by SIGSTOP in a game answers nothing while the kernel still takes its
+// connections: it is told as lost within the probe's limits (5 s of silence, 10 s for an answer).
+TEST_F(ClientFaults, AFrozenServerIsToldAsLost) {
+  if (!StartToMainMenu("fr")) return;
+  ASSERT_TRUE(LaunchBelote());
+  const pid_t server = ServerPid();
+  ASSERT_GT(server, 0);
+  ASSERT_EQ(kill(server, SIGSTOP), 0);
+  ExpectServerLostBox("fr", std::chrono::seconds(25));
+  ASSERT_TRUE(LaunchBelote()) << "the frozen server was not replaced";
+}
+
+// A line of 10 MB for the width in config.ini: the width takes its default, the window and its
+// device are made and the intro and the menu are drawn.
+TEST_F(ClientFaults, ATenMegabyteLineInConfigIni) {
+  run.AddConfigLines("Width=" + std::string(size_t{10} << 20, '9') + "\r\n");
+  if (!StartToMainMenu("fr")) return;
+  const SnapshotLine* settings = run.Snap().Find("settings");
+  ASSERT_NE(settings, nullptr);
+  EXPECT_EQ(settings->Int("Width"), 800);
+  EXPECT_EQ(settings->Int("Height"), 768);
+  const Screenshot shot = Shoot();
+  EXPECT_EQ(shot.width, 800);
+  EXPECT_GT(PixelSpread(shot), 10.0) << shot.path << " is blank";
+  ExpectPanel(shot, run.Last(), "dialog");
+  EXPECT_EQ(run.Output().find("could not be made"), std::string::npos) << run.Output();
+}
+
+// The game's fonts lost: the client says so on standard error and in its console, and the menu's
+// captions are written with the system's DejaVu Sans.
+TEST_F(ClientFaults, AMissingFontFallsBackToTheSystemsAndIsTold) {
+  run.LeaveOutData("fonts");
+  if (!StartToMainMenu("en")) return;
+  EXPECT_NE(run.Output().find("Font data/fonts/vagron.ttf cannot be opened; written with /"), std::string::npos) << run.Output();
+  const Snapshot menu = run.Snap();
+  EXPECT_NE(menu.Find("console"), nullptr) << "no console line: " << menu.text;
+  if (const SnapshotLine* line = menu.Find("console")) EXPECT_EQ(line->Get("text").rfind("Font data/fonts/", 0), 0u);
+  const Screenshot shot = Shoot();
+  for (const SnapshotLine* w : menu.All("widget", "in", "dialog"))
+    EXPECT_GT(ShareOf(shot, PixelRegion{w->Int("x"), w->Int("y"), w->Int("x") + w->Int("w"), w->Int("y") + w->Int("h")},
+                      IsLight),
+              0.003)
+        << "no caption drawn in " << w->Get("text") << " in " << shot.path;
+}
+
+// F10 with its captures folder gone makes it again; with a file in its place the console says
+// that the capture could not be written.
+TEST_F(ClientFaults, ACaptureFolderLostOrUnusable) {
+  if (!StartToMainMenu("fr")) return;
+  const std::string captures = run.UserFolder() + "captures";
+  ASSERT_EQ(rmdir(captures.c_str()), 0);
+  Screenshot shot;
+  EXPECT_TRUE(run.TakeScreenshot(&shot)) << "no capture once its folder was gone";
+  ASSERT_EQ(std::system(("rm -rf '" + captures + "'").c_str()), 0);
+  WriteFileText(captures, "not a folder");
+  ASSERT_TRUE(run.Ok("shot"));
+  const std::string expected = TextTable("fr")[kCaptureFailed] + " " + run.UserFolder() + "captures/";
+  EXPECT_TRUE(run.WaitFor([&](const Snapshot& s) { return s.Find("console", "text", expected) != nullptr; },
+                          std::chrono::seconds(5)))
+      << run.Last().text;
+  unlink(captures.c_str());
+}
+
+// No display to open the window on: the client says why and ends with a failure at once.
+TEST_F(ClientFaults, NoWindowGivesARefusalNotASpin) {
+  run.SetClientEnvironment("DISPLAY", ":4093");
+  EXPECT_FALSE(run.Start("fr"));
+  ASSERT_TRUE(run.AwaitExit(std::chrono::seconds(10))) << "the client runs without a window";
+  EXPECT_TRUE(WIFEXITED(run.ExitStatus()) && WEXITSTATUS(run.ExitStatus()) == 1) << run.ExitStatus();
+  EXPECT_NE(run.Output().find("Pelmora cannot start: the window of 1024 x 768"), std::string::npos) << run.Output();
+  EXPECT_TRUE(run.ProcessesInFolder().empty());
+}
+}  // namespace

@@ -3,7 +3,8 @@
 @# programs share.
 # Tarot for four players: 78 cards, the Excuse, bidding, chien and discard,
 # trick play with its obligations, petit au bout, handfuls, scores per player.
-# Containers: 0 deck, 1 to 4 hands of seats 0 to 3, 5 chien, 6 chien shown,
+# Containers: 0 deck, 1 to 4 hands of seats 0 to 3, 5 chien, 6 cards shown to
+# every seat (the chien, a handful, the hand of a petit sec),
 # 7 trick with the last card played first, 8 taker tricks, 9 defence tricks,
 # 10 discard or chien set aside.
 # Groups: 1 spades, 2 hearts, 3 diamonds, 4 clubs with values 1 to 10 then
@@ -129,6 +130,10 @@ CreateDialogBox(3,"@{handful.title}");
 AddDialogBoxText(3,"@{handful.question}");
 AddDialogBoxOption(3,"@{handful.yes}");
 AddDialogBoxOption(3,"@{handful.no}");
+CreateDialogBox(4,"@{slam.title}");
+AddDialogBoxText(4,"@{slam.question}");
+AddDialogBoxOption(4,"@{slam.no}");
+AddDialogBoxOption(4,"@{slam.yes}");
 }
 void LOOP()
 {
@@ -136,7 +141,8 @@ void LOOP()
 }
 programAction
 {
-# Phases: 2 bidding, 5 discard, 1 trick play, 9 waiting for the score box.
+# Phases: 2 bidding, 5 discard, 6 the taker's slam announcement, 1 trick play,
+# 8 a deal cancelled for a petit sec, 9 waiting for the score box.
 # Action modes: 2 bidding, 1 play with hints, 10 clicks ignored.
 # variable1 tells the computer player what to choose: 5 a discard, 1 a card.
 int refusalShown=0;
@@ -155,6 +161,9 @@ int bestV=0;
 int exSeat=0;
 int owe=0;
 int pabSide=0;
+int penultPetitSide=0;
+int slam=0;
+int handfulShown=0;
 int tricksOf[2]={0,0};
 int poig[4];
 int asked[4];
@@ -214,6 +223,22 @@ for (k=0;k<n;k++)
 if (r<0)
 {
 if (getCardGroup(c,k)==g) r=k;
+}
+}
+return r;
+}
+int posOfCard(int c, int g, int v)
+{
+int k;
+int n;
+int r;
+r=-1;
+n=getNbCard(c);
+for (k=0;k<n;k++)
+{
+if (getCardGroup(c,k)==g)
+{
+if (getCardValue(c,k)==v) r=k;
 }
 }
 return r;
@@ -435,6 +460,42 @@ if (b==30) setText(2,"@{handful.east.double}");
 if (b==40) setText(2,"@{handful.east.triple}");
 }
 }
+void showSlam(int s)
+{
+if (s==0) setText(7,"@{slam.south}");
+if (s==1) setText(7,"@{slam.west}");
+if (s==2) setText(7,"@{slam.north}");
+if (s==3) setText(7,"@{slam.east}");
+}
+void showPetitSec(int s)
+{
+if (s==0) setText(1,"@{petit_sec.south}");
+if (s==1) setText(1,"@{petit_sec.west}");
+if (s==2) setText(1,"@{petit_sec.north}");
+if (s==3) setText(1,"@{petit_sec.east}");
+}
+# A handful is shown as the trumps themselves: the highest trumps of the
+# hand, the Excuse only in place of a missing trump, laid face up in the
+# middle one after the other, then taken back into the hand.
+void showHandful(int s, int h, int level)
+{
+int n;
+int k;
+int p;
+n=10;
+if (level==30) n=13;
+if (level==40) n=15;
+for (k=0;k<n;k++)
+{
+p=posOf(h,5);
+if (p<0) p=posOf(h,6);
+if (k>0) break();
+moveCardFast(h,p,p,6,0,1);
+}
+break();
+moveCardSort(6,0,-1,h,seatVis(s));
+handfulShown=1;
+}
 void clearBest()
 {
 bestSeat=-1;
@@ -446,16 +507,50 @@ ruleAction.bestCardGroup=0;
 ruleAction.bestCardValue=0;
 ruleAction.mainHasPlay=0;
 }
-void dealRound()
+# The cards go three at a time to each seat in turn, and the six cards of
+# the chien one at a time between two packets, never as the first or the
+# last card of the deck: six of the 23 gaps between the 24 packets, drawn
+# evenly.
+void dealHands()
 {
 int k;
 int s;
-for (k=1;k<5;k++)
+int need;
+need=6;
+for (k=0;k<24;k++)
 {
-s=(dealer+k)%4;
+s=(dealer+1+k)%4;
 if (s==0) deal(0,3,1,1,1,1,1);
 if (s!=0) deal(0,3,s+1,1,1,0,s+1);
+if (k<23)
+{
+if (getRand(23-k)<need)
+{
+deal(0,1,5,1,1,0,5);
+need--;
 }
+}
+}
+}
+# The seat whose only trump is the petit, without the Excuse; -1 when none.
+int petitSecSeat()
+{
+int s;
+int h;
+int r;
+r=-1;
+for (s=0;s<4;s++)
+{
+h=s+1;
+if (getNbCardGroup(h,5)==1)
+{
+if (findCard(h,5,1)>0)
+{
+if (getNbCardGroup(h,6)==0) r=s;
+}
+}
+}
+return r;
 }
 void firstDeal()
 {
@@ -467,40 +562,67 @@ for (k=0;k<4;k++) initPlayerScore(k);
 setMaxScore(4);
 createText(1,10,10," ");
 createText(2,10,40," ");
-createText(6,10,70," ");
+createText(6,10,100," ");
+createText(7,10,70," ");
 createText(8,590,10," ");
 createText(9,590,30," ");
 createText(10,590,50," ");
 createText(11,590,70," ");
 mix(0);
 }
+# Each card goes back to the pack in a move of its own: a card waiting behind
+# the others of its container would come back to a client after the next
+# deal has sent it to a hand, and stay in the pack there.
 void gather()
 {
 int c;
-for (c=1;c<11;c++) moveCardFast(c,0,-1,0,0,0);
+int k;
+int n;
+for (c=1;c<11;c++)
+{
+n=getNbCard(c);
+for (k=0;k<n;k++) moveCardFast(c,0,0,0,0,0);
+}
 coupe(0);
 }
+# A petit sec is shown to every seat and cancels the deal before the bids.
 void OPEN()
 {
 int k;
+int ps;
 if (first==0) gather();
 if (first==1) firstDeal();
-for (k=0;k<6;k++) dealRound();
-moveCard(0,0,-1,5,0,0);
+dealHands();
 resetPlayerCoupe();
 for (k=0;k<4;k++) poig[k]=0;
 for (k=0;k<4;k++) asked[k]=0;
 setText(1," ");
 setText(2," ");
+setText(7," ");
 phase=2;
 best=0;
 taker=0;
 nBids=0;
+slam=0;
 ruleAction.contrat=0;
 ruleAction.mainPlayer=0;
 ruleAction.variable1=0;
 ruleAction.player=(dealer+1)%4;
 ruleAction.action=2;
+ps=petitSecSeat();
+if (ps<0)
+return;
+showPetitSec(ps);
+break();
+moveCardFast(ps+1,0,-1,6,0,1);
+phase=8;
+ruleAction.player=ps;
+ruleAction.action=10;
+}
+void cancelDeal()
+{
+dealer=(dealer+1)%4;
+ruleAction.endGame=1;
 }
 # Shows the bidding box with only the bids above the best one so far.
 void showBids()
@@ -513,9 +635,12 @@ if (k>best) SetDialogBoxItemVisible(1,k,1);
 }
 ShowDialogBox(1);
 }
+# Before the first lead the taker may announce a slam: a computer taker
+# decides at once when it is the seat of this run, a human one answers a
+# box. The chien of a garde sans or contre is set aside after that, so that
+# the seat to lead is told by the end of its moves.
 void startPlay()
 {
-phase=1;
 nIn=0;
 trickNo=0;
 tricksOf[0]=0;
@@ -524,14 +649,77 @@ showTricks();
 leadG=0;
 owe=0;
 pabSide=0;
+penultPetitSide=0;
 exSeat=-1;
 clearBest();
+phase=6;
+ruleAction.player=taker;
+ruleAction.action=10;
+ruleAction.accept=0;
+if (ruleAction.type==2)
+{
+if (ruleAction.currentPlayer==taker)
+{
+settleSlam(slamHand(taker+1));
+return;
+}
+}
+ShowDialogBox(4);
+}
+# The seat on the dealer's right leads, the taker when he announced a slam.
+void settleSlam(int announced)
+{
+int lead;
+slam=announced;
+if (slam==1) showSlam(taker);
+if (best>=3) moveCard(5,0,-1,10,0,0);
+phase=1;
 ruleAction.action=1;
 ruleAction.variable1=1;
-ruleAction.player=(dealer+1)%4;
-ruleAction.startPlayer=ruleAction.player;
-ruleAction.firstPlayer=ruleAction.player;
+lead=(dealer+1)%4;
+if (slam==1) lead=taker;
+ruleAction.player=lead;
+ruleAction.startPlayer=lead;
+ruleAction.firstPlayer=lead;
 ruleAction.accept=0;
+}
+# A computer taker announces a slam with the 21, fourteen trumps or more
+# and only suits it leads from the king down without a gap.
+int slamHand(int h)
+{
+int g;
+int n;
+int v;
+int r;
+r=1;
+if (findCard(h,5,21)==0) r=0;
+if (getNbCardGroup(h,5)+getNbCardGroup(h,6)<14) r=0;
+for (g=1;g<5;g++)
+{
+n=getNbCardGroup(h,g);
+for (v=15-n;v<15;v++)
+{
+if (findCard(h,g,v)==0) r=0;
+}
+}
+return r;
+}
+void announceSlam()
+{
+ruleAction.accept=0;
+if (ruleAction.type==2)
+{
+ruleAction.dialogOn=0;
+settleSlam(slamHand(taker+1));
+return;
+}
+if (ruleAction.dialogOn!=4)
+return;
+if (ruleAction.dialogAnswer<1)
+return;
+ruleAction.dialogOn=0;
+if (ruleAction.dialogAnswer==2) settleSlam(1);
+if (ruleAction.dialogAnswer!=2) settleSlam(0);
 }
 # Prise and garde show the chien and hand it to the taker, who discards,
 # garde sans and garde contre set it aside for the taker or the defence.
@@ -556,7 +744,6 @@ ruleAction.player=taker;
 ruleAction.accept=0;
 return;
 }
-moveCard(5,0,-1,10,0,0);
 startPlay();
 }
 void takeBid()
@@ -710,6 +897,21 @@ break();
 moveCardFast(owe,k,k,dst,0,0);
 owe=0;
 }
+# A slam announced and made scores 400, announced and failed -200, made
+# without an announcement 200; a defence that takes every trick scores 200.
+int slamBonus()
+{
+int b;
+b=0;
+if (slam==1) b=-200;
+if (tricksOf[0]==18)
+{
+b=200;
+if (slam==1) b=400;
+}
+if (tricksOf[1]==18) b=b-200;
+return b;
+}
 void endDeal()
 {
 int p2;
@@ -745,6 +947,7 @@ for (k=0;k<4;k++)
 if (made==1) total=total+poig[k];
 if (made==0) total=total-poig[k];
 }
+total=total+slamBonus();
 for (s=0;s<4;s++)
 {
 if (s==taker)
@@ -765,13 +968,33 @@ ruleAction.player=0;
 ruleAction.accept=0;
 ShowDialogScore(9,"@{scores.title}","@{scores.end_of_deal}");
 }
+# A side that has taken every trick and plays the Excuse to the last one
+# takes that trick with it, and its petit is then at the end when played
+# to the trick before.
 void endTrick()
 {
 int w;
 int ws;
 int es;
 int k;
+int excuseTakes;
 w=bestSeat;
+excuseTakes=0;
+if (trickNo==17)
+{
+if (exSeat>=0)
+{
+if (sideOf(exSeat)==8)
+{
+if (tricksOf[0]==17) excuseTakes=1;
+}
+if (sideOf(exSeat)==9)
+{
+if (tricksOf[1]==17) excuseTakes=1;
+}
+}
+}
+if (excuseTakes==1) w=exSeat;
 ws=sideOf(w);
 if (exSeat>=0)
 {
@@ -785,9 +1008,17 @@ moveCardFast(7,k,k,es,0,0);
 owe=es;
 }
 }
+if (trickNo==16)
+{
+if (findCard(7,5,1)>0) penultPetitSide=ws;
+}
 if (trickNo==17)
 {
 if (findCard(7,5,1)>0) pabSide=ws;
+if (excuseTakes==1)
+{
+if (penultPetitSide==ws) pabSide=ws;
+}
 }
 break();
 moveCardFast(7,0,-1,ws,0,0);
@@ -841,6 +1072,8 @@ refusalShown=0;
 }
 g=getCardGroup(h,p);
 v=getCardValue(h,p);
+if (handfulShown==1) break();
+handfulShown=0;
 moveCard(h,p,p,7,0,1);
 if (g==6) exSeat=s;
 if (g!=6)
@@ -880,12 +1113,15 @@ return;
 asked[s]=1;
 poig[s]=poigLevel(h);
 if (poig[s]>0) showPoig(s,poig[s]);
+if (poig[s]>0) showHandful(s,h,poig[s]);
 }
 void playTurn()
 {
 int s;
 int h;
 int p;
+int g;
+int v;
 s=ruleAction.player;
 h=s+1;
 ruleAction.accept=0;
@@ -902,8 +1138,10 @@ if (p>=0)
 if (legalAt(h,p)==0) p=-1;
 }
 if (p<0) p=firstLegal(h);
+g=getCardGroup(h,p);
+v=getCardValue(h,p);
 if (trickNo==0) computerPoig(s,h);
-playAt(s,h,p);
+playAt(s,h,posOfCard(h,g,v));
 return;
 }
 if (ruleAction.dialogOn==3)
@@ -914,6 +1152,7 @@ ruleAction.dialogOn=0;
 ruleAction.action=1;
 if (ruleAction.dialogAnswer==1) poig[s]=poigLevel(h);
 if (poig[s]>0) showPoig(s,poig[s]);
+if (poig[s]>0) showHandful(s,h,poig[s]);
 }
 return;
 }
@@ -972,6 +1211,8 @@ return;
 ph=phase;
 if (ph==2) takeBid();
 if (ph==5) doEcart();
+if (ph==6) announceSlam();
+if (ph==8) cancelDeal();
 if (ph==1) playTurn();
 if (ph==9) afterScore();
 }
@@ -1557,6 +1798,16 @@ if (hasPlayerCoupe(s,5)==0) r=1;
 }
 return r;
 }
+# A taker whose side has taken every trick so far keeps the Excuse for the
+# last trick, which it then takes.
+int keepExcuse()
+{
+if (ruleAI.player!=ruleAI.mainPlayer)
+return 0;
+if (getNbCard(9)>getNbCardGroup(9,6))
+return 0;
+return 1;
+}
 # The card to play: the Excuse before the last trick, a lead, or a card to follow.
 int choosePlay(int h)
 {
@@ -1565,7 +1816,10 @@ ex=posCard(h,6,0);
 if (getNbCard(h)<=2)
 {
 if (ex>=0)
+{
+if (keepExcuse()==0)
 return ex;
+}
 }
 if (ruleAI.playGroup==0)
 return pickLead(h);

@@ -167,6 +167,12 @@ TEST_F(TarotDeal, AnEnglishDealWithTheChienAndTheDiscard) {
         EXPECT_EQ(BoxLabels(s, "GameDialogLabel"), std::vector<std::string>{"Show your handful?"});
         EXPECT_EQ(buttons, (std::vector<std::string>{"Yes", "No"}));
         answer = "Yes";
+      } else if (title == "Slam") {
+        // Asked of the taker before the first lead; the road plays without announcing one.
+        EXPECT_TRUE(took);
+        EXPECT_EQ(BoxLabels(s, "GameDialogLabel"), std::vector<std::string>{"Announce a slam?"});
+        EXPECT_EQ(buttons, (std::vector<std::string>{"Play", "Announce the slam"}));
+        answer = "Play";
       } else {
         FAIL() << "a box the tarot script does not show: " << s.text;
       }

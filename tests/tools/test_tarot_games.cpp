@@ -1,7 +1,9 @@
 // Whole games of tarot over TCP: the headless player plays seat 0 from the creation to END_GAME,
 // checking every message, every card move against the rules of tarot, and every score.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <numeric>
 #include <string>
 
@@ -112,5 +114,159 @@ TEST_P(TarotRandomGames, EndWithoutAFault) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, TarotRandomGames, ::testing::Range(0u, 8u));
+
+std::string NameOf(const Card* card) {
+  std::string name = card->GetName();
+  return name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0 ? name.substr(0, name.size() - 4) : name;
+}
+
+bool Named(const std::vector<std::string>& names, const Card* card) {
+  return std::find(names.begin(), names.end(), NameOf(card)) != names.end();
+}
+
+// Puts the named cards into `container`, each exchanged for one of its cards that is not named.
+void GiveCards(Game& game, int container, const std::vector<std::string>& names) {
+  Container* to = game.GetContainer(container);
+  for (const std::string& name : names) {
+    for (int c = 0; c < game.GetNbContainers(); ++c) {
+      Container* from = game.GetContainer(c);
+      for (int p = 0; c != container && p < from->GetSize(); ++p) {
+        if (NameOf(from->GetCard(p)) != name) continue;
+        int q = 0;
+        while (Named(names, to->GetCard(q))) ++q;
+        Card* given = from->GetCard(p);
+        Card* taken = to->GetCard(q);
+        from->RemoveAt(p);
+        to->RemoveAt(q);
+        to->InsertCard(to->SortedPosition(given), given);
+        from->InsertCard(from->SortedPosition(taken), taken);
+        break;
+      }
+    }
+  }
+}
+
+std::vector<std::string> Trumps(int from, int to) {
+  std::vector<std::string> names;
+  for (int t = from; t >= to; --t) names.push_back((t < 10 ? "t0" : "t") + std::to_string(t));
+  return names;
+}
+
+// Deals built for West, who bids first: its hand and the chien are set after the server's deal,
+// and the computer seats play the deal out. West holds only trumps (and the Excuse): it
+// announces a slam, leads every trick and takes them all, the Excuse kept for the last trick,
+// which it takes. West's score: (25 + margin) x contract + 40 for its triple handful + 400.
+TEST(TarotSlams, AComputerTakerAnnouncesAndMakesItsSlam) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> west, chien;
+    int guardWithout, guardAgainst;  // West's deal score with that contract
+  } cases[] = {
+      {"eighteen trumps", Trumps(21, 4), {"t01", "t02", "t03", "excuse", "1c", "2c"}, 3 * (80 * 4 + 40 + 400),
+       3 * ((25 + 29) * 6 + 40 + 400)},
+      {"the Excuse to the last trick", [] { auto w = Trumps(21, 5); w.push_back("excuse"); return w; }(),
+       {"t01", "t02", "t03", "t04", "1c", "2c"}, 3 * (80 * 4 + 40 + 400), 3 * ((25 + 43) * 6 + 40 + 400)},
+  };
+  for (const Case& c : cases) {
+    RandomSeed(7);
+    Game game("tarot", "fr", GAME_FOLDER);
+    ASSERT_TRUE(game.IsReady());
+    game.Init();
+    game.StartDeal();
+    GiveCards(game, 2, c.west);
+    GiveCards(game, 5, c.chien);
+    for (int steps = 0; game.turnCount == 0 && steps < 2000; ++steps) {
+      ComputerStep(game, 78, c.what);
+      ASSERT_FALSE(HasFatalFailure());
+    }
+    ASSERT_EQ(game.turnCount, 1) << c.what;
+    const int contract = game.GetRuleAction()->contrat;
+    ASSERT_GE(contract, 3) << c.what;
+    const std::vector<int>& row = game.scoreRows[0].teamScores;
+    EXPECT_EQ(row[1], contract == 3 ? c.guardWithout : c.guardAgainst) << c.what << ", contract " << contract;
+    EXPECT_EQ(row[0], -row[1] / 3) << c.what;
+  }
+}
+
+// Whether the cards of a container are a petit sec: the petit as the only trump, no Excuse.
+bool PetitSec(const Container* cards) {
+  int trumps = 0, petit = 0, excuse = 0;
+  for (int p = 0; p < cards->GetSize(); ++p) {
+    trumps += cards->GetCard(p)->GetGroup() == 5;
+    petit += cards->GetCard(p)->GetGroup() == 5 && cards->GetCard(p)->GetValue() == 1;
+    excuse += cards->GetCard(p)->GetGroup() == 6;
+  }
+  return trumps == 1 && petit == 1 && excuse == 0;
+}
+
+// Over first deals of many seeds, a hand that holds the petit sec is laid face up before every
+// seat and the deal is dealt again at the next step, with no score; every other deal goes on.
+TEST(TarotSlams, APetitSecIsDealtAgain) {
+  int found = 0;
+  for (unsigned seed = 1; seed < 1000 && found < 1; ++seed) {
+    const std::string where = "seed " + std::to_string(seed);
+    RandomSeed(seed);
+    Game game("tarot", "fr", GAME_FOLDER);
+    game.Init();
+    game.StartDeal();
+    const Container* shown = game.GetContainer(6);
+    if (shown->GetSize() == 0) {
+      for (int s = 0; s < 4; ++s) EXPECT_FALSE(PetitSec(game.GetContainer(1 + s))) << where << ", seat " << s;
+      continue;
+    }
+    ++found;
+    EXPECT_EQ(shown->GetSize(), 18) << where;
+    EXPECT_TRUE(PetitSec(shown)) << where;
+    EXPECT_EQ(game.GetContainer(1 + game.GetRuleAction()->player)->GetSize(), 0) << where;
+    ComputerStep(game, 78, where);
+    ASSERT_FALSE(HasFatalFailure());
+    for (int s = 0; s < 4; ++s) EXPECT_EQ(game.GetContainer(1 + s)->GetSize(), 18) << where;
+    EXPECT_EQ(game.GetContainer(5)->GetSize(), 6) << where;
+    EXPECT_EQ(shown->GetSize(), 0) << where;
+    EXPECT_EQ(game.turnCount, 0) << where;
+  }
+  EXPECT_EQ(found, 1);
+}
+
+// Faults planted in the server's own tarot script, each a few characters of it changed: the
+// headless player's independent rules find every one within a few random games.
+TEST(TarotPlantedFaults, TheIndependentRulesCatchEach) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> changes;
+    const char* fault;
+  } cases[] = {
+      {"a suit not followed",
+       {{"if (getNbCardGroup(h,leadG)>0)\r\nreturn 0;", "if (getNbCardGroup(h,leadG)>99)\r\nreturn 0;"},
+        {"if (getNbCardGroup(h,lead)>0)\r\nreturn 0;", "if (getNbCardGroup(h,lead)>99)\r\nreturn 0;"}},
+       "which the rules forbid"},
+      {"a failed slam scored -100", {{"if (slam==1) b=-200;", "if (slam==1) b=-100;"}}, "the rules give"},
+      {"the chien may take the last card", {{"if (k<23)\r\n{\r\nif (getRand(23-k)<need)", "if (k<24)\r\n{\r\nif (getRand(24-k)<need)"}},
+       "the chien receives the last card"},
+      {"a single handful of nine trumps", {{"n=10;\r\nif (level==30)", "n=9;\r\nif (level==30)"}}, "trumps, not 10"},
+  };
+  const std::string script = ReadFileText(GAME_FOLDER "/games/fr/tarot.pl");
+  ASSERT_FALSE(script.empty());
+  for (const Case& c : cases) {
+    std::string planted = script;
+    for (const auto& [from, to] : c.changes) {
+      const size_t at = planted.find(from);
+      ASSERT_NE(at, std::string::npos) << c.what << ": " << from;
+      planted.replace(at, from.size(), to);
+    }
+    TempFolder folder;
+    mkdir((folder / "games").c_str(), 0755);
+    mkdir((folder / "games/fr").c_str(), 0755);
+    WriteFileText(folder / "games/fr/tarot.pl", planted);
+    WriteFileText(folder / "server_listscripts_fr.txt", "tarot\n");
+    GameServer server("fr", folder.Path());
+    std::string found;
+    for (unsigned seed = 1; seed <= 20 && found.empty(); ++seed) {
+      GameOutcome g = PlayGame(server, "tarot", seed, true);
+      if (g.result.faults > 0) found = g.transcript;
+    }
+    EXPECT_NE(found.find(c.fault), std::string::npos) << c.what << ": " << found;
+  }
+}
 
 }  // namespace

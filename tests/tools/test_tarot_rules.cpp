@@ -43,13 +43,32 @@ struct TarotTable {
     table.cards[id].container = to;
     return "";
   }
-  // Deals the four hands and the chien; cards of the deck not named fill the hands left short.
+  // Deals the four hands and the chien as a dealer does: three cards to each seat in turn, a
+  // chien card after each of the first six packets. Cards of the deck not named fill the hands
+  // left short.
   void Deal(std::vector<std::string> hands[4], const std::vector<std::string>& chien) {
-    for (const std::string& c : chien) ASSERT_EQ(Move(c, kChien), "");
-    for (int s = 0; s < 4; ++s)
-      for (const std::string& c : hands[s]) ASSERT_EQ(Move(c, 1 + s), "");
-    for (int s = 0; s < 4; ++s)
-      while (table.containers[1 + s].size() < 18) ASSERT_EQ(Move(table.cards[table.containers[0].back()].name, 1 + s), "");
+    std::vector<std::string> named(chien);
+    for (int s = 0; s < 4; ++s) named.insert(named.end(), hands[s].begin(), hands[s].end());
+    std::vector<std::string> queues[4];
+    for (int s = 0; s < 4; ++s) queues[s] = hands[s];
+    for (int id : table.containers[0]) {
+      const std::string& name = table.cards[id].name;
+      if (std::find(named.begin(), named.end(), name) != named.end()) continue;
+      for (int s = 0; s < 4; ++s) {
+        if (queues[s].size() < 18) {
+          queues[s].push_back(name);
+          break;
+        }
+      }
+    }
+    for (int packet = 0; packet < 24; ++packet) {
+      for (int k = 0; k < 3; ++k) {
+        ASSERT_EQ(Move(queues[packet % 4][packet / 4 * 3 + k], 1 + packet % 4), "");
+      }
+      if (packet < static_cast<int>(chien.size())) {
+        ASSERT_EQ(Move(chien[packet], kChien), "");
+      }
+    }
   }
   void Bid(const std::string& text) { rules->OnText(1, text, transcript); }
   // West takes with a prise or a garde: the chien is shown and goes to its hand.
@@ -182,50 +201,251 @@ TEST(TarotRules, ObligationsAndTheExcuse) {
   EXPECT_NE(t.Move("t03", kDefence), "") << "a card that is not in the trick";
 }
 
-// West holds eighteen trumps and takes every trick; the chien holds the other oudlers. Returns
-// what the rules find wrong with a score box that shows `totals` after the deal.
-std::string PlayAllTricks(const char* contract, const std::vector<int>& totals) {
+// The fifteen highest trumps of a seat's hand laid face up and taken back: a triple handful.
+void ShowTripleHandful(TarotTable& t, int seat, const char* announcement) {
+  t.rules->OnText(2, announcement, t.transcript);
+  std::vector<std::string> trumps;
+  for (int id : t.table.containers[1 + seat])
+    if (t.table.cards[id].name[0] == 't') trumps.push_back(t.table.cards[id].name);
+  std::sort(trumps.rbegin(), trumps.rend());
+  trumps.resize(15);
+  for (const std::string& c : trumps) EXPECT_EQ(t.Move(c, kShown, seat), "") << c;
+  for (const std::string& c : trumps) EXPECT_EQ(t.Move(c, 1 + seat), "") << c;
+}
+
+// West takes with `contract`, holds `west` and leads its cards in that order; the defenders,
+// who hold no trump, play their first legal card; each trick goes to the pile the rules take
+// it to (West's first 17 tricks must be West's). Returns what the rules find wrong with a
+// score box that shows `totals` after the deal.
+std::string PlayWestLeads(const char* contract, const std::vector<std::string>& west, const std::vector<std::string>& chien,
+                          bool announceSlam, const std::vector<int>& totals, std::string* transcript = nullptr) {
   TarotTable t;
   std::vector<std::string> hands[4] = {
       Names({"3s", "4s", "5s", "6s", "7s", "8s", "9s", "10s", "js", "cs", "qs", "ks", "1h", "2h", "3h", "4h", "5h", "6h"}),
-      Names({"t04", "t05", "t06", "t07", "t08", "t09", "t10", "t11", "t12", "t13", "t14", "t15", "t16", "t17", "t18", "t19", "t20", "t21"}),
-      {}, {}};
-  t.Deal(hands, Names({"t01", "t02", "t03", "excuse", "1s", "2s"}));
+      west, {}, {}};
+  t.Deal(hands, chien);
   t.Bid(contract);
-  std::vector<std::string> chien;
-  for (int id : t.table.containers[kChien]) chien.push_back(t.table.cards[id].name);
   for (const std::string& c : chien) EXPECT_EQ(t.Move(c, kAside), "");
-  t.rules->OnText(2, "Ouest : poign\xe9""e triple", t.transcript);
-  for (int trick = 0; trick < 18; ++trick) {
-    int trump = 21 - trick;
-    std::vector<std::string> cards = {(trump < 10 ? "t0" : "t") + std::to_string(trump)};
-    for (int s : {2, 3, 0}) {
-      std::vector<std::string> legal = t.Legal(s);
-      EXPECT_EQ(legal.size(), static_cast<size_t>(18 - trick)) << "a defender without trumps plays anything";
-      cards.push_back(legal.front());
-    }
+  if (announceSlam) t.rules->OnText(3, "Ouest annonce un chelem", t.transcript);
+  ShowTripleHandful(t, 1, "Ouest : poign\xe9""e triple");
+  for (size_t trick = 0; trick < west.size(); ++trick) {
+    std::vector<std::string> cards = {west[trick]};
+    for (int s : {2, 3, 0}) cards.push_back(t.Legal(s).front());
     t.Trick(1, cards);
-    for (const std::string& c : cards) EXPECT_EQ(t.Move(c, kTaker), "") << c;
+    for (const std::string& c : cards) {
+      if (t.Move(c, kTaker) != "") {
+        EXPECT_EQ(t.Move(c, kDefence), "") << c;
+      }
+    }
+    if (trick < 16) {
+      EXPECT_EQ(t.table.Size(kTaker), static_cast<int>(4 * trick + 4)) << "West takes trick " << trick + 1;
+    }
   }
   ScoreTable s;
   s.teams = 4;
   s.seats = 4;
   s.totals = totals;
   s.turnScores.push_back(totals);
-  return t.rules->OnScores(t.table, s, t.transcript);
+  std::string wrong = t.rules->OnScores(t.table, s, t.transcript);
+  if (transcript) *transcript = t.transcript;
+  return wrong;
+}
+
+// West's deal score as the rules give it, read from their answer to a score box of zeros.
+int RulesScoreOfWest(const std::string& wrong) {
+  const std::string key = "deal score of West 0, the rules give ";
+  size_t at = wrong.find(key);
+  return at == std::string::npos ? 0 : std::atoi(wrong.c_str() + at + key.size());
+}
+
+std::vector<std::string> TrumpsDown(int from, int to) {
+  std::vector<std::string> names;
+  for (int t = from; t >= to; --t) names.push_back((t < 10 ? "t0" : "t") + std::to_string(t));
+  return names;
+}
+
+std::vector<std::string> Plus(std::vector<std::string> a, std::initializer_list<const char*> b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
 }
 
 TEST(TarotRules, DealScoresAgainstTheOudlers) {
-  // Garde sans: all 182 half points and the three oudlers: (25 + 55) x 4 + 40 for the handful.
-  EXPECT_EQ(PlayAllTricks("Ouest : Garde sans", {-360, 1080, -360, -360}), "");
+  const std::vector<std::string> trumps = TrumpsDown(21, 4), chien = Names({"t01", "t02", "t03", "excuse", "1s", "2s"});
+  // Garde sans: all 182 half points and the three oudlers: (25 + 55) x 4 + 40 for the handful,
+  // + 200 for the slam made unannounced.
+  EXPECT_EQ(PlayWestLeads("Ouest : Garde sans", trumps, chien, false, {-560, 1680, -560, -560}), "");
   // Garde contre: the chien (11 points, two oudlers) goes to the defence: 80 points with one
-  // oudler against 51 needed: (25 + 29) x 6 + 40.
-  EXPECT_EQ(PlayAllTricks("West: Guard against", {-364, 1092, -364, -364}), "");
+  // oudler against 51 needed: (25 + 29) x 6 + 40 + 200.
+  EXPECT_EQ(PlayWestLeads("West: Guard against", trumps, chien, false, {-564, 1692, -564, -564}), "");
   // Scores that are not the rules' are reported, and so are totals that do not sum to zero.
-  std::string fault = PlayAllTricks("Ouest : Garde sans", {-360, 1000, -320, -320});
+  std::string fault = PlayWestLeads("Ouest : Garde sans", trumps, chien, false, {-360, 1000, -320, -320});
   EXPECT_NE(fault.find("total of West"), std::string::npos) << fault;
-  fault = PlayAllTricks("Ouest : Garde sans", {-360, 1080, -360, -350});
+  fault = PlayWestLeads("Ouest : Garde sans", trumps, chien, false, {-560, 1680, -560, -550});
   EXPECT_NE(fault.find("sum to 10"), std::string::npos) << fault;
+}
+
+// The slam: announced and made 400, made unannounced 200, announced and failed -200, whatever
+// the contract; the Excuse played to the last trick by a side that took all the others takes
+// it, and a petit played to the trick before is then at the end.
+TEST(TarotRules, SlamsMadeAnnouncedAndFailed) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> west, chien;
+    bool announced;
+    int westScore;  // 0: the rules' score less the same deal unannounced is -600
+    const char* reading;
+  } cases[] = {
+      {"eighteen trumps, unannounced", TrumpsDown(21, 4), Names({"t01", "t02", "t03", "excuse", "1s", "2s"}), false, 1680, "slam made"},
+      {"eighteen trumps, announced", TrumpsDown(21, 4), Names({"t01", "t02", "t03", "excuse", "1s", "2s"}), true,
+       3 * (80 * 4 + 40 + 400), "slam announced and made"},
+      {"the Excuse to the last trick", Plus(TrumpsDown(21, 5), {"excuse"}), Names({"t01", "t02", "t03", "t04", "1s", "2s"}), false,
+       1680, "slam made"},
+      {"the Excuse last, the petit before it", Plus(TrumpsDown(21, 6), {"t01", "excuse"}),
+       Names({"t02", "t03", "t04", "t05", "1s", "2s"}), true, 3 * ((80 + 10) * 4 + 40 + 400), "petit au bout, slam announced and made"},
+      {"the last trick lost", Plus(TrumpsDown(21, 5), {"1s"}), Names({"t01", "t02", "t03", "t04", "excuse", "2s"}), true, 0,
+       "slam announced and failed"},
+  };
+  for (const Case& c : cases) {
+    std::string transcript;
+    const int score = RulesScoreOfWest(PlayWestLeads("Ouest : Garde sans", c.west, c.chien, c.announced, {0, 0, 0, 0}, &transcript));
+    if (c.westScore != 0) {
+      EXPECT_EQ(score, c.westScore) << c.what << "\n" << transcript;
+    } else {
+      std::string unannounced;
+      const int plain = RulesScoreOfWest(PlayWestLeads("Ouest : Garde sans", c.west, c.chien, false, {0, 0, 0, 0}, &unannounced));
+      EXPECT_EQ(score - plain, -600) << c.what << "\n" << transcript;
+      EXPECT_EQ(unannounced.find("slam"), std::string::npos) << unannounced;
+    }
+    EXPECT_NE(transcript.find(std::string("contract made, ") + c.reading + ";"), std::string::npos) << c.what << "\n" << transcript;
+  }
+}
+
+TEST(TarotRules, TheSlamAnnouncerLeads) {
+  TarotTable t;
+  std::vector<std::string> hands[4] = {Names({"3s"}), TrumpsDown(21, 4), {}, {}};
+  t.Deal(hands, Names({"t01", "t02", "t03", "excuse", "1s", "2s"}));
+  t.Bid("Ouest : Garde sans");
+  for (const char* c : {"t01", "t02", "t03", "excuse", "1s", "2s"}) ASSERT_EQ(t.Move(c, kAside), "");
+  t.rules->OnText(3, "West announces a slam", t.transcript);
+  ShowTripleHandful(t, 1, "West: triple handful");
+  std::string wrong = t.Move("3s", kTrick, 0);
+  EXPECT_NE(wrong.find("announced a slam"), std::string::npos) << wrong;
+  EXPECT_EQ(t.Move("t21", kTrick, 1), "");
+}
+
+// The chien is set aside one card at a time during the deal, never with the first or the last
+// card of the deck; each case deals the deck in order to the hands, three at a time, and the
+// cards the case names to the chien.
+TEST(TarotRules, TheChienIsSetAsideDuringTheDeal) {
+  struct Case {
+    std::vector<int> chienCards;  // which cards of the deck, from 1, go to the chien
+    const char* fault;            // empty when the deal keeps the rules
+  } cases[] = {
+      {{4, 8, 12, 30, 50, 77}, ""},
+      {{1, 8, 12, 30, 50, 77}, "first card"},
+      {{4, 8, 12, 30, 50, 78}, "last card"},
+      {{4, 5, 12, 30, 50, 77}, "two cards in a row"},
+      {{4, 8, 12, 30, 50, 60, 77}, "seventh card"},
+  };
+  for (const Case& c : cases) {
+    TarotTable t;
+    std::string wrong;
+    int seat = 0, inPacket = 0;
+    for (int k = 1; k <= 78 && wrong.empty(); ++k) {
+      const std::string name = t.table.cards[t.table.containers[0].back()].name;
+      const bool chien = std::find(c.chienCards.begin(), c.chienCards.end(), k) != c.chienCards.end();
+      wrong = t.Move(name, chien ? kChien : 1 + seat);
+      if (!chien && ++inPacket == 3) {
+        inPacket = 0;
+        seat = (seat + 1) % 4;
+      }
+    }
+    if (*c.fault == 0) {
+      EXPECT_EQ(wrong, "");
+    } else {
+      EXPECT_NE(wrong.find(c.fault), std::string::npos) << c.fault << ": " << wrong;
+    }
+  }
+}
+
+// A hand whose only trump is the petit, without the Excuse, is shown to every seat and the deal
+// is dealt again; with the Excuse or a second trump the deal goes on.
+TEST(TarotRules, APetitSecCancelsTheDeal) {
+  struct Case {
+    std::vector<std::string> south;
+    bool petitSec;
+  } cases[] = {
+      {Names({"t01", "1s", "2s", "3s", "4s", "5s", "6s", "7s", "8s", "9s", "10s", "js", "cs", "qs", "ks", "1h", "2h", "3h"}), true},
+      {Names({"t01", "excuse", "2s", "3s", "4s", "5s", "6s", "7s", "8s", "9s", "10s", "js", "cs", "qs", "ks", "1h", "2h", "3h"}), false},
+      {Names({"t01", "t02", "2s", "3s", "4s", "5s", "6s", "7s", "8s", "9s", "10s", "js", "cs", "qs", "ks", "1h", "2h", "3h"}), false},
+  };
+  for (const Case& c : cases) {
+    TarotTable t;
+    std::vector<std::string> hands[4] = {c.south, TrumpsDown(21, 4), {}, {}};
+    t.Deal(hands, Names({"4h", "5h", "6h", "7h", "8h", "9h"}));
+    EXPECT_EQ(t.transcript.find("South holds the petit sec") != std::string::npos, c.petitSec) << t.transcript;
+    if (!c.petitSec) {
+      EXPECT_NE(t.Move("t01", kShown, 0).find("outside the time of the handfuls"), std::string::npos);
+      continue;
+    }
+    std::string wrong = t.Move("4h", kShown);
+    EXPECT_NE(wrong.find("holds the petit sec, and the deal goes on"), std::string::npos) << wrong;
+    EXPECT_NE(t.Move("t21", kShown), "") << "only the hand of the petit sec is shown";
+    for (const std::string& name : c.south) EXPECT_EQ(t.Move(name, kShown), "") << name;
+    EXPECT_NE(t.Move("t21", kTrick, 1), "") << "the cancelled deal is not played";
+    // The next deal starts when the cards go back to the deck.
+    for (int container = 1; container <= kShown; ++container) {
+      while (!t.table.containers[container].empty()) {
+        ASSERT_EQ(t.Move(t.table.cards[t.table.containers[container].front()].name, 0), "");
+      }
+    }
+    std::vector<std::string> next[4] = {Names({"t01", "t02"}), {}, {}, {}};
+    t.Deal(next, Names({"4h", "5h", "6h", "7h", "8h", "9h"}));
+    t.Bid("Ouest : Garde sans");
+    EXPECT_EQ(t.Move("4h", kAside), "");
+  }
+}
+
+// A handful is shown as the trumps themselves before the seat's first card: exactly 10, 13 or
+// 15 of them, the Excuse only in place of a missing trump, by the seat to play, then taken back.
+TEST(TarotRules, AHandfulIsShownAsItsTrumps) {
+  const std::vector<std::string> ten = TrumpsDown(10, 1);
+  struct Case {
+    const char* what;
+    const char* announcement;
+    std::vector<std::string> shown;
+    int showingSeat;
+    const char* fault;  // of the moves or of South's first card; empty when all keep the rules
+  } cases[] = {
+      {"ten trumps", "Sud : poign\xe9""e simple", ten, 0, ""},
+      {"nine trumps", "Sud : poign\xe9""e simple", TrumpsDown(10, 2), 0, "shows 9 trumps, not 10"},
+      {"a plain card", "South: single handful", Plus(TrumpsDown(10, 2), {"ks"}), 0, "no trump"},
+      {"the Excuse while trumps could", "South: single handful", Plus(TrumpsDown(10, 2), {"excuse"}), 0, "the Excuse while trumps"},
+      {"another seat than the one to play", "South: single handful", ten, 2, "another seat is to play"},
+      {"no announcement", "", ten, 0, "without announcing"},
+      {"announced, not shown", "South: single handful", {}, 0, "without showing it"},
+  };
+  for (const Case& c : cases) {
+    TarotTable t;
+    std::vector<std::string> hands[4] = {Plus(ten, {"excuse", "ks", "1s", "2s", "3s", "4s", "5s"}), TrumpsDown(21, 12), {}, {}};
+    t.Deal(hands, Names({"4h", "5h", "6h", "7h", "8h", "9h"}));
+    t.Bid("Ouest : Garde sans");
+    for (const char* card : {"4h", "5h", "6h", "7h", "8h", "9h"}) ASSERT_EQ(t.Move(card, kAside), "");
+    if (*c.announcement) t.rules->OnText(2, c.announcement, t.transcript);
+    std::string wrong;
+    for (const std::string& card : c.shown) {
+      if (wrong.empty()) wrong = t.Move(card, kShown, c.showingSeat);
+    }
+    for (const std::string& card : c.shown) {
+      if (wrong.empty()) wrong = t.Move(card, 1);
+    }
+    if (wrong.empty()) wrong = t.Move("ks", kTrick, 0);
+    if (*c.fault == 0) {
+      EXPECT_EQ(wrong, "") << c.what;
+    } else {
+      EXPECT_NE(wrong.find(c.fault), std::string::npos) << c.what << ": " << wrong;
+    }
+  }
 }
 
 TEST(TarotRules, BidTextsInBothLanguages) {

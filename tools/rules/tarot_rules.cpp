@@ -12,7 +12,7 @@ namespace {
 
 const int kDeck = 0, kHands = 1, kChien = 5, kShown = 6, kTrick = 7, kTakerPile = 8, kDefencePile = 9,
           kAside = 10;
-const int kDiscardSize = 6, kTricks = 18;
+const int kDiscardSize = 6, kTricks = 18, kDeckSize = 78;
 
 // Suits 0 to 3 as card names spell them (s h d c), then the trumps and the Excuse.
 const int kTrump = 4, kExcuse = 5;
@@ -91,6 +91,9 @@ int BidOfWords(const std::vector<std::string>& words) {
   return -1;
 }
 
+// The trumps a handful of that bonus shows.
+int HandfulSize(int bonus) { return bonus == 20 ? 10 : bonus == 30 ? 13 : bonus == 40 ? 15 : 0; }
+
 // The handful bonus a text names (20 single, 30 double, 40 triple), 0 none.
 int HandfulOfWords(const std::vector<std::string>& words) {
   if (!Has(words, "poign\xe9" "e", "handful")) return 0;
@@ -114,13 +117,16 @@ class TarotRules : public GameRules {
     if (!IsTarotTable(table)) return kNoTarotTable;
     if (face.suit < 0) return "card " + c.name + " is no tarot card";
     if (to == kDeck) {
-      if (phase_ != Phase::kBidding || table.Size(kAside) > 0) NewDeal();
+      if (phase_ != Phase::kBidding || table.Size(kAside) > 0 || dealt_ > 0) NewDeal();
       return "";
     }
-    if (from == kDeck) {
-      if (IsHand(to) || to == kChien) return "";
-      return "card " + c.name + " leaves the deck for container " + std::to_string(to);
-    }
+    if (from == kDeck) return Dealt(table, c.name, to, transcript);
+    if (from != kDeck && dealt_ < kDeckSize) return "card " + c.name + " moves before the deal is over";
+    if (phase_ == Phase::kCancelled) return "card " + c.name + " moves in a deal cancelled for a petit sec";
+    if (petitSec_ >= 0 && !(IsHand(from) && to == kShown && from - kHands == petitSec_))
+      return std::string(kSeatNames[petitSec_]) + " holds the petit sec, and the deal goes on";
+    if (IsHand(from) && to == kShown) return Show(table, c.name, from - kHands, seatToPlay, transcript);
+    if (from == kShown && IsHand(to) && phase_ == Phase::kPlay) return TakeBackHandful(table, c.name, to - kHands);
     if (from == kChien && to == kShown) {
       if (contract_ != 1 && contract_ != 2) return "the chien is shown without a prise or a garde";
       return "";
@@ -135,7 +141,7 @@ class TarotRules : public GameRules {
     }
     if (from == kChien && to == kAside) {
       if (contract_ < 3) return "the chien is set aside without a garde sans or a garde contre";
-      if (phase_ == Phase::kBidding) transcript += Contract() + "\n";
+      if (table.Size(kAside) == 0) transcript += Contract() + "\n";
       if (table.Size(kAside) + 1 == kDiscardSize) phase_ = Phase::kPlay;
       return "";
     }
@@ -151,6 +157,15 @@ class TarotRules : public GameRules {
     std::vector<std::string> words = TextWords(text);
     int seat = SeatOfWords(words);
     if (seat < 0) return;
+    if (Has(words, "chelem", "slam")) {
+      // After the bids and the discard, before the first card.
+      const bool settled = phase_ == Phase::kPlay || (phase_ == Phase::kBidding && contract_ >= 3);
+      if (settled && trickNo_ == 0 && trick_.empty() && seat == taker_ && !slamAnnounced_) {
+        slamAnnounced_ = true;
+        transcript += std::string(kSeatNames[seat]) + " announces a slam\n";
+      }
+      return;
+    }
     int handful = HandfulOfWords(words);
     if (handful > 0) {
       if (phase_ == Phase::kPlay && trickNo_ == 0 && handful_[seat] == 0) {
@@ -214,7 +229,7 @@ class TarotRules : public GameRules {
   }
 
  private:
-  enum class Phase { kBidding, kDiscard, kPlay, kDone, kScored };
+  enum class Phase { kBidding, kDiscard, kPlay, kDone, kScored, kCancelled };
 
   struct Played {
     int seat;
@@ -233,6 +248,96 @@ class TarotRules : public GameRules {
     owedBy_ = -1;
     petitAuBout_ = -1;
     for (int& h : handful_) h = 0;
+    for (bool& h : handfulLaid_) h = false;
+    dealt_ = 0;
+    lastToChien_ = false;
+    petitSec_ = -1;
+    shownBy_ = -1;
+    shown_ = 0;
+    slamAnnounced_ = false;
+    for (int& t : tricksOf_) t = 0;
+    penultimatePetit_ = -1;
+  }
+
+  // The deal: hands of 18 cards and a chien of 6 set aside one card at a time, neither the first
+  // nor the last card of the deck, and never two cards in a row. A hand whose only trump is the
+  // petit, without the Excuse, cancels the deal.
+  std::string Dealt(const Table& table, const std::string& name, int to, std::string& transcript) {
+    ++dealt_;
+    if (!IsHand(to) && to != kChien) return "card " + name + " leaves the deck for container " + std::to_string(to);
+    if (to == kChien) {
+      if (dealt_ == 1 || dealt_ == kDeckSize) return "the chien receives the " + std::string(dealt_ == 1 ? "first" : "last") + " card of the deck (" + name + ")";
+      if (lastToChien_) return "the chien receives two cards in a row (" + name + ")";
+      if (table.Size(kChien) >= kDiscardSize) return "the chien receives a seventh card (" + name + ")";
+    } else if (table.Size(to) >= kTricks) {
+      return std::string(kSeatNames[to - kHands]) + " receives a nineteenth card (" + name + ")";
+    }
+    lastToChien_ = to == kChien;
+    if (dealt_ < kDeckSize) return "";
+    // The last card is still in the deck in `table`: count the hands as they will stand.
+    for (int s = 0; s < 4; ++s) {
+      int trumps = 0, excuse = 0;
+      bool petit = false;
+      for (int id : table.containers[kHands + s]) {
+        Face f = FaceOf(table.cards[id].name);
+        trumps += f.suit == kTrump;
+        excuse += f.suit == kExcuse;
+        petit = petit || (f.suit == kTrump && f.rank == 1);
+      }
+      if (to == kHands + s) {
+        Face f = FaceOf(name);
+        trumps += f.suit == kTrump;
+        excuse += f.suit == kExcuse;
+        petit = petit || (f.suit == kTrump && f.rank == 1);
+      }
+      if (trumps == 1 && petit && excuse == 0) {
+        petitSec_ = s;
+        transcript += std::string(kSeatNames[s]) + " holds the petit sec: the deal is cancelled\n";
+      }
+    }
+    return "";
+  }
+
+  // Cards laid face up before every seat: the hand of a petit sec, or a handful, the trumps of
+  // the seat to play before its first card, the Excuse only in place of a trump it lacks.
+  std::string Show(const Table& table, const std::string& name, int seat, int seatToPlay, std::string& transcript) {
+    if (petitSec_ == seat) {
+      if (phase_ != Phase::kBidding || contract_ > 0) return "the petit sec is shown after the bids";
+      if (table.Size(kHands + seat) == 1) {
+        phase_ = Phase::kCancelled;
+        petitSec_ = -1;
+      }
+      return "";
+    }
+    const bool played = std::any_of(trick_.begin(), trick_.end(), [seat](const Played& p) { return p.seat == seat; });
+    if (phase_ != Phase::kPlay || trickNo_ > 0 || played)
+      return std::string(kSeatNames[seat]) + " shows " + name + " outside the time of the handfuls";
+    if (seat != seatToPlay) return std::string(kSeatNames[seat]) + " shows a handful while another seat is to play";
+    if (shownBy_ >= 0 && shownBy_ != seat) return "two handfuls are shown at once";
+    const Face f = FaceOf(name);
+    int trumps = 0;
+    for (int id : table.containers[kHands + seat]) trumps += FaceOf(table.cards[id].name).suit == kTrump;
+    const int size = HandfulSize(handful_[seat]);
+    if (size == 0) return std::string(kSeatNames[seat]) + " shows " + name + " without announcing a handful";
+    if (f.suit != kTrump && f.suit != kExcuse) return "the handful of " + std::string(kSeatNames[seat]) + " shows " + name + ", no trump";
+    if (f.suit == kExcuse && shown_ + trumps >= size) return "the handful shows the Excuse while trumps could stand in it";
+    if (++shown_ > size) return "the handful of " + std::string(kSeatNames[seat]) + " shows more than " + std::to_string(size) + " trumps";
+    if (shownBy_ < 0) transcript += std::string(kSeatNames[seat]) + " lays its handful face up\n";
+    shownBy_ = seat;
+    return "";
+  }
+
+  std::string TakeBackHandful(const Table& table, const std::string& name, int seat) {
+    if (seat != shownBy_) return "card " + name + " of the handful goes to another seat than the one that showed it";
+    if (shown_ != HandfulSize(handful_[seat]))
+      return "the handful of " + std::string(kSeatNames[seat]) + " shows " + std::to_string(shown_) + " trumps, not " +
+             std::to_string(HandfulSize(handful_[seat]));
+    if (table.Size(kShown) == 1) {
+      handfulLaid_[seat] = true;
+      shownBy_ = -1;
+      shown_ = 0;
+    }
+    return "";
   }
 
   std::string Contract() const {
@@ -335,6 +440,11 @@ class TarotRules : public GameRules {
              (seatToPlay >= 0 && seatToPlay < 4 ? kSeatNames[seatToPlay] : "nobody") + " is to play";
     if (phase_ != Phase::kPlay) return name + " is played before the contract and the discard are settled";
     if (trick_.size() >= 4) return name + " is played on a full trick";
+    if (table.Size(kShown) > 0) return name + " is played while a handful lies on the table";
+    if (trickNo_ == 0 && handful_[seat] > 0 && !handfulLaid_[seat])
+      return std::string(kSeatNames[seat]) + " announces a handful and plays without showing it";
+    if (trick_.empty() && trickNo_ == 0 && slamAnnounced_ && seat != taker_)
+      return std::string(kSeatNames[seat]) + " leads the first trick, but " + kSeatNames[taker_] + " announced a slam";
     if (trick_.empty()) {
       for (int s = 0; s < 4; ++s)
         if (table.Size(kHands + s) != kTricks - trickNo_)
@@ -360,10 +470,20 @@ class TarotRules : public GameRules {
 
   // Where each card of the full trick goes: the winner's side, except the Excuse, which stays with
   // its side (its owner then owes a half-point card) unless it was played to the last trick.
+  // A side that has taken every trick and plays the Excuse to the last one takes that trick with
+  // it; its petit is then at the end when played to the trick before.
   void EndTrick(std::string& transcript) {
-    const Played& w = trick_[Winner()];
-    int side = SideOf(w.seat);
     bool last = trickNo_ == kTricks - 1;
+    int winner = Winner();
+    bool excuseTakes = false;
+    for (size_t i = 0; i < trick_.size() && last; ++i)
+      if (trick_[i].face.suit == kExcuse && tricksOf_[SideOf(trick_[i].seat) - kTakerPile] == kTricks - 1) {
+        winner = static_cast<int>(i);
+        excuseTakes = true;
+      }
+    const Played& w = trick_[winner];
+    int side = SideOf(w.seat);
+    ++tricksOf_[side - kTakerPile];
     int points = 0;
     std::string line = "Trick " + std::to_string(trickNo_ + 1) + ":";
     for (const Played& p : trick_) {
@@ -375,9 +495,11 @@ class TarotRules : public GameRules {
         points += HalfPoints(p.face);
       }
       if (last && p.face.suit == kTrump && p.face.rank == 1) petitAuBout_ = side;
+      if (trickNo_ == kTricks - 2 && p.face.suit == kTrump && p.face.rank == 1) penultimatePetit_ = side;
       destination_.push_back({p.id, to});
       line += std::string(" ") + kSeatNames[p.seat] + " " + p.name;
     }
+    if (excuseTakes && penultimatePetit_ == side) petitAuBout_ = side;
     transcript += line + " -> " + kSeatNames[w.seat] + " (" + std::to_string(points) + " half points)\n";
   }
 
@@ -429,10 +551,17 @@ class TarotRules : public GameRules {
     if (petitAuBout_ == kDefencePile) total -= 10;
     total *= kMultiplier[contract_];
     for (int h : handful_) total += made ? h : -h;
+    // The slam: announced and made 400, announced and failed -200, made unannounced 200 (also by
+    // the defence), whatever the contract.
+    const bool slam = tricksOf_[0] == kTricks, defenceSlam = tricksOf_[1] == kTricks;
+    total += slam ? (slamAnnounced_ ? 400 : 200) : slamAnnounced_ ? -200 : 0;
+    if (defenceSlam) total -= 200;
     for (int s = 0; s < 4; ++s) deal[s] = s == taker_ ? 3 * total : -total;
     transcript += std::string("Taker ") + kSeatNames[taker_] + ": " + std::to_string(half / 2) +
                   (half % 2 ? ".5" : "") + " points with " + std::to_string(oudlers) + " oudlers, contract " +
-                  (made ? "made" : "failed") + (petitAuBout_ >= 0 ? ", petit au bout" : "") + "; deal scores";
+                  (made ? "made" : "failed") + (petitAuBout_ >= 0 ? ", petit au bout" : "") +
+                  (slam ? (slamAnnounced_ ? ", slam announced and made" : ", slam made") : slamAnnounced_ ? ", slam announced and failed" : "") +
+                  (defenceSlam ? ", slam of the defence" : "") + "; deal scores";
     for (int s = 0; s < 4; ++s) transcript += " " + std::to_string(deal[s]);
     transcript += "\n";
   }
@@ -448,6 +577,15 @@ class TarotRules : public GameRules {
   int handful_[4] = {0, 0, 0, 0};
   int totals_[4] = {0, 0, 0, 0};
   std::string discard_;
+  int dealt_ = 0;             // cards that have left the deck in this deal
+  bool lastToChien_ = false;  // the card dealt last went to the chien
+  int petitSec_ = -1;         // the seat that holds the petit sec, until its hand is shown
+  int shownBy_ = -1;          // the seat whose handful lies face up
+  int shown_ = 0;             // the cards of that handful laid so far
+  bool handfulLaid_[4] = {false, false, false, false};
+  bool slamAnnounced_ = false;
+  int tricksOf_[2] = {0, 0};    // tricks taken by the taker and by the defence
+  int penultimatePetit_ = -1;   // the pile of the side that took the petit in the trick before the last
 };
 
 }  // namespace

@@ -74,13 +74,16 @@ const std::string BeloteCounters = Lines({
     "if (ruleAI.mode==2)", "{", "ruleAI.variable3=ruleAI.variable3+1;", "if (ruleAI.variable5==1) ruleAI.variable3=ruleAI.variable3+1000;", "}",
     "if (ruleAI.mode==1) benchCount();", "}"});
 
-// Tarot's: a defender leading a king of a suit the taker has shown void in.
+// Tarot's: variable3 the seat holding the Petit at the deal plus one (0 when in the chien),
+// variable4 the kings a defender leads into a suit the taker has shown void in.
 const std::string TarotCounters = Lines({
     "void benchCount()", "{", "int h;", "int p;", "int g;", "h=ruleAI.player+1;", "p=ruleAI.result;",
     "if (p<0)", "return;", "if (ruleAI.playGroup!=0)", "return;", "if (ruleAI.player==ruleAI.mainPlayer)", "return;",
     "g=getCardGroup(h,p);", "if (g>4)", "return;", "if (getCardValue(h,p)!=14)", "return;",
     "if (hasPlayerCoupe(ruleAI.mainPlayer,g)==1) ruleAI.variable4=ruleAI.variable4+1;", "}",
-    "void LOOP()", "{", "benchLoop();", "if (ruleAI.mode==1)", "{", "if (ruleAI.variable1==1) benchCount();", "}", "}"});
+    "void LOOP()", "{", "benchLoop();",
+    "if (ruleAI.mode==2)", "{", "if (findCard(ruleAI.player+1,5,1)==1) ruleAI.variable3=ruleAI.player+1;", "}",
+    "if (ruleAI.mode==1)", "{", "if (ruleAI.variable1==1) benchCount();", "}", "}"});
 
 // One deal a game (the game ends after its first score or its throw-in), the computer program's
 // LOOP wrapped in the counters.
@@ -105,7 +108,7 @@ bool BenchVariant(std::string& script, const std::string& game) {
 
 struct Tally {
   int deals = 0, thrownIn = 0, taken = 0, made = 0, firstRound = 0, chances = 0, chancesTaken = 0;
-  int byContract[5] = {};
+  int byContract[5] = {}, madeByContract[5] = {};
   long takerPoints = 0;
   int blunders[3] = {};
   int petitCaught = 0;
@@ -119,16 +122,10 @@ bool PlayDeals(const std::string& folder, const char* name, bool belote, int dea
     g.Init();
     g.StartDeal();
     RuleAction& R = *g.GetRuleAction();
-    int turnedSuit = 0, petitOwner = -1;
+    int turnedSuit = 0;
     if (belote) {
       const Card* turned = g.GetContainer(8) ? g.GetContainer(8)->GetCard(0) : nullptr;
       turnedSuit = turned ? turned->GetGroup() : 0;
-    } else {
-      for (int seat = 0; seat < 4; ++seat) {
-        const Container* h = g.GetContainer(seat + 1);
-        for (int k = 0; h && k < h->GetSize(); ++k)
-          if (h->GetCard(k)->GetGroup() == 5 && h->GetCard(k)->GetValue() == 1) petitOwner = seat;
-      }
     }
     for (int calls = 0; R.endGame != 2; ++calls) {
       if (calls == 1000) {
@@ -140,8 +137,10 @@ bool PlayDeals(const std::string& folder, const char* name, bool belote, int dea
     }
     ++t.deals;
     const int blunders = R.variable4;
-    t.chances += R.variable3 % 1000;
-    t.chancesTaken += R.variable3 / 1000;
+    if (belote) {
+      t.chances += R.variable3 % 1000;
+      t.chancesTaken += R.variable3 / 1000;
+    }
     if (belote) {
       t.blunders[0] += blunders % 100;
       t.blunders[1] += blunders / 100 % 100;
@@ -164,10 +163,14 @@ bool PlayDeals(const std::string& folder, const char* name, bool belote, int dea
     } else {
       const int taker = R.mainPlayer;
       const int points = row.teamScores[static_cast<size_t>(taker)];
-      if (R.contrat >= 1 && R.contrat <= 4) ++t.byContract[R.contrat];
+      if (R.contrat >= 1 && R.contrat <= 4) {
+        ++t.byContract[R.contrat];
+        if (points > 0) ++t.madeByContract[R.contrat];
+      }
       if (points > 0) ++t.made;
       t.takerPoints += points;
       // The Petit caught: it ends in the pile of the side that did not hold it.
+      const int petitOwner = R.variable3 - 1;
       const int ownerSide = petitOwner < 0 || petitOwner == taker ? 8 : 9;
       for (int pile : {8, 9}) {
         const Container* c = g.GetContainer(pile);
@@ -192,9 +195,10 @@ void Report(const char* game, const char* who, const Tally& t, bool belote) {
                 " %d aces or tens given to the opponents\n",
                 t.blunders[0], t.blunders[1], t.blunders[2]);
   } else {
-    std::printf("  contracts: %d petite, %d garde, %d garde sans, %d garde contre; %d kings led into the"
-                " taker's void, %d Petits caught\n",
-                t.byContract[1], t.byContract[2], t.byContract[3], t.byContract[4], t.blunders[0], t.petitCaught);
+    std::printf("  contracts made of taken: petite %d of %d, garde %d of %d, garde sans %d of %d, garde contre %d of"
+                " %d; %d kings led into the taker's void, %d Petits caught\n",
+                t.madeByContract[1], t.byContract[1], t.madeByContract[2], t.byContract[2], t.madeByContract[3],
+                t.byContract[3], t.madeByContract[4], t.byContract[4], t.blunders[0], t.petitCaught);
   }
 }
 

@@ -816,13 +816,15 @@ return;
 }
 endTrick();
 }
-# A computer seat always shows its handful, the human is asked.
+# A computer seat shows its handful unless its computer program keeps it hidden (variable2),
+# the human is asked.
 void computerPoig(int s, int h)
 {
 if (asked[s]==1)
 return;
 asked[s]=1;
 poig[s]=poigLevel(h);
+if (ruleAction.variable2==1) poig[s]=0;
 if (poig[s]>0) showPoig(s,poig[s]);
 }
 void playTurn()
@@ -920,8 +922,8 @@ if (ph==9) afterScore();
 programAI
 {
 # Modes: 2 a bid in variable5, 1 with variable1 5 a card to discard,
-# with variable1 1 a card to play. In mode 1 the variables stay untouched,
-# since hint runs copy them back.
+# with variable1 1 a card to play and in variable2 1 when a handful is to stay hidden. In mode 1
+# the other variables stay untouched, since hint runs copy them back.
 @include "card_points.pli"
 int maxTrump(int h)
 {
@@ -1540,6 +1542,21 @@ if (hasPlayerCoupe(s,5)==0) r=1;
 }
 return r;
 }
+# 1 when a handful is better kept hidden: its bonus goes to the side that wins the deal, so the
+# taker shows it only with a hand worth a garde sans, a defender unless the taker holds a garde
+# sans or more.
+int keepsHandful(int h)
+{
+if (ruleAI.player==ruleAI.mainPlayer)
+{
+if (handPoints(h)>=70)
+return 0;
+return 1;
+}
+if (ruleAI.contrat>=3)
+return 1;
+return 0;
+}
 # The card to play: the Excuse before the last trick, a lead, or a card to follow.
 int choosePlay(int h)
 {
@@ -1564,7 +1581,11 @@ if (ruleAI.mode==2) ruleAI.variable5=bidFor(h);
 if (ruleAI.mode==1)
 {
 if (ruleAI.variable1==5) ruleAI.result=chooseEcart(h);
-if (ruleAI.variable1==1) ruleAI.result=choosePlay(h);
+if (ruleAI.variable1==1)
+{
+ruleAI.result=choosePlay(h);
+ruleAI.variable2=keepsHandful(h);
+}
 }
 }
 }

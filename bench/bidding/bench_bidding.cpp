@@ -74,16 +74,21 @@ const std::string BeloteCounters = Lines({
     "if (ruleAI.mode==2)", "{", "ruleAI.variable3=ruleAI.variable3+1;", "if (ruleAI.variable5==1) ruleAI.variable3=ruleAI.variable3+1000;", "}",
     "if (ruleAI.mode==1) benchCount();", "}"});
 
-// Tarot's: variable3 the seat holding the Petit at the deal plus one (0 when in the chien),
-// variable4 the kings a defender leads into a suit the taker has shown void in.
+// Tarot's: variable3 the seat holding the Petit at the deal plus one (0 when in the chien) and
+// ten times the seats that show a handful (a bit a seat; a computer program that does not set
+// variable2 to 1 at its first card shows it), variable4 the kings a defender leads into a suit
+// the taker has shown void in.
 const std::string TarotCounters = Lines({
     "void benchCount()", "{", "int h;", "int p;", "int g;", "h=ruleAI.player+1;", "p=ruleAI.result;",
     "if (p<0)", "return;", "if (ruleAI.playGroup!=0)", "return;", "if (ruleAI.player==ruleAI.mainPlayer)", "return;",
     "g=getCardGroup(h,p);", "if (g>4)", "return;", "if (getCardValue(h,p)!=14)", "return;",
     "if (hasPlayerCoupe(ruleAI.mainPlayer,g)==1) ruleAI.variable4=ruleAI.variable4+1;", "}",
+    "void benchHandful()", "{", "int h;", "int b;", "int k;", "h=ruleAI.player+1;", "if (getNbCard(h)!=18)", "return;",
+    "if (ruleAI.variable2==1)", "return;", "if (getNbCardGroup(h,5)+getNbCardGroup(h,6)<10)", "return;",
+    "b=10;", "for (k=0;k<ruleAI.player;k++) b=2*b;", "ruleAI.variable3=ruleAI.variable3+b;", "}",
     "void LOOP()", "{", "benchLoop();",
     "if (ruleAI.mode==2)", "{", "if (findCard(ruleAI.player+1,5,1)==1) ruleAI.variable3=ruleAI.player+1;", "}",
-    "if (ruleAI.mode==1)", "{", "if (ruleAI.variable1==1) benchCount();", "}", "}"});
+    "if (ruleAI.mode==1)", "{", "if (ruleAI.variable1==1) benchCount();", "if (ruleAI.variable1==1) benchHandful();", "}", "}"});
 
 // One deal a game (the game ends after its first score or its throw-in), the computer program's
 // LOOP wrapped in the counters.
@@ -112,6 +117,7 @@ struct Tally {
   long takerPoints = 0;
   int blunders[3] = {};
   int petitCaught = 0;
+  int handfuls = 0, handfulsLost = 0;
 };
 
 // Plays the deal of each seed in the script; false when a deal stalls.
@@ -170,7 +176,12 @@ bool PlayDeals(const std::string& folder, const char* name, bool belote, int dea
       if (points > 0) ++t.made;
       t.takerPoints += points;
       // The Petit caught: it ends in the pile of the side that did not hold it.
-      const int petitOwner = R.variable3 - 1;
+      const int petitOwner = R.variable3 % 10 - 1;
+      for (int seat = 0; seat < 4; ++seat) {
+        if (!(R.variable3 / 10 >> seat & 1)) continue;
+        ++t.handfuls;
+        if ((seat == taker) != (points > 0)) ++t.handfulsLost;
+      }
       const int ownerSide = petitOwner < 0 || petitOwner == taker ? 8 : 9;
       for (int pile : {8, 9}) {
         const Container* c = g.GetContainer(pile);
@@ -196,9 +207,11 @@ void Report(const char* game, const char* who, const Tally& t, bool belote) {
                 t.blunders[0], t.blunders[1], t.blunders[2]);
   } else {
     std::printf("  contracts made of taken: petite %d of %d, garde %d of %d, garde sans %d of %d, garde contre %d of"
-                " %d; %d kings led into the taker's void, %d Petits caught\n",
+                " %d; %d kings led into the taker's void, %d Petits caught, %d handfuls shown (%d by the side that"
+                " lost)\n",
                 t.madeByContract[1], t.byContract[1], t.madeByContract[2], t.byContract[2], t.madeByContract[3],
-                t.byContract[3], t.madeByContract[4], t.byContract[4], t.blunders[0], t.petitCaught);
+                t.byContract[3], t.madeByContract[4], t.byContract[4], t.blunders[0], t.petitCaught, t.handfuls,
+                t.handfulsLost);
   }
 }
 

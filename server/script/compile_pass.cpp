@@ -252,6 +252,8 @@ bool CompileFunction(ScriptFunction* function) {
     SpecialiseTree(instruction.stepTree);
     if (instruction.kind == TYPE_OPERATION) instruction.assign = ChooseAssignment(instruction);
     if (instruction.kind == TYPE_FOR) ChooseLoopShape(instruction);
+    if (instruction.kind == TYPE_CONDITION || instruction.kind == TYPE_WHILE)
+      ChooseConditionShape(instruction);
   }
   function->scalarParams = true;
   for (int k = 0; k < function->paramCount; ++k) {

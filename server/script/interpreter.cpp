@@ -258,16 +258,22 @@ inline void ForStep(ProgramInstance* run, const Instruction& loop) {
   StoreAdd(run, loop.firstTree, step);
 }
 
-// The condition of a for loop, read in place for an int variable against a literal.
-inline bool ForCondition(ProgramInstance* run, const Instruction& loop) {
-  if (!loop.testKind) return EvalCondition(run, loop.thirdTree);
-  float value = static_cast<float>(CellAt(run, loop.testedOffset)->intValue);
-  switch (loop.testKind) {
-    case kNodeLt: return value < loop.testedLimit;
-    case kNodeLe: return value <= loop.testedLimit;
-    case kNodeGt: return value > loop.testedLimit;
-    default: return value >= loop.testedLimit;
+// The condition of an instruction (a for's third tree, an if's or a while's first), read in
+// place for an int variable against a literal: what the comparison's evaluator computes.
+inline bool Condition(ProgramInstance* run, const Instruction& instruction, const ExprNode* tree) {
+  if (!instruction.testKind) return EvalCondition(run, tree);
+  float value = static_cast<float>(CellAt(run, instruction.testedOffset)->intValue);
+  switch (instruction.testKind) {
+    case kNodeLt: return value < instruction.testedLimit;
+    case kNodeLe: return value <= instruction.testedLimit;
+    case kNodeGt: return value > instruction.testedLimit;
+    case kNodeGe: return value >= instruction.testedLimit;
+    case kNodeEq: return FloatToInt(value) == FloatToInt(instruction.testedLimit);
+    default: return FloatToInt(value) != FloatToInt(instruction.testedLimit);
   }
+}
+inline bool ForCondition(ProgramInstance* run, const Instruction& loop) {
+  return Condition(run, loop, loop.thirdTree);
 }
 
 int32_t SwitchTarget(ProgramInstance* run, const Instruction* code, int pc) {
@@ -706,11 +712,11 @@ int ScriptFunction::Execute(ProgramInstance* run) const {
         break;
       case TYPE_CONDITION:
       case TYPE_WHILE:
-        at = EvalCondition(run, instruction.firstTree) ? at + 1 : code + instruction.jump;
+        at = Condition(run, instruction, instruction.firstTree) ? at + 1 : code + instruction.jump;
         break;
       case TYPE_ENDWHILE: {
         int loop = instruction.pair;
-        if (loop >= 0 && EvalCondition(run, code[loop].firstTree)) {
+        if (loop >= 0 && Condition(run, code[loop], code[loop].firstTree)) {
           if ((budgetLeft -= instruction.loopLength) < 0) at = end;
           else at = code + loop + 1;
         } else {

@@ -88,6 +88,8 @@ InstructionStep ChooseAssignment(const Instruction& instruction);
 void RunAnyAssignment(ProgramInstance* run, const Instruction& instruction);
 // Finds what a for instruction's loop can read in place (Instruction::counter, testedValue).
 void ChooseLoopShape(Instruction& loop);
+// Finds whether an if's or a while's condition can be read in place (Instruction::testedOffset).
+void ChooseConditionShape(Instruction& condition);
 
 // Binds the arguments of a call node and runs the callee with the running host record.
 template <int Mode> int32_t RunCallNode(ProgramInstance* run, const ExprNode* call);

@@ -149,9 +149,9 @@ struct Instruction {
   ExprNode* secondTree = nullptr;
   ExprNode* thirdTree = nullptr;
   ExprNode* stepTree = nullptr;   // for with a += / -= step
-  // A for counting an int variable by one, and a condition comparing an int variable with
-  // a literal (<, <=, >, >=): the byte offsets of the cells the loop reads in place (set by the
-  // compile pass; -1 none).
+  // A for counting an int variable by one, and a for's, if's or while's condition comparing an
+  // int variable with a literal: the byte offsets of the cells read in place (set by the compile
+  // pass; -1 none).
   int32_t counterOffset = -1;
   int32_t testedOffset = -1;
   float testedLimit = 0.0f;

@@ -511,20 +511,28 @@ InstructionStep ChooseAssignment(const Instruction& instruction) {
   return &RunAnyAssignment;
 }
 
+namespace {
+// An instruction's condition that compares an int variable with a literal, read in place.
+void ChooseInPlaceTest(Instruction& instruction, const ExprNode* test) {
+  if (!test || !test->left || !test->right) return;
+  bool comparison = test->kind == kNodeLt || test->kind == kNodeLe || test->kind == kNodeGt ||
+                    test->kind == kNodeGe || test->kind == kNodeEq || test->kind == kNodeNe;
+  if (comparison && ShapeOf(test->left) == kShapeIntCell && ShapeOf(test->right) == kShapeIntLiteral) {
+    instruction.testedOffset = test->left->cellOffset;
+    instruction.testedLimit = test->right->floatLiteral;
+    instruction.testKind = static_cast<uint8_t>(test->kind);
+  }
+}
+}  // namespace
+
 void ChooseLoopShape(Instruction& loop) {
   const ExprNode* variable = loop.firstTree;
   if (!loop.stepTree && variable && variable->kind == kNodeIntCell && variable->cellOffset >= 0)
     loop.counterOffset = variable->cellOffset;
-  const ExprNode* test = loop.thirdTree;
-  if (!test || !test->left || !test->right) return;
-  bool ordered = test->kind == kNodeLt || test->kind == kNodeLe || test->kind == kNodeGt ||
-                 test->kind == kNodeGe;
-  if (ordered && ShapeOf(test->left) == kShapeIntCell && ShapeOf(test->right) == kShapeIntLiteral) {
-    loop.testedOffset = test->left->cellOffset;
-    loop.testedLimit = test->right->floatLiteral;
-    loop.testKind = static_cast<uint8_t>(test->kind);
-  }
+  ChooseInPlaceTest(loop, loop.thirdTree);
 }
+
+void ChooseConditionShape(Instruction& condition) { ChooseInPlaceTest(condition, condition.firstTree); }
 
 void SpecialiseTree(ExprNode* tree) {
   for (ExprNode* node = tree; node; node = node->next) {

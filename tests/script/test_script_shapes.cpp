@@ -151,6 +151,36 @@ TEST_F(Shapes, IntComparisonsComputeWhatTheGeneralEvaluatorComputes) {
   EXPECT_EQ(compared, 13 * 13 * 7);
 }
 
+// An if's or a while's comparison of an int variable with a literal, read in place, decides as the
+// same comparison with a literal that is no leaf (taken by the general evaluator), from edge values.
+TEST(ConditionShapes, InPlaceTestsDecideAsTheGeneralEvaluator) {
+  const char* const comparisons[] = {"<", "<=", ">", ">=", "==", "!=", "="};
+  const char* const literals[] = {"7", "0", "-7", "16777216", "2147483647"};
+  std::string body;
+  int pairs = 0;
+  for (const char* comparison : comparisons)
+    for (const char* literal : literals) {
+      const std::string test = std::string("x") + comparison + literal;
+      const std::string a = std::to_string(2 * pairs), b = std::to_string(2 * pairs + 1);
+      body += "if (" + test + ")\nres[" + a + "]=1;\nif (" + test + "+0)\nres[" + b + "]=1;\n";
+      body += "k=0;\nwhile (" + test + ")\n{\nk=k+1;\nif (k>=2)\nbreak;\n}\nres[" + a + "]=res[" + a +
+              "]+10*k;\n";
+      body += "k=0;\nwhile (" + test + "+0)\n{\nk=k+1;\nif (k>=2)\nbreak;\n}\nres[" + b + "]=res[" + b +
+              "]+10*k;\n";
+      ++pairs;
+    }
+  CompiledBlock block(LoopScript("int x;\nint k;\nint res[70];", body));
+  ASSERT_TRUE(block.linked) << block.errors;
+  for (int32_t x : {0, 7, -7, 8, 16777216, 16777217, -16777217, INT_MAX, INT_MIN}) {
+    ValueCell* res = block.Global("res");
+    for (int k = 0; k < 2 * pairs; ++k) res->intArray[k] = 0;
+    block.Global("x")->intValue = x;
+    block.Run("LOOP");
+    for (int k = 0; k < pairs; ++k)
+      ASSERT_EQ(res->intArray[2 * k], res->intArray[2 * k + 1]) << "comparison " << k << " for " << x;
+  }
+}
+
 // Assignment steps chosen for their target against the general step, from edge values.
 TEST(AssignmentShapes, StepsComputeWhatTheGeneralStepComputes) {
   const char* const targets[] = {"x", "y", "v[1]", "v[i]", "v[7]"};

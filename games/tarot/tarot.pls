@@ -1370,6 +1370,8 @@ return posCard(h,5,mt);
 }
 return lowTrump(h);
 }
+if (getNbCardGroup(h,6)>0)
+return posCard(h,6,0);
 return 0;
 }
 int posCard(int h, int g, int v)

@@ -77,12 +77,16 @@ const std::string BeloteCounters = Lines({
 // Tarot's: variable3 the seat holding the Petit at the deal plus one (0 when in the chien) and
 // ten times the seats that show a handful (a bit a seat; a computer program that does not set
 // variable2 to 1 at its first card shows it), variable4 the kings a defender leads into a suit
-// the taker has shown void in.
+// the taker has shown void in while he may still trump, another card in hand.
 const std::string TarotCounters = Lines({
-    "void benchCount()", "{", "int h;", "int p;", "int g;", "h=ruleAI.player+1;", "p=ruleAI.result;",
+    "void benchCount()", "{", "int h;", "int p;", "int g;", "int k;", "int other;", "h=ruleAI.player+1;", "p=ruleAI.result;", "other=0;",
     "if (p<0)", "return;", "if (ruleAI.playGroup!=0)", "return;", "if (ruleAI.player==ruleAI.mainPlayer)", "return;",
     "g=getCardGroup(h,p);", "if (g>4)", "return;", "if (getCardValue(h,p)!=14)", "return;",
-    "if (hasPlayerCoupe(ruleAI.mainPlayer,g)==1) ruleAI.variable4=ruleAI.variable4+1;", "}",
+    "if (hasPlayerCoupe(ruleAI.mainPlayer,5)==1)", "return;",
+    "if (hasPlayerCoupe(ruleAI.mainPlayer,g)==0)", "return;",
+    "for (k=0;k<getNbCard(h);k++)", "{", "if (getCardValue(h,k)!=14) other=1;", "if (getCardGroup(h,k)>4) other=1;",
+    "if (hasPlayerCoupe(ruleAI.mainPlayer,getCardGroup(h,k))==0) other=1;", "}",
+    "if (other==1) ruleAI.variable4=ruleAI.variable4+1;", "}",
     "void benchHandful()", "{", "int h;", "int b;", "int k;", "h=ruleAI.player+1;", "if (getNbCard(h)!=18)", "return;",
     "if (ruleAI.variable2==1)", "return;", "if (getNbCardGroup(h,5)+getNbCardGroup(h,6)<10)", "return;",
     "b=10;", "for (k=0;k<ruleAI.player;k++) b=2*b;", "ruleAI.variable3=ruleAI.variable3+b;", "}",

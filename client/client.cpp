@@ -238,20 +238,23 @@ void CClient::ServeLostServer() {
   pacer_.NoteActivity();
 }
 
-// The three buttons of the top-left corner (leave, settings, rules), drawn in screen pixels while
-// the pointer is in the corner; the row under the pointer is drawn pressed.
+// The three corner buttons (leave, settings, rules), drawn in screen pixels while the pointer is
+// near the top-right corner; the row under the pointer is drawn pressed.
 void CClient::DrawCornerButtons() {
   int x = 0, y = 0;
   SDL_GetMouseState(&x, &y);
-  if (x < 0 || x >= 132 || y < 0 || y >= 128) return;
+  const int width = render_->Width, left = CornerButtons::Left(width), rowHeight = CornerButtons::kRowHeight;
+  if (x < width - CornerButtons::kShowWidth || x >= width || y < 0 || y >= CornerButtons::kShowHeight) return;
   bool pressedFound = false;
-  for (int row = 0; row < 3; ++row) {
-    const bool under = !pressedFound && x < 100 && y >= 32 * row && y < 32 * (row + 1);
+  for (int row = 0; row < CornerButtons::kRows; ++row) {
+    const bool under = !pressedFound && x >= left && y >= rowHeight * row && y < rowHeight * (row + 1);
     pressedFound = pressedFound || under;
     render_->BindTexture(WidgetTextureId(under ? TEX_BUTTON_PRESSED : TEX_BUTTON));
-    render_->DrawQuad2D(0, 32.0f * row, 100, 32, 0, 0, 1, 1, 1, 1, 1);
+    render_->DrawQuad2D(static_cast<float>(left), static_cast<float>(rowHeight * row), CornerButtons::kWidth,
+                        rowHeight, 0, 0, 1, 1, 1, 1, 1);
   }
-  for (int row = 0; row < 3; ++row) font_.Draw(cornerSprites_[row], 0, 32 * row, 100, 32, true, true);
+  for (int row = 0; row < CornerButtons::kRows; ++row)
+    font_.Draw(cornerSprites_[row], left, rowHeight * row, CornerButtons::kWidth, rowHeight, true, true);
   render_->SetState(RS_BLEND, RV_ON);
 }
 

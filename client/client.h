@@ -110,6 +110,7 @@ class CClient : public CDispatchTarget {
   void SetTopView(int on) override;
   void Screenshot(const char* prefix) override;
   int GetCurrentDialogId() override;
+  bool EscapeCurrentDialog() override;
   int GetGameDialogSerial() override;
   void OpenQuestionBox(const DialogBoxContent& box, int serial) override;
   void OpenScoreBox(const ScoreTable& table, int serial) override;
@@ -117,6 +118,7 @@ class CClient : public CDispatchTarget {
   void PushGameMenu() override;
   void PushGameOptions() override;
   void PushRules() override;
+  void PushLeaveGame() override;
   void ClearWaitingRoom() override;
   void AddWaitingRoomLine(const char* line) override;
   bool IsLobbyRefreshOn() override;

@@ -68,6 +68,12 @@ void CClient::DeletePendingDialogs() {
 
 int CClient::GetCurrentDialogId() { return currentDialog_ ? currentDialog_->GetId() : -1; }
 
+bool CClient::EscapeCurrentDialog() {
+  if (!currentDialog_) return false;
+  currentDialog_->CloseOnEscape();
+  return true;
+}
+
 // The dialogs the event manager opens.
 void CClient::OpenQuestionBox(const DialogBoxContent& box, int serial) {
   SetGameDialog(BuildQuestionBox(box, serial), serial);
@@ -76,6 +82,7 @@ void CClient::OpenScoreBox(const ScoreTable& table, int serial) { SetGameDialog(
 void CClient::PushMainMenu() { PushDialog(new CMaindialog(GetText(0))); }
 void CClient::PushGameMenu() { PushDialog(new CGameMenuDialog(GetText(24))); }
 void CClient::PushGameOptions() { PushDialog(new COptionMenuDialogGame(GetText(6))); }
+void CClient::PushLeaveGame() { PushDialog(new CLeaveGameDialog(GetText(5))); }
 void CClient::PushRules() { PushDialog(new CRulesDialog(GetText(17), GetGameName())); }
 
 void CClient::ClearWaitingRoom() {

@@ -33,6 +33,7 @@
 #include "client/table/game.h"
 #include "client/table/move_manager.h"
 #include "client/table/movable.h"
+#include "common/protocol.h"
 #include "lib3d/math/matrix.h"
 #include "lib3d/render/camera.h"
 #include "lib3d/render/render.h"
@@ -72,6 +73,10 @@ struct Driver {
   std::mutex sentLock;
   std::deque<std::string> sent;
   std::map<int, long> sentByType;
+  // Where the server has put each card of the game (INIT_CARD, then each MOVE_CARD): its
+  // container index and its side up, read from the server's messages as they arrive, under
+  // `sentLock` too. Emptied when the client asks for a new game.
+  std::map<int, std::pair<int, int>> serverCards;
 };
 
 Driver& State() {
@@ -111,9 +116,20 @@ std::string Flatten(const Message& message) {
 void WatchSend(const Message& message) {
   Driver& d = State();
   std::lock_guard<std::mutex> hold(d.sentLock);
-  d.sent.push_back(Flatten(message));
+  if (message.GetType() == CREATE_REQUEST) d.serverCards.clear();
   ++d.sentByType[message.GetType()];
+  if (message.GetType() == MOVE_END) return;  // counted only: there is one for every move
+  d.sent.push_back(Flatten(message));
   while (d.sent.size() > kSentKept) d.sent.pop_front();
+}
+
+void WatchReceive(const Message& message) {
+  Driver& d = State();
+  std::lock_guard<std::mutex> hold(d.sentLock);
+  if (message.GetType() == INIT_CARD && message.GetCount() >= 7)
+    d.serverCards[message.GetInt(1)] = {message.GetInt(0), message.GetInt(6)};
+  if (message.GetType() == MOVE_CARD && message.GetCount() >= 6)
+    d.serverCards[message.GetInt(0)] = {message.GetInt(1), message.GetInt(4)};
 }
 
 std::string ClassName(const std::type_info& type) {
@@ -208,6 +224,7 @@ void Start(Driver& d) {
   d.listener = listener;
   d.path = path;
   CNetwork::SetSendWatcher(WatchSend);
+  CNetwork::SetReceiveWatcher(WatchReceive);
   d.thread = std::thread(Listen, &d);
   d.started = true;
 }
@@ -437,6 +454,8 @@ std::string Snapshot(CClient* client, TestDriverPhase phase, bool withPicks, con
     for (const auto& [type, count] : d.sentByType) out << " " << type << "=" << count;
     out << "\n";
     for (const std::string& line : d.sent) out << "sent " << Quote(line) << "\n";
+    for (const auto& [card, place] : d.serverCards)
+      out << "server_card id=" << card << " container=" << place.first << " up=" << place.second << "\n";
   }
   return out.str();
 }
@@ -563,6 +582,7 @@ void TestDriverStop() {
   Driver& d = State();
   if (!d.started) return;
   CNetwork::SetSendWatcher(nullptr);
+  CNetwork::SetReceiveWatcher(nullptr);
   {
     std::lock_guard<std::mutex> hold(d.lock);
     d.stopping = true;

@@ -13,7 +13,9 @@
 //                             named (every card when none is) and each container a window pixel
 //                             where the table's picking finds it
 // Every reply ends with a line holding only ".". The snapshot ends with the count of messages
-// sent by type and the last ones sent; the console's lines are among its lines. A snapshot's lines are a keyword followed by
+// sent by type, the last ones sent (the move acknowledgements only counted), where the server's
+// messages have put each card of the game (server_card lines); the console's lines are among
+// its lines. A snapshot's lines are a keyword followed by
 // key=value words, texts in double quotes with \" \\ \n escaped.
 #pragma once
 

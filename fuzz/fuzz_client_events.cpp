@@ -101,8 +101,7 @@ void ReadBoxes(const Message& m) {
 void Step(RecordingTarget& target) {
   now += kEventStepMs + 1;
   if (CEventManager::Process() == 0) CNetwork::ClearMustQuit();
-  // The moves the client started end at once.
-  for (int chain : target.runningMoves) CEventManager::Post(new Message(MOVE_DONE, 1, std::to_string(chain).c_str()));
+  // The moves the client started end at once; nothing is connected to hear their ends.
   target.runningMoves.clear();
 }
 }  // namespace

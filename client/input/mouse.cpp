@@ -19,11 +19,11 @@
 #include "common/protocol.h"
 
 namespace {
-constexpr int kCornerWidth = 100, kCornerRowHeight = 32, kCornerRows = 3;
 constexpr int kClickSound = 9;
 constexpr int kLeftClick = 2, kRightClick = 4;
-// The events of the corner rows: leave the game, the settings, the rules.
-const int kCornerEvents[kCornerRows] = {END_GAME, OPEN_OPTIONS, OPEN_RULES};
+// The events of the corner rows: the box that asks before leaving the game, the settings, the
+// rules.
+const int kCornerEvents[CornerButtons::kRows] = {OPEN_LEAVE_GAME, OPEN_OPTIONS, OPEN_RULES};
 }  // namespace
 
 CMouse::CMouse(CClient* client, CRender* renderer) : client_(client), renderer_(renderer) {}
@@ -99,12 +99,16 @@ void CMouse::Motion(SDL_Event* event) {
 }
 
 void CMouse::Release(SDL_Event* event) {
+  CGame* game = client_->GetGame();
+  const CRender* render = game ? game->GetRenderer() : renderer_;
+  const int corner = CornerButtons::Left(render ? static_cast<int>(render->Width) : 0);
   const bool noDialog = !client_->GetCurrentDialog() && !client_->GetGameDialog();
   const int x = event->button.x, y = event->button.y;
   if (event->button.button == SDL_BUTTON_LEFT) {
-    if (noDialog && IsInRect(0, 0, kCornerWidth, kCornerRowHeight * kCornerRows)) {
-      for (int row = 0; row < kCornerRows; ++row) {
-        if (!IsInRect(0, kCornerRowHeight * row, kCornerWidth, kCornerRowHeight)) continue;
+    if (noDialog && IsInRect(corner, 0, CornerButtons::kWidth, CornerButtons::kRowHeight * CornerButtons::kRows)) {
+      for (int row = 0; row < CornerButtons::kRows; ++row) {
+        if (!IsInRect(corner, CornerButtons::kRowHeight * row, CornerButtons::kWidth, CornerButtons::kRowHeight))
+          continue;
         SoundManager::Get()->PlaySound(kClickSound);
         CEventManager::Post(new Message(kCornerEvents[row], 0));
       }
@@ -112,7 +116,7 @@ void CMouse::Release(SDL_Event* event) {
     }
     if (!CMoveManager::IsBusy()) TableClick(kLeftClick, x, y);
   } else if (event->button.button == SDL_BUTTON_RIGHT) {
-    if (noDialog && IsInRect(0, 0, kCornerWidth, kCornerRowHeight)) return;
+    if (noDialog && IsInRect(corner, 0, CornerButtons::kWidth, CornerButtons::kRowHeight)) return;
     if (!CMoveManager::IsBusy()) TableClick(kRightClick, x, y);
   }
 }
@@ -123,7 +127,6 @@ void CMouse::TableClick(int kind, int x, int y) {
   const int card = game->PickCard(x, y);
   CCard* picked = card != -1 ? game->GetCardById(card) : nullptr;
   const int container = picked ? picked->GetContainerIndex() : game->PickContainer(x, y);
-  CCard::SetBestMove(nullptr);
   CCard::SetHovered(nullptr);
   Message* action = new Message();
   action->SetType(ACTION);

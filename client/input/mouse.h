@@ -10,6 +10,15 @@
 class CClient;
 class CRender;
 
+// The corner buttons (leave, settings, rules): three rows of window pixels in the top-right
+// corner, clear of the table's texts that stand in the top-left one; shown while the pointer
+// is near the corner.
+struct CornerButtons {
+  static constexpr int kWidth = 100, kRowHeight = 32, kRows = 3;
+  static constexpr int kShowWidth = 132, kShowHeight = 128;
+  static int Left(int windowWidth) { return windowWidth - kWidth; }
+};
+
 class CMouse : public CInput {
  public:
   // Camera limits of the drags and the wheel.

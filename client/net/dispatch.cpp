@@ -30,25 +30,12 @@ std::string Cut(std::string text, size_t limit) {
 }
 
 // A message dropped for what it carries: said on standard error, and counted.
-bool Refuse(const Message& m, const std::string& why) {
+void Refuse(const Message& m, const std::string& why) {
   ++Dispatcher().refused;
   std::fprintf(stderr, "Pelmora: message %d refused: %s\n", m.GetType(), why.c_str());
-  return true;
 }
 
 bool IsContainer(CDispatchTarget& t, int index) { return index >= 0 && index < t.GetContainerCount(); }
-
-bool MoveCard(DispatchState& d, CDispatchTarget& t, const Message& m) {
-  const int chain = m.GetInt(5);
-  const int entry = BusyEntry(chain);
-  if (entry >= 0 && d.busy[entry]) return false;  // the chain's move before it still runs
-  // A move the table cannot apply (no such card or container) still reaches it: the server
-  // counts an acknowledgement for every MOVE_CARD, and the table sends that one at once.
-  if (entry >= 0) d.busy[entry] = 1;
-  if (t.MoveCard(m.GetInt(0), m.GetInt(1), m.GetInt(2), m.GetInt(3), m.GetInt(4), chain) == -1 && entry >= 0)
-    d.busy[entry] = 0;  // no move will end to free it
-  return true;
-}
 
 void ConsoleLine(CDispatchTarget& t, const Message& m) {
   const std::string line = m.GetInt(0) == 0 ? std::string(Text(m, 1)) + "> " + Text(m, 2)
@@ -61,19 +48,19 @@ void WaitingRoomLine(DispatchState& d, CDispatchTarget& t, const Message& m) {
   t.AddWaitingRoomLine(Cut(line, kDispatchLineLimit).c_str());
 }
 
-bool QuestionBox(DispatchState& d, CDispatchTarget& t, const Message& m) {
+void QuestionBox(DispatchState& d, CDispatchTarget& t, const Message& m) {
   DialogBoxContent box;
   if (!ReadDialogBox(MessageParams(m), box)) return Refuse(m, "no answer flag, title, n and m");
   t.OpenQuestionBox(box, ++d.lastBoxSerial);
-  return true;
+  d.seatAsked = box.answerExpected != 0;
 }
 
-bool ScoreBox(DispatchState& d, CDispatchTarget& t, const Message& m) {
+void ScoreBox(DispatchState& d, CDispatchTarget& t, const Message& m) {
   ScoreTable table;
   const std::string wrong = ReadScoreBox(MessageParams(m), table);
   if (!wrong.empty()) return Refuse(m, wrong);
   t.OpenScoreBox(table, ++d.lastBoxSerial);
-  return true;
+  d.seatAsked = false;
 }
 
 // A box's answer goes to the server only while that box is still the one in the slot: an answer
@@ -86,6 +73,7 @@ void Answer(CDispatchTarget& t, const Message& m) {
   answer->AddInt(m.GetInt(0));
   CNetwork::Send(answer);
   t.KillGameDialog();
+  Dispatcher().seatAsked = false;
 }
 
 void ScreenCapture(DispatchState& d, CDispatchTarget& t) {
@@ -105,22 +93,17 @@ DispatchState& Dispatcher() {
 bool IsLocalOnlyType(int type) {
   switch (type) {
     case CAMERA_YAW_MINUS: case CAMERA_YAW_PLUS: case CAMERA_PITCH_MINUS: case CAMERA_PITCH_PLUS:
-    case CAMERA_ZOOM_MINUS: case CAMERA_ZOOM_PLUS: case RELAYOUT_CONTAINERS: case MOVE_DONE:
-    case SCRIPT_REQUEST: case CREATE_REQUEST: case JOIN_REQUEST: case ACTION: case MOVE_END: case QUIT:
+    case CAMERA_ZOOM_MINUS: case CAMERA_ZOOM_PLUS: case RELAYOUT_CONTAINERS: case SCRIPT_REQUEST:
+    case CREATE_REQUEST: case JOIN_REQUEST: case ACTION: case MOVE_END: case QUIT:
     case DIALOG_RESULT: case TOP_VIEW_ON: case TOP_VIEW_OFF: case OPEN_OPTIONS: case OPEN_RULES:
-    case SCREEN_CAPTURE:
+    case OPEN_LEAVE_GAME: case SCREEN_CAPTURE:
       return true;
     default:
       return false;
   }
 }
 
-int BusyEntry(int chain) {
-  if (chain == 0) return -1;
-  return static_cast<int>(static_cast<unsigned>(chain) % kBusyChainEntries);
-}
-
-bool Dispatch(Message*& message, bool remote) {
+void Dispatch(Message*& message, bool remote) {
   DispatchState& d = Dispatcher();
   const Message& m = *message;
   const int type = m.GetType();
@@ -128,7 +111,7 @@ bool Dispatch(Message*& message, bool remote) {
   if (remote && m.GetCount() < ServerMessageMinimumCount(type))
     return Refuse(m, std::to_string(m.GetCount()) + " parameters, " +
                          std::to_string(ServerMessageMinimumCount(type)) + " expected");
-  if (!d.target) return true;
+  if (!d.target) return;
   CDispatchTarget& t = *d.target;
 
   switch (type) {
@@ -139,12 +122,7 @@ bool Dispatch(Message*& message, bool remote) {
     case CAMERA_ZOOM_MINUS: t.AddCameraDistance(-m.GetFloat(0)); break;
     case CAMERA_ZOOM_PLUS: t.AddCameraDistance(m.GetFloat(0)); break;
     case RELAYOUT_CONTAINERS: t.RelayoutContainers(); break;
-    case MOVE_DONE: {
-      const int entry = BusyEntry(m.GetInt(0));
-      if (entry >= 0) d.busy[entry] = 0;
-      break;
-    }
-    case SCRIPT_REQUEST: case CREATE_REQUEST: case JOIN_REQUEST: case ACTION:
+    case SCRIPT_REQUEST: case CREATE_REQUEST: case JOIN_REQUEST:
       CNetwork::Send(message);  // the send takes the message over
       message = nullptr;
       break;
@@ -179,9 +157,12 @@ bool Dispatch(Message*& message, bool remote) {
       if (m.GetInt(0) <= 0 || m.GetInt(1) <= 0) return Refuse(m, "a card size must be positive");
       t.SetCardSize(m.GetInt(0), m.GetInt(1));
       break;
-    case MOVE_CARD: return MoveCard(d, t, m);
+    case MOVE_CARD:
+      // A move the table cannot apply (no such card or container) still reaches it: the server
+      // counts an acknowledgement for every MOVE_CARD, and the table sends that one at once.
+      t.MoveCard(m.GetInt(0), m.GetInt(1), m.GetInt(2), m.GetInt(3), m.GetInt(4), m.GetInt(5));
+      break;
     case MESSAGE: ConsoleLine(t, m); break;
-    case MOVE_END: CNetwork::Send(new Message(MOVE_END, 0)); break;
     case MIX: t.PlaySound(8); break;
     case BEST_MOVE:
       if (t.IsGameRunning()) t.PointCard(m.GetInt(0));
@@ -203,7 +184,8 @@ bool Dispatch(Message*& message, bool remote) {
       break;
     case PLAY_SOUND: t.PlaySound(10); break;
     case QUIT:
-      if (CanOpenGameDialog(t)) t.PushGameMenu();
+      // Escape closes the in-game menu or a message box; over the table it opens the menu.
+      if (!t.EscapeCurrentDialog() && CanOpenGameDialog(t)) t.PushGameMenu();
       break;
     case DIALOG_BOX: return QuestionBox(d, t, m);
     case DIALOG_RESULT: Answer(t, m); break;
@@ -226,11 +208,13 @@ bool Dispatch(Message*& message, bool remote) {
     case OPEN_OPTIONS:
       if (CanOpenGameDialog(t)) t.PushGameOptions();
       break;
+    case OPEN_LEAVE_GAME:
+      if (CanOpenGameDialog(t)) t.PushLeaveGame();
+      break;
     case OPEN_RULES:
       if (t.GetGameDialogSerial() == 0 && t.HasCardTable() && t.IsGameRunning()) t.PushRules();
       break;
     case SCREEN_CAPTURE: ScreenCapture(d, t); break;
     default: break;
   }
-  return true;
 }

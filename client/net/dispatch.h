@@ -12,11 +12,12 @@ class Message;
 
 struct DispatchState {
   CDispatchTarget* target = nullptr;
-  uint8_t busy[kBusyChainEntries] = {};
   bool returnToMenu = false;
   int screenshotCounter = 0;
   int nbPlayer = 0;
   int currentPlayer = 0;
+  // A question box that waits for this client's answer is open: the ring shows its seat.
+  bool seatAsked = false;
   std::string lobbyPrefix;
   int lastBoxSerial = 0;
   int refused = 0;
@@ -24,11 +25,6 @@ struct DispatchState {
 
 DispatchState& Dispatcher();
 
-// The busy-table entry of a move chain; -1 for chain 0, which is never marked busy (its moves
-// are still acknowledged).
-int BusyEntry(int chain);
-
-// Applies one message. True when it is done (the queue then deletes it, unless the dispatcher
-// took it over and set it to null); false when it must stay queued (a MOVE_CARD whose chain is
-// busy). remote: the message came from the server.
-bool Dispatch(Message*& message, bool remote);
+// Applies one message; the queue then deletes it, unless the dispatcher took it over and set
+// it to null. remote: the message came from the server.
+void Dispatch(Message*& message, bool remote);

@@ -36,11 +36,12 @@ class CDispatchTarget {
   virtual void CreateCard(int container, int id, int group, int value, const char* faceFile,
                           const char* textureSet, int visible) = 0;
   virtual void SetCardSize(int width, int height) = 0;
-  // A server move: the card goes to that container and position over the card table's own
-  // move time (the duration is not used). When the move ends, the move manager posts MOVE_END
-  // (503, no parameters) and MOVE_DONE (10, {chain}), for every chain, 0 included. -1 when no
-  // move starts (no such card or container): the table has then sent MOVE_END to the server
-  // itself, and nothing is posted.
+  // A server move, applied to the table at once in the order the server sent it: the card goes
+  // to that container and position, and its move runs over the card table's own move time (the
+  // duration is not used) after the earlier moves of its card and of its chain. When the move
+  // ends, the move manager sends MOVE_END (503, no parameters) to the server, for every chain,
+  // 0 included. -1 when no move starts (no such card or container): the table has then sent
+  // MOVE_END at once.
   virtual int MoveCard(int card, int container, int position, int duration, int visible, int chain) = 0;
   virtual void PointCard(int card) = 0;
   virtual void FlipSelectedCard(int container, int card) = 0;
@@ -51,7 +52,7 @@ class CDispatchTarget {
   virtual void SetTableText(int id, const char* text) = 0;
   virtual void ClearTableTexts() = 0;
   // CGame::Reset: the table emptied, the moves dropped, the menu music. The event manager
-  // clears its queue and busy table itself afterwards.
+  // clears its queue itself afterwards.
   virtual void ResetTable() = 0;
 
   // --- camera and view -----------------------------------------------------------------
@@ -85,6 +86,11 @@ class CDispatchTarget {
   virtual void PushGameMenu() = 0;
   virtual void PushGameOptions() = 0;
   virtual void PushRules() = 0;
+  // The box that asks whether to leave the game (title text 5, question text 26).
+  virtual void PushLeaveGame() = 0;
+  // Escape while a dialog is current: the dialog closes when Escape closes it (the in-game menu,
+  // the message boxes). True when a dialog is current, closed or not.
+  virtual bool EscapeCurrentDialog() = 0;
   // The waiting room (the current dialog when its id is 102).
   virtual void ClearWaitingRoom() = 0;
   virtual void AddWaitingRoomLine(const char* line) = 0;

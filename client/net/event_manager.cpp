@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 
-#include <algorithm>
 #include <list>
 
 #include "client/net/dispatch.h"
@@ -38,16 +37,15 @@ void Append(Message* message, bool remote) {
   SDL_mutexV(queueLock);
 }
 
-// One step: the first message that is done leaves the queue; those that wait stay in place.
-// False when every queued message waits.
+// One step: the first queued message is applied and leaves the queue. False when the queue is
+// empty.
 bool Step() {
-  for (auto it = queue.begin(); it != queue.end(); ++it) {
-    if (!Dispatch(it->message, it->remote)) continue;
-    delete it->message;
-    queue.erase(it);
-    return true;
-  }
-  return false;
+  if (queue.empty()) return false;
+  QueuedEvent e = queue.front();
+  queue.pop_front();
+  Dispatch(e.message, e.remote);
+  delete e.message;
+  return true;
 }
 
 // Back to the main menu once the game has ended: the server is told that the player leaves.
@@ -90,8 +88,8 @@ int CEventManager::Process() {
     if (elapsed > kEventStepMs) {
       const uint32_t steps = elapsed / kEventStepMs;
       lastStepTime += steps * kEventStepMs;
-      // A step that finds every message waiting changes nothing, so the steps after it would
-      // find the same.
+      // A step that finds the queue empty changes nothing, so the steps after it would find the
+      // same.
       for (uint32_t i = 0; i < steps && Step(); ++i) {
       }
     }
@@ -118,7 +116,6 @@ int CEventManager::Process() {
 void CEventManager::Clear() {
   if (queueLock) SDL_mutexP(queueLock);
   DeleteQueued();
-  std::fill(std::begin(Dispatcher().busy), std::end(Dispatcher().busy), 0);
   if (queueLock) SDL_mutexV(queueLock);
 }
 
@@ -128,7 +125,10 @@ void CEventManager::SetClock(uint32_t (*now)()) {
 }
 
 int CEventManager::GetNbPlayer() { return Dispatcher().nbPlayer; }
-int CEventManager::GetCurrentPlayer() { return Dispatcher().currentPlayer; }
+int CEventManager::GetCurrentPlayer() {
+  // The client plays seat 0: while the server waits for its answer, the ring is there.
+  return Dispatcher().seatAsked ? 0 : Dispatcher().currentPlayer;
+}
 const char* CEventManager::GetLobbyPrefix() { return Dispatcher().lobbyPrefix.c_str(); }
 int CEventManager::GetRefusedCount() { return Dispatcher().refused; }
 
@@ -137,11 +137,6 @@ int CEventManager::GetQueueLength() {
   const int length = static_cast<int>(queue.size());
   if (queueLock) SDL_mutexV(queueLock);
   return length;
-}
-
-bool CEventManager::IsChainBusy(int chain) {
-  const int entry = BusyEntry(chain);
-  return entry >= 0 && Dispatcher().busy[entry] != 0;
 }
 
 void SetNbPlayer(int count) { Dispatcher().nbPlayer = count; }

@@ -1,7 +1,8 @@
 // The event queue of the client and its per-frame processing: every message of the server and
-// every local event of the client is queued here and applied on the main thread, at most one
-// per 10 ms step; a card move whose chain is still busy waits while later messages pass it.
-// Process-wide, as the client has one queue.
+// every local event of the client is queued here and applied on the main thread in the order
+// of its posting, at most one per 10 ms step, so that a burst of the server's moves and texts
+// is shown one by one (the move manager paces the card moves of each chain). Process-wide, as
+// the client has one queue.
 #pragma once
 
 #include <cstdint>
@@ -11,15 +12,13 @@ class Message;
 
 // The step of the queue's pace.
 constexpr uint32_t kEventStepMs = 10;
-// The busy table's size: a move chain number maps to one of these entries.
-constexpr int kBusyChainEntries = 1024;
 // The console and waiting-room lines the dispatcher builds hold at most this many characters.
 constexpr int kDispatchLineLimit = 511;
 
 class CEventManager {
  public:
-  // Keeps the target, creates the queue lock, clears the busy table, the return-to-menu flag and
-  // the seat-plate values, and empties the queue. The last step time is kept, so that the first
+  // Keeps the target, creates the queue lock, clears the return-to-menu flag and the seat-plate
+  // values, and empties the queue. The last step time is kept, so that the first
   // Process catches up from the start of the program.
   static void Init(CDispatchTarget* target);
   // Deletes every queued message and destroys the lock. Only once the receive thread has ended.
@@ -32,15 +31,15 @@ class CEventManager {
   // The per-frame step: applies queued messages, then serves the return to the menu and the
   // must-quit flag. 0 when the main loop must end, else 1.
   static int Process();
-  // Deletes every queued message and clears the busy table. Only when the receive thread does
-  // not run (after a disconnection, or before any connection).
+  // Deletes every queued message. Only when the receive thread does not run (after a disconnection, or before any connection).
   static void Clear();
 
   // The clock of the steps, SDL_GetTicks by default. Setting one also restarts the steps'
   // timing at its current time: for tests, which drive the pace with a clock of their own.
   static void SetClock(uint32_t (*now)());
 
-  // What the seat plates read: the number of players (START_REPLY) and the highlighted plate.
+  // What the seat plates read: the number of players (START_REPLY) and the highlighted plate:
+  // the server's current player, or seat 0 while a question box waits for its answer.
   static int GetNbPlayer();
   static int GetCurrentPlayer();
   // The prefix of the waiting room's seat lines, set by JOIN_REPLY_STATUS_TEAM.
@@ -49,8 +48,6 @@ class CEventManager {
   static int GetRefusedCount();
   // Messages in the queue.
   static int GetQueueLength();
-  // True while a move of that chain is shown.
-  static bool IsChainBusy(int chain);
 };
 
 // The seat-plate values, as the dispatcher sets them.

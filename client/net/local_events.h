@@ -10,15 +10,16 @@ enum LocalEventType {
   CAMERA_ZOOM_MINUS = 5,       // {distance}
   CAMERA_ZOOM_PLUS = 6,        // {distance}
   RELAYOUT_CONTAINERS = 7,     // -
-  MOVE_DONE = 10,              // {chain}: a server move of that chain has ended
   TOP_VIEW_ON = 8000,          // -
   TOP_VIEW_OFF = 8001,         // -
   OPEN_OPTIONS = 9005,         // -
   OPEN_RULES = 9006,           // -
+  OPEN_LEAVE_GAME = 9007,      // -
   SCREEN_CAPTURE = 12345,      // -
 };
 
-// True for the types that only the client itself may queue: camera and view events, the
-// dialogs it opens, the requests and answers it passes on to the server, the ends of its moves
-// and its screenshots. The same types coming from the server are ignored.
+// True for the types that only the client itself may queue or send: camera and view events,
+// the dialogs it opens, the requests and answers it passes on to the server, its plays, the
+// acknowledgements of its moves and its screenshots. The same types coming from the server are
+// refused.
 bool IsLocalOnlyType(int type);

@@ -21,6 +21,7 @@ SDL_Thread* receiveThread = nullptr;
 std::atomic<int> mustQuit{0};
 std::atomic<int> stopping{0};
 void (*sendWatcher)(const Message&) = nullptr;
+void (*receiveWatcher)(const Message&) = nullptr;
 
 // Whether the server answers a SCRIPT_REQUEST on a connection of its own within ProbeAnswerMs.
 // The wait is cut short, as answered, once the client disconnects.
@@ -56,6 +57,7 @@ int ReceiveLoop(void* data) {
     if (ready <= 0) break;
     Message* message = Message::Read(s);
     if (!message) break;
+    if (receiveWatcher) receiveWatcher(*message);
     CEventManager::PostFromServer(message);
   }
   if (!stopping.load()) mustQuit.store(1);
@@ -115,6 +117,7 @@ void CNetwork::SendLast(Message* message) {
 }
 
 void CNetwork::SetSendWatcher(void (*watcher)(const Message&)) { sendWatcher = watcher; }
+void CNetwork::SetReceiveWatcher(void (*watcher)(const Message&)) { receiveWatcher = watcher; }
 
 void CNetwork::GetLocalAddress(char* out) {
   if (out) std::strcpy(out, "127.0.0.1");

@@ -34,6 +34,9 @@ class CNetwork {
   // Called on the sending thread with each message about to be written (the test driver keeps
   // the last ones); null for none.
   static void SetSendWatcher(void (*watcher)(const Message& message));
+  // Called on the receive thread with each message of the server before it is queued (the test
+  // driver follows where the server puts each card); null for none. Set before StartThread.
+  static void SetReceiveWatcher(void (*watcher)(const Message& message));
   // One frame read on the calling thread; null when none could be read in time. The caller
   // owns the message. Only while the receive thread does not run.
   static Message* Receive();

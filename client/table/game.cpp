@@ -17,8 +17,6 @@
 #include "common/protocol.h"
 
 namespace {
-// The height a moved card is lifted to before it glides.
-constexpr float kLiftHeight = 60.0f;
 // The pointer ray's length for cards and for containers.
 constexpr float kCardRay = 10000.0f;
 constexpr float kContainerRay = 20000.0f;
@@ -117,21 +115,28 @@ int CGame::CreateCard(int containerId, int cardId, int group, int value, const c
 int CGame::MoveCard(int cardId, int destination, int position, int duration, int faceUp, int notifyId) {
   CContainer* to = GetContainer(destination);
   CCard* card = nullptr;
+  CContainer* source = nullptr;
   if (to)
     for (CContainer* from : containers)
-      if ((card = from->RemoveCard(cardId))) break;
+      if ((card = from->RemoveCard(cardId))) {
+        source = from;
+        break;
+      }
   if (!card) {
     AcknowledgeAtOnce();
     return -1;
   }
   if (CCard::GetHovered() == card) CCard::SetHovered(nullptr);
+  // The hint names a card to play from the hand: once a card of that hand has moved, the seat
+  // has played and the hint is spent.
+  if (CCard* hint = CCard::GetBestMove())
+    if (hint == card || source->FindCard(hint->GetId()) == hint) CCard::SetBestMove(nullptr);
   card->SetSelected(0);
   CVector3 p;
   CQuaternion q;
   to->PlacementOf(position, faceUp, p, q);
   CMoveManager::Add(new CMove(card, p.x, p.y, p.z, q.w, q.x, q.y, q.z, cardSpeed, notifyId, true));
   card->SetContainerIndex(destination);
-  if (card->GetPosition().y < kLiftHeight) card->GetPosition().y = kLiftHeight;
   card->SetFaceUp(faceUp);
   to->InsertCard(card, position);
   return 0;

@@ -41,10 +41,11 @@ class CGame {
   // INIT_CARD: the card at the end of its container. 0, or -1 when no container has that id.
   int CreateCard(int containerId, int cardId, int group, int value, const char* faceFile, const char* setName,
                  int faceUp);
-  // MOVE_CARD: the card goes to the destination at once and its move runs for the card speed
-  // (the duration is not used); the move's end acknowledges it. -1 when no container holds the
-  // card or the destination does not exist: then MOVE_END is sent at once, since the server
-  // waits for one per MOVE_CARD.
+  // MOVE_CARD: the card goes to the destination at once, so that the containers follow the
+  // server's moves in the order it sent them, and its move runs for the card speed (the
+  // duration is not used) once the earlier moves of its card and of its chain have ended; the
+  // move's end acknowledges it. -1 when no container holds the card or the destination does
+  // not exist: then MOVE_END is sent at once, since the server waits for one per MOVE_CARD.
   int MoveCard(int cardId, int destination, int position, int duration, int faceUp, int notifyId);
   // BEST_MOVE: the first card with that id in the containers, or none.
   void PointCard(int cardId);

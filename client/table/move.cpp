@@ -1,29 +1,29 @@
 #include "client/table/move.h"
 
-#include "client/net/local_events.h"
 #include "client/table/card.h"
-#include "client/table/table_outlets.h"
-#include "common/message.h"
 
 namespace {
 constexpr int kStepMs = 10;
-}
+// The height a server move lifts its card to before it glides.
+constexpr float kLiftHeight = 60.0f;
+}  // namespace
 
 CMove::CMove(CCard* card, float x, float y, float z, float qw, float qx, float qy, float qz, int durationMs,
-             int notifyId, bool serverMove)
+             int chain, bool serverMove)
     : steps(durationMs / kStepMs < 1 ? 1 : durationMs / kStepMs),
       current(steps == 1 ? 1 : 0),
       card(card),
       startOrientation(card->GetOrientation()),
       targetPosition{x, y, z},
       targetOrientation{qw, qx, qy, qz},
-      notifyId(notifyId),
+      chain(chain),
       serverMove(serverMove) {}
 
 int CMove::Step() {
   if (current == 0) {
     if (card->IsMoving()) return 1;
     card->SetMoving(1);
+    if (serverMove && card->GetPosition().y < kLiftHeight) card->GetPosition().y = kLiftHeight;
     const float f = 1.0f / static_cast<float>(steps);
     const CVector3 from = card->GetPosition();
     delta = CVector3{(targetPosition.x - from.x) * f, (targetPosition.y - from.y) * f,
@@ -42,11 +42,4 @@ int CMove::Step() {
   Slerp(&card->GetOrientation(), &startOrientation, &targetOrientation, t);
   ++current;
   return 1;
-}
-
-void CMove::Finish() {
-  if (!serverMove) return;
-  Message* done = new Message(MOVE_DONE, 0);
-  done->AddInt(notifyId);
-  Outlets().post(done);
 }

@@ -1,7 +1,8 @@
 // CMove: one animation of one card from its pose to a target pose in 10 ms steps: a straight
 // line at constant speed, the orientation slerped one step behind, an exact end pose. A move
-// waits while another move animates its card. A server move (one the server asked for) is
-// acknowledged when it ends, whatever its chain number; the containers' glides are silent.
+// waits while another move animates its card. A server move (one the server asked for) belongs
+// to the server's chain and is acknowledged when it ends, whatever its chain number; the
+// containers' glides are silent.
 #pragma once
 
 #include <cstdint>
@@ -14,15 +15,15 @@ class CMove {
  public:
   // duration in ms; steps = duration / 10, at least 1.
   CMove(CCard* card, float x, float y, float z, float qw, float qx, float qy, float qz, int durationMs,
-        int notifyId, bool serverMove);
+        int chain, bool serverMove);
 
-  // 1 while the move goes on, 0 in the step in which it has just ended.
+  // 1 while the move goes on, 0 in the step in which it has just ended. A server move of
+  // several steps lifts its card to the glide height as it begins.
   int Step();
-  // A server move's MOVE_DONE {notify id}.
-  void Finish();
 
   bool IsServerMove() const { return serverMove; }
-  int GetNotifyId() const { return notifyId; }
+  // The server's chain of a server move; 0 runs unordered with the other moves.
+  int GetChain() const { return chain; }
   CCard* GetCard() const { return card; }
 
  private:
@@ -33,6 +34,6 @@ class CMove {
   CVector3 targetPosition;
   CQuaternion targetOrientation;
   CVector3 delta{0.0f, 0.0f, 0.0f};
-  int32_t notifyId;
+  int32_t chain;
   bool serverMove;
 };

@@ -1,7 +1,9 @@
 // CMoveManager: the one process-wide list that runs every card move in fixed 10 ms steps,
-// catching up after a slow frame, plays the pick-up and landing sounds, and posts MOVE_END and
-// MOVE_DONE {chain} when a server move ends. Main thread only; the list is guarded by a mutex
-// in Add and Update, and Update posts its events while holding it.
+// catching up after a slow frame, plays the pick-up and landing sounds, and sends MOVE_END to
+// the server when a server move ends. The moves of one card run in the order they were added,
+// the server moves of one chain one after another, those of different chains side by side.
+// Main thread only; the list is guarded by a mutex in Add and Update, and Update sends while
+// holding it.
 #pragma once
 
 #include <cstdint>
@@ -18,7 +20,7 @@ class CMoveManager {
   static int Update();
   // The number of moves in the list, waiting ones included.
   static int IsBusy();
-  // Deletes every move, posting nothing.
+  // Deletes every move, sending nothing.
   static void Clear();
   // Clear, then destroys the mutex.
   static void Release();

@@ -25,12 +25,13 @@ struct Plate {
   int minimumPlayers, maximumPlayers;
 };
 
-// In drawing order.
+// In drawing order. East's and West's plates stand a card's width outside their hands, whose
+// fans would cover them at the hands' points.
 constexpr Plate kPlates[] = {
     {2, kNorth, 200.0f, 125.0f, 0, 1 << 30},
     {0, kSouth, 200.0f, -475.0f, 0, 1 << 30},
-    {3, kEast, -100.0f, -175.0f, 4, 4},
-    {1, kWest, 500.0f, -175.0f, 3, 1 << 30},
+    {3, kEast, -160.0f, -175.0f, 4, 4},
+    {1, kWest, 560.0f, -175.0f, 3, 1 << 30},
 };
 
 struct PlateState {

@@ -25,6 +25,9 @@ class CDialog {
 
   CDialog(int id, const char* title, int style, int x, int y, int width, int height);
   virtual ~CDialog();
+  // Escape on this dialog: the in-game menu and the message boxes close as their button closes
+  // them; true when it did. The other dialogs ignore it.
+  virtual bool CloseOnEscape() { return false; }
   CDialog(const CDialog&) = delete;
   CDialog& operator=(const CDialog&) = delete;
 

@@ -59,10 +59,17 @@ void GameDialogBox::Answer(int answer) {
   PostDialogResult(answer, serial);
 }
 
+void GameDialogBox::FitToContents() {
+  const int last = buttons.empty() ? nextY + kLineHeight : nextY + kButtonHeight;
+  height = last + kBottomMargin;
+  y = kTop;
+}
+
 GameDialogBox* BuildQuestionBox(const DialogBoxContent& content, int serial) {
   auto* box = new GameDialogBox(0, content.title.c_str(), serial);
   box->expectsAnswer = content.answerExpected;
   for (const std::string& text : content.texts) box->AddText(text.c_str());
   for (const std::string& option : content.options) box->AddOption(option.c_str());
+  box->FitToContents();
   return box;
 }

@@ -4,6 +4,7 @@
 #include "client/client.h"
 #include "client/net/event_manager.h"
 #include "client/text_table.h"
+#include "client/ui/main_menu.h"
 #include "client/ui/option_dialogs.h"
 #include "client/ui/rules_dialog.h"
 #include "client/ui/toolkit.h"
@@ -22,11 +23,39 @@ void CAideButton::OnClick() {
   if (CClient* client = GetDialogClient()) client->PushDialog(new CRulesDialog(GetText(17), client->GetGameName()));
 }
 
-void CEndGameButton::OnClick() {
+namespace {
+// Every dialog closes and the game ends in the queue's next step.
+void EndTheGame() {
   CClient* client = GetDialogClient();
   if (!client) return;
   client->KillAllDialogs();
   CEventManager::Post(new Message(END_GAME, 0));
+}
+}  // namespace
+
+void CEndGameButton::OnClick() { EndTheGame(); }
+
+void CLeaveYesButton::OnClick() {
+  PlayClickSound();
+  EndTheGame();
+}
+
+CLeaveGameDialog::CLeaveGameDialog(const char* title) : CDialog(1, title, DIALOG_MENU, 0, 0, 300, 150) {
+  AddComponent(new CLeaveYesButton(GetText(21)));
+  AddComponent(new CNobutton(GetText(22)));
+  AddComponent(new CTextlabel(GetText(26)));
+}
+
+bool CLeaveGameDialog::CloseOnEscape() {
+  CClient* client = GetDialogClient();
+  if (client) client->PopDialog();
+  return client != nullptr;
+}
+
+bool CGameMenuDialog::CloseOnEscape() {
+  CClient* client = GetDialogClient();
+  if (client) client->KillAllDialogs();
+  return client != nullptr;
 }
 
 CGameMenuDialog::CGameMenuDialog(const char* title) : CDialog(1, title, DIALOG_MENU, 0, 0, 200, 320) {

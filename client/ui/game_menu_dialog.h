@@ -1,5 +1,5 @@
 // The in-game menu: back to the table, the settings, the rules of the running game, and the end
-// of the game.
+// of the game; and the box that asks before the corner's leave button ends the game.
 #pragma once
 
 #include "client/ui/button.h"
@@ -30,7 +30,24 @@ class CEndGameButton : public CButton {
   void OnClick() override;
 };
 
+// Yes in the leave box: as End game.
+class CLeaveYesButton : public CButton {
+ public:
+  explicit CLeaveYesButton(const char* text) : CButton(3, text, 25, 95, 100, 30, 1) {}
+  void OnClick() override;
+};
+
+// "Leave this game?" with Yes and No, No going back to the table.
+class CLeaveGameDialog : public CDialog {
+ public:
+  explicit CLeaveGameDialog(const char* title);
+  // As No.
+  bool CloseOnEscape() override;
+};
+
 class CGameMenuDialog : public CDialog {
  public:
   explicit CGameMenuDialog(const char* title);
+  // As Continue.
+  bool CloseOnEscape() override;
 };

@@ -12,7 +12,7 @@
 // Latin-1, as every text the client shows.
 const char* const kCreditsText =
     "Pelmora v 1.1\n\nBelote et tarot en 3D\ncontre l'ordinateur\n\nR\xe8gles, images, sons\net musique : "
-    "l'\xe9quipe Pelmora\n\nPolice DejaVu Sans\nSDL, SDL_ttf, SDL_mixer\nMesa, zlib, libpng";
+    "l'\xe9quipe Pelmora\n\nPolice DejaVu Sans\nSDL, SDL_ttf, SDL_mixer\nMesa";
 const char* const kConnectionErrorText = "Impossible de se connecter\nau serveur";
 const char* const kConnectionErrorTitle = "Erreur";
 
@@ -39,7 +39,7 @@ void CExitButton::OnClick() {
   if (CClient* client = GetDialogClient()) client->PushDialog(new CExitdialog(GetText(20)));
 }
 
-CMaindialog::CMaindialog(const char* title) : CDialog(1, title, DIALOG_MENU, 0, 0, 300, 320) {
+CMaindialog::CMaindialog(const char* title) : CDialog(1, title, DIALOG_MENU, 0, 0, 300, 270) {
   AddComponent(new CNewButton(GetText(37)));
   AddComponent(new CSettingsButton(GetText(6)));
   AddComponent(new CAboutButton(GetText(39)));
@@ -61,6 +61,12 @@ CExitdialog::CExitdialog(const char* title) : CDialog(1, title, DIALOG_MENU, 0, 
 }
 
 void COkbutton::OnClick() { PopWithClick(); }
+
+bool CMsgdialog::CloseOnEscape() {
+  CClient* client = GetDialogClient();
+  if (client) client->PopDialog();
+  return client != nullptr;
+}
 
 CMsgdialog::CMsgdialog(const char* text, const char* title, int width_, int height_)
     : CDialog(1, title, DIALOG_MENU, 0, 0, width_, height_) {

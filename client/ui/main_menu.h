@@ -14,19 +14,19 @@ class CNewButton : public CButton {
 
 class CSettingsButton : public CButton {
  public:
-  explicit CSettingsButton(const char* text) : CButton(5, text, 25, 150, 250, 30, 1) {}
+  explicit CSettingsButton(const char* text) : CButton(5, text, 25, 100, 250, 30, 1) {}
   void OnClick() override;
 };
 
 class CAboutButton : public CButton {
  public:
-  explicit CAboutButton(const char* text) : CButton(6, text, 25, 200, 250, 30, 1) {}
+  explicit CAboutButton(const char* text) : CButton(6, text, 25, 150, 250, 30, 1) {}
   void OnClick() override;
 };
 
 class CExitButton : public CButton {
  public:
-  explicit CExitButton(const char* text) : CButton(7, text, 25, 250, 250, 30, 1) {}
+  explicit CExitButton(const char* text) : CButton(7, text, 25, 200, 250, 30, 1) {}
   void OnClick() override;
 };
 
@@ -72,6 +72,8 @@ class COkbutton : public CButton {
 class CMsgdialog : public CDialog {
  public:
   CMsgdialog(const char* text, const char* title, int width, int height);
+  // As OK.
+  bool CloseOnEscape() override;
 };
 
 // The About box's text: the program's own, lines short enough for the 300-unit label.

@@ -42,7 +42,7 @@ void AddSettingRows(CDialog* d, bool withResolution) {
   AddCaption(d, 42, 104);
   AddCaption(d, 43, 154);
   AddCaption(d, 44, 204);
-  AddCaption(d, 7, 254);
+  AddCaption(d, 8, 254);
   if (withResolution) d->AddComponent(new COptionResolution());
   d->AddComponent(new Sound());
   d->AddComponent(new Music());

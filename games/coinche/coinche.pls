@@ -115,6 +115,7 @@ int trickPts=0;
 int beloteTeam=2;
 int beloteSeat=4;
 int beloteShown=0;
+int refusalShown=0;
 int pts[2]={0,0};
 int tricksOf[2]={0,0};
 int ann[2]={0,0};
@@ -161,6 +162,7 @@ if (s==3)
 {
 createText(1,20,20,"@{deals.west}");
 }
+createText(3,20,50," ");
 }
 void showPass(int s)
 {

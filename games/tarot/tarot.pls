@@ -122,6 +122,7 @@ AddDialogBoxOption(1,"@{bid.guard_against}");
 CreateDialogBox(2,"@{discard.title}");
 AddDialogBoxText(2,"@{discard.question}");
 AddDialogBoxOption(2,"@{discard.confirm}");
+AddDialogBoxOption(2,"@{discard.takeBack}");
 CreateDialogBox(3,"@{handful.title}");
 AddDialogBoxText(3,"@{handful.question}");
 AddDialogBoxOption(3,"@{handful.yes}");
@@ -136,6 +137,7 @@ programAction
 # Phases: 2 bidding, 5 discard, 1 trick play, 9 waiting for the score box.
 # Action modes: 2 bidding, 1 play with hints, 10 clicks ignored.
 # variable1 tells the computer player what to choose: 5 a discard, 1 a card.
+int refusalShown=0;
 int first=1;
 int dealer=0;
 int phase=0;
@@ -454,6 +456,7 @@ for (k=0;k<4;k++) initPlayerScore(k);
 setMaxScore(4);
 createText(1,10,10," ");
 createText(2,10,40," ");
+createText(3,10,70," ");
 mix(0);
 }
 void gather()
@@ -630,6 +633,12 @@ if (isCardSelected(h,k)==1) discardAt(h,k);
 startPlay();
 return;
 }
+@# Take back: the six chosen cards stay in the hand, none of them chosen any more.
+if (ruleAction.dialogAnswer==2)
+{
+ruleAction.dialogOn=0;
+unSelectAllCard(ruleAction.player,h);
+}
 return;
 }
 if (ruleAction.container!=h)
@@ -779,10 +788,37 @@ return;
 }
 endDeal();
 }
+@# Why the card at p of h may not go to the trick, on the third line of texts: the rule of the
+@# official text that it breaks.
+void tellRefusal(int h, int p)
+{
+int g;
+g=getCardGroup(h,p);
+refusalShown=1;
+if (g!=leadG)
+{
+if (getNbCardGroup(h,leadG)>0)
+{
+setText(3,"@{refused.follow}");
+return;
+}
+}
+if (g!=5)
+{
+setText(3,"@{refused.trump}");
+return;
+}
+setText(3,"@{refused.overtrump}");
+}
 void playAt(int s, int h, int p)
 {
 int g;
 int v;
+if (refusalShown==1)
+{
+setText(3," ");
+refusalShown=0;
+}
 g=getCardGroup(h,p);
 v=getCardValue(h,p);
 moveCard(h,p,p,7,0,1);
@@ -882,7 +918,10 @@ p=ruleAction.card;
 if (p<0)
 return;
 if (legalAt(h,p)==0)
+{
+tellRefusal(h,p);
 return;
+}
 playAt(s,h,p);
 }
 void afterScore()

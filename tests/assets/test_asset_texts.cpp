@@ -61,9 +61,9 @@ struct Use {
   int width;
 };
 const Use kUses[] = {
-    {0, 300},  {3, 100},  {5, 100},  {6, 100},  {7, 100},  {9, 400},  {10, 100}, {11, 100},
+    {0, 300},  {3, 100},  {5, 100},  {6, 100},  {7, 100},  {8, 100},  {9, 400},  {10, 100}, {11, 100},
     {12, 300}, {13, 300}, {14, 300}, {15, 300}, {16, 300}, {17, 600}, {18, 100}, {20, 300},
-    {21, 100}, {22, 100}, {23, 300}, {24, 200}, {25, 100}, {35, 400}, {36, 150}, {37, 250},
+    {21, 100}, {22, 100}, {23, 300}, {24, 200}, {25, 100}, {26, 300}, {35, 400}, {36, 150}, {37, 250},
     {39, 250}, {40, 800}, {41, 100}, {42, 100}, {43, 100}, {44, 100}, {45, 100}, {46, 100},
     {47, 100}, {48, 100}, {49, 100}, {50, 100}, {51, 100}, {52, 100}, {53, 100}, {54, 100},
     {55, 100}, {60, 300}, {61, 300}, {62, 300},
@@ -79,7 +79,9 @@ TEST(TextTable, BothLanguagesHoldEveryIdTheClientUses) {
     EXPECT_TRUE(EncodeTextTable(table, &file)) << language;
   }
   EXPECT_EQ(TextTable("fr")[11], "R\xc3\xa8gles");
-  EXPECT_EQ(TextTable("en")[7], "Help") << "text 7 is both the Rules button and the best-move caption";
+  EXPECT_EQ(TextTable("en")[7], "Help");  // the rules
+  EXPECT_EQ(TextTable("en")[8], "Hint");  // the computer's best card pointed at
+  EXPECT_EQ(TextTable("fr")[8], "Conseil");
 }
 
 TEST(TextTable, EveryTextFitsItsWidgetAtFifteenPoints) {

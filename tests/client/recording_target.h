@@ -76,6 +76,11 @@ class RecordingTarget : public CDispatchTarget {
   void SetTopView(int on) override { Record("SetTopView", on); }
   void Screenshot(const char* prefix) override { Record("Screenshot", prefix); }
   int GetCurrentDialogId() override { return currentDialogId; }
+  bool EscapeCurrentDialog() override {
+    if (currentDialogId < 0) return false;
+    Record("EscapeCurrentDialog");
+    return true;
+  }
   int GetGameDialogSerial() override { return boxSerial; }
   void OpenQuestionBox(const DialogBoxContent& box, int serial) override {
     lastBox = box;
@@ -100,6 +105,7 @@ class RecordingTarget : public CDispatchTarget {
   void PushGameMenu() override { Record("PushGameMenu"); }
   void PushGameOptions() override { Record("PushGameOptions"); }
   void PushRules() override { Record("PushRules"); }
+  void PushLeaveGame() override { Record("PushLeaveGame"); }
   void ClearWaitingRoom() override { Record("ClearWaitingRoom"); }
   void AddWaitingRoomLine(const char* line) override { Record("AddWaitingRoomLine", line); }
   bool IsLobbyRefreshOn() override { return lobbyRefresh; }

@@ -63,15 +63,12 @@ TEST_F(RealServer, AGameOfBeloteReachesTheTableThroughTheQueue) {
   CNetwork::StartThread();
 
   // Frames until the server asks seat 0 a question; the moves end at once, as a move manager
-  // would end them, each with its MOVE_END and MOVE_DONE.
+  // would end them, each with its MOVE_END.
   std::vector<std::string> all;
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (target.boxSerial == 0 && std::chrono::steady_clock::now() < end && !CNetwork::MustQuit()) {
     ASSERT_EQ(Frame(1000), 1);
-    for (int chain : target.runningMoves) {
-      CEventManager::Post(Make(MOVE_END));
-      CEventManager::Post(Make(MOVE_DONE, {std::to_string(chain)}));
-    }
+    for (size_t i = 0; i < target.runningMoves.size(); ++i) CNetwork::Send(Make(MOVE_END));
     target.runningMoves.clear();
     all.insert(all.end(), target.calls.begin(), target.calls.end());
     target.calls.clear();

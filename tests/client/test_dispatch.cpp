@@ -76,6 +76,7 @@ TEST_F(Dispatch, EachTypeCallsTheClientWithItsParameters) {
       {true, PLAYER_JOINED, {"1"}, ""},  // the lobby refresh flag is off
       {true, CURRENT_PLAYER, {"2"}, ""},
       {false, OPEN_OPTIONS, {}, "PushGameOptions"},
+      {false, OPEN_LEAVE_GAME, {}, "PushLeaveGame"},
       {false, OPEN_RULES, {}, "PushRules"},
       {true, JOIN_REPLY_STATUS_BEGIN, {}, ""},  // the waiting room is not current
       {true, 4242, {"1"}, ""},
@@ -86,10 +87,12 @@ TEST_F(Dispatch, EachTypeCallsTheClientWithItsParameters) {
 
 TEST_F(Dispatch, TheDialogsOpenOnlyInARunningGameWithoutAQuestionBox) {
   target.boxSerial = 3;
-  for (int type : {int(QUIT), int(OPEN_OPTIONS), int(OPEN_RULES)}) EXPECT_EQ(Apply(false, type, {}), "") << type;
+  for (int type : {int(QUIT), int(OPEN_OPTIONS), int(OPEN_RULES), int(OPEN_LEAVE_GAME)})
+    EXPECT_EQ(Apply(false, type, {}), "") << type;
   target.boxSerial = 0;
   target.gameRunning = false;
-  for (int type : {int(QUIT), int(OPEN_OPTIONS), int(OPEN_RULES)}) EXPECT_EQ(Apply(false, type, {}), "") << type;
+  for (int type : {int(QUIT), int(OPEN_OPTIONS), int(OPEN_RULES), int(OPEN_LEAVE_GAME)})
+    EXPECT_EQ(Apply(false, type, {}), "") << type;
   EXPECT_EQ(Apply(true, BEST_MOVE, {"1"}), "");
   target.containers = 1;
   EXPECT_EQ(Apply(true, FLIP_SELECTION, {"0", "0", "1"}), "");
@@ -109,6 +112,37 @@ TEST_F(Dispatch, SeatPlatesFollowStartReplyAndCurrentPlayer) {
     EXPECT_EQ(CEventManager::GetNbPlayer(), c.players);
     EXPECT_EQ(CEventManager::GetCurrentPlayer(), c.plate) << c.players << " players, seat " << c.seat;
   }
+}
+
+// The server may leave its current player on the dealer while it asks seat 0 to bid: the ring
+// is on seat 0 while a box waits for its answer, and on the server's current player again once
+// it is answered or another box takes its place.
+TEST_F(Dispatch, TheRingIsOnSeatZeroWhileABoxWaitsForItsAnswer) {
+  LoopbackPeer server;  // the answer goes there
+  ASSERT_TRUE(server.ConnectClient());
+  Apply(true, START_REPLY, {"4"});
+  Apply(true, CURRENT_PLAYER, {"3"});
+  struct Step {
+    bool remote;
+    int type;
+    std::vector<std::string> params;
+    int plate;
+    const char* why;
+  };
+  const Step steps[] = {
+      {true, DIALOG_BOX, {"1", "Premier tour", "0", "2", "Prendre", "Passer"}, 0, "asked"},
+      {true, CURRENT_PLAYER, {"1"}, 0, "still asked"},
+      {false, DIALOG_RESULT, {"2", "1"}, 1, "answered: the server's current player"},
+      {true, DIALOG_BOX, {"0", "Annonce", "1", "1", "Tierce", "Ok"}, 1, "a box that waits for no answer"},
+      {true, DIALOG_BOX, {"1", "Premier tour", "0", "2", "Prendre", "Passer"}, 0, "asked again"},
+      {true, SCORE_BOX, {"1", "S", "t", "0", "0", "0"}, 1, "a score table in its place"},
+  };
+  for (const Step& step : steps) {
+    Apply(step.remote, step.type, step.params);
+    EXPECT_EQ(CEventManager::GetCurrentPlayer(), step.plate) << step.why;
+  }
+  EXPECT_EQ(server.Next(), "5005|2");
+  EXPECT_FALSE(CNetwork::MustQuit());
 }
 
 TEST_F(Dispatch, TheWaitingRoomGetsItsLinesOnlyWhileItIsCurrent) {
@@ -136,17 +170,12 @@ TEST_F(Dispatch, ScreenCapturesNameTheCapturesFolderWithARunningCounter) {
 TEST_F(Dispatch, TheServerCannotSendTheClientsOwnEvents) {
   target.containers = 1;
   const int localOnly[] = {CAMERA_YAW_MINUS, CAMERA_YAW_PLUS, CAMERA_PITCH_MINUS, CAMERA_PITCH_PLUS,
-                           CAMERA_ZOOM_MINUS, CAMERA_ZOOM_PLUS, RELAYOUT_CONTAINERS, MOVE_DONE,
-                           SCRIPT_REQUEST, CREATE_REQUEST, JOIN_REQUEST, ACTION, MOVE_END, QUIT,
-                           DIALOG_RESULT, TOP_VIEW_ON, TOP_VIEW_OFF, OPEN_OPTIONS, OPEN_RULES,
-                           SCREEN_CAPTURE};
-  // A busy chain the server must not free with a MOVE_DONE of its own.
-  CEventManager::PostFromServer(Make(MOVE_CARD, {"1", "0", "0", "300", "1", "9"}));
-  Frame(11);
+                           CAMERA_ZOOM_MINUS, CAMERA_ZOOM_PLUS, RELAYOUT_CONTAINERS, SCRIPT_REQUEST,
+                           CREATE_REQUEST, JOIN_REQUEST, ACTION, MOVE_END, QUIT, DIALOG_RESULT, TOP_VIEW_ON,
+                           TOP_VIEW_OFF, OPEN_OPTIONS, OPEN_RULES, OPEN_LEAVE_GAME, SCREEN_CAPTURE};
   target.boxSerial = 5;
   for (int type : localOnly) EXPECT_EQ(Apply(true, type, {"9", "5"}), "") << type;
   EXPECT_EQ(CEventManager::GetRefusedCount(), static_cast<int>(std::size(localOnly)));
-  EXPECT_TRUE(CEventManager::IsChainBusy(9));
   EXPECT_EQ(target.boxSerial, 5);
   // END_GAME is taken from both.
   target.calls.clear();
@@ -207,7 +236,6 @@ TEST_F(Dispatch, HostileCountsAndIndexesAreClampedOrRefused) {
     if (c.refused) ++refused;
     EXPECT_EQ(CEventManager::GetRefusedCount(), refused) << c.type;
   }
-  EXPECT_FALSE(CEventManager::IsChainBusy(3));  // the move that did not start keeps no chain
 }
 
 TEST_F(Dispatch, ScoreTablesArriveWhole) {

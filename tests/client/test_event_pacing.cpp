@@ -1,5 +1,5 @@
-// The event manager's pace: 10 ms steps with catch-up, at most one message finished per step,
-// and card moves that wait for their chain while later messages pass them.
+// The event manager's pace: 10 ms steps with catch-up, at most one message applied per step, in
+// the order of their posting, card moves of every chain included.
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -16,7 +16,6 @@ void PostMove(int card, int chain) {
   CEventManager::PostFromServer(Make(MOVE_CARD, {std::to_string(card), "0", "0", "300", "1", std::to_string(chain)}));
 }
 
-void PostMoveDone(int chain) { CEventManager::Post(Make(MOVE_DONE, {std::to_string(chain)})); }
 }  // namespace
 
 using EventPacing = EventManagerTest;
@@ -50,58 +49,26 @@ TEST_F(EventPacing, StepsOfTenMillisecondsWithCatchUp) {
   EXPECT_EQ(target.calls.back(), "AddTableText 19 0 0 t");  // in posting order
 }
 
-TEST_F(EventPacing, AMoveWaitsForItsChainWhileLaterMessagesPassIt) {
+// The card moves of every chain reach the table in the order the server sent them, one a step,
+// like any other message (the move manager shows each chain's moves one after another): the
+// table's containers are the server's, move for move.
+TEST_F(EventPacing, MovesOfEveryChainReachTheTableInTheServersOrder) {
   target.containers = 1;
-  PostMove(1, 5);
-  PostMove(2, 5);
+  PostMove(1, 53);
+  PostMove(2, 53);
   PostText(9);
-  EXPECT_EQ(Frame(11), 1);
-  EXPECT_EQ(target.Take(), "MoveCard 1 0 0 300 1 5");
-  EXPECT_TRUE(CEventManager::IsChainBusy(5));
-  EXPECT_EQ(Frame(11), 1);
-  EXPECT_EQ(target.Take(), "AddTableText 9 0 0 t");  // passed the waiting move
-  EXPECT_EQ(Frame(500), 1);
-  EXPECT_EQ(target.Take(), "");  // every queued message waits: nothing is removed
-  EXPECT_EQ(CEventManager::GetQueueLength(), 1);
-
-  PostMoveDone(5);  // the first move has ended
-  EXPECT_EQ(Frame(11), 1);
-  EXPECT_FALSE(CEventManager::IsChainBusy(5));
-  EXPECT_EQ(target.Take(), "");  // that step applied the MOVE_DONE behind the waiting move
-  EXPECT_EQ(Frame(11), 1);
-  EXPECT_EQ(target.Take(), "MoveCard 2 0 0 300 1 5");
-}
-
-TEST_F(EventPacing, ChainsRunSideBySideAndShareEntriesOnlyModuloTheTable) {
-  target.containers = 1;
-  struct Case {
-    int first, second;
-    bool serialised;
-    const char* why;
-  };
-  const Case cases[] = {
-      {3, 4, false, "two chains run side by side"},
-      {1, 1025, true, "1025 maps onto the entry of 1"},
-      {65535, 1023, true, "65535 = 63 x 1024 + 1023"},
-      {-1, 1023, true, "a negative chain maps into the table too"},
-      {0, 0, false, "chain 0 is never marked busy"},
-  };
-  for (const Case& c : cases) {
-    CEventManager::Clear();
-    target.calls.clear();
-    PostMove(1, c.first);
-    PostMove(2, c.second);
-    Frame(11);
-    Frame(11);
-    EXPECT_EQ(target.calls.size(), c.serialised ? 1u : 2u) << c.why;
-    PostMoveDone(c.first);
-    Frame(11);
-    Frame(11);
-    EXPECT_EQ(target.calls.size(), 2u) << c.why << ": the MOVE_DONE of the first frees the second";
+  PostMove(1, 2);
+  PostMove(3, 0);
+  const char* const expected[] = {"MoveCard 1 0 0 300 1 53", "MoveCard 2 0 0 300 1 53", "AddTableText 9 0 0 t",
+                                  "MoveCard 1 0 0 300 1 2", "MoveCard 3 0 0 300 1 0"};
+  for (const char* call : expected) {
+    EXPECT_EQ(Frame(11), 1);
+    EXPECT_EQ(target.Take(), call);
   }
+  EXPECT_EQ(CEventManager::GetQueueLength(), 0);
 }
 
-TEST_F(EventPacing, AMoveThatDoesNotStartFreesItsChainAtOnce) {
+TEST_F(EventPacing, AMoveThatDoesNotStartHoldsNothingBack) {
   target.containers = 1;
   target.moveResult = -1;  // no such card
   PostMove(1, 8);
@@ -109,18 +76,18 @@ TEST_F(EventPacing, AMoveThatDoesNotStartFreesItsChainAtOnce) {
   Frame(11);
   Frame(11);
   EXPECT_EQ(target.Take(), "MoveCard 1 0 0 300 1 8; MoveCard 2 0 0 300 1 8");
-  EXPECT_FALSE(CEventManager::IsChainBusy(8));
 }
 
-TEST_F(EventPacing, ClearEmptiesTheQueueAndTheBusyTable) {
+TEST_F(EventPacing, ClearEmptiesTheQueue) {
   target.containers = 1;
   PostMove(1, 6);
   PostMove(2, 6);
+  PostText(1);
   Frame(11);
-  ASSERT_TRUE(CEventManager::IsChainBusy(6));
   CEventManager::Clear();
-  EXPECT_FALSE(CEventManager::IsChainBusy(6));
   EXPECT_EQ(CEventManager::GetQueueLength(), 0);
+  Frame(100);
+  EXPECT_EQ(target.Take(), "MoveCard 1 0 0 300 1 6");
 }
 
 TEST_F(EventPacing, PostsFromAnotherThreadArriveWhole) {

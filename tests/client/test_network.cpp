@@ -48,8 +48,6 @@ TEST_F(Network, LocalRequestsAndAnswersGoToTheServer) {
       {SCRIPT_REQUEST, {}, "100"},
       {CREATE_REQUEST, {"belote", "Joueur"}, "300|belote|Joueur"},
       {JOIN_REQUEST, {"5", "1", "Joueur"}, "405|5|1|Joueur"},
-      {ACTION, {"2", "3", "17"}, "500|2|3|17"},
-      {MOVE_END, {}, "503"},
       {DIALOG_RESULT, {"2", "4"}, "5005|2"},  // the box in the slot answers once
   };
   for (const Row& r : rows) {
@@ -220,7 +218,7 @@ TEST_F(Network, HostileFramesFromTheServerAreRefusedWhole) {
       ::Frame("450|2|0|0"),
       ::Frame("507|4|99|0|0|0"),
       ::Frame("12345|0"),  // a screenshot asked by the server
-      ::Frame("10|1|0"),
+      ::Frame("503|0"),  // an acknowledgement, which only the client sends
       ::Frame("6000|4|1|2|3|" + std::string(3000, 't')),  // a long text is kept whole
   };
   for (const std::string& f : frames) peer.SendRaw(f);

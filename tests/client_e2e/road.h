@@ -23,12 +23,11 @@ inline int CountSent(const Snapshot& s, int type) {
   return counts ? counts->Int(std::to_string(type), 0) : 0;
 }
 
-// The last messages the client sent that are not move acknowledgements, oldest first.
+// The last messages the client sent, oldest first (the driver keeps no move acknowledgement).
 inline std::vector<std::string> Sent(const Snapshot& s) {
   std::vector<std::string> out;
   for (const SnapshotLine& l : s.lines)
-    if (l.keyword == "sent" && !l.values.empty() && l.values.begin()->first != "\"503\"")
-      out.push_back(l.values.begin()->first);
+    if (l.keyword == "sent" && !l.values.empty()) out.push_back(l.values.begin()->first);
   return out;
 }
 
@@ -87,10 +86,12 @@ inline std::string WidgetText(const Snapshot& s, const std::string& className, c
   return w ? w->Get("text") : "";
 }
 
-// The button of the question box that reads the text; null when none does.
+// The button of the question box or score table that reads the text; null when none does.
 inline const SnapshotLine* BoxButton(const Snapshot& s, const std::string& text) {
-  for (const SnapshotLine* w : s.All("widget", "in", "box"))
-    if (w->Get("class") == "GameDialogButton" && w->Get("text") == text) return w;
+  for (const SnapshotLine* w : s.All("widget", "in", "box")) {
+    const std::string kind = w->Get("class");
+    if ((kind == "GameDialogButton" || kind == "ScoreDialogButton") && w->Get("text") == text) return w;
+  }
   return nullptr;
 }
 
@@ -195,6 +196,31 @@ class Road : public testing::Test {
       return false;
     advised_ = -1;
     return true;
+  }
+
+  // Clicks a card of seat 0's hand that the rules may refuse, seat 0 being to play: true when
+  // the server took it (it left the hand; the advice is spent then), false when it stayed and
+  // the refusal's line (the table text `refusalText`) told why, in `why`. A failure when neither
+  // came.
+  bool TryCard(int id, int refusalText, std::string* why) {
+    std::string from;
+    if (!run.ClickCard(id, &from)) return ADD_FAILURE() << "the picking finds card " << id << " nowhere", false;
+    const std::string key = std::to_string(id), text = std::to_string(refusalText);
+    const auto told = [&](const Snapshot& t) {
+      const SnapshotLine* line = t.Find("text", "id", text);
+      return line && line->Get("text") != " " && !line->Get("text").empty();
+    };
+    const bool settled = run.WaitFor([&](const Snapshot& t) {
+      const SnapshotLine* card = t.Find("card", "id", key);
+      return told(t) || (card && card->Get("container") != from);
+    }, std::chrono::seconds(5));
+    if (!settled) return ADD_FAILURE() << "card " << id << " neither played nor refused: " << run.Last().text, false;
+    if (!told(run.Last())) {
+      advised_ = -1;
+      return true;
+    }
+    *why = run.Last().Find("text", "id", text)->Get("text");
+    return false;
   }
 
   // The client's screenshot of what it shows now, kept in the build folder at the run's end.

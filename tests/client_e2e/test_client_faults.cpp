@@ -135,7 +135,8 @@ TEST_F(ClientFaults, AFrozenServerIsToldAsLost) {
 TEST_F(ClientFaults, ATenMegabyteLineInConfigIni) {
   run.AddConfigLines("Width=" + std::string(size_t{10} << 20, '9') + "\r\n");
   if (!StartToMainMenu("fr")) return;
-  const SnapshotLine* settings = run.Snap().Find("settings");
+  const Snapshot now = run.Snap();  // the line below points into it
+  const SnapshotLine* settings = now.Find("settings");
   ASSERT_NE(settings, nullptr);
   EXPECT_EQ(settings->Int("Width"), 800);
   EXPECT_EQ(settings->Int("Height"), 768);

@@ -58,10 +58,10 @@ TEST(IntroTiming, ClicksDuringTheIntroChangeNothing) {
   ASSERT_EQ(before.Phase(), "logo");
   // Presses and releases of every button, and a wheel turn, where the main menu's New game
   // button will be (its middle at 1024 x 768); the pointer moved there for real.
-  ASSERT_TRUE(run.Ok("warp 512 262"));
+  ASSERT_TRUE(run.Ok("warp 512 294"));
   for (int button : {1, 3, 4, 5, 1}) {
-    ASSERT_TRUE(run.Ok("button down " + std::to_string(button) + " 512 262"));
-    ASSERT_TRUE(run.Ok("button up " + std::to_string(button) + " 512 262"));
+    ASSERT_TRUE(run.Ok("button down " + std::to_string(button) + " 512 294"));
+    ASSERT_TRUE(run.Ok("button up " + std::to_string(button) + " 512 294"));
   }
   ASSERT_TRUE(run.Ok("wait 5"));
   const Snapshot after = run.Snap();
@@ -83,8 +83,8 @@ TEST(IntroTiming, ClicksDuringTheIntroChangeNothing) {
   EXPECT_EQ(menu.DialogClass(), "CMaindialog") << menu.text;
   const SnapshotLine* newGame = menu.Widget("CNewButton");
   ASSERT_TRUE(newGame) << menu.text;
-  EXPECT_TRUE(newGame->Int("x") < 512 && 512 < newGame->Int("x") + newGame->Int("w") && newGame->Int("y") < 262 &&
-              262 < newGame->Int("y") + newGame->Int("h"))
+  EXPECT_TRUE(newGame->Int("x") < 512 && 512 < newGame->Int("x") + newGame->Int("w") && newGame->Int("y") < 294 &&
+              294 < newGame->Int("y") + newGame->Int("h"))
       << "the clicks were not over New game\n" << menu.text;
   EXPECT_EQ(menu.Find("dialog")->Int("depth"), 0) << menu.text;
   EXPECT_EQ(menu.Find("box")->Get("id"), "") << menu.text;

@@ -2,7 +2,7 @@
 // as a player's settings ask by default, against the server it starts: the main menu, New
 // game with tarot chosen in its list, the rules of tarot read, Launch, the bidding box answered
 // so that seat 0 takes, the chien shown and taken into the hand, the discard made by clicking
-// six cards the rules accept and confirmed in its box, the cards the computer would play
+// six cards the rules accept, taken back once from its box and made again, then confirmed, the cards the computer would play
 // clicked when seat 0 is to play, the score table and its Ok, the in-game menu's End game back
 // to the main menu, then Exit and Yes; the screen size is changed in full screen before the
 // game. The interface texts are checked against the English text table, the boxes'
@@ -110,7 +110,7 @@ TEST_F(TarotDeal, AnEnglishDealWithTheChienAndTheDiscard) {
   EXPECT_EQ(run.Last().Find("game")->Int("containers"), 11);
 
   std::set<int> chien, discard;
-  bool took = false, bidAsked = false, discardConfirmed = false, tableSeen = false;
+  bool took = false, bidAsked = false, discardConfirmed = false, tookBack = false, tableSeen = false;
   int answers = 0, cards = 0, discardClicks = 0;
   int lastSerial = 0;
   const auto end = Clock::now() + std::chrono::seconds(70);
@@ -141,12 +141,28 @@ TEST_F(TarotDeal, AnEnglishDealWithTheChienAndTheDiscard) {
         took = answer != "Pass";
       } else if (title == "Discard") {
         EXPECT_EQ(BoxLabels(s, "GameDialogLabel"), std::vector<std::string>{"Discard these six cards?"});
-        EXPECT_EQ(buttons, std::vector<std::string>{"Confirm"});
+        EXPECT_EQ(buttons, (std::vector<std::string>{"Confirm", "Take back"}));
+        discard.clear();
         for (const SnapshotLine* c : CardsIn(s, kHand))
           if (c->Int("selected") == 1) discard.insert(c->Int("id"));
         EXPECT_EQ(discard.size(), 6u) << s.text;
-        answer = "Confirm";
-        discardConfirmed = true;
+        // The first choice is taken back, the second confirmed. The box leaves the hand in
+        // sight, its 24 cards and the six chosen raised.
+        if (!tookBack) ExpectPanel(Shoot(), s, "box");
+        answer = tookBack ? "Confirm" : "Take back";
+        discardConfirmed = tookBack;
+        if (!tookBack) {
+          ASSERT_TRUE(AnswerBox(answer));
+          ASSERT_TRUE(run.WaitFor([](const Snapshot& t) {
+            for (const SnapshotLine* c : CardsIn(t, kHand))
+              if (c->Int("selected") == 1) return false;
+            return CardsIn(t, kHand).size() == 24;
+          }, std::chrono::seconds(5))) << "the six cards did not come back: " << run.Last().text;
+          tookBack = true;
+          lastSerial = serial;
+          ++answers;
+          continue;
+        }
       } else if (title == "Handful") {
         EXPECT_EQ(BoxLabels(s, "GameDialogLabel"), std::vector<std::string>{"Show your handful?"});
         EXPECT_EQ(buttons, (std::vector<std::string>{"Yes", "No"}));
@@ -193,7 +209,8 @@ TEST_F(TarotDeal, AnEnglishDealWithTheChienAndTheDiscard) {
   if (took) {
     // The chien went to the hand and the six chosen cards to the discard, and nothing else.
     EXPECT_TRUE(discardConfirmed);
-    EXPECT_EQ(discardClicks, 6);
+    EXPECT_TRUE(tookBack);
+    EXPECT_EQ(discardClicks, 12);
     EXPECT_EQ(IdsIn(run.Last(), kDiscard), discard);
   } else {
     std::printf("a computer seat bid over Guard: seat 0 could not take the chien in this deal\n");

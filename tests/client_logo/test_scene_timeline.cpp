@@ -156,15 +156,20 @@ TEST_F(LogoOnRecording, KeyReleaseEndsBeforeAnyDraw) {
   EXPECT_EQ(left.type, SDL_MOUSEBUTTONDOWN);
 }
 
-TEST_F(LogoOnRecording, ClicksAndCloseRequestsChangeNothing) {
+TEST_F(LogoOnRecording, ClicksChangeNothingAndACloseRequestEndsTheIntro) {
   logotest::SdlEvents sdl;
   ASSERT_TRUE(sdl.ok) << SDL_GetError();
   Start();
-  for (Uint8 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEMOTION, SDL_QUIT, SDL_KEYDOWN}) sdl.Push(type);
+  for (Uint8 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEMOTION, SDL_KEYDOWN}) sdl.Push(type);
   EXPECT_FALSE(LogoStep(0.5f, 0));
   EXPECT_EQ(Scene().spin, 717.5f);
   SDL_Event e;
   EXPECT_EQ(SDL_PollEvent(&e), 0);  // all dropped
+  // The window's close: the intro ends, the request left queued for the client, which ends.
+  sdl.Push(SDL_QUIT);
+  EXPECT_TRUE(LogoStep(0.5f, 0));
+  ASSERT_EQ(SDL_PollEvent(&e), 1);
+  EXPECT_EQ(e.type, SDL_QUIT);
 }
 
 TEST_F(LogoOnRecording, BoltsOneAFrameUpToFifteen) {

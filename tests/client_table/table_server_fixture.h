@@ -7,10 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <map>
 #include <cmath>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "client/net/network.h"
 #include "client/table/placement.h"
@@ -113,6 +117,56 @@ class TableOnServer : public TableOnGl {
     if (step > 3.1415927f) step -= 2 * 3.1415927f;
     if (step < -3.1415927f) step += 2 * 3.1415927f;
     EXPECT_NEAR(step, 0.125f, 1e-3f) << card->GetId();
+  }
+
+  // The cards of each container of the client's table, in their order, each with its side up.
+  std::vector<std::vector<std::pair<int, bool>>> ClientsTable() {
+    std::vector<std::vector<std::pair<int, bool>>> table(game->GetContainerCount());
+    for (int c = 0; c < game->GetContainerCount(); ++c)
+      for (CCard* card : game->GetContainer(c)->Cards()) table[c].emplace_back(card->GetId(), card->IsFaceUp() != 0);
+    return table;
+  }
+
+  // The same as the server has it, and the face file of each card: a second connection joins
+  // that seat, which a computer holds, and receives the server's table (the seat then waits for
+  // that connection).
+  struct ServerTable {
+    std::vector<std::vector<std::pair<int, bool>>> containers;
+    std::map<int, std::string> faces;
+  };
+  static ServerTable ServersTable(int port, int seat) {
+    const auto fields = [](const std::string& flat) {
+      std::vector<std::string> out;
+      std::stringstream in(flat);
+      for (std::string f; std::getline(in, f, '|');) out.push_back(f);
+      return out;
+    };
+    ServerTable server;
+    TestClient joiner(port);
+    joiner.Send(LIST_REQUEST);
+    const std::vector<std::string> list = OfType(joiner.Until("203"), LIST_REPLY);
+    if (list.size() != 1u) return ADD_FAILURE() << list.size() << " games listed", server;
+    joiner.Send(JOIN_REQUEST, {fields(list[0])[1], std::to_string(seat), "Temoin"});
+    const std::vector<std::string> table = joiner.Until("406|");
+    server.containers.resize(OfType(table, INIT_CONTAINER).size());
+    for (const std::string& m : OfType(table, INIT_CARD)) {
+      const std::vector<std::string> f = fields(m);
+      const int c = f.size() == 8u ? std::stoi(f[1]) : -1;
+      if (c < 0 || c >= static_cast<int>(server.containers.size())) return ADD_FAILURE() << m, server;
+      server.containers[c].emplace_back(std::stoi(f[2]), f[7] != "0");
+      server.faces[std::stoi(f[2])] = f[5];
+    }
+    return server;
+  }
+
+  // The client's table is the server's, container for container; the client's containers past
+  // the server's (none in the games) are empty.
+  void ExpectTheServersTable(const ServerTable& server) {
+    const std::vector<std::vector<std::pair<int, bool>>> client = ClientsTable();
+    ASSERT_GE(client.size(), server.containers.size());
+    const std::vector<std::pair<int, bool>> none;
+    for (size_t c = 0; c < client.size(); ++c)
+      EXPECT_EQ(client[c], c < server.containers.size() ? server.containers[c] : none) << "container " << c;
   }
 
   std::unique_ptr<TableTarget> target;

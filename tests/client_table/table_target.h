@@ -19,6 +19,8 @@ class TableTarget : public CDispatchTarget {
   CGame& game;
   int boxSerial = 0;
   DialogBoxContent lastBox;
+  int scoreBoxes = 0;      // score tables opened
+  int scoreSerial = 0;     // the serial of the last one
   int moveCards = 0;       // MOVE_CARD messages handed to the table
   std::set<int> chains;    // the chains they came in
 
@@ -67,18 +69,23 @@ class TableTarget : public CDispatchTarget {
   void Screenshot(const char*) override {}
 
   int GetCurrentDialogId() override { return -1; }
+  bool EscapeCurrentDialog() override { return false; }
   int GetGameDialogSerial() override { return boxSerial; }
   void OpenQuestionBox(const DialogBoxContent& box, int serial) override {
     lastBox = box;
     boxSerial = serial;
   }
-  void OpenScoreBox(const ScoreTable&, int serial) override { boxSerial = serial; }
+  void OpenScoreBox(const ScoreTable&, int serial) override {
+    boxSerial = scoreSerial = serial;
+    ++scoreBoxes;
+  }
   void KillGameDialog() override { boxSerial = 0; }
   void KillAllDialogs() override {}
   void PushMainMenu() override {}
   void PushGameMenu() override {}
   void PushGameOptions() override {}
   void PushRules() override {}
+  void PushLeaveGame() override {}
   void ClearWaitingRoom() override {}
   void AddWaitingRoomLine(const char*) override {}
   bool IsLobbyRefreshOn() override { return false; }

@@ -1,11 +1,11 @@
 // Card moves on a fake clock: steps of 10 ms with catch-up, the straight path with the
-// orientation one step behind, waiting moves of one card, and the acknowledgement of server
-// moves (chain 0 included) against the silence of the containers' glides.
+// orientation one step behind, the moves of one card and of one chain in their order, and the
+// acknowledgement of server moves (chain 0 included) against the silence of the containers'
+// glides.
 #include <gtest/gtest.h>
 
 #include <memory>
 
-#include "client/net/local_events.h"
 #include "client/table/card.h"
 #include "client/table/move.h"
 #include "client/table/move_manager.h"
@@ -129,16 +129,73 @@ TEST_F(Moves, AOneStepGlideWaitsForTheMoveThatAnimatesItsCardAndHasTheLastWord) 
   EXPECT_FLOAT_EQ(card->GetPosition().x, 50);
 }
 
-TEST_F(Moves, ServerMovesPostMoveEndThenMoveDoneInTheSameStep_ChainZeroToo) {
+TEST_F(Moves, ServerMovesSendMoveEndWhenTheyEnd_ChainZeroToo) {
   for (int chain : {7, 0}) {
     SCOPED_TRACE(chain);
     out.Forget();
     CCard* card = NewCard();
     CMoveManager::Add(MoveTo(card, 10, 10, chain, true));
     Frame(11);
-    const std::vector<OutletEvent> expected = {{MOVE_END, 0, 0}, {MOVE_DONE, 1, chain}};
-    EXPECT_EQ(out.posted, expected);
+    const std::vector<OutletEvent> expected = {{MOVE_END, 0, 0}};
+    EXPECT_EQ(out.sent, expected);
+    EXPECT_TRUE(out.posted.empty());
   }
+}
+
+// Two server moves added in one frame, 10 steps each: the second card's place after the first
+// step tells whether it waited.
+TEST_F(Moves, ServerMovesOfOneChainOrOfOneCardRunOneAfterAnother_OthersSideBySide) {
+  struct Case {
+    int secondCard, firstChain, secondChain;
+    float secondAfterOneStep;
+    const char* why;
+  };
+  const Case cases[] = {
+      {2, 5, 5, 0, "two cards of one chain"},
+      {2, 3, 4, 20, "two chains"},
+      {2, 1, 1025, 20, "chain numbers are not folded onto each other"},
+      {2, 0, 0, 20, "chain 0 is unordered"},
+      {1, 53, 2, 10, "one card in two chains: in the order they came, the first one's step"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    CMoveManager::Clear();
+    CCard::FreeList();
+    out.Forget();
+    CCard* first = NewCard(1);
+    CCard* second = c.secondCard == 1 ? first : NewCard(2);
+    CMoveManager::Add(MoveTo(first, 100, 100, c.firstChain, true));
+    CMoveManager::Add(MoveTo(second, 200, 100, c.secondChain, true));
+    Frame(11);
+    EXPECT_NEAR(second->GetPosition().x, c.secondAfterOneStep, 1e-3);
+    Frame(5000);
+    EXPECT_EQ(CMoveManager::IsBusy(), 0);
+    EXPECT_FLOAT_EQ(second->GetPosition().x, 200);  // the later move has the last word
+    EXPECT_EQ(out.sent.size(), 2u);
+  }
+}
+
+// The gather of the last deal and the deal of the next come together: a card's deal waits for
+// its gather, and the moves of the deal's chain behind it wait too, so that each chain still
+// shows its moves in the order they came.
+TEST_F(Moves, AMoveHeldBackByItsCardHoldsBackTheRestOfItsChain) {
+  CCard* gathered = NewCard(1);
+  CCard* other = NewCard(2);
+  CMoveManager::Add(MoveTo(gathered, -100, 100, 53, true));  // gathered into the deck
+  CMoveManager::Add(MoveTo(gathered, 100, 100, 2, true));    // then dealt
+  CMoveManager::Add(MoveTo(other, 100, 100, 2, true));       // dealt after it
+  Frame(101);  // ten steps: the gather on its last one
+  EXPECT_NEAR(gathered->GetPosition().x, -100, 1e-3);
+  EXPECT_FLOAT_EQ(other->GetPosition().x, 0);
+  Frame(10);  // the gather ends and the deal of its card begins
+  EXPECT_NEAR(gathered->GetPosition().x, -80, 1e-3);
+  EXPECT_FLOAT_EQ(other->GetPosition().x, 0);
+  EXPECT_EQ(out.sent.size(), 1u);
+  Frame(100);  // the deal of the first card ends; the next of its chain begins
+  EXPECT_FLOAT_EQ(gathered->GetPosition().x, 100);
+  EXPECT_NEAR(other->GetPosition().x, 10, 1e-3);
+  Frame(1000);
+  EXPECT_EQ(out.sent.size(), 3u);
 }
 
 TEST_F(Moves, GlidesPostNothingButEveryMovePlaysAPickUpAndALandingSound) {
@@ -154,7 +211,7 @@ TEST_F(Moves, GlidesPostNothingButEveryMovePlaysAPickUpAndALandingSound) {
   EXPECT_LE(out.sounds[1], 7);
 }
 
-TEST_F(Moves, IsBusyCountsWaitingMovesAndClearPostsNothing) {
+TEST_F(Moves, IsBusyCountsWaitingMovesAndClearSendsNothing) {
   CCard* card = NewCard();
   CMoveManager::Add(MoveTo(card, 10, 500, 3, true));
   CMoveManager::Add(MoveTo(card, 20, 500, 4, true));
@@ -164,6 +221,7 @@ TEST_F(Moves, IsBusyCountsWaitingMovesAndClearPostsNothing) {
   EXPECT_EQ(CMoveManager::IsBusy(), 0);
   Frame(1000);
   EXPECT_TRUE(out.posted.empty());
+  EXPECT_TRUE(out.sent.empty());
 }
 
 }  // namespace

@@ -8,7 +8,6 @@
 #include <cstring>
 #include <string>
 
-#include "client/net/local_events.h"
 #include "client/table/placement.h"
 #include "common/user_folder.h"
 #include "common/protocol.h"
@@ -105,18 +104,28 @@ class TableMoves : public TableOnRecorder {
   }
 };
 
-TEST_F(TableMoves, AMovedCardLyingLowIsLiftedToSixtyAndAHighOneGlidesFromWhereItIs) {
+TEST_F(TableMoves, AMovedCardLyingLowIsLiftedToSixtyAsItsMoveBeginsAndAHighOneGlidesFromWhereItIs) {
   CCard* low = game->GetCardById(1);
   CCard* high = game->GetCardById(2);
   low->GetPosition().y = 10;
   high->GetPosition().y = 80;
-  ASSERT_EQ(game->MoveCard(1, 1, 0, 300, 1, 5), 0);
-  ASSERT_EQ(game->MoveCard(2, 1, 1, 300, 1, 6), 0);
-  EXPECT_FLOAT_EQ(low->GetPosition().y, 60);
-  EXPECT_FLOAT_EQ(high->GetPosition().y, 80);
+  // The last card of the reserve first, so that no card of it glides aside.
+  ASSERT_EQ(game->MoveCard(2, 1, 0, 300, 1, 6), 0);
+  ASSERT_EQ(game->MoveCard(1, 1, 1, 300, 1, 5), 0);
+  // The containers are the server's at once; the cards still lie where they were.
   EXPECT_EQ(low->GetContainerIndex(), 1);
   EXPECT_EQ(game->GetContainer(1)->Cards().size(), 2u);
   EXPECT_TRUE(game->GetContainer(0)->Cards().empty());
+  EXPECT_FLOAT_EQ(low->GetPosition().y, 10);
+  // The first step starts from the lifted height, 1/80 of the way to the row's.
+  CVector3 lowTarget, highTarget;
+  CQuaternion q;
+  game->GetContainer(1)->PlacementOf(1, 1, lowTarget, q);
+  game->GetContainer(1)->PlacementOf(0, 1, highTarget, q);
+  out.now += 11;
+  CMoveManager::Update();
+  EXPECT_NEAR(low->GetPosition().y, 60 + (lowTarget.y - 60) / 80, 1e-4);
+  EXPECT_NEAR(high->GetPosition().y, 80 + (highTarget.y - 80) / 80, 1e-4);
 }
 
 TEST_F(TableMoves, AMoveTakesTheCardSpeedNotTheMessagesDuration) {
@@ -141,11 +150,11 @@ TEST_F(TableMoves, AMoveTakesTheCardSpeedNotTheMessagesDuration) {
 
 TEST_F(TableMoves, ServerMovesAreAcknowledgedWhenTheyEnd_ChainZeroIncluded) {
   ASSERT_EQ(game->MoveCard(1, 1, 0, 300, 1, 0), 0);
-  EXPECT_TRUE(out.posted.empty());
-  Settle();
-  const std::vector<OutletEvent> expected = {{MOVE_END, 0, 0}, {MOVE_DONE, 1, 0}};
-  EXPECT_EQ(out.posted, expected);
   EXPECT_TRUE(out.sent.empty());
+  Settle();
+  const std::vector<OutletEvent> expected = {{MOVE_END, 0, 0}};
+  EXPECT_EQ(out.sent, expected);
+  EXPECT_TRUE(out.posted.empty());
 }
 
 TEST_F(TableMoves, AMoveThatCannotBeMadeIsAcknowledgedAtOnce) {
@@ -164,14 +173,23 @@ TEST_F(TableMoves, AMoveThatCannotBeMadeIsAcknowledgedAtOnce) {
   EXPECT_EQ(game->GetContainer(0)->Cards().size(), 2u);  // the card stayed where it was
 }
 
-TEST_F(TableMoves, AMovedCardArrivesUnselectedAndNoLongerHovered) {
+TEST_F(TableMoves, AMovedCardArrivesUnselectedNoLongerHoveredNorAdvised) {
   CCard* card = game->GetCardById(1);
   game->FlipSelectedCard(0, 1);
   CCard::SetHovered(card);
+  game->PointCard(1);
   ASSERT_EQ(card->IsSelected(), 1);
   game->MoveCard(1, 1, 0, 300, 1, 1);
   EXPECT_EQ(card->IsSelected(), 0);
   EXPECT_EQ(CCard::GetHovered(), nullptr);
+  EXPECT_EQ(CCard::GetBestMove(), nullptr);  // the hint's arrow does not follow it off the hand
+  // A move from elsewhere leaves the hint; the move of another card out of the hint's container
+  // spends it too (the seat played another card).
+  game->PointCard(1);
+  game->MoveCard(2, 1, 0, 300, 1, 2);
+  EXPECT_EQ(CCard::GetBestMove(), card);
+  game->MoveCard(2, 0, 0, 300, 1, 3);
+  EXPECT_EQ(CCard::GetBestMove(), nullptr);
 }
 
 TEST_F(TableMoves, FlipSelectedCardTogglesWithAClick) {

@@ -97,8 +97,8 @@ std::vector<CVector3> WorldTranslations(const std::vector<std::string>& calls) {
 }
 
 TEST_F(Drawing, SeatPlatesFollowTheNumberOfPlayersWithTheRingUnderTheSeatToPlay) {
-  const CVector3 north{200, 2, 125}, south{200, 2, -475}, east{-100, 2, -175}, west{500, 2, -175};
-  const CVector3 ringNorth{200, 1, 125}, ringSouth{200, 1, -475}, ringWest{500, 1, -175}, ringEast{-100, 1, -175};
+  const CVector3 north{200, 2, 125}, south{200, 2, -475}, east{-160, 2, -175}, west{560, 2, -175};
+  const CVector3 ringNorth{200, 1, 125}, ringSouth{200, 1, -475}, ringWest{560, 1, -175}, ringEast{-160, 1, -175};
   struct Case {
     const char* what;
     int players, seat;

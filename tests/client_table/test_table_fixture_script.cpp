@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -89,13 +88,6 @@ int ShownAround(const gfxtest::Frame& f, ScreenPoint p) {
   return ColourShownAround(f, p.x, p.y, colours);
 }
 
-std::vector<std::string> Fields(const std::string& flat) {
-  std::vector<std::string> fields;
-  std::stringstream in(flat);
-  for (std::string f; std::getline(in, f, '|');) fields.push_back(f);
-  return fields;
-}
-
 std::atomic<int> moveEndsSent{0};
 void CountMoveEnds(const Message& m) {
   if (m.GetType() == MOVE_END) ++moveEndsSent;
@@ -109,38 +101,18 @@ class FixtureTableAgainstServer : public TableOnServer {
     TableOnServer::TearDown();
   }
 
-  // A second connection joins Nord's seat, which a computer holds, and receives the server's
-  // table: every container must hold the same cards in the same order on the client, each
-  // with the same side up.
+  // Nord's seat joined by a second connection, which receives the server's table: every
+  // container must hold the same cards in the same order on the client, each with the same side
+  // up, and the script's faces.
   void ExpectTheServersTable(int port) {
-    TestClient joiner(port);
-    joiner.Send(LIST_REQUEST);
-    const std::vector<std::string> list = OfType(joiner.Until("203"), LIST_REPLY);
-    ASSERT_EQ(list.size(), 1u);
-    joiner.Send(JOIN_REQUEST, {Fields(list[0])[1], "1", "Temoin"});
-    const std::vector<std::string> table = joiner.Until("406|");
-    ASSERT_EQ(table.back(), "406|1");
-    const int containers = static_cast<int>(OfType(table, INIT_CONTAINER).size());
-    ASSERT_EQ(containers, 5);
-    ASSERT_GE(game->GetContainerCount(), containers);
-    std::vector<std::vector<std::pair<int, bool>>> server(containers);
-    for (const std::string& m : OfType(table, INIT_CARD)) {
-      const std::vector<std::string> f = Fields(m);
-      ASSERT_EQ(f.size(), 8u) << m;
-      const int c = std::stoi(f[1]);
-      ASSERT_TRUE(c >= 0 && c < containers) << m;
-      server[c].emplace_back(std::stoi(f[2]), f[7] != "0");
-      EXPECT_EQ(f[5], FaceName(std::stoi(f[2]))) << m;
-    }
-    for (int c = 0; c < game->GetContainerCount(); ++c) {
-      std::vector<std::pair<int, bool>> client;
-      for (CCard* card : game->GetContainer(c)->Cards()) client.emplace_back(card->GetId(), card->IsFaceUp() != 0);
-      const std::vector<std::pair<int, bool>> none;
-      EXPECT_EQ(client, c < containers ? server[c] : none) << "container " << c;
-    }
+    const ServerTable server = ServersTable(port, 1);
+    ASSERT_EQ(server.containers.size(), 5u);
+    TableOnServer::ExpectTheServersTable(server);
+    for (const auto& [card, face] : server.faces) EXPECT_EQ(face, FaceName(card));
     // The five containers as the script's moves leave them.
-    EXPECT_EQ(server[0], (std::vector<std::pair<int, bool>>{{0, false}, {1, false}}));
-    EXPECT_EQ(server[4], (std::vector<std::pair<int, bool>>{{8, true}, {2, false}, {3, false}, {4, true}}));
+    EXPECT_EQ(server.containers[0], (std::vector<std::pair<int, bool>>{{0, false}, {1, false}}));
+    EXPECT_EQ(server.containers[4],
+              (std::vector<std::pair<int, bool>>{{8, true}, {2, false}, {3, false}, {4, true}}));
   }
 
   // A point of card c's surface on the side the camera sees, u across its width and v along its

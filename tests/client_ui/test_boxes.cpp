@@ -34,11 +34,13 @@ TEST_F(Boxes, QuestionLayoutAndIds) {
   FromServer(DIALOG_BOX, {"1", "Annonce", "2", "3", "ligne un", "ligne deux", "Passer", "Prendre", "Contrer"});
   GameDialogBox* box = Question();
   ASSERT_NE(box, nullptr);
+  // At the top, as tall as what it holds: clear of the middle of the table and the south hand.
   EXPECT_EQ(box->GetX(), 200);
-  EXPECT_EQ(box->GetY(), 100);
+  EXPECT_EQ(box->GetY(), 4);
+  EXPECT_EQ(box->height, 180 + 32 + 10);
   EXPECT_EQ(box->style, DIALOG_QUESTION);
   ASSERT_EQ(box->labels.size(), 2u);
-  const int lineY[] = {64, 88};
+  const int lineY[] = {36, 60};
   for (int i = 0; i < 2; ++i) {
     EXPECT_EQ(box->labels[i]->x, 32);
     EXPECT_EQ(box->labels[i]->y, lineY[i]);
@@ -48,7 +50,7 @@ TEST_F(Boxes, QuestionLayoutAndIds) {
   }
   EXPECT_EQ(box->labels[1]->lines, (std::vector<std::string>{"ligne deux"}));
   ASSERT_EQ(box->buttons.size(), 3u);
-  const int buttonY[] = {144, 176, 208};
+  const int buttonY[] = {116, 148, 180};
   for (int j = 0; j < 3; ++j) {
     EXPECT_EQ(box->buttons[j]->GetId(), j + 1);
     EXPECT_EQ(box->buttons[j]->x, 100);

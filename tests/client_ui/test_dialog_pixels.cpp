@@ -109,21 +109,22 @@ class DialogPixels : public ::testing::TestWithParam<int> {
 };
 
 TEST_P(DialogPixels, MainMenuBodyButtonsAndCaptions) {
-  CMaindialog menu(GetText(0));  // 300 x 320 at (250, 140)
+  CMaindialog menu(GetText(0));  // 300 x 270 at (250, 165)
   CComponent* newGame = menu.FindComponent(2);
-  SDL_Event over = Motion(static_cast<int>(400 * s()), static_cast<int>(205 * s()));
+  SDL_Event over = Motion(static_cast<int>(400 * s()), static_cast<int>(230 * s()));
   menu.HandleEvent(&over);
   const gfxtest::Frame f = Draw(menu, "MainMenu");
   const Texture back("dialog_back.png"), button("dialog_button.png"), pressed("dialog_button_pressed.png");
-  // the body beside the buttons: (265, 300) is 15 units in, at 160/300 of the body's height
-  EXPECT_TRUE(ColourNear(At(f, 265, 300), back.OverBlack(15.0f / 300, 140.0f / 300), 26));
-  // the hovered button (New game) pressed, the others normal, away from their captions
-  EXPECT_TRUE(ColourNear(At(f, 280, 195), pressed.Opaque(5.0f / 250, 5.0f / 30), 26));
-  EXPECT_TRUE(ColourNear(At(f, 280, 295), button.Opaque(5.0f / 250, 5.0f / 30), 26));
+  // the body beside the buttons: (265, 300) is 15 units in, at 115/250 of the body's height
+  EXPECT_TRUE(ColourNear(At(f, 265, 300), back.OverBlack(15.0f / 300, 115.0f / 250), 26));
+  // the hovered button (New game) pressed, the next one (Settings) 50 units below it normal,
+  // away from their captions: no gap between them
+  EXPECT_TRUE(ColourNear(At(f, 280, 220), pressed.Opaque(5.0f / 250, 5.0f / 30), 26));
+  EXPECT_TRUE(ColourNear(At(f, 280, 270), button.Opaque(5.0f / 250, 5.0f / 30), 26));
   // light captions in the buttons and the title bar
   EXPECT_GT(Brightest(f, newGame->GetAbsX(), newGame->GetAbsY(), 250, 30), 200);
-  EXPECT_GT(Brightest(f, 250, 140, 300, 20), 200);
-  EXPECT_GT(Brightest(f, 275, 390, 250, 30), 200);
+  EXPECT_GT(Brightest(f, 250, 165, 300, 20), 200);
+  EXPECT_GT(Brightest(f, 275, 365, 250, 30), 200);
   // outside the dialog: the black background
   EXPECT_TRUE(ColourNear(At(f, 100, 100), 0xFF000000, 2));
 }
@@ -134,12 +135,13 @@ TEST_P(DialogPixels, QuestionBoxHasItsOwnBody) {
   content.title = "Premier tour";
   content.texts = {"Prenez-vous \xe0 la couleur", "retourn\xe9" "e ?"};
   content.options = {"Prendre", "Passer"};
-  std::unique_ptr<GameDialogBox> box(BuildQuestionBox(content, 1));  // 400 x 400 at (200, 100)
+  std::unique_ptr<GameDialogBox> box(BuildQuestionBox(content, 1));  // 400 x 190 at (200, 4)
   const gfxtest::Frame f = Draw(*box, "QuestionBox");
   const Texture question("dialog.png");
-  EXPECT_TRUE(ColourNear(At(f, 215, 400), question.OverBlack(15.0f / 400, 280.0f / 380), 26));
-  EXPECT_GT(Brightest(f, 232, 164, 336, 24), 200);  // the first line
-  EXPECT_GT(Brightest(f, 300, 244, 200, 32), 200);  // the first button's caption, below two lines
+  EXPECT_TRUE(ColourNear(At(f, 215, 150), question.OverBlack(15.0f / 400, 122.0f / 166), 26));
+  EXPECT_GT(Brightest(f, 232, 48, 336, 24), 200);   // the first line
+  EXPECT_GT(Brightest(f, 300, 120, 200, 32), 200);  // the first button's caption, below two lines
+  EXPECT_TRUE(ColourNear(At(f, 215, 250), 0xFF000000, 2));  // nothing of it below its last button
 }
 
 TEST_P(DialogPixels, ScoreTableRowsAndHeaderColours) {

@@ -14,6 +14,7 @@
 #include "client/table/card.h"
 #include "client/table/move_manager.h"
 #include "client/ui/game_dialog_box.h"
+#include "client/ui/label.h"
 #include "client/ui/main_menu.h"
 #include "common/box_messages.h"
 #include "common/protocol.h"
@@ -110,7 +111,9 @@ TEST_F(Input, RoutingGoesToTheDialogThenTheBoxThenTheConsoleAndTable) {
   EXPECT_EQ(peer.Next(), "500|2|-1|-1");
 }
 
-TEST_F(Input, ATableClickNamesTheCardAndItsContainerAndClearsTheMarkers) {
+// The hint stays: a card the rules refuse leaves the advice standing, and the move of a card
+// of its hand spends it (the table's move).
+TEST_F(Input, ATableClickNamesTheCardAndItsContainerAndClearsTheHover) {
   ASSERT_TRUE(peer.ConnectClient());
   game->CreateContainer(3, 0, 0, 0, 0, 0, 0, 0, 1);
   game->CreateContainer(3, 0, 0, 250, 1000, 0, 0, 0, 1);
@@ -119,7 +122,7 @@ TEST_F(Input, ATableClickNamesTheCardAndItsContainerAndClearsTheMarkers) {
   Warp(400, 300);
   Frame(Button(false, SDL_BUTTON_LEFT, 400, 300));
   EXPECT_EQ(peer.Next(), "500|2|0|10");
-  EXPECT_EQ(CCard::GetBestMove(), nullptr);
+  EXPECT_EQ(CCard::GetBestMove(), game->GetCardById(10));
   EXPECT_EQ(CCard::GetHovered(), nullptr);
   Frame(Button(false, SDL_BUTTON_RIGHT, 400, 300));
   EXPECT_EQ(peer.Next(), "500|4|0|10");
@@ -142,8 +145,8 @@ TEST_F(Input, TheCornerRowsAndTheRightButton) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.button) + " at y " + std::to_string(c.y));
-    Warp(50, c.y);
-    Frame(Button(false, c.button, 50, c.y));
+    Warp(750, c.y);  // in the top-right corner of the 800-pixel window
+    Frame(Button(false, c.button, 750, c.y));
     if (c.sent.empty()) EXPECT_TRUE(peer.Quiet(50));
     else EXPECT_EQ(peer.Next(), c.sent);
     EXPECT_EQ(CEventManager::GetQueueLength(), c.queued);
@@ -156,18 +159,33 @@ TEST_F(Input, TheCornerRowsOpenTheirDialogsOrLeaveTheGame) {
   struct Case {
     int y;
     std::string title;
-  } cases[] = {{48, GetText(6)}, {80, GetText(17)}};
+  } cases[] = {{16, GetText(5)}, {48, GetText(6)}, {80, GetText(17)}};
   for (const Case& c : cases) {
-    Warp(50, c.y);
-    Frame(Button(false, SDL_BUTTON_LEFT, 50, c.y));
+    Warp(750, c.y);
+    Frame(Button(false, SDL_BUTTON_LEFT, 750, c.y));
     Step();
     ASSERT_NE(client.GetCurrentDialog(), nullptr);
     EXPECT_EQ(client.GetCurrentDialog()->title, c.title);
     client.KillAllDialogs();
   }
+  // Leaving asks first: No goes back to the table, Yes leaves.
   ASSERT_TRUE(peer.ConnectClient());
-  Warp(50, 16);
-  Frame(Button(false, SDL_BUTTON_LEFT, 50, 16));
+  const auto leaveBox = [&] {
+    Warp(750, 16);
+    Frame(Button(false, SDL_BUTTON_LEFT, 750, 16));
+    Step();
+    return client.GetCurrentDialog();
+  };
+  CDialog* box = leaveBox();
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(dynamic_cast<CLabel*>(box->FindComponent(2))->text, GetText(26));
+  Click(box, box->FindComponent(4));  // No
+  EXPECT_EQ(client.GetCurrentDialog(), nullptr);
+  EXPECT_TRUE(game->IsRunning());
+  EXPECT_TRUE(peer.Quiet(50));
+  box = leaveBox();
+  ASSERT_NE(box, nullptr);
+  Click(box, box->FindComponent(3));  // Yes
   Step();  // END_GAME: back to the menu, EXIT sent
   EXPECT_EQ(peer.Next(), "850");
   EXPECT_FALSE(game->IsRunning());
@@ -231,7 +249,7 @@ TEST_F(Input, KeysPostTheirEventsWhateverIsOpen) {
   Step();
   ASSERT_NE(client.GetCurrentDialog(), nullptr);
   EXPECT_EQ(client.GetCurrentDialog()->title, GetText(24));
-  // with a dialog open the keys still post: Escape stacks another menu
+  // with a dialog open the keys still post
   Frame(Key(true, SDLK_ESCAPE));
   Frame(Key(true, 'x'));
   Frame(Key(false, 'x'));  // released while Escape is held: QUIT
@@ -253,6 +271,32 @@ TEST_F(Input, KeysPostTheirEventsWhateverIsOpen) {
   Frame(Key(true, -7));
   EXPECT_EQ(CEventManager::GetQueueLength(), 0);
   EXPECT_FALSE(keyboard->IsHeld(SDLK_ESCAPE));
+}
+
+TEST_F(Input, EscapeClosesTheInGameMenuAndTheCreditsButNoOtherDialog) {
+  client.SetGameName("belote");
+  const auto escape = [&] {
+    Frame(Key(true, SDLK_ESCAPE));
+    Frame(Key(false, SDLK_ESCAPE));
+    Step();
+  };
+  escape();
+  ASSERT_NE(client.GetCurrentDialog(), nullptr);
+  EXPECT_EQ(client.GetCurrentDialog()->title, GetText(24));
+  escape();  // as Continue
+  EXPECT_EQ(client.GetCurrentDialog(), nullptr);
+  EXPECT_EQ(client.GetDialogDepth(), 0);
+  // The credits over the main menu: back to the menu.
+  client.PushDialog(new CMaindialog(GetText(0)));
+  client.PushDialog(new CMsgdialog(kCreditsText, GetText(40), 800, 600));
+  escape();
+  ASSERT_NE(client.GetCurrentDialog(), nullptr);
+  EXPECT_EQ(client.GetCurrentDialog()->title, GetText(0));
+  // The main menu itself stays, and no in-game menu comes over it.
+  escape();
+  ASSERT_NE(client.GetCurrentDialog(), nullptr);
+  EXPECT_EQ(client.GetCurrentDialog()->title, GetText(0));
+  EXPECT_EQ(client.GetDialogDepth(), 0);
 }
 
 TEST_F(Input, ThePointerIsDrawnLastAtItsHotSpot) {

@@ -213,6 +213,8 @@ class Session {
       case FLIP_SELECTION:
         Check(mirror_.FlipSelection(f));
         if (f.Int(0) != 0) Fault("FLIP_SELECTION for seat " + f.params[0]);
+        // A click that chose a card or gave it back was taken, as one that moved it.
+        if (f.Int(2) == clicked_) clickMoved_ = true;
         break;
       case DIALOG_BOX:
         Box(f);

@@ -20,7 +20,8 @@ const Text kTexts[] = {
     {3, "Retour", "Back"},
     {5, "Quitter", "Quit"},
     {6, "Options", "Options"},
-    {7, "Aide", "Help"},  // the Rules button and the best-move caption alike
+    {7, "Aide", "Help"},  // the in-game menu's Rules button
+    {8, "Conseil", "Hint"},  // the setting that points at the computer's best card
     {9, "Nouvelle partie", "New game"},
     {10, "Jouer", "Play"},
     {11, "Règles", "Rules"},
@@ -37,6 +38,7 @@ const Text kTexts[] = {
     {23, "Voulez-vous quitter ?", "Do you really want to quit?"},
     {24, "Menu du jeu", "Game menu"},
     {25, "Continuer", "Continue"},
+    {26, "Quitter la partie ?", "Leave this game?"},
     {35, "Salle d'attente", "Waiting room"},
     {36, "Adresse :", "Address:"},
     {37, "Nouvelle partie", "New game"},

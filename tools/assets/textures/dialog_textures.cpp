@@ -65,19 +65,8 @@ Canvas DrawDialogBar() {
 
 Canvas DrawDialogBack() { return DialogBody(Hex(0x203761), Hex(0x14223c), Hex(0x7f9cc8), 0.92f); }
 
-// The question box stands centred over the table, where the south seat's hand lies under its
-// lower part; no line of text reaches that far down (the lines stand from y 64, 24 apart) and
-// the buttons are opaque, so there the body thins to let the hand show through.
-Canvas DrawQuestionBack() {
-  Canvas c = DialogBody(Hex(0x5a1e31), Hex(0x3c1420), Hex(0xc9a54a), 0.92f);
-  const auto row = [](int dialogY) { return (dialogY - 20) * 256 / 380; };
-  const int first = row(250), last = row(330), ramp = 8;
-  for (int y = first - ramp; y <= last + ramp; ++y) {
-    const double depth = std::fmin(1.0, std::fmin(y - (first - ramp), last + ramp - y) / double(ramp));
-    for (int x = 3; x < c.Width() - 3; ++x) c.Set(x, y, WithAlpha(c.At(x, y), float(0.92 - depth * (0.92 - 0.45))));
-  }
-  return c;
-}
+// The question box stands above the table, clear of the south hand and the middle of the table.
+Canvas DrawQuestionBack() { return DialogBody(Hex(0x5a1e31), Hex(0x3c1420), Hex(0xc9a54a), 0.92f); }
 
 Canvas DrawScoreBack() {
   const int n = 256;

@@ -1,0 +1,176 @@
+// Whole games played through the real client as a person plays them, in each game and language:
+// the main menu, New game and the game chosen in its list, Launch, every question box answered
+// with its first button, the card the computer would play clicked when seat 0 is to play, each
+// score table read and closed with its Ok, deal after deal. In every deal, once seat 0 holds
+// its whole hand and is to play, the client's hand is the server's (every card the server's
+// messages put there, each face up, and no other) and the table is looked at in a screenshot.
+// The road ends at the game's END_GAME back in the main menu, or after three deals by the
+// in-game menu's End game; then Exit and Yes.
+#include <cstring>
+#include <set>
+
+#include "tests/client_e2e/road.h"
+
+namespace {
+constexpr int kHand = 1, kWestHand = 2;  // seats 0's and 1's hands in both games
+constexpr int kDealsAtLeast = 3;
+
+constexpr int kRefusalText = 3;  // the table text that tells why a card is refused
+constexpr int kExcuse = 6;       // tarot's group of the Excuse, which is never refused
+
+struct WholeGame {
+  const char* script;
+  const char* lang;
+  int listRow;       // the script's row in New game's list
+  size_t handCards;  // seat 0's hand when the play begins
+  std::set<std::string> refusals;  // what the refusal line may say
+};
+
+// The refusal line's texts, the same in both games.
+const std::set<std::string> kFrenchRefusals = {"Vous devez fournir \xe0 la couleur demand\xe9" "e.",
+                                               "Sans la couleur demand\xe9" "e, vous devez couper.",
+                                               "Vous devez monter \xe0 l'atout."};
+const std::set<std::string> kEnglishRefusals = {"You must follow the suit led.", "Void in the suit led, you must trump.",
+                                                "You must play a higher trump."};
+
+std::string Name(const testing::TestParamInfo<WholeGame>& info) {
+  return std::string(info.param.script) + "_" + info.param.lang;
+}
+
+void PrintTo(const WholeGame& game, std::ostream* out) { *out << game.script << " in " << game.lang; }
+
+// The cards the server's messages put in the container, with their side up.
+std::set<std::pair<int, int>> ServerCardsIn(const Snapshot& s, int container) {
+  std::set<std::pair<int, int>> cards;
+  for (const SnapshotLine* c : s.All("server_card", "container", std::to_string(container)))
+    cards.emplace(c->Int("id"), c->Int("up"));
+  return cards;
+}
+
+std::set<std::pair<int, int>> ClientCardsIn(const Snapshot& s, int container) {
+  std::set<std::pair<int, int>> cards;
+  for (const SnapshotLine* c : CardsIn(s, container)) cards.emplace(c->Int("id"), c->Int("up"));
+  return cards;
+}
+
+class WholeGames : public Road, public testing::WithParamInterface<WholeGame> {
+ protected:
+  // A card of seat 0's hand of another suit than the card the server advises, not the Excuse;
+  // -1 when there is none or no advice.
+  static int OtherSuitThanAdvised(const Snapshot& s) {
+    const SnapshotLine* best = s.Find("best_move");
+    const SnapshotLine* advised = best ? s.Find("card", "id", std::to_string(best->Int("card"))) : nullptr;
+    if (!advised || advised->Int("container") != kHand) return -1;
+    for (const SnapshotLine* c : CardsIn(s, kHand))
+      if (c->Int("group") != advised->Int("group") && c->Int("group") != kExcuse) return c->Int("id");
+    return -1;
+  }
+  // The deal's check once seat 0 is to play its first card: the server's hand of seat 0, all
+  // face up, is the client's; the table seen in a screenshot.
+  void ExpectTheServersHand(const Snapshot& s, int deal) {
+    const std::set<std::pair<int, int>> server = ServerCardsIn(s, kHand);
+    EXPECT_EQ(server.size(), GetParam().handCards) << "deal " << deal;
+    for (const auto& [card, up] : server) EXPECT_EQ(up, 1) << "card " << card << " of deal " << deal;
+    EXPECT_EQ(ClientCardsIn(s, kHand), server) << "deal " << deal;
+    ExpectTableTextured(Shoot(), kHand, kWestHand);
+  }
+
+  // The pointer in the top-right corner shows the corner buttons there, in the black above the
+  // table, and the table's texts in the top-left corner stay as they are.
+  void ExpectTheCornerButtonsBesideTheTexts() {
+    const Screenshot before = Shoot();
+    const int width = run.Last().Find("settings")->Int("Width");
+    ASSERT_TRUE(run.Ok("warp " + std::to_string(width - 50) + " 40") && run.Ok("wait 3"));
+    const Screenshot corner = Shoot();
+    const PixelRegion buttons{width - 100, 0, width, 96}, texts{0, 0, 300, 96};
+    EXPECT_GT(ShareOf(corner, buttons, [](const uint8_t* p) { return p[0] + p[1] + p[2] > 150; }), 0.5)
+        << "no corner buttons in " << corner.path;
+    int changed = 0;
+    for (int y = texts.y0; y < texts.y1; ++y)
+      for (int x = texts.x0; x < texts.x1; ++x) changed += std::memcmp(before.At(x, y), corner.At(x, y), 3) != 0;
+    EXPECT_EQ(changed, 0) << "the texts' corner changed in " << corner.path;
+    ASSERT_TRUE(run.Ok("warp " + std::to_string(width / 2) + " 300") && run.Ok("wait 2"));
+  }
+};
+
+TEST_P(WholeGames, DealAfterDealToTheEnd) {
+  const WholeGame& game = GetParam();
+  if (!StartToMainMenu(game.lang)) {
+    if (!HasFailure()) GTEST_SKIP() << run.Why();
+    return;
+  }
+  ASSERT_TRUE(ClickWidget("CNewButton"));
+  ASSERT_TRUE(WaitDialog("CCreateDialog"));
+  const SnapshotLine list = *run.Last().Widget("CCreateListbox");
+  const int rowHeight = list.Int("h") / list.Int("rows");
+  ASSERT_TRUE(run.ClickAt(list.Int("x") + list.Int("w") / 3, list.Int("y") + rowHeight * game.listRow + rowHeight / 2));
+  ASSERT_EQ(run.Snap().Widget("CCreateListbox")->Int("selected"), game.listRow);
+  ASSERT_EQ(Items(run.Last())[game.listRow], game.script);
+  ASSERT_TRUE(ClickWidget("CCreateLaunchButton"));
+
+  int deals = 0, checkedDeal = -1, cards = 0;
+  bool ended = false, refusalSeen = false;
+  const auto end = Clock::now() + std::chrono::seconds(240);
+  while (Clock::now() < end && !HasFailure()) {
+    const Snapshot s = run.Snap();
+    ASSERT_FALSE(s.lines.empty()) << "the driver stopped answering";
+    if (s.DialogClass() == "CMaindialog") {
+      ended = true;  // the game's END_GAME
+      break;
+    }
+    if (BoxClass(s) == "ScoreDialogBox") {
+      ++deals;
+      if (deals == 1) ExpectPanel(Shoot(), s, "box");
+      ASSERT_TRUE(AnswerBox(s.Widget("ScoreDialogButton", "box")->Get("text")));
+      continue;
+    }
+    if (BoxClass(s) == "GameDialogBox") {
+      ASSERT_TRUE(AnswerBox(s.Widget("GameDialogButton", "box")->Get("text")));
+      continue;
+    }
+    if (deals >= kDealsAtLeast && Idle(s)) break;
+    if (checkedDeal != deals && CardsIn(s, kHand).size() == game.handCards && SeatZeroToPlay(s)) {
+      ExpectTheServersHand(s, deals + 1);
+      if (deals == 0) ExpectTheCornerButtonsBesideTheTexts();
+      checkedDeal = deals;
+    }
+    // Once a game, a card of another suit than the advised one: either the rules take it, or
+    // it stays and the refusal line gives the rule, in the game's language.
+    const int other = refusalSeen ? -1 : OtherSuitThanAdvised(s);
+    if (other >= 0 && SeatZeroToPlay(s)) {
+      std::string why;
+      if (TryCard(other, kRefusalText, &why)) {
+        ++cards;
+      } else {
+        EXPECT_EQ(game.refusals.count(why), 1u) << "the refusal says \"" << why << "\"";
+        const Snapshot refused = run.Snap();
+        EXPECT_EQ(ClientCardsIn(refused, kHand), ServerCardsIn(refused, kHand)) << "the refused card stays";
+        Shoot();
+        refusalSeen = true;
+      }
+      continue;
+    }
+    if (PlayAdvisedCard(s)) {
+      ++cards;
+      continue;
+    }
+    run.Ok("wait 2");
+  }
+  ASSERT_GE(deals, kDealsAtLeast) << run.Last().text << "\n" << cards << " cards played";
+  EXPECT_GE(checkedDeal, kDealsAtLeast - 1);
+  EXPECT_TRUE(refusalSeen) << "no card of seat 0 was refused in " << deals << " deals";
+  if (!ended) {
+    ASSERT_TRUE(OpenGameMenu());
+    EndGameFromMenu();
+  }
+  ASSERT_TRUE(OpenExitDialog());
+  ConfirmExit();
+}
+
+INSTANTIATE_TEST_SUITE_P(EachGameAndLanguage, WholeGames,
+                         testing::Values(WholeGame{"belote", "fr", 0, 8, kFrenchRefusals},
+                                         WholeGame{"belote", "en", 0, 8, kEnglishRefusals},
+                                         WholeGame{"tarot", "fr", 2, 18, kFrenchRefusals},
+                                         WholeGame{"tarot", "en", 2, 18, kEnglishRefusals}),
+                         Name);
+}  // namespace

@@ -76,7 +76,8 @@ bool CClient::StartUp() {
   pacer_.wake = EventWaiting;
   InstallTrueTypeHooks();
   for (const char* font : {kWidgetFontFile, kConsoleFontFile})
-    if (!FontOpens(font)) return Refuse((std::string("no font can be opened: neither ") + font + " nor " + SystemFontFile).c_str());
+    if (!FontOpens(font))
+      return Refuse((std::string("no font can be opened: neither ") + font + " nor " + SystemFontFile).c_str());
   render_ = new CRender();
   if (render_->InitVideo(Width, Height, FullScreen) < 0) {
     char why[512];
@@ -104,6 +105,12 @@ bool CClient::StartUp() {
     pacer_.NoteActivity();
   } while (!LogoFrame());
   LogoRelease();
+  // A quit asked during the intro goes straight to the teardown: nothing more is loaded, and no
+  // server is started for the teardown to stop again.
+  if (SDL_QuitRequested()) {
+    Quit();
+    return true;
+  }
 
   SetClientSceneDefaults(render_);
 
@@ -120,8 +127,7 @@ bool CClient::StartUp() {
   LoadDialogTextures();
   SDL_EnableUNICODE(1);
   OpenClientSound(Music, Sound);
-  // A quit asked during the intro starts no server for the teardown to stop again.
-  if (!SDL_QuitRequested()) serverLaunched_ = LaunchLocalServer();
+  serverLaunched_ = LaunchLocalServer();
   PushDialog(new CMaindialog(GetText(0)));
 
   console_ = new CConsole(render_, 8);
@@ -132,9 +138,10 @@ bool CClient::StartUp() {
   if (table) {
     table->Translate(-210, -250, -110);
     game_->AddSceneObject(table);
-  } else {
-    CConsole::Notice("The table model data/mesh/table/scenebar.3d cannot be read; the cards lie on the bare felt");
   }
+  if (!table || table->NodeCount() == 0)
+    CConsole::Notice(
+        "The table model data/mesh/table/scenebar.3d cannot be read; the cards are shown without their table");
   CPlayer::SetPlateRenderer(render_);
   CPlayer::InitTextures(language_.c_str());
   CCard::InitTextures(render_);

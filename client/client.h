@@ -37,7 +37,8 @@ class CClient : public CDispatchTarget {
   CClient& operator=(const CClient&) = delete;
 
   // False when the client cannot run: no window or device, or no font to write with. The
-  // reason has been told on standard error; the program then ends with a failure.
+  // reason has been told on standard error; the program then ends with a failure. A quit asked
+  // during the intro ends the start-up there, with the running flag down.
   bool StartUp();
   // For tests of a client made without StartUp: it takes over a renderer, a card table and a
   // console (each may be null), as StartUp would have made them.

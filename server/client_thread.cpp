@@ -320,11 +320,11 @@ void Server::Handle(Connection& c, const Message& m) {
     case QUIT:
       // Only a client of this machine may stop the server.
       if (!IsLoopback(c.peer)) break;
-      // The quit is in force before its reply leaves: the quitter's wake-up connection, made as
-      // soon as the reply arrives, must find the accept loop ending, not a new client.
+      c.Reply(QUIT, {0});
       Leave(c);
       quit = 1;
-      c.Reply(QUIT, {0});
+      // The quitter's own wake-up connection may have been accepted before the flag rose.
+      WakeAcceptLoop();
       c.ending = true;
       break;
     case EXIT:

@@ -85,6 +85,11 @@ bool Server::IsListed(const char* name) const {
 
 bool Server::QuitRequested() { return quit.load() != 0; }
 
+void Server::WakeAcceptLoop() {
+  const SOCKET wake = ConnectLoopback(listeningPort.load());
+  if (wake != INVALID_SOCKET) closesocket(wake);
+}
+
 int Server::Run() {
   int error = 0;
   for (int attempt = 0; attempt < BindAttempts && listener == INVALID_SOCKET; attempt++) {

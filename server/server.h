@@ -65,6 +65,10 @@ class Server {
   // runs on when the leaver's debt of acknowledgements was the last. 1 for a null game, else 0.
   int QuitGame(Game* game, int seat);
   void Leave(Connection& c);
+  // A connection of our own to the listener, once the quit flag is up: the accept loop tests the
+  // flag after each connection, and the client's own wake-up connection may have been taken
+  // before the flag rose.
+  void WakeAcceptLoop();
   void ReapFinishedThreads();
   void Teardown();
 

@@ -41,7 +41,8 @@ double CpuShare(pid_t pid, double seconds = kMeasuredSeconds) {
 
 // The client's frame count, from its driver's snapshot.
 int Frames(ClientRun& run) {
-  const SnapshotLine* state = run.Snap().Find("state");
+  const Snapshot s = run.Snap();
+  const SnapshotLine* state = s.Find("state");
   return state ? state->Int("frame") : -1;
 }
 
@@ -101,7 +102,8 @@ double ClientFirstMenuFrame(ClientRun& run) {
 }
 
 bool ClickWidget(ClientRun& run, const std::string& className) {
-  const SnapshotLine* widget = run.Snap().Widget(className);
+  const Snapshot s = run.Snap();
+  const SnapshotLine* widget = s.Widget(className);
   return widget && run.Click(*widget);
 }
 

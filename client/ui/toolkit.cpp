@@ -17,7 +17,8 @@ void Load(TextureId* ids, const char* const* files, int count) {
   for (int i = 0; i < count; ++i) {
     ids[i] = widgetRenderer ? widgetRenderer->LoadTexture(files[i]) : -1;
     if (widgetRenderer && ids[i] == -1) {
-      const std::string notice = std::string("Picture ") + files[i] + " cannot be read; the dialogs are drawn without it";
+      const std::string notice =
+          std::string("Picture ") + files[i] + " cannot be read; the dialogs are drawn without it";
       CConsole::Notice(notice.c_str());
     }
   }

@@ -384,7 +384,14 @@ class ClientRun {
       if (!AwaitExit(std::chrono::seconds(3))) kill(client_, SIGKILL), waitpid(client_, nullptr, 0);
     }
     client_ = -1;
-    for (pid_t pid : ProcessesInFolder()) kill(pid, SIGKILL);
+    // Again until none is found: a process killed while it started the server may have forked
+    // the server after the scan that found it.
+    for (int round = 0; round < 20; ++round) {
+      const std::vector<pid_t> left = ProcessesInFolder();
+      if (left.empty()) break;
+      for (pid_t pid : left) kill(pid, SIGKILL);
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
     KeepScreenshots();
   }
 
@@ -401,7 +408,8 @@ class ClientRun {
       if (name == "." || name == ".." ||
           std::find(leftOutData_.begin(), leftOutData_.end(), name) != leftOutData_.end())
         continue;
-      linked = linked && symlink((std::string(GAME_FOLDER) + "/data/" + name).c_str(), (data + "/" + name).c_str()) == 0;
+      const std::string target = std::string(GAME_FOLDER) + "/data/" + name;
+      linked = linked && symlink(target.c_str(), (data + "/" + name).c_str()) == 0;
     }
     closedir(dir);
     return linked;

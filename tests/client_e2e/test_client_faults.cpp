@@ -3,6 +3,7 @@
 // frozen in a game is told in a box of the game's language, then the main menu, from which a new
 // game plays; a line of 10 MB in config.ini, a lost font and a lost captures folder leave a
 // client that still shows and says what it can; no display gives a refusal, not a spin.
+#include <cctype>
 #include <csignal>
 
 #include "tests/client_e2e/road.h"
@@ -79,7 +80,10 @@ constexpr char kStableSettings[] = "ShowBestMove=0\r\n";
 TEST_F(ClientFaults, SigtermDuringTheIntro) {
   run.AddConfigLines(kStableSettings);
   if (!run.Start("fr")) GTEST_SKIP() << run.Why();
-  ASSERT_EQ(run.Snap().Phase(), "logo");
+  // Past its first frames, whose shaders llvmpipe compiles: the intro as a player sees it play.
+  ASSERT_TRUE(run.WaitFor([](const Snapshot& s) { return s.Find("state")->Int("frame") >= 3; },
+                          std::chrono::seconds(20)));
+  ASSERT_EQ(run.Last().Phase(), "logo");
   ExpectSigtermEndsEverything();
 }
 
@@ -135,8 +139,8 @@ TEST_F(ClientFaults, AFrozenServerIsToldAsLost) {
 TEST_F(ClientFaults, ATenMegabyteLineInConfigIni) {
   run.AddConfigLines("Width=" + std::string(size_t{10} << 20, '9') + "\r\n");
   if (!StartToMainMenu("fr")) return;
-  const Snapshot now = run.Snap();  // the line below points into it
-  const SnapshotLine* settings = now.Find("settings");
+  const Snapshot menu = run.Snap();
+  const SnapshotLine* settings = menu.Find("settings");
   ASSERT_NE(settings, nullptr);
   EXPECT_EQ(settings->Int("Width"), 800);
   EXPECT_EQ(settings->Int("Height"), 768);
@@ -152,10 +156,12 @@ TEST_F(ClientFaults, ATenMegabyteLineInConfigIni) {
 TEST_F(ClientFaults, AMissingFontFallsBackToTheSystemsAndIsTold) {
   run.LeaveOutData("fonts");
   if (!StartToMainMenu("en")) return;
-  EXPECT_NE(run.Output().find("Font data/fonts/vagron.ttf cannot be opened; written with /"), std::string::npos) << run.Output();
+  EXPECT_NE(run.Output().find("Font data/fonts/vagron.ttf cannot be opened; written with /"), std::string::npos)
+      << run.Output();
   const Snapshot menu = run.Snap();
-  EXPECT_NE(menu.Find("console"), nullptr) << "no console line: " << menu.text;
-  if (const SnapshotLine* line = menu.Find("console")) EXPECT_EQ(line->Get("text").rfind("Font data/fonts/", 0), 0u);
+  const SnapshotLine* line = menu.Find("console");
+  ASSERT_NE(line, nullptr) << "no console line: " << menu.text;
+  EXPECT_EQ(line->Get("text").rfind("Font data/fonts/", 0), 0u) << line->Get("text");
   const Screenshot shot = Shoot();
   for (const SnapshotLine* w : menu.All("widget", "in", "dialog"))
     EXPECT_GT(ShareOf(shot, PixelRegion{w->Int("x"), w->Int("y"), w->Int("x") + w->Int("w"), w->Int("y") + w->Int("h")},
@@ -163,6 +169,39 @@ TEST_F(ClientFaults, AMissingFontFallsBackToTheSystemsAndIsTold) {
               0.003)
         << "no caption drawn in " << w->Get("text") << " in " << shot.path;
 }
+
+// Other data lost: the table model leaves the cards without their table, an English text table gives
+// the French one; either is told on standard error and in the console, and the menu still shows.
+struct LostData {
+  const char* entry;
+  const char* notice;
+  const char* textsLang;  // the language of the texts shown
+};
+
+class DataLost : public ClientFaults, public testing::WithParamInterface<LostData> {};
+
+TEST_P(DataLost, IsToldAndTheMenuStillShows) {
+  const LostData& lost = GetParam();
+  run.LeaveOutData(lost.entry);
+  if (!StartToMainMenu("en")) return;
+  EXPECT_NE(run.Output().find(lost.notice), std::string::npos) << run.Output();
+  const Snapshot menu = run.Snap();
+  EXPECT_NE(menu.Find("console", "text", lost.notice), nullptr) << menu.text;
+  EXPECT_EQ(menu.Find("dialog")->Get("title"), TextTable(lost.textsLang)[0]);
+  ExpectPanel(Shoot(), menu, "dialog");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, DataLost,
+    testing::Values(LostData{"mesh", "The table model data/mesh/table/scenebar.3d cannot be read; the cards are "
+                                     "shown without their table", "en"},
+                    LostData{"text_en.txt", "No text table for the language \"en\"; the French texts instead", "fr"}),
+    [](const testing::TestParamInfo<LostData>& info) {
+      std::string name = info.param.entry;
+      for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+      return name;
+    });
 
 // F10 with its captures folder gone makes it again; with a file in its place the console says
 // that the capture could not be written.

@@ -156,7 +156,9 @@ TEST_F(LogoOnRecording, KeyReleaseEndsBeforeAnyDraw) {
   EXPECT_EQ(left.type, SDL_MOUSEBUTTONDOWN);
 }
 
-TEST_F(LogoOnRecording, ClicksChangeNothingAndACloseRequestEndsTheIntro) {
+// Clicks and key presses during the intro are dropped; a close request (the window's button,
+// SIGTERM, SIGINT) ends the intro and stays queued for the client, which then ends.
+TEST_F(LogoOnRecording, ClicksChangeNothingACloseRequestEndsTheIntro) {
   logotest::SdlEvents sdl;
   ASSERT_TRUE(sdl.ok) << SDL_GetError();
   Start();
@@ -165,11 +167,13 @@ TEST_F(LogoOnRecording, ClicksChangeNothingAndACloseRequestEndsTheIntro) {
   EXPECT_EQ(Scene().spin, 717.5f);
   SDL_Event e;
   EXPECT_EQ(SDL_PollEvent(&e), 0);  // all dropped
-  // The window's close: the intro ends, the request left queued for the client, which ends.
-  sdl.Push(SDL_QUIT);
+
+  for (Uint8 type : {SDL_MOUSEMOTION, SDL_QUIT, SDL_MOUSEBUTTONDOWN}) sdl.Push(type);
   EXPECT_TRUE(LogoStep(0.5f, 0));
-  ASSERT_EQ(SDL_PollEvent(&e), 1);
-  EXPECT_EQ(e.type, SDL_QUIT);
+  EXPECT_EQ(Scene().spin, 717.5f) << "the intro ends where it was";
+  int quits = 0;
+  while (SDL_PollEvent(&e)) quits += e.type == SDL_QUIT;
+  EXPECT_EQ(quits, 1) << "the close request is left queued";
 }
 
 TEST_F(LogoOnRecording, BoltsOneAFrameUpToFifteen) {

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/server/duel_script.h"
@@ -121,15 +122,26 @@ TEST_F(Robustness, QuitTearsDownWithClientsConnected) {
   EXPECT_EQ(ConnectLoopback(server->port), INVALID_SOCKET);
 }
 
-// A quitter connects again as soon as QUIT's reply arrives, to wake the accept loop: by then the
-// quit must be in force, or that connection is taken for a new client and the loop waits on.
-TEST_F(Robustness, TheQuitIsInForceWhenItsReplyArrives) {
+// A quitter connects again as soon as QUIT's reply arrives, to wake the accept loop; that
+// connection may be accepted before the quit flag rises. The server then wakes its own loop: the
+// listener closes whatever the order (its port can be bound again), with no further connection.
+TEST_F(Robustness, AQuitEndsTheAcceptLoopWhateverTheWakeUpsOrder) {
   for (int i = 0; i < 20; i++) {
     TestServer fresh(folder.Path());
-    TestClient quitter(fresh.port);
-    quitter.Send(QUIT);
-    ASSERT_EQ(quitter.Next(), "800|0");
-    EXPECT_TRUE(fresh.server->QuitRequested()) << "round " << i;
+    {
+      TestClient quitter(fresh.port);
+      quitter.Send(QUIT);
+      ASSERT_EQ(quitter.Next(), "800|0");
+    }
+    const SOCKET wake = ConnectLoopback(fresh.port);
+    if (wake != INVALID_SOCKET) closesocket(wake);
+    SOCKET again = INVALID_SOCKET;
+    for (int wait = 0; wait < 500 && again == INVALID_SOCKET; wait++) {
+      again = ListenLoopback(fresh.port, 1);
+      if (again == INVALID_SOCKET) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_NE(again, INVALID_SOCKET) << "round " << i << ": the listener is still open";
+    if (again != INVALID_SOCKET) closesocket(again);
     EXPECT_EQ(fresh.Stop(), 0);
   }
 }

@@ -7,12 +7,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "bench/script_text.h"
 #include "server/game.h"
 #include "server/random.h"
 #include "server/rules.h"
@@ -20,20 +20,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-bool Replace(std::string& text, const std::string& from, const std::string& to) {
-  size_t at = text.find(from);
-  if (at == std::string::npos) return false;
-  text.replace(at, from.size(), to);
-  return true;
-}
 
 // The belote (or coinche) script whose computer seats of one team play a random legal card
 // instead of choosing; bidding stays the same for both teams, so both plays of a deal bid alike.

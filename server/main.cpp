@@ -7,6 +7,7 @@
 #include "common/user_folder.h"
 #include "platform/sys/message_box.h"
 #include "platform/sys/process.h"
+#include "server/random.h"
 #include "server/server.h"
 
 int main(int argc, char** argv) {
@@ -15,6 +16,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   ReadGamePath();
+  RandomSeedFromEnvironment();
   Server server(GamePort(), ".");
   if (server.HasScriptList()) server.Run();
   return 1;

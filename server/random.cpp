@@ -1,5 +1,6 @@
 #include "server/random.h"
 
+#include <cstdlib>
 #include <ctime>
 #include <mutex>
 
@@ -64,4 +65,14 @@ uint32_t RandomTakeSeed() {
   const uint32_t seed = process.State();
   process.Seed(Scramble(seed));
   return seed;
+}
+
+bool RandomSeedFromEnvironment() {
+  const char* text = std::getenv("CARDTABLE_SEED");
+  if (!text || !*text) return false;
+  char* end = nullptr;
+  const unsigned long long seed = std::strtoull(text, &end, 10);
+  if (*end != 0 || *text == '-' || seed > UINT32_MAX) return false;
+  RandomSeed(static_cast<uint32_t>(seed));
+  return true;
 }

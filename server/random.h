@@ -36,3 +36,6 @@ int RandomBelow(int bound);
 // The process generator's state as a seed: the sequence RandomNext would give from here. The
 // process generator moves on to an unrelated state, so that the next seed taken differs.
 uint32_t RandomTakeSeed();
+// Seeds the process generator from the environment variable CARDTABLE_SEED when it holds a
+// number (a test aid: a server started with the same seed deals the same games); true then.
+bool RandomSeedFromEnvironment();

@@ -725,12 +725,13 @@ me=ruleAI.player;
 hand=me+1;
 trump=ruleAI.atout;
 ruleAI.result=-1;
+# The turned suit is taken from 7 of strength with the turned card, another suit named from 7.
 if (ruleAI.mode==2)
 {
 ruleAI.variable5=2;
 g=getCardValue(8,0);
 s=strength(hand,trump)+trumpWorth[g];
-if (s>=8)
+if (s>=7)
 {
 ruleAI.variable5=1;
 }
@@ -739,7 +740,7 @@ return;
 if (ruleAI.mode==3)
 {
 ruleAI.variable5=0;
-best=7;
+best=6;
 for (g=1;g<5;g++)
 {
 if (g!=trump)

@@ -1105,13 +1105,15 @@ return;
 }
 endTrick();
 }
-# A computer seat always shows its handful, the human is asked.
+# A computer seat shows its handful unless its computer program keeps it hidden (variable2),
+# the human is asked.
 void computerPoig(int s, int h)
 {
 if (asked[s]==1)
 return;
 asked[s]=1;
 poig[s]=poigLevel(h);
+if (ruleAction.variable2==1) poig[s]=0;
 if (poig[s]>0) showPoig(s,poig[s]);
 if (poig[s]>0) showHandful(s,h,poig[s]);
 }
@@ -1220,8 +1222,8 @@ if (ph==9) afterScore();
 programAI
 {
 # Modes: 2 a bid in variable5, 1 with variable1 5 a card to discard,
-# with variable1 1 a card to play. In mode 1 the variables stay untouched,
-# since hint runs copy them back.
+# with variable1 1 a card to play and in variable2 1 when a handful is to stay hidden. In mode 1
+# the other variables stay untouched, since hint runs copy them back.
 @include "card_points.pli"
 int maxTrump(int h)
 {
@@ -1279,46 +1281,51 @@ if (getNbCardGroup(h,5)>0)
 return 0;
 return 1;
 }
-# Hand strength for the bid: trumps, oudlers, honours and long suits, weighed by how often
-# the computer seats make their contract with them.
-int strength(int h)
+# Hand points for the bid, weighed by how often the computer seats make a contract with them:
+# 4 a trump and 1 more a high one (16 to 20), 11 the Excuse, 13 the 21, 10 the Petit; in each
+# suit 5 a king and 8 more beside its queen, 1 a queen, 1 a card past the fourth, 2 a void and
+# 1 a singleton.
+int handPoints(int h)
 {
-int t;
-int s;
+int p;
 int g;
 int n;
 int k;
-int c;
-t=getNbCardGroup(h,5);
-s=4*t;
-c=getNbCard(h);
-for (k=0;k<c;k++)
+int v;
+p=4*getNbCardGroup(h,5)+11*getNbCardGroup(h,6)+13*findCard(h,5,21)+10*findCard(h,5,1);
+n=getNbCard(h);
+for (k=0;k<n;k++)
 {
 if (getCardGroup(h,k)==5)
 {
-if (getCardValue(h,k)>=16) s=s+1;
+v=getCardValue(h,k);
+if (v>=16)
+{
+if (v<=20) p++;
 }
 }
-s=s+13*findCard(h,5,21)+12*getNbCardGroup(h,6)+9*findCard(h,5,1);
-if (t>=5) s=s+2*findCard(h,5,1);
+}
 for (g=1;g<5;g++)
 {
 n=getNbCardGroup(h,g);
-s=s+5*findCard(h,g,14)+2*findCard(h,g,13)+2*findCard(h,g,12)+findCard(h,g,11);
-if (n>=5) s=s+n-4;
+p=p+5*findCard(h,g,14)+findCard(h,g,13)+8*findCard(h,g,14)*findCard(h,g,13);
+if (n>4) p=p+n-4;
+if (n==0) p=p+2;
+if (n==1) p++;
 }
-return s;
+return p;
 }
+# The highest contract the hand's points are worth, none when it is not above the best bid.
 int bidFor(int h)
 {
-int st;
+int pt;
 int b;
-st=strength(h);
+pt=handPoints(h);
 b=0;
-if (st>=54) b=1;
-if (st>=70) b=2;
-if (st>=80) b=3;
-if (st>=87) b=4;
+if (pt>=44) b=1;
+if (pt>=56) b=2;
+if (pt>=70) b=3;
+if (pt>=78) b=4;
 if (b<=ruleAI.contrat) b=0;
 return b;
 }
@@ -1547,6 +1554,38 @@ r=k;
 }
 return r;
 }
+# The lowest card of the suit to lead, -1 when it would be a king led into a known void.
+int lowLead(int h, int g)
+{
+int p;
+p=lowestIn(h,g);
+if (p<0)
+return p;
+if (getCardValue(h,p)!=14)
+return p;
+if (safeKing(h,g)==0)
+return -1;
+return p;
+}
+# Opponents of the seat still to play to this trick (or all of them when it leads) not known
+# to be out of trumps.
+int trumpersLeft()
+{
+int k;
+int s;
+int c;
+c=0;
+for (k=ruleAI.mainHasPlay+1;k<4;k++)
+{
+s=(ruleAI.startPlayer+k)%4;
+if (ruleAI.playGroup==0) s=(ruleAI.player+k)%4;
+if (sameSide(s,ruleAI.player)==0)
+{
+if (hasPlayerCoupe(s,5)==0) c++;
+}
+}
+return c;
+}
 int pickLead(int h)
 {
 int me;
@@ -1560,6 +1599,7 @@ int mt;
 me=ruleAI.player;
 p=-1;
 mt=maxTrump(h);
+if (trumpersLeft()==0) p=posCard(h,5,1);
 if (me==ruleAI.mainPlayer)
 {
 if (mt>1)
@@ -1596,7 +1636,7 @@ if (p<0)
 {
 if (hasPlayerCoupe(ruleAI.mainPlayer,g)==1)
 {
-if (getNbCardGroup(h,g)>0) p=lowestIn(h,g);
+if (getNbCardGroup(h,g)>0) p=lowLead(h,g);
 }
 }
 }
@@ -1608,6 +1648,7 @@ bn=0;
 for (g=1;g<5;g++)
 {
 n=getNbCardGroup(h,g);
+if (lowLead(h,g)<0) n=0;
 if (n>0)
 {
 n=n+10*safeKing(h,g);
@@ -1619,7 +1660,7 @@ bg=g;
 }
 }
 if (bg>0)
-return lowestIn(h,bg);
+return lowLead(h,bg);
 if (getNbCardGroup(h,5)>0)
 {
 if (mt>1)
@@ -1629,6 +1670,8 @@ return posCard(h,5,mt);
 }
 return lowTrump(h);
 }
+if (getNbCardGroup(h,6)>0)
+return posCard(h,6,0);
 return 0;
 }
 int posCard(int h, int g, int v)
@@ -1701,7 +1744,7 @@ if (friend==1)
 if (left==0) safe=1;
 if (ruleAI.bestCardGroup==5)
 {
-if (ruleAI.bestCardValue>=19) safe=1;
+if (masterTrump(h,ruleAI.bestCardValue)==1) safe=1;
 }
 }
 r=-1;
@@ -1733,6 +1776,7 @@ sc=100*cardPts(g,v)-power(g,v);
 if (g==5)
 {
 if (v==21) sc=sc-2000;
+if (v==1) sc=sc+1000;
 }
 return sc;
 }
@@ -1744,6 +1788,8 @@ if (left==0)
 return 5000+100*cardPts(g,v)-power(g,v);
 if (g==5)
 {
+if (trumpersLeft()==0)
+return 5000+100*cardPts(g,v)-power(g,v);
 if (v==1)
 return -3000;
 if (trickPts()>=9)
@@ -1808,6 +1854,21 @@ if (getNbCard(9)>getNbCardGroup(9,6))
 return 0;
 return 1;
 }
+# 1 when a handful is better kept hidden: its bonus goes to the side that wins the deal, so the
+# taker shows it only with a hand worth a garde sans, a defender unless the taker holds a garde
+# sans or more.
+int keepsHandful(int h)
+{
+if (ruleAI.player==ruleAI.mainPlayer)
+{
+if (handPoints(h)>=70)
+return 0;
+return 1;
+}
+if (ruleAI.contrat>=3)
+return 1;
+return 0;
+}
 # The card to play: the Excuse before the last trick, a lead, or a card to follow.
 int choosePlay(int h)
 {
@@ -1835,7 +1896,11 @@ if (ruleAI.mode==2) ruleAI.variable5=bidFor(h);
 if (ruleAI.mode==1)
 {
 if (ruleAI.variable1==5) ruleAI.result=chooseEcart(h);
-if (ruleAI.variable1==1) ruleAI.result=choosePlay(h);
+if (ruleAI.variable1==1)
+{
+ruleAI.result=choosePlay(h);
+ruleAI.variable2=keepsHandful(h);
+}
 }
 }
 }

@@ -14,6 +14,7 @@
 
 #include "common/launch_token.h"
 #include "server/server.h"
+#include "tests/server/duel_script.h"
 #include "tests/server/server_harness.h"
 #include "tests/sys/free_port.h"
 
@@ -28,13 +29,15 @@ struct ProgramRun {
 extern "C" char** environ;
 
 // The server program started in the folder with the arguments, its standard error into a pipe;
-// with a port, that port in CARDTABLE_PORT instead of the game's own.
+// with a port, that port in CARDTABLE_PORT instead of the game's own; with a seed, that seed in
+// CARDTABLE_SEED.
 struct ServerProcess {
   pid_t pid = -1;
   int errorFd = -1;
 };
 
-ServerProcess StartServer(const std::string& folder, const std::vector<std::string>& args, int port = 0) {
+ServerProcess StartServer(const std::string& folder, const std::vector<std::string>& args, int port = 0,
+                          const std::string& seed = "") {
   int pipeFds[2];
   EXPECT_EQ(pipe(pipeFds), 0);
   std::vector<char*> argv;
@@ -42,10 +45,12 @@ ServerProcess StartServer(const std::string& folder, const std::vector<std::stri
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
   const std::string portSetting = "CARDTABLE_PORT=" + std::to_string(port);
+  const std::string seedSetting = "CARDTABLE_SEED=" + seed;
   std::vector<char*> env;
   for (char** e = environ; *e; e++)
-    if (std::strncmp(*e, "CARDTABLE_PORT=", 15) != 0) env.push_back(*e);
+    if (std::strncmp(*e, "CARDTABLE_PORT=", 15) != 0 && std::strncmp(*e, "CARDTABLE_SEED=", 15) != 0) env.push_back(*e);
   if (port > 0) env.push_back(const_cast<char*>(portSetting.c_str()));
+  if (!seed.empty()) env.push_back(const_cast<char*>(seedSetting.c_str()));
   env.push_back(nullptr);
   const pid_t pid = fork();
   if (pid == 0) {
@@ -142,6 +147,44 @@ TEST(ServerProgram, APortTakenByAnotherProgramIsSaidAtOnce) {
   EXPECT_LT(took.count(), 2000);  // a server being replaced frees its port well within that
   EXPECT_NE(run.errorText.find("port " + std::to_string(port)), std::string::npos) << run.errorText;
   EXPECT_NE(run.errorText.find("taken"), std::string::npos) << run.errorText;
+}
+
+// The cards moved by the first deal of a duel game on a server program started with the seed.
+std::vector<std::string> FirstDealWithSeed(const std::string& folder, const std::string& seed) {
+  const int port = FreePort();
+  const ServerProcess server = StartServer(folder, {LaunchToken}, port, seed);
+  SOCKET probe = INVALID_SOCKET;
+  for (int i = 0; i < 500 && probe == INVALID_SOCKET; i++) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    probe = ConnectLoopback(port);
+  }
+  std::vector<std::string> moves;
+  if (probe != INVALID_SOCKET) {
+    closesocket(probe);
+    TestClient c(port);
+    c.Send(CREATE_REQUEST, {"duel", "moi"});
+    c.Until("422|0|7|");
+    c.Send(START_REQUEST);
+    c.Send(START_PARAM, {"1000"});
+    moves = OfType(c.Until("306|"), MOVE_CARD);
+    c.Send(QUIT);
+    EXPECT_EQ(c.Next(), "800|0");
+    closesocket(ConnectLoopback(port));  // wakes the listener to see the quit
+  }
+  WaitServer(server, 5000);
+  return moves;
+}
+
+TEST(ServerProgram, TheSameSeedInTheEnvironmentDealsTheSameCards) {
+  GameFolder folder;
+  folder.AddScript("duel", DuelScript());
+  const std::vector<std::string> first = FirstDealWithSeed(folder.Path(), "4021");
+  ASSERT_EQ(first.size(), 8u);
+  EXPECT_EQ(FirstDealWithSeed(folder.Path(), "4021"), first);
+  // Among a few other seeds at least one deals otherwise (8 cards in two hands of 4 give 70 deals).
+  bool differs = false;
+  for (const char* seed : {"1", "2", "3"}) differs = differs || FirstDealWithSeed(folder.Path(), seed) != first;
+  EXPECT_TRUE(differs);
 }
 
 // A connection whose connect gives up after the time given instead of the system's two minutes.

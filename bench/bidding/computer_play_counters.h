@@ -1,0 +1,94 @@
+// What the computer seats do that a player would call a blunder, counted by their own program:
+// a script's computer program wrapped in counters, and each game cut to one deal, for the
+// benchmark of the computer's play and the tests of its rules of thumb.
+#pragma once
+
+#include <initializer_list>
+#include <string>
+
+#include "bench/script_text.h"
+
+// Lines of script text, each ended by CR LF.
+inline std::string Lines(std::initializer_list<const char*> lines) {
+  std::string text;
+  for (const char* line : lines) text += std::string(line) + "\r\n";
+  return text;
+}
+
+// Counters kept by the computer program around its own LOOP, renamed benchLoop: variable3 its
+// first-round bidding chances and, in thousands, the takes among them; variable4 the blunders.
+// Belote's: 1 a plain ace thrown on the partner's trick when void in the suit led though a
+// cheaper card was legal, 100 a ten under the partner's ace of its suit while holding another
+// card of it, 10000 an ace or ten that ends in the opponents' pile though a cheaper card was
+// legal (found when the trick is gathered; the last trick's is not seen).
+const std::string BeloteCounters = Lines({
+    "int benchRiskGroup[4]={0,0,0,0};", "int benchRiskValue[4]={0,0,0,0};",
+    "int benchWorth(int g, int v)", "{", "if (g==ruleAI.atout)", "return trumpPts[v];", "return plainPts[v];", "}",
+    "void benchRiskCheck()", "{", "int s;", "for (s=0;s<4;s++)", "{", "if (benchRiskGroup[s]>0)", "{",
+    "if (findCard(7-getPlayerTeam(s),benchRiskGroup[s],benchRiskValue[s])>0) ruleAI.variable4=ruleAI.variable4+10000;",
+    "if (findCard(5,benchRiskGroup[s],benchRiskValue[s])==0) benchRiskGroup[s]=0;", "}", "}", "}",
+    "void benchCount()", "{", "int h;", "int p;", "int n;", "int g;", "int v;", "int k;", "int cheaper;", "int friendly;",
+    "h=ruleAI.player+1;", "p=ruleAI.result;", "n=getNbCard(h);", "if (p<0)", "return;", "if (p>=n)", "return;",
+    "g=getCardGroup(h,p);", "v=getCardValue(h,p);", "if (g==ruleAI.atout)", "return;",
+    "cheaper=0;", "for (k=0;k<n;k++)", "{", "if (legal[k]==1)", "{",
+    "if (benchWorth(getCardGroup(h,k),getCardValue(h,k))<plainPts[v]) cheaper=1;", "}", "}",
+    "if (plainPts[v]>=10)", "{", "if (cheaper==1)", "{", "benchRiskGroup[ruleAI.player]=g;", "benchRiskValue[ruleAI.player]=v;", "}", "}",
+    "if (ruleAI.mainHasPlay==0)", "return;",
+    "friendly=0;", "if (getPlayerTeam(ruleAI.bestPlayer)==getPlayerTeam(ruleAI.player)) friendly=1;",
+    "if (friendly==0)", "return;",
+    "if (v==8)", "{", "if (getNbCardGroup(h,ruleAI.playGroup)==0)", "{", "if (cheaper==1) ruleAI.variable4=ruleAI.variable4+1;", "}", "}",
+    "if (v==4)", "{", "if (g==ruleAI.playGroup)", "{", "if (ruleAI.bestCardGroup==g)", "{", "if (ruleAI.bestCardValue==8)", "{",
+    "if (getNbCardGroup(h,g)>1) ruleAI.variable4=ruleAI.variable4+100;", "}", "}", "}", "}", "}",
+    "void LOOP()", "{", "benchRiskCheck();", "benchLoop();",
+    "if (ruleAI.mode==2)", "{", "ruleAI.variable3=ruleAI.variable3+1;", "if (ruleAI.variable5==1) ruleAI.variable3=ruleAI.variable3+1000;", "}",
+    "if (ruleAI.mode==1) benchCount();", "}"});
+
+// Tarot's: variable3 the seat holding the Petit at the deal plus one (0 when in the chien) and
+// ten times the seats that show a handful (a bit a seat; a computer program that does not set
+// variable2 to 1 at its first card shows it), variable4 the kings a defender leads into a suit
+// the taker has shown void in while he may still trump, another card in hand.
+const std::string TarotCounters = Lines({
+    "void benchCount()", "{", "int h;", "int p;", "int g;", "int k;", "int other;", "h=ruleAI.player+1;", "p=ruleAI.result;", "other=0;",
+    "if (p<0)", "return;", "if (ruleAI.playGroup!=0)", "return;", "if (ruleAI.player==ruleAI.mainPlayer)", "return;",
+    "g=getCardGroup(h,p);", "if (g>4)", "return;", "if (getCardValue(h,p)!=14)", "return;",
+    "if (hasPlayerCoupe(ruleAI.mainPlayer,5)==1)", "return;",
+    "if (hasPlayerCoupe(ruleAI.mainPlayer,g)==0)", "return;",
+    "for (k=0;k<getNbCard(h);k++)", "{", "if (getCardValue(h,k)!=14) other=1;", "if (getCardGroup(h,k)>4) other=1;",
+    "if (hasPlayerCoupe(ruleAI.mainPlayer,getCardGroup(h,k))==0) other=1;", "}",
+    "if (other==1) ruleAI.variable4=ruleAI.variable4+1;", "}",
+    "void benchHandful()", "{", "int h;", "int b;", "int k;", "h=ruleAI.player+1;", "if (getNbCard(h)!=18)", "return;",
+    "if (ruleAI.variable2==1)", "return;", "if (getNbCardGroup(h,5)+getNbCardGroup(h,6)<10)", "return;",
+    "b=10;", "for (k=0;k<ruleAI.player;k++) b=2*b;", "ruleAI.variable3=ruleAI.variable3+b;", "}",
+    "void LOOP()", "{", "benchLoop();",
+    "if (ruleAI.mode==2)", "{", "if (findCard(ruleAI.player+1,5,1)==1) ruleAI.variable3=ruleAI.player+1;", "}",
+    "if (ruleAI.mode==1)", "{", "if (ruleAI.variable1==1) benchCount();", "if (ruleAI.variable1==1) benchHandful();", "}", "}"});
+
+// One deal a game (the game ends after its first score or its throw-in), the computer program's
+// LOOP wrapped in the counters.
+inline bool OneCountedDeal(std::string& script, const std::string& game) {
+  const bool belote = game == "belote";
+  const size_t ai = script.find("programAI\r\n");
+  const size_t loop = ai == std::string::npos ? ai : script.find("void LOOP()\r\n", ai);
+  const size_t end = script.rfind('}');
+  if (loop == std::string::npos || end == std::string::npos || end < loop) return false;
+  script.insert(end, belote ? BeloteCounters : TarotCounters);
+  script.replace(loop, std::string("void LOOP()").size(), "void benchLoop()");
+  if (belote) {
+    return Replace(script, "dealer=nextSeat(dealer);\r\nruleAction.endGame=1;\r\nreturn;",
+                   "dealer=nextSeat(dealer);\r\nruleAction.endGame=2;\r\nreturn;") &&
+           Replace(script, "ruleAction.endGame=1;\r\nif (getTeamScore(0)>=getMaxScore())",
+                   "ruleAction.endGame=2;\r\nif (getTeamScore(0)>=getMaxScore())");
+  }
+  return Replace(script, "dealer=(dealer+1)%4;\r\nruleAction.endGame=1;\r\nreturn;",
+                 "dealer=(dealer+1)%4;\r\nruleAction.endGame=2;\r\nreturn;") &&
+         Replace(script, "if (getTurn()>=getMaxScore())", "if (getTurn()>=1)");
+}
+
+struct Tally {
+  int deals = 0, thrownIn = 0, taken = 0, made = 0, firstRound = 0, chances = 0, chancesTaken = 0;
+  int byContract[5] = {}, madeByContract[5] = {};
+  long takerPoints = 0;
+  int blunders[3] = {};
+  int petitCaught = 0;
+  int handfuls = 0, handfulsLost = 0;
+};

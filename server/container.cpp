@@ -1,5 +1,6 @@
 #include "server/container.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "server/random.h"
@@ -8,6 +9,13 @@ Container::Container(int type, int player, int x, int y, int z, int angleX, int 
                      int visible)
     : type(type), player(player), visible(visible), position{x, y, z}, rotation{angleX, angleY, angleZ} {
   cards.reserve(128);
+}
+
+Container::Container(const Container& other)
+    : type(other.type), player(other.player), visible(other.visible), position(other.position),
+      rotation(other.rotation) {
+  cards.reserve(std::max<size_t>(128, other.cards.size()));
+  for (const Card* card : other.cards) cards.push_back(new Card(*card));
 }
 
 Container::~Container() { DeleteAll(); }

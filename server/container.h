@@ -17,7 +17,8 @@ class Container {
  public:
   Container(int type, int player, int x, int y, int z, int angleX, int angleY, int angleZ, int visible);
   ~Container();
-  Container(const Container&) = delete;
+  // A copy holds copies of the cards (their ids kept) in the same order.
+  Container(const Container& other);
   Container& operator=(const Container&) = delete;
 
   int GetType() const { return type; }

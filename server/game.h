@@ -41,8 +41,20 @@ class Game {
   // no game has compiled that script as it now lies on disk.
   Game(const char* scriptName, const char* lang, const std::string& folder = ".");
   ~Game();
-  Game(const Game&) = delete;
   Game& operator=(const Game&) = delete;
+
+  // A copy to play on unseen, made between runs or by a built-in during one of the game's runs.
+  // It shares the compiled programs and copies everything else: the data of the three program
+  // instances, the containers and cards (ids kept), teams and seats, dialogs and the box waiting
+  // for an answer, score history, the three records, the chain and move counters and the
+  // generator. Every seat of the copy is a computer with no connection, so it sends nothing to any
+  // client; it has its own locks, and nothing it does reaches this game.
+  std::unique_ptr<Game> Copy() const;
+  // The copy plays on by itself, one computer step after another, until the scripts end the deal
+  // or the game (the next deal is not started), at most maxSteps steps, or until a run is cut
+  // short. Its runs have budgets of their own and are not counted for a run under way; the
+  // calling thread's current game is the same afterwards. True when the deal ended.
+  bool PlayOutDeal(int maxSteps = 10000);
 
   // 1 when all three programs compiled and linked; a game that is not ready runs nothing.
   int IsReady() const { return programsReady; }
@@ -144,6 +156,7 @@ class Game {
   ServerMutex tableLock;
 
  private:
+  Game(const Game& original);
   void MakeCurrent();
   int GoStep(const Message* message, int seat, bool* computerNext);
   // Runs the program's LOOP (or OPEN) with the record when the game is ready and the program has it.
@@ -172,6 +185,7 @@ class Game {
   bool dialogPending = false;
   int dialogOptions = 0;
   std::vector<int> dialogRecipients;
+  bool playsOneDeal = false;  // a copy: the end of the deal ends its play
 
   friend class GameSemaphore;
 };

@@ -184,7 +184,7 @@ int Game::GoStep(const Message* message, int seat, bool* computerNext) {
   R.dialogAnswer = R.card = R.container = -1;
 
   if (R.endGame == 1) {
-    StartDeal();
+    if (!playsOneDeal) StartDeal();
     return 1;
   }
   if (R.endGame != 0) {

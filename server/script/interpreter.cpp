@@ -291,6 +291,18 @@ uint64_t CutRunCount() { return cutRuns; }
 uint64_t SpentRunInstructions() { return spentInstructions; }
 void ChargeRunInstructions(int64_t instructions) { budgetLeft -= instructions; }
 
+SeparateRuns::SeparateRuns()
+    : budgetLeft_(budgetLeft), callDepth_(callDepth), cutRuns_(cutRuns), spentInstructions_(spentInstructions) {
+  callDepth = 0;
+}
+
+SeparateRuns::~SeparateRuns() {
+  budgetLeft = budgetLeft_;
+  callDepth = callDepth_;
+  cutRuns = cutRuns_;
+  spentInstructions = spentInstructions_;
+}
+
 template <int Mode>
 int32_t EvalIntAny(ProgramInstance* run, const ExprNode* node) {
   const ValueCell* cell = CellOf(run, node);

@@ -68,3 +68,14 @@ void Container::DeleteAll() {
   for (Card* c : cards) delete c;
   cards.clear();
 }
+
+uint64_t Container::SeatsShown(const Card& card, int seats) const {
+  if (seats <= 0) return 0;
+  const uint64_t all = seats >= 64 ? ~uint64_t{0} : (uint64_t{1} << seats) - 1;
+  if (type == ContainerHand) return player >= 0 && player < seats && player < 64 ? uint64_t{1} << player : 0;
+  return card.GetVisible() ? all : 0;
+}
+
+void Container::Forget(uint64_t seats) {
+  for (Card* c : cards) c->SetKnownTo(c->GetKnownTo() & ~seats);
+}

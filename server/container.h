@@ -52,6 +52,13 @@ class Container {
   // Deletes every card.
   void DeleteAll();
 
+  // The seats among the first `seats` (at most 64) that see the card's face here: a hand shows its
+  // cards to its owner only, any other place shows its face-up cards to every seat.
+  uint64_t SeatsShown(const Card& card, int seats) const;
+  // Every seat in `seats` loses track of every card of the place: it saw one leave without
+  // seeing which.
+  void Forget(uint64_t seats);
+
  private:
   int Shuffle(const std::function<int(int)>& below);
 

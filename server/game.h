@@ -78,6 +78,12 @@ class Game {
   // history of its deal. The copy stands where the game stands, with its programs' data as that
   // deal would have made it; the game, its clients and the thread's current game stay as they were.
   std::unique_ptr<Game> SampleForSeat(int seat, RandomGenerator& draw, int tries) const;
+  // True for a copy (Copy, SampleForSeat).
+  bool IsCopy() const { return playsOneDeal; }
+  // On a copy: the seat to play makes that move as a computer's move is made (the computer
+  // program's five variables handed over with it), the action program judges it and an accepted
+  // move passes the turn. True when accepted. Runs and current game as for PlayOutDeal.
+  bool PlayMove(int container, int position, int clic);
 
   // 1 when all three programs compiled and linked; a game that is not ready runs nothing.
   int IsReady() const { return programsReady; }
@@ -118,6 +124,7 @@ class Game {
   const char* GetScriptName() const { return scriptName.c_str(); }
   RuleInit* GetRuleInit() { return ruleInit.get(); }
   RuleAction* GetRuleAction() { return ruleAction.get(); }
+  const RuleAction* GetRuleAction() const { return ruleAction.get(); }
   RuleAI* GetRuleAI() { return ruleAI.get(); }
   int IsStarted() const { return started; }
 
@@ -181,6 +188,8 @@ class Game {
  private:
   Game(const Game& original);
   void MakeCurrent();
+  // The computer program's five variables go to the action program with its move.
+  void TakeAIVariables();
   // The end of a step that the action program judged: an accepted move passes the turn. True
   // when the turn passed.
   bool PassTurn();

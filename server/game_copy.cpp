@@ -59,3 +59,26 @@ bool Game::PlayOutDeal(int maxSteps) {
   CurrentGame = outer;
   return R.endGame != 0;
 }
+
+bool Game::PlayMove(int container, int position, int clic) {
+  if (!playsOneDeal) return false;
+  Game* const outer = CurrentGame;
+  RuleAction& R = *ruleAction;
+  bool accepted = false;
+  {
+    const SeparateRuns separate;
+    MakeCurrent();
+    R.currentPlayer = R.player;
+    R.type = 2;
+    R.container = container;
+    R.card = position;
+    R.clic = clic;
+    R.dialogAnswer = 0;
+    TakeAIVariables();
+    Play();
+    accepted = R.accept != 0;
+    PassTurn();
+  }
+  CurrentGame = outer;
+  return accepted;
+}

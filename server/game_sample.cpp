@@ -42,8 +42,10 @@ std::unique_ptr<Game> Game::SampleForSeat(int seat, RandomGenerator& draw, int t
   Game* const outer = CurrentGame;
   std::unique_ptr<Game> sample;
   for (int t = 0; t < tries && !sample; t++) {
-    // The card that lies where card id lies now is faceOf[id].
+    // The card that lies where card id lies now is faceOf[id]. The draw starts from the unknown
+    // cards in the order of their ids, so that where they really lie plays no part in it.
     std::vector<int> drawn = unknown;
+    std::sort(drawn.begin(), drawn.end());
     for (int i = static_cast<int>(drawn.size()) - 1; i > 0; i--) std::swap(drawn[i], drawn[draw.Below(i + 1)]);
     std::vector<int> faceOf(cardOf.size());
     std::iota(faceOf.begin(), faceOf.end(), 0);

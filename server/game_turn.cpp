@@ -90,12 +90,18 @@ int Game::PlayAI() {
   R.container = A.container;
   R.clic = A.clic;
   R.dialogAnswer = 0;
+  TakeAIVariables();
+  return 1;
+}
+
+void Game::TakeAIVariables() {
+  RuleAction& R = *ruleAction;
+  const RuleAI& A = *ruleAI;
   R.variable1 = A.variable1;
   R.variable2 = A.variable2;
   R.variable3 = A.variable3;
   R.variable4 = A.variable4;
   R.variable5 = A.variable5;
-  return 1;
 }
 
 int Game::Go(const Message* message, int seat, int unused) {

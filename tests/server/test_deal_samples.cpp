@@ -15,107 +15,9 @@
 #include "server/game.h"
 #include "tests/server/script_table.h"
 #include "tests/server/table_state.h"
+#include "tests/server/trick_table.h"
 
 namespace {
-
-// A trick game of 32 cards in four suits: eight cards to each hand, face down; a card must follow
-// the suit led when the hand holds one; each trick of four goes face down to container 6.
-std::string TrickInit() { return StandardInit(32) + "AddContainer(3,-1,0,0,0,0,0,0,0);\r\n"; }
-const char* const kTrickGlobals = "int led;\r\nint g;\r\n";
-const char* const kTrickOpen =
-    "mix(0);\r\n"
-    "deal(0,8,1,4,1,0,1);\r\n"
-    "ruleAction.action=1;\r\n"
-    "ruleAction.player=0;\r\n";
-const char* const kTrickLoop =
-    "if (ruleAction.container==ruleAction.player+1)\r\n{\r\n"
-    "if (ruleAction.card!=-1)\r\n{\r\n"
-    "g=getCardGroup(ruleAction.container,ruleAction.card);\r\n"
-    "if (getNbCard(5)==0)\r\n{\r\nled=g;\r\n}\r\n"
-    "if (g==led)\r\n{\r\nruleAction.accept=1;\r\n}\r\n"
-    "if (getNbCardGroup(ruleAction.container,led)==0)\r\n{\r\nruleAction.accept=1;\r\n}\r\n"
-    "if (ruleAction.accept==1)\r\n{\r\n"
-    "moveCard(ruleAction.container,ruleAction.card,ruleAction.card,5,0,1);\r\n"
-    "ruleAction.count=0;\r\n"
-    "ruleAction.variable1=led;\r\n"
-    "if (getNbCard(5)==4)\r\n{\r\nmoveCard(5,0,3,6,0,0);\r\n}\r\n"
-    "if (getNbCard(6)==32)\r\n{\r\nruleAction.endGame=1;\r\n}\r\n"
-    "}\r\n}\r\n}\r\n";
-// The computer follows with its last card of the suit led, or plays its first card.
-const char* const kTrickAI =
-    "int k;\r\nint r;\r\nint c;\r\n"
-    "c=ruleAI.player+1;\r\n"
-    "r=0;\r\n"
-    "if (getNbCard(5)>0)\r\n{\r\n"
-    "for (k=0;k<getNbCard(c);k++)\r\n{\r\n"
-    "if (getCardGroup(c,k)==ruleAI.variable1)\r\n{\r\nr=k;\r\n}\r\n"
-    "}\r\n}\r\n"
-    "ruleAI.result=r;\r\n"
-    "ruleAI.container=c;\r\n"
-    "ruleAI.clic=2;\r\n";
-
-std::multiset<int> Ids(const Game& game, int container) {
-  std::multiset<int> ids;
-  const Container* c = game.GetContainer(container);
-  for (int i = 0; i < c->GetSize(); i++) ids.insert(c->GetCard(i)->GetId());
-  return ids;
-}
-
-std::set<int> Groups(const Game& game, int container) {
-  std::set<int> groups;
-  const Container* c = game.GetContainer(container);
-  for (int i = 0; i < c->GetSize(); i++) groups.insert(c->GetCard(i)->GetGroup());
-  return groups;
-}
-
-// The trick game with a human at seat 0 who plays like the computers, its acknowledgements
-// taken as given; it notes each seat that did not follow the suit led.
-class TrickTable {
- public:
-  explicit TrickTable(uint32_t seed) : table(TrickInit(), kTrickOpen, kTrickLoop, 1, kTrickGlobals, kTrickAI) {
-    game().random.Seed(seed);
-    game().StartDeal();
-  }
-  Game& game() { return *table.game; }
-
-  // One card played by the seat to play; false once the deal has ended.
-  bool PlayOne() {
-    RuleAction& R = *game().GetRuleAction();
-    if (R.endGame != 0) return false;
-    const int seat = R.player;
-    const std::multiset<int> before = Ids(game(), seat + 1);
-    const bool leads = game().GetContainer(5)->GetSize() == 0;
-    const int led = R.variable1;
-    game().GetPlayer(0)->SetOwedMoveEnds(0);
-    if (seat == 0) {
-      const Container* hand = game().GetContainer(1);
-      int pick = 0;
-      for (int k = 0; !leads && k < hand->GetSize(); k++)
-        if (hand->GetCard(k)->GetGroup() == led) pick = k;
-      Message m;
-      m.SetType(ACTION);
-      m.AddInt(2);
-      m.AddInt(1);
-      m.AddInt(hand->GetCard(pick)->GetId());
-      R.type = 1;
-      game().Go(&m, 0);
-    } else {
-      game().ResumeAfterMoveEnds(0);
-    }
-    table.Read(0);
-    const std::multiset<int> after = Ids(game(), seat + 1);
-    if (after.size() + 1 != before.size()) return false;
-    int played = -1;
-    for (int id : before)
-      if (!after.count(id)) played = id;
-    const int group = played / 8;  // the init gives card k the group k / 8
-    if (!leads && group != led) voids.insert({seat, led});
-    return true;
-  }
-
-  ScriptTable table;
-  std::set<std::pair<int, int>> voids;  // (seat, suit) seen not followed
-};
 
 TEST(DealSamples, KeepCountsAndWhatTheSeatKnowsAndGiveNoCardOfASuitASeatDidNotFollow) {
   TrickTable t(3);
@@ -179,7 +81,7 @@ TEST(DealSamples, ASampledDealPlaysOutToItsEnd) {
 }
 
 TEST(DealSamples, NoneForASeatThatIsNoSeatNorBeforeADeal) {
-  ScriptTable table(TrickInit(), kTrickOpen, kTrickLoop, 0, kTrickGlobals, kTrickAI);
+  ScriptTable table(TrickInit(), kTrickOpen, kTrickLoop, 0, kTrickGlobals, TrickAI());
   RandomGenerator draw;
   EXPECT_FALSE(table.game->SampleForSeat(0, draw, 5)) << "no deal has started";
   TrickTable t(2);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "server/game.h"
+#include "server/script/program.h"
 #include "server/trace.h"
 
 namespace {
@@ -14,6 +15,11 @@ namespace {
 constexpr int CardClic = 2;
 // Draws tried for each deal before the deal is given up.
 constexpr int DrawsPerSample = 50;
+// Each run of the search's copies (one computer's choice, one judgement) has this budget.
+constexpr int64_t CopyRunBudget = 1000000;
+// The run that calls the search is charged one instruction for this many that its copies ran, so
+// that a loop of searches ends with that run's budget.
+constexpr uint64_t CopyInstructionsPerCharge = 16;
 
 // What the deal brought the seat's team against the other teams' mean.
 double DealValue(const Game& before, const Game& after, int team) {
@@ -27,10 +33,7 @@ double DealValue(const Game& before, const Game& after, int team) {
   return teams > 1 ? own - others / (teams - 1) : own;
 }
 
-}  // namespace
-
-int SearchCard(const Game& game, int seat, const SearchBudget& budget) {
-  if (game.IsCopy()) return -1;
+int Search(const Game& game, int seat, const SearchBudget& budget) {
   const Player* player = game.GetPlayer(seat);
   const Container* own = player ? game.GetContainer(player->GetContainer()) : nullptr;
   if (!own || game.GetRuleAction()->player != seat) return -1;
@@ -79,4 +82,18 @@ int SearchCard(const Game& game, int seat, const SearchBudget& budget) {
   }
   const size_t best = played ? static_cast<size_t>(std::max_element(total.begin(), total.end()) - total.begin()) : 0;
   return own->IndexOfId(legal[best]);
+}
+
+}  // namespace
+
+int SearchCard(const Game& game, int seat, const SearchBudget& budget) {
+  if (game.IsCopy()) return -1;
+  const uint64_t spentBefore = SeparateRunInstructions();
+  int chosen;
+  {
+    const SeparateRuns separate(CopyRunBudget);
+    chosen = Search(game, seat, budget);
+  }
+  ChargeRunInstructions(static_cast<int64_t>((SeparateRunInstructions() - spentBefore) / CopyInstructionsPerCharge));
+  return chosen;
 }

@@ -21,5 +21,6 @@ constexpr int MaxSearchMilliseconds = 10000;
 // a card the action program accepts. -1 when the game is a copy (its computers play by their own
 // rules), when the seat is not the one to play or has no container, or when the action program
 // accepts none of its cards. A budget spent before any deal was played out gives the first legal
-// card. Only what the seat knows is read; the game is left as it was.
+// card. Only what the seat knows is read; the game is left as it was. Each run of the copies has
+// a budget of its own, a small one, and the run under way is charged a part of what they spent.
 int SearchCard(const Game& game, int seat, const SearchBudget& budget);

@@ -10,6 +10,7 @@
 
 #include "server/card_search.h"
 #include "server/game.h"
+#include "server/script/program.h"
 #include "tests/server/script_table.h"
 #include "tests/server/table_state.h"
 #include "tests/server/trick_table.h"
@@ -105,6 +106,17 @@ TEST(Search, AGameThatAcceptsNoMoveIsRefused) {
   game.Go(nullptr, -1);  // the computer program's call is refused the same way
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
   EXPECT_EQ(game.GetContainer(6)->GetSize(), 0);
+}
+
+TEST(Search, AComputerThatSearchesForEverIsCutShort) {
+  TrickTable t(6, "int k;\r\nint s;\r\nwhile (1)\r\n{\r\ns=searchCard(4,5000,k);\r\nk=k+1;\r\n}\r\n");
+  ASSERT_TRUE(t.PlayOne()) << "seat 0 is human";
+  const uint64_t cutBefore = CutRunCount();
+  const int64_t budget = RunInstructionBudget();
+  SetRunInstructionBudget(5000000);  // a few searches' worth
+  EXPECT_FALSE(t.PlayOne()) << "seat 1 searches for ever";
+  SetRunInstructionBudget(budget);
+  EXPECT_GT(CutRunCount(), cutBefore);
 }
 
 TEST(Search, ComputersThatCallItPlayAWholeDeal) {

@@ -1,7 +1,7 @@
-// Whole belote and tarot deals in process with every seat a computer: deals per second, and the
-// points per deal that our computer seats make against a player of random legal cards over
-// duplicate deals (each deal played again from the same seed with the roles swapped: the two
-// teams of belote, each of the four seats of tarot in turn).
+// Whole belote, coinche and tarot deals in process with every seat a computer: deals per second,
+// and the points per deal that our computer seats make against a player of random legal cards
+// over duplicate deals (each deal played again from the same seed with the roles swapped: the two
+// teams of belote and coinche, each of the four seats of tarot in turn).
 //   bench_deals [game folder] [duplicate deals]
 #include <chrono>
 #include <cstdio>
@@ -35,8 +35,8 @@ bool Replace(std::string& text, const std::string& from, const std::string& to) 
   return true;
 }
 
-// The belote script whose computer seats of one team play a random legal card instead of
-// choosing; bidding stays the same for both teams, so both plays of a deal bid alike.
+// The belote (or coinche) script whose computer seats of one team play a random legal card
+// instead of choosing; bidding stays the same for both teams, so both plays of a deal bid alike.
 bool WriteRandomVariant(const std::string& script, int randomTeam, const std::string& path) {
   std::string text = script;
   const std::string pick = "void choosePlay()\r\n";
@@ -145,41 +145,27 @@ bool MeasureTarotStrength(const std::string& gameFolder, const std::string& fold
   return true;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  std::string gameFolder = argc > 1 ? argv[1] : GAME_FOLDER;
-  int duplicates = argc > 2 ? std::atoi(argv[2]) : 1000;
-  std::string script = ReadText(gameFolder + "/games/fr/belote.pl");
-  if (script.empty()) {
-    std::fprintf(stderr, "no belote script in %s\n", gameFolder.c_str());
-    return 1;
+// A game of two teams (belote, coinche): each seed's first deal played twice, our computer seats
+// once on each side against random legal play; bidding stays the computer's on both sides.
+bool MeasureTeamStrength(const std::string& name, const std::string& script, const std::string& folder,
+                         int duplicates) {
+  for (int team = 0; team < 2; ++team) {
+    if (!WriteRandomVariant(script, team, folder + "/games/fr/" + name + "random" + std::to_string(team) + ".pl")) {
+      std::fprintf(stderr, "the %s script's computer play has another shape: no random variant\n", name.c_str());
+      return false;
+    }
   }
-  char name[] = "/tmp/bench_deals_XXXXXX";
-  std::string folder = mkdtemp(name) ? name : "";
-  mkdir((folder + "/games").c_str(), 0755);
-  mkdir((folder + "/games/fr").c_str(), 0755);
-  std::ofstream(folder + "/games/fr/belote.pl", std::ios::binary) << script;
-  if (!WriteRandomVariant(script, 1, folder + "/games/fr/random1.pl") ||
-      !WriteRandomVariant(script, 0, folder + "/games/fr/random0.pl")) {
-    std::fprintf(stderr, "the belote script's computer play has another shape: no random variant\n");
-    return 1;
-  }
-
-  if (!MeasureSpeed("belote", "goal 5000", folder)) return 1;
-
-  // Strength: each seed's deal played twice, our computer seats once on each side.
   long ours = 0, theirs = 0;
   int played = 0;
   for (int seed = 1; seed <= duplicates; ++seed) {
     for (int randomTeam = 0; randomTeam < 2; ++randomTeam) {
       RandomSeed(static_cast<uint32_t>(seed));
-      Game g(randomTeam ? "random1" : "random0", "fr", folder);
+      Game g((name + "random" + std::to_string(randomTeam)).c_str(), "fr", folder);
       g.Init();
       g.StartDeal();
       if (!PlayUntil(g, 1) || g.scoreRows.empty()) {
-        std::fprintf(stderr, "deal %d stalled\n", seed);
-        return 1;
+        std::fprintf(stderr, "%s deal %d stalled\n", name.c_str(), seed);
+        return false;
       }
       const ScoreRow& row = g.scoreRows[0];
       ours += row.teamScores[1 - randomTeam];
@@ -187,9 +173,31 @@ int main(int argc, char** argv) {
       ++played;
     }
   }
-  std::printf("belote: %d duplicate deals: our computer seats %.1f points per deal, random legal play %.1f\n",
-              played, static_cast<double>(ours) / played, static_cast<double>(theirs) / played);
-  bool tarot = MeasureTarotStrength(gameFolder, folder, duplicates / 2);
+  std::printf("%s: %d duplicate deals: our computer seats %.1f points per deal, random legal play %.1f\n",
+              name.c_str(), played, static_cast<double>(ours) / played, static_cast<double>(theirs) / played);
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string gameFolder = argc > 1 ? argv[1] : GAME_FOLDER;
+  int duplicates = argc > 2 ? std::atoi(argv[2]) : 1000;
+  std::string belote = ReadText(gameFolder + "/games/fr/belote.pl");
+  std::string coinche = ReadText(gameFolder + "/games/fr/coinche.pl");
+  if (belote.empty() || coinche.empty()) {
+    std::fprintf(stderr, "no belote or coinche script in %s\n", gameFolder.c_str());
+    return 1;
+  }
+  char name[] = "/tmp/bench_deals_XXXXXX";
+  std::string folder = mkdtemp(name) ? name : "";
+  mkdir((folder + "/games").c_str(), 0755);
+  mkdir((folder + "/games/fr").c_str(), 0755);
+  std::ofstream(folder + "/games/fr/belote.pl", std::ios::binary) << belote;
+  std::ofstream(folder + "/games/fr/coinche.pl", std::ios::binary) << coinche;
+  bool sound = MeasureSpeed("belote", "goal 5000", folder) && MeasureTeamStrength("belote", belote, folder, duplicates) &&
+               MeasureSpeed("coinche", "no goal", folder) && MeasureTeamStrength("coinche", coinche, folder, duplicates) &&
+               MeasureTarotStrength(gameFolder, folder, duplicates / 2);
   std::system(("rm -rf '" + folder + "'").c_str());
-  return tarot ? 0 : 1;
+  return sound ? 0 : 1;
 }

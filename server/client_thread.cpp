@@ -320,9 +320,11 @@ void Server::Handle(Connection& c, const Message& m) {
     case QUIT:
       // Only a client of this machine may stop the server.
       if (!IsLoopback(c.peer)) break;
-      c.Reply(QUIT, {0});
+      // The quit is in force before its reply leaves: the quitter's wake-up connection, made as
+      // soon as the reply arrives, must find the accept loop ending, not a new client.
       Leave(c);
       quit = 1;
+      c.Reply(QUIT, {0});
       c.ending = true;
       break;
     case EXIT:

@@ -45,6 +45,8 @@ class Server {
   int Run();
   // The port listened on once Run has bound it (useful with port 0), else 0.
   int GetListeningPort() const { return listeningPort.load(); }
+  // A connection from this machine has asked the server to quit.
+  bool QuitRequested();
 
  private:
   struct Connection;
@@ -63,7 +65,6 @@ class Server {
   // runs on when the leaver's debt of acknowledgements was the last. 1 for a null game, else 0.
   int QuitGame(Game* game, int seat);
   void Leave(Connection& c);
-  bool QuitRequested();
   void ReapFinishedThreads();
   void Teardown();
 

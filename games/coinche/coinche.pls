@@ -1,13 +1,14 @@
 @# Coinche's rules script, one source for every language: @{name} stands for the text of that
 @# name in texts_<lang>.txt; belote's trick rules, trick play and computer play are included
-@# from games/belote, for coinche plays the cards as belote does.
+@# from games/belote, for coinche plays the cards as belote does (undertrump switched off).
 # Coinche (belote contree): 4 seats in 2 teams (seats 0 and 2 against 1 and 3), 32 cards, all
 # dealt before the bidding. Seats in the order of play, to the right: 0 South, 1 East (on
 # South's right), 2 North, 3 West. Containers: 0 deck, 1 to 4 the hands of seats 0 to 3, 5 the
 # trick, 6 and 7 the trick piles of teams 0 and 1. Groups 1 to 4: spades, hearts, diamonds,
 # clubs; values 1 to 8: 7, 8, 9, 10, jack, queen, king, ace.
-# Modes: 4 bidding, 1 play, 10 waiting for the score box. Table texts: 1 the dealer and the
-# bids, 2 belote and rebelote, 3 the contract, 4 its coinche, 5 the points of a litige.
+# Modes: 4 bidding, 5 the contract and announcement boxes, 1 play, 10 waiting for the score
+# box. Table texts: 1 the dealer and the bids, 2 belote and rebelote, 3 the contract, 4 its
+# coinche, 5 the points of a litige.
 programInit
 {
 void OPEN()
@@ -123,6 +124,7 @@ int comboPts[24]={0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0};
 int comboType[24]={0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0};
 int comboCode[24]={0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0};
 int combos=0;
+int shownBox=0;
 int bestKey=0;
 int bestTeam=2;
 int belPts[2]={0,0};
@@ -379,8 +381,7 @@ setTextNum(1,"@{bids.west.clubs}",v);
 }
 }
 }
-# The contract at the end of the bidding, on the table and in a box that every player
-# confirms.
+# The contract at the end of the bidding, on the table.
 void showContract(int s, int g, int v)
 {
 if (v==250)
@@ -557,6 +558,10 @@ setTextNum(3,"@{contract.west.clubs}",v);
 }
 }
 }
+}
+# The contract in a box for seat 0 to confirm.
+void showContractBox(int s, int g)
+{
 if (s==0)
 {
 if (g==1)
@@ -757,6 +762,11 @@ return;
 if (phase==4)
 {
 bidStep();
+return;
+}
+if (phase==5)
+{
+boxStep();
 return;
 }
 if (phase==1)
@@ -1084,9 +1094,8 @@ return 0;
 }
 return 1;
 }
-# The contract stands: trump, belote, the announcements, and the play from the dealer's right.
-# The seat that spoke last may be the one to lead: the contract box, which every human player
-# confirms, then lets it play.
+# The contract stands: trump, belote and the announcements; seat 0 then confirms the contract
+# and each announcement of the team that scores them, one box after the other, before the play.
 void endBidding(int seat)
 {
 trump=bidSuit;
@@ -1095,6 +1104,56 @@ ruleAction.contrat=bidSeat;
 showContract(bidSeat,bidSuit,bidValue);
 findBelote();
 announce();
+phase=5;
+shownBox=0;
+ruleAction.action=5;
+ruleAction.player=0;
+ruleAction.accept=0;
+showNextBox();
+}
+# The next box for seat 0: the contract, then the announcements; after the last one the play
+# starts from the dealer's right.
+void showNextBox()
+{
+int i;
+int seen;
+if (shownBox==0)
+{
+shownBox=1;
+showContractBox(bidSeat,bidSuit);
+return;
+}
+seen=1;
+for (i=0;i<combos;i++)
+{
+if (getPlayerTeam(comboSeat[i])==bestTeam)
+{
+if (seen==shownBox)
+{
+shownBox=shownBox+1;
+ShowDialogBeloteAnnonce(20,"@{announcement.title}",comboSeat[i],comboType[i],comboCode[i],0);
+return;
+}
+seen=seen+1;
+}
+}
+startPlay();
+}
+# The boxes after the bidding: seat 0's answer shows the next one; a computer seat 0 skips them.
+void boxStep()
+{
+if (ruleAction.type==2)
+{
+startPlay();
+return;
+}
+if (ruleAction.dialogAnswer>=1)
+{
+showNextBox();
+}
+}
+void startPlay()
+{
 phase=1;
 nIn=0;
 trickNo=0;
@@ -1201,11 +1260,8 @@ s=comboSeat[i];
 if (getPlayerTeam(s)==bestTeam)
 {
 ann[bestTeam]=ann[bestTeam]+comboPts[i];
-ShowDialogBeloteAnnonce(20,"@{announcement.title}",s,comboType[i],comboCode[i],0);
 }
 }
-ruleAction.dialogOn=0;
-ruleAction.accept=0;
 }
 # 1 when the card of value v ends a run in group g of container h.
 int endsRun(int h, int g, int v)

@@ -34,9 +34,10 @@ bool Listening(int port) {
   return true;
 }
 
-// Waits up to two seconds for the port to accept (or, with want false, to refuse).
+// Waits up to five seconds for the port to accept (or, with want false, to refuse): a server
+// started on a loaded machine may take a while to listen.
 bool AwaitListening(int port, bool want) {
-  for (int i = 0; i < 200; ++i) {
+  for (int i = 0; i < 500; ++i) {
     if (Listening(port) == want) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }

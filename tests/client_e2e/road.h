@@ -5,6 +5,7 @@
 // the felt's colour, a card's face, a dialog's panel.
 #pragma once
 
+#include <algorithm>
 #include <fstream>
 
 #include "tests/client_e2e/client_run.h"
@@ -125,6 +126,21 @@ class Road : public testing::Test {
     const bool clicked = w && run.Click(*w);
     if (w && !clicked) ADD_FAILURE() << "the click on " << className << " failed: " << run.Why();
     return clicked;
+  }
+
+  // New game's list: a press on the row of that script; false (with a failure) when the list
+  // lacks it or the row is not selected after the press.
+  bool ChooseScript(const std::string& script) {
+    const Snapshot s = run.Snap();
+    const std::vector<std::string> items = Items(s);
+    const int row = static_cast<int>(std::find(items.begin(), items.end(), script) - items.begin());
+    const SnapshotLine* list = s.Widget("CCreateListbox");
+    if (!list || row == static_cast<int>(items.size())) return ADD_FAILURE() << "no " << script << " in:\n" << s.text, false;
+    const int rowHeight = list->Int("h") / list->Int("rows");
+    if (!run.ClickAt(list->Int("x") + list->Int("w") / 3, list->Int("y") + rowHeight * row + rowHeight / 2))
+      return ADD_FAILURE() << run.Why(), false;
+    if (run.Snap().Widget("CCreateListbox")->Int("selected") == row) return true;
+    return ADD_FAILURE() << script << " is not selected: " << run.Last().text, false;
   }
 
   bool WaitDialog(const std::string& className) {

@@ -88,11 +88,7 @@ TEST_F(TarotDeal, AnEnglishDealWithTheChienAndTheDiscard) {
   EXPECT_EQ(WidgetText(s, "CCreateRulesButton"), en[11]);
   EXPECT_EQ(WidgetText(s, "CCreateBackButton"), en[3]);
   ASSERT_EQ(Items(s), (std::vector<std::string>{"belote", "coinche", "tarot"}));
-  const int tarotRow = 2;
-  const SnapshotLine list = *s.Widget("CCreateListbox");
-  const int rowHeight = list.Int("h") / list.Int("rows");
-  ASSERT_TRUE(run.ClickAt(list.Int("x") + list.Int("w") / 3, list.Int("y") + rowHeight * tarotRow + rowHeight / 2));
-  ASSERT_EQ(run.Snap().Widget("CCreateListbox")->Int("selected"), tarotRow);
+  ASSERT_TRUE(ChooseScript("tarot"));
 
   // The rules of tarot, every line of the English file.
   ASSERT_TRUE(ClickWidget("CCreateRulesButton"));

@@ -121,6 +121,19 @@ TEST_F(Robustness, QuitTearsDownWithClientsConnected) {
   EXPECT_EQ(ConnectLoopback(server->port), INVALID_SOCKET);
 }
 
+// A quitter connects again as soon as QUIT's reply arrives, to wake the accept loop: by then the
+// quit must be in force, or that connection is taken for a new client and the loop waits on.
+TEST_F(Robustness, TheQuitIsInForceWhenItsReplyArrives) {
+  for (int i = 0; i < 20; i++) {
+    TestServer fresh(folder.Path());
+    TestClient quitter(fresh.port);
+    quitter.Send(QUIT);
+    ASSERT_EQ(quitter.Next(), "800|0");
+    EXPECT_TRUE(fresh.server->QuitRequested()) << "round " << i;
+    EXPECT_EQ(fresh.Stop(), 0);
+  }
+}
+
 TEST(Restart, AServerWaitsBrieflyForItsPort) {
   // The client starts a new server 400 ms after asking the old one to quit: the port may still be
   // held for a moment. The new server retries its bind instead of giving up.

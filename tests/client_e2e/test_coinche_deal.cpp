@@ -1,0 +1,119 @@
+// A deal of coinche played in French through the real client as a person plays it, against the
+// server it starts: New game with coinche chosen in its list, its rules read, Launch, the bidding
+// box answered with the lowest contract and the trump box with hearts, later bids passed, the
+// contract and announcement boxes confirmed, the cards the computer would play clicked when seat
+// 0 is to play, then the score table and its Ok, End game and Exit. Positions come from the
+// snapshots.
+#include "tests/client_e2e/road.h"
+
+namespace {
+constexpr int kHand = 1, kEastHand = 2;  // seat 0's hand and that of seat 1, on its right
+constexpr int kContractText = 3;
+
+// The button of the box that reads a contract value ("80" to "160"); null when none does.
+const SnapshotLine* LowestContractButton(const Snapshot& s) {
+  for (const SnapshotLine* w : s.All("widget", "in", "box")) {
+    const std::string text = w->Get("text");
+    if (w->Get("class") == "GameDialogButton" && !text.empty() &&
+        text.find_first_not_of("0123456789") == std::string::npos)
+      return w;
+  }
+  return nullptr;
+}
+
+class CoincheDeal : public Road {};
+
+TEST_F(CoincheDeal, AFrenchDealBidAndPlayedToItsScoreTable) {
+  if (!StartToMainMenu("fr")) {
+    if (!HasFailure()) GTEST_SKIP() << run.Why();
+    return;
+  }
+
+  // New game: coinche chosen by a press on its row, its rules every line of the French file.
+  ASSERT_TRUE(ClickWidget("CNewButton"));
+  ASSERT_TRUE(WaitDialog("CCreateDialog"));
+  ASSERT_EQ(Items(run.Last()), (std::vector<std::string>{"belote", "coinche", "tarot"}));
+  ASSERT_TRUE(ChooseScript("coinche"));
+  ASSERT_TRUE(ClickWidget("CCreateRulesButton"));
+  ASSERT_TRUE(WaitDialog("CRulesDialog"));
+  EXPECT_EQ(Items(run.Last()), RulesLines(std::string(GAME_FOLDER) + "/games/fr/coinche.txt"));
+  ASSERT_TRUE(ClickWidget("CRulesOkButton"));
+  ASSERT_TRUE(WaitDialog("CCreateDialog"));
+
+  // Launch: the coinche table, its 8 containers and 32 cards.
+  ASSERT_TRUE(ClickWidget("CCreateLaunchButton"));
+  ASSERT_TRUE(run.WaitFor([](const Snapshot& t) { return t.DialogClass().empty() && t.Find("game") &&
+                                                         t.Find("game")->Int("running") == 1; },
+                          std::chrono::seconds(10)))
+      << run.Last().text;
+  EXPECT_NE(run.Last().text.find("sent \"300|coinche|"), std::string::npos) << run.Last().text;
+
+  // West deals: seat 0 speaks first. Bid boxes, the trump box, the contract and announcement
+  // boxes, the cards, until the score table.
+  bool bid = false, trumpChosen = false, tableSeen = false;
+  int cards = 0, boxes = 0;
+  std::string contract;
+  const auto end = Clock::now() + std::chrono::seconds(60);
+  while (Clock::now() < end && !HasFailure()) {
+    const Snapshot now = run.Snap();
+    ASSERT_FALSE(now.lines.empty()) << "the driver stopped answering";
+    if (BoxClass(now) == "ScoreDialogBox") break;
+    if (BoxClass(now) == "GameDialogBox") {
+      const std::string title = now.Find("box")->Get("title");
+      if (boxes++ == 0) {
+        EXPECT_EQ(title, "Ench\xe8res");
+        ExpectPanel(Shoot(), now, "box");
+      }
+      if (title == "Ench\xe8res" && !bid) {
+        const SnapshotLine* lowest = LowestContractButton(now);
+        ASSERT_NE(lowest, nullptr) << now.text;
+        EXPECT_EQ(lowest->Get("text"), "80");
+        ASSERT_TRUE(AnswerBox(lowest->Get("text")));
+        const std::vector<std::string> sent = Sent(run.Last());
+        EXPECT_EQ(sent.back(), "\"5005|2\"") << "80 is the second option shown";
+        bid = true;
+      } else if (title == "Atout") {
+        ASSERT_TRUE(AnswerBox("Coeur"));
+        trumpChosen = true;
+      } else if (title == "Ench\xe8res") {
+        ASSERT_TRUE(AnswerBox("Passer"));
+      } else {
+        ASSERT_TRUE(AnswerBox(now.Widget("GameDialogButton", "box")->Get("text")));
+      }
+      continue;
+    }
+    if (const SnapshotLine* text = now.Find("text", "id", std::to_string(kContractText))) contract = text->Get("text");
+    if (!tableSeen && CardsIn(now, kHand).size() == 8 && SeatZeroToPlay(now) && !contract.empty()) {
+      ExpectTableTextured(Shoot(), kHand, kEastHand);
+      tableSeen = true;
+    }
+    if (PlayAdvisedCard(now)) {
+      ++cards;
+      continue;
+    }
+    run.Ok("wait 2");
+  }
+  ASSERT_EQ(BoxClass(run.Last()), "ScoreDialogBox") << run.Last().text << "\n" << cards << " cards";
+  EXPECT_TRUE(bid);
+  EXPECT_TRUE(trumpChosen);
+  EXPECT_TRUE(tableSeen);
+  EXPECT_EQ(cards, 8);
+  EXPECT_EQ(contract.rfind("Contrat : ", 0), 0u) << contract;
+
+  // The score table: two teams of two, the seat names over their columns, and Ok answering 1.
+  const Snapshot score = run.Last();
+  ExpectPanel(Shoot(), score, "box");
+  int header = 0;
+  for (const SnapshotLine* l : score.All("widget", "in", "box"))
+    if (l->Get("class") == "ScoreDialogLabel" && l->Int("y") < score.Find("box")->Int("y") + 60) ++header;
+  EXPECT_EQ(header, 4) << score.text;
+  ASSERT_TRUE(run.Click(*score.Widget("ScoreDialogButton", "box")));
+  ASSERT_TRUE(run.WaitFor([](const Snapshot& t) { return BoxClass(t) != "ScoreDialogBox"; },
+                          std::chrono::seconds(5)));
+
+  ASSERT_TRUE(OpenGameMenu());
+  EndGameFromMenu();
+  ASSERT_TRUE(OpenExitDialog());
+  ConfirmExit();
+}
+}  // namespace

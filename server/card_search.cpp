@@ -38,6 +38,8 @@ int Search(const Game& game, int seat, const SearchBudget& budget) {
   const Container* own = player ? game.GetContainer(player->GetContainer()) : nullptr;
   if (!own || game.GetRuleAction()->player != seat) return -1;
   const int ownIndex = player->GetContainer();
+  // The move is judged as the seat makes it: a human's click or a computer's move.
+  const int type = player->GetKind() == PlayerHuman ? 1 : 2;
   const auto deadline = std::chrono::steady_clock::now() +
                         std::chrono::milliseconds(std::clamp(budget.milliseconds, 0, MaxSearchMilliseconds));
   const int samples = std::clamp(budget.samples, 0, MaxSearchSamples);
@@ -46,7 +48,7 @@ int Search(const Game& game, int seat, const SearchBudget& budget) {
   std::vector<int> legal;
   for (int i = 0; i < own->GetSize(); i++) {
     std::unique_ptr<Game> trial = game.Copy();
-    if (trial->PlayMove(ownIndex, i, CardClic)) legal.push_back(own->GetCard(i)->GetId());
+    if (trial->PlayMove(ownIndex, i, CardClic, type)) legal.push_back(own->GetCard(i)->GetId());
   }
   if (legal.empty()) {
     Trace(1, "game %s: the action program accepts none of seat %d's cards, nothing to search", game.GetId(), seat);
@@ -68,7 +70,7 @@ int Search(const Game& game, int seat, const SearchBudget& budget) {
       std::unique_ptr<Game> playout = sample->Copy();
       playout->random.Seed(playSeed);
       const int at = playout->GetContainer(ownIndex)->IndexOfId(legal[k]);
-      if (!playout->PlayMove(ownIndex, at, CardClic)) {
+      if (!playout->PlayMove(ownIndex, at, CardClic, type)) {
         whole = false;  // the sample judges the seat's move otherwise than the table does
         break;
       }

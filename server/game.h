@@ -80,10 +80,11 @@ class Game {
   std::unique_ptr<Game> SampleForSeat(int seat, RandomGenerator& draw, int tries) const;
   // True for a copy (Copy, SampleForSeat).
   bool IsCopy() const { return playsOneDeal; }
-  // On a copy: the seat to play makes that move as a computer's move is made (the computer
-  // program's five variables handed over with it), the action program judges it and an accepted
-  // move passes the turn. True when accepted. Runs and current game as for PlayOutDeal.
-  bool PlayMove(int container, int position, int clic);
+  // On a copy: the seat to play makes that move, as a human's click (type 1) or as a computer's
+  // move (type 2, the computer program's five variables handed over with it); the action program
+  // judges it and an accepted move passes the turn. True when accepted. Runs and current game as
+  // for PlayOutDeal.
+  bool PlayMove(int container, int position, int clic, int type);
 
   // 1 when all three programs compiled and linked; a game that is not ready runs nothing.
   int IsReady() const { return programsReady; }

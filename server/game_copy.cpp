@@ -60,7 +60,7 @@ bool Game::PlayOutDeal(int maxSteps) {
   return R.endGame != 0;
 }
 
-bool Game::PlayMove(int container, int position, int clic) {
+bool Game::PlayMove(int container, int position, int clic, int type) {
   if (!playsOneDeal) return false;
   Game* const outer = CurrentGame;
   RuleAction& R = *ruleAction;
@@ -69,12 +69,12 @@ bool Game::PlayMove(int container, int position, int clic) {
     const SeparateRuns separate;
     MakeCurrent();
     R.currentPlayer = R.player;
-    R.type = 2;
+    R.type = type;
     R.container = container;
     R.card = position;
     R.clic = clic;
     R.dialogAnswer = 0;
-    TakeAIVariables();
+    if (type == 2) TakeAIVariables();
     Play();
     accepted = R.accept != 0;
     PassTurn();

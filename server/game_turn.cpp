@@ -245,8 +245,10 @@ bool Game::PassTurn() {
 
 void Game::NoteStep(DealStep step) {
   if (playsOneDeal || !dealStart) return;
-  // A refused move changes nothing of the deal, and who made it was the only one to see it.
-  if (!step.accepted && (step.container != -1 || step.cardId != -1)) return;
+  // A human's refused click changes nothing of the deal, and only that human saw it. A computer's
+  // step is kept even when refused: the scripts read a computer's bid through its variables and
+  // may move on without accepting.
+  if (!step.computer && !step.accepted && (step.container != -1 || step.cardId != -1)) return;
   if (dealSteps.size() == MaxDealSteps) {
     dealStart.reset();
     dealSteps.clear();

@@ -20,7 +20,7 @@ namespace {
 // True when the action program would accept the card at that position of the seat's hand.
 bool Legal(Game& game, int seat, int position) {
   std::unique_ptr<Game> trial = game.Copy();
-  return position >= 0 && trial->PlayMove(seat + 1, position, 2);
+  return position >= 0 && trial->PlayMove(seat + 1, position, 2, seat == 0 ? 1 : 2);
 }
 
 struct SearchCase {

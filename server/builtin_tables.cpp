@@ -96,6 +96,7 @@ BuiltinEntry ActionBuiltins[] = {
 
 BuiltinEntry AIBuiltins[] = {
     End,
+    Fn("int searchCard(int samples, int milliseconds, int seed)", Builtin_searchCard),
     Fn("int message(char * msg)", Builtin_message),
     Fn("int printDec(int var1)", Builtin_printDec),
     Fn("int getNbCard(int container)", Builtin_getNbCard),

@@ -80,3 +80,6 @@ int Builtin_ShowDialogScore(ValueCell* cells);  // int ShowDialogScore(int id, c
 int Builtin_initTurn(ValueCell* cells);  // int initTurn()
 int Builtin_nextTurn(ValueCell* cells);  // int nextTurn()
 int Builtin_unsetTeamScore(ValueCell* cells);  // int unsetTeamScore(int team)
+
+// Computer play by search (builtins_search.cpp).
+int Builtin_searchCard(ValueCell* cells);  // int searchCard(int samples, int milliseconds, int seed)

@@ -17,7 +17,7 @@ constexpr int kFastDuration = 300;  // deals and moveCardFast, in milliseconds
 constexpr int kMoveDuration = 800;
 
 // One card move: the MOVE_CARD is built, every human owes its acknowledgement, the card arrives
-// unselected with the given face, and it is inserted into dst before its old entry leaves src.
+// unselected with the given face, the seats learn or lose track of it, and it is inserted into dst before its old entry leaves src.
 // Within one container an insertion at or before the old entry pushes that entry one place on.
 // With no human seated nobody is told, so no message is built.
 void MoveStep(Game& game, Message& move, Card* card, Container& src, int dstIndex, Container& dst,
@@ -33,8 +33,15 @@ void MoveStep(Game& game, Message& move, Card* card, Container& src, int dstInde
     move.AddInt(game.GetBreak());
     game.AddMoveCards();
   }
+  // A seat that sees the card neither where it leaves nor where it lands cannot tell which of
+  // the place's cards left.
+  const int seats = game.GetNbPlayers();
+  const uint64_t sawItLeave = src.SeatsShown(*card, seats);
   card->SetSelected(0);
   card->SetVisible(visible);
+  const uint64_t seesItLand = dst.SeatsShown(*card, seats);
+  src.Forget(~(sawItLeave | seesItLand));
+  card->SetKnownTo(card->GetKnownTo() | seesItLand);
   int from = src.IndexOfId(card->GetId());
   const int at = dstPosition < 0 || dstPosition > dst.GetSize() ? 0 : dstPosition;
   dst.InsertCard(at, card);

@@ -2,6 +2,7 @@
 // value and two flags. The server never draws it; it only numbers and orders it.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 constexpr int CardNameMax = 63;  // longer names are cut
@@ -22,6 +23,19 @@ class Card {
   void SetSelected(int s) { selected = s; }
   const char* GetName() const { return name.c_str(); }
 
+  // The seats that know where the card lies, one bit a seat (seat k is bit k, seats from 64 on
+  // are never counted): they saw it there, or saw it go there.
+  uint64_t GetKnownTo() const { return knownTo; }
+  void SetKnownTo(uint64_t seats) { knownTo = seats; }
+  // The card becomes the other card: its id, name, group and value; where it lies, its face and
+  // selection and who knows it stay.
+  void TakeFaceOf(const Card& other) {
+    id = other.id;
+    name = other.name;
+    group = other.group;
+    value = other.value;
+  }
+
  private:
   std::string name;
   int visible;
@@ -29,6 +43,7 @@ class Card {
   int group;
   int value;
   int selected = 0;
+  uint64_t knownTo = 0;
 };
 
 // The card order: by group, then by value. -1, 0 or 1.

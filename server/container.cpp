@@ -1,5 +1,6 @@
 #include "server/container.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "server/random.h"
@@ -8,6 +9,13 @@ Container::Container(int type, int player, int x, int y, int z, int angleX, int 
                      int visible)
     : type(type), player(player), visible(visible), position{x, y, z}, rotation{angleX, angleY, angleZ} {
   cards.reserve(128);
+}
+
+Container::Container(const Container& other)
+    : type(other.type), player(other.player), visible(other.visible), position(other.position),
+      rotation(other.rotation) {
+  cards.reserve(std::max<size_t>(128, other.cards.size()));
+  for (const Card* card : other.cards) cards.push_back(new Card(*card));
 }
 
 Container::~Container() { DeleteAll(); }
@@ -59,4 +67,15 @@ int Container::Shuffle(const std::function<int(int)>& below) {
 void Container::DeleteAll() {
   for (Card* c : cards) delete c;
   cards.clear();
+}
+
+uint64_t Container::SeatsShown(const Card& card, int seats) const {
+  if (seats <= 0) return 0;
+  const uint64_t all = seats >= 64 ? ~uint64_t{0} : (uint64_t{1} << seats) - 1;
+  if (type == ContainerHand) return player >= 0 && player < seats && player < 64 ? uint64_t{1} << player : 0;
+  return card.GetVisible() ? all : 0;
+}
+
+void Container::Forget(uint64_t seats) {
+  for (Card* c : cards) c->SetKnownTo(c->GetKnownTo() & ~seats);
 }

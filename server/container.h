@@ -17,7 +17,8 @@ class Container {
  public:
   Container(int type, int player, int x, int y, int z, int angleX, int angleY, int angleZ, int visible);
   ~Container();
-  Container(const Container&) = delete;
+  // A copy holds copies of the cards (their ids kept) in the same order.
+  Container(const Container& other);
   Container& operator=(const Container&) = delete;
 
   int GetType() const { return type; }
@@ -50,6 +51,13 @@ class Container {
   int Mix(RandomGenerator& random);
   // Deletes every card.
   void DeleteAll();
+
+  // The seats among the first `seats` (at most 64) that see the card's face here: a hand shows its
+  // cards to its owner only, any other place shows its face-up cards to every seat.
+  uint64_t SeatsShown(const Card& card, int seats) const;
+  // Every seat in `seats` loses track of every card of the place: it saw one leave without
+  // seeing which.
+  void Forget(uint64_t seats);
 
  private:
   int Shuffle(const std::function<int(int)>& below);

@@ -35,14 +35,56 @@ struct SeatEntry {
   int index;
 };
 
+// One step of a deal as the action program judged it: the seat to play and what the program was
+// given (the card by id), with its verdict. A refused move is no step of the deal.
+struct DealStep {
+  int seat = 0;
+  bool computer = false;  // the computer program chose the move
+  int type = 0;
+  int container = -1;
+  int cardId = -1;
+  int clic = -1;
+  int dialogAnswer = 0;
+  int accept = 0;
+  int variables[5] = {};
+  int accepted = 0;
+};
+
 class Game {
  public:
   // Builds the game on the programs of "<folder>/games/<lang>/<scriptName>.pl", compiled when
   // no game has compiled that script as it now lies on disk.
   Game(const char* scriptName, const char* lang, const std::string& folder = ".");
   ~Game();
-  Game(const Game&) = delete;
   Game& operator=(const Game&) = delete;
+
+  // A copy to play on unseen, made between runs or by a built-in during one of the game's runs.
+  // It shares the compiled programs and copies everything else: the data of the three program
+  // instances, the containers and cards (ids kept), teams and seats, dialogs and the box waiting
+  // for an answer, score history, the three records, the chain and move counters and the
+  // generator. Every seat of the copy is a computer with no connection, so it sends nothing to any
+  // client; it has its own locks, and nothing it does reaches this game.
+  std::unique_ptr<Game> Copy() const;
+  // The copy plays on by itself, one computer step after another, until the scripts end the deal
+  // or the game (the next deal is not started), at most maxSteps steps, or until a run is cut
+  // short. Its runs have budgets of their own and are not counted for a run under way; the
+  // calling thread's current game is the same afterwards. True when the deal ended.
+  bool PlayOutDeal(int maxSteps = 10000);
+  // A copy of the game as the seat might find it: the cards it does not know are dealt again at
+  // random, by `draw`, among the places that hold them, each place keeping its count, and the deal
+  // is played again from its start on that table with the moves made so far. A draw in which the
+  // action program refuses one of those moves, or that does not bring the cards to the places
+  // drawn, is drawn again, `tries` times in all; null when none held, or when the game kept no
+  // history of its deal. The copy stands where the game stands, with its programs' data as that
+  // deal would have made it; the game, its clients and the thread's current game stay as they were.
+  std::unique_ptr<Game> SampleForSeat(int seat, RandomGenerator& draw, int tries) const;
+  // True for a copy (Copy, SampleForSeat).
+  bool IsCopy() const { return playsOneDeal; }
+  // On a copy: the seat to play makes that move, as a human's click (type 1) or as a computer's
+  // move (type 2, the computer program's five variables handed over with it); the action program
+  // judges it and an accepted move passes the turn. True when accepted. Runs and current game as
+  // for PlayOutDeal.
+  bool PlayMove(int container, int position, int clic, int type);
 
   // 1 when all three programs compiled and linked; a game that is not ready runs nothing.
   int IsReady() const { return programsReady; }
@@ -83,6 +125,7 @@ class Game {
   const char* GetScriptName() const { return scriptName.c_str(); }
   RuleInit* GetRuleInit() { return ruleInit.get(); }
   RuleAction* GetRuleAction() { return ruleAction.get(); }
+  const RuleAction* GetRuleAction() const { return ruleAction.get(); }
   RuleAI* GetRuleAI() { return ruleAI.get(); }
   int IsStarted() const { return started; }
 
@@ -144,7 +187,19 @@ class Game {
   ServerMutex tableLock;
 
  private:
+  Game(const Game& original);
   void MakeCurrent();
+  // The computer program's five variables go to the action program with its move.
+  void TakeAIVariables();
+  // The end of a step that the action program judged: an accepted move passes the turn. True
+  // when the turn passed.
+  bool PassTurn();
+  // Keeps the step judged in the deal's history (a real game's, while the history has room).
+  void NoteStep(DealStep step);
+  // A copy made at a deal's start plays that deal again with its steps, each card id read through
+  // faceOf; false when a step is judged otherwise than it was.
+  bool ReplayDeal(const std::vector<DealStep>& steps, const std::vector<int>& faceOf);
+  bool ReplayStep(const DealStep& step, const std::vector<int>& faceOf);
   int GoStep(const Message* message, int seat, bool* computerNext);
   // Runs the program's LOOP (or OPEN) with the record when the game is ready and the program has it.
   void RunEntry(ProgramInstance* instance, bool loop, int* record);
@@ -172,6 +227,11 @@ class Game {
   bool dialogPending = false;
   int dialogOptions = 0;
   std::vector<int> dialogRecipients;
+  bool playsOneDeal = false;  // a copy: the end of the deal ends its play
+  // A real game's deal so far: a copy made as it started and the steps judged since. No history
+  // (dealStart null) once the steps outgrow their room.
+  std::unique_ptr<Game> dealStart;
+  std::vector<DealStep> dealSteps;
 
   friend class GameSemaphore;
 };

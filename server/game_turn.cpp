@@ -1,6 +1,8 @@
 // The turn engine: feeds clicks and dialog answers into ruleAction, runs the action program for
 // the seat to play, lets computer seats play through the AI program, offers hints, passes the
 // turn, and starts a new deal or ends the game when the scripts say so.
+#include <algorithm>
+
 #include "common/message.h"
 #include "server/game.h"
 #include "common/protocol.h"
@@ -15,6 +17,8 @@ constexpr int MaxComputerSteps = 10000;
 // The computer turns one message sets off share the budget of this many runs, however little
 // each turn spends of its own.
 constexpr uint64_t ComputerChainRuns = 4;
+// Steps a deal's history keeps; a deal that runs longer is not sampled.
+constexpr size_t MaxDealSteps = 100000;
 
 }  // namespace
 
@@ -26,6 +30,13 @@ void Game::ShowCurrentPlayer() {
 }
 
 void Game::StartDeal() {
+  if (!playsOneDeal) {
+    dealStart = Copy();
+    dealSteps.clear();
+  }
+  // A new deal: each seat knows the cards it sees, and no others.
+  for (const auto& c : containers)
+    for (int i = 0; i < c->GetSize(); i++) c->GetCard(i)->SetKnownTo(c->SeatsShown(*c->GetCard(i), GetNbPlayers()));
   MakeCurrent();
   started = 1;  // acknowledgements still owed for the last deal's moves stay owed
   RuleAction& R = *ruleAction;
@@ -79,12 +90,18 @@ int Game::PlayAI() {
   R.container = A.container;
   R.clic = A.clic;
   R.dialogAnswer = 0;
+  TakeAIVariables();
+  return 1;
+}
+
+void Game::TakeAIVariables() {
+  RuleAction& R = *ruleAction;
+  const RuleAI& A = *ruleAI;
   R.variable1 = A.variable1;
   R.variable2 = A.variable2;
   R.variable3 = A.variable3;
   R.variable4 = A.variable4;
   R.variable5 = A.variable5;
-  return 1;
 }
 
 int Game::Go(const Message* message, int seat, int unused) {
@@ -143,12 +160,29 @@ int Game::GoStep(const Message* message, int seat, bool* computerNext) {
   }
 
   const Player* toPlay = GetPlayer(R.player);
-  if (R.player == R.currentPlayer && !message && toPlay && toPlay->GetKind() == PlayerComputer) PlayAI();
+  const bool computerMoves =
+      R.player == R.currentPlayer && !message && toPlay && toPlay->GetKind() == PlayerComputer;
+  if (computerMoves) PlayAI();
 
   int chosen = -1;
   if (R.player == R.currentPlayer) {
     chosen = R.card;
+    DealStep step;
+    step.seat = R.player;
+    step.computer = computerMoves;
+    step.type = R.type;
+    step.container = R.container;
+    const Container* from = GetContainer(R.container);
+    const Card* card = from ? from->GetCard(R.card) : nullptr;
+    step.cardId = card ? card->GetId() : -1;
+    step.clic = R.clic;
+    step.dialogAnswer = R.dialogAnswer;
+    step.accept = R.accept;
+    const int fifth[5] = {R.variable1, R.variable2, R.variable3, R.variable4, R.variable5};
+    std::copy(fifth, fifth + 5, step.variables);
     Play();
+    step.accepted = R.accept;
+    NoteStep(step);
   }
 
   // Hint: what the computer would play, offered to the human to play in action mode 1.
@@ -167,24 +201,10 @@ int Game::GoStep(const Message* message, int seat, bool* computerNext) {
     }
   }
 
-  bool passed = false;
-  if (R.player == R.currentPlayer) {
-    if (R.accept && R.count < n) {
-      R.count++;
-      R.player++;
-      if (R.player >= n) R.player -= n;
-      R.currentPlayer = R.player;
-      passed = true;
-    }
-    R.accept = 0;
-  } else {
-    R.currentPlayer = R.player;
-    passed = true;
-  }
-  R.dialogAnswer = R.card = R.container = -1;
+  const bool passed = PassTurn();
 
   if (R.endGame == 1) {
-    StartDeal();
+    if (!playsOneDeal) StartDeal();
     return 1;
   }
   if (R.endGame != 0) {
@@ -200,6 +220,41 @@ int Game::GoStep(const Message* message, int seat, bool* computerNext) {
     *computerNext = true;
   }
   return 1;
+}
+
+bool Game::PassTurn() {
+  RuleAction& R = *ruleAction;
+  const int n = GetNbPlayers();
+  bool passed = false;
+  if (R.player == R.currentPlayer) {
+    if (R.accept && R.count < n) {
+      R.count++;
+      R.player++;
+      if (R.player >= n) R.player -= n;
+      R.currentPlayer = R.player;
+      passed = true;
+    }
+    R.accept = 0;
+  } else {
+    R.currentPlayer = R.player;
+    passed = true;
+  }
+  R.dialogAnswer = R.card = R.container = -1;
+  return passed;
+}
+
+void Game::NoteStep(DealStep step) {
+  if (playsOneDeal || !dealStart) return;
+  // A human's refused click changes nothing of the deal, and only that human saw it. A computer's
+  // step is kept even when refused: the scripts read a computer's bid through its variables and
+  // may move on without accepting.
+  if (!step.computer && !step.accepted && (step.container != -1 || step.cardId != -1)) return;
+  if (dealSteps.size() == MaxDealSteps) {
+    dealStart.reset();
+    dealSteps.clear();
+    return;
+  }
+  dealSteps.push_back(step);
 }
 
 void Game::ResumeAfterMoveEnds(int seat) {

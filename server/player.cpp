@@ -12,6 +12,20 @@ Player::Player(const char* name, int eyeX, int eyeY, int eyeZ, int targetX, int 
       interface(new Ai),
       container(container) {}
 
+Player::Player(const Player& other)
+    : name(other.name),
+      givenName(other.givenName),
+      eye(other.eye),
+      target(other.target),
+      angle(other.angle),
+      kind(other.kind),
+      client(other.client),
+      interface(other.kind == PlayerHuman ? static_cast<Interface*>(new Human) : new Ai),
+      container(other.container),
+      coupes(other.coupes),
+      score(other.score),
+      owedMoveEnds(other.owedMoveEnds) {}
+
 void Player::BecomeHuman() {
   interface.reset(new Human);
   kind = PlayerHuman;

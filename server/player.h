@@ -34,6 +34,9 @@ class Player {
  public:
   Player(const char* name, int eyeX, int eyeY, int eyeZ, int targetX, int targetY, int targetZ, int angle,
          int container);
+  // The same seat: kind, connection, cuts, score and owed acknowledgements.
+  Player(const Player& other);
+  Player& operator=(const Player&) = delete;
 
   void BecomeHuman();
   // Back to a computer seat: name restored, no client, acknowledgements it owed dropped. 1.

@@ -2,6 +2,10 @@
 
 Team::Team(const char* name) : name(name ? name : "") {}
 
+Team::Team(const Team& other) : name(other.name), total(other.total), turnScore(other.turnScore) {
+  for (const auto& p : other.players) players.emplace_back(new Player(*p));
+}
+
 int Team::AddPlayer(const char* name, int eyeX, int eyeY, int eyeZ, int targetX, int targetY, int targetZ,
                     int angle, int container) {
   players.emplace_back(new Player(name, eyeX, eyeY, eyeZ, targetX, targetY, targetZ, angle, container));

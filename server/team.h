@@ -10,6 +10,9 @@
 class Team {
  public:
   explicit Team(const char* name);
+  // The same team with copies of its seats.
+  Team(const Team& other);
+  Team& operator=(const Team&) = delete;
 
   // Appends a new computer seat. 0.
   int AddPlayer(const char* name, int eyeX, int eyeY, int eyeZ, int targetX, int targetY, int targetZ,

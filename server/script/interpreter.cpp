@@ -21,6 +21,14 @@ thread_local int callDepth = 0;
 thread_local uint64_t cutRuns = 0;
 // Budget that the top-level runs of this thread have spent.
 thread_local uint64_t spentInstructions = 0;
+// The budget of each top-level run inside a SeparateRuns that set one (0: runBudget), and what
+// the runs inside SeparateRuns scopes have spent.
+thread_local int64_t separateBudget = 0;
+thread_local uint64_t separateSpent = 0;
+
+inline int64_t TopRunBudget() {
+  return separateBudget > 0 && separateBudget < runBudget ? separateBudget : runBudget;
+}
 
 using wrapping::Quotient;
 using wrapping::Remainder;
@@ -289,7 +297,27 @@ void SetRunInstructionBudget(int64_t instructions) { runBudget = instructions; }
 int64_t RunInstructionBudget() { return runBudget; }
 uint64_t CutRunCount() { return cutRuns; }
 uint64_t SpentRunInstructions() { return spentInstructions; }
+uint64_t SeparateRunInstructions() { return separateSpent; }
 void ChargeRunInstructions(int64_t instructions) { budgetLeft -= instructions; }
+
+SeparateRuns::SeparateRuns(int64_t budgetPerRun)
+    : budgetLeft_(budgetLeft),
+      callDepth_(callDepth),
+      cutRuns_(cutRuns),
+      spentInstructions_(spentInstructions),
+      separateBudget_(separateBudget) {
+  callDepth = 0;
+  if (budgetPerRun > 0) separateBudget = budgetPerRun;
+}
+
+SeparateRuns::~SeparateRuns() {
+  separateSpent += spentInstructions - spentInstructions_;
+  separateBudget = separateBudget_;
+  budgetLeft = budgetLeft_;
+  callDepth = callDepth_;
+  cutRuns = cutRuns_;
+  spentInstructions = spentInstructions_;
+}
 
 template <int Mode>
 int32_t EvalIntAny(ProgramInstance* run, const ExprNode* node) {
@@ -676,13 +704,14 @@ int ScriptFunction::Execute(ProgramInstance* run) const {
   // Each counter is read once and written back, so that nested runs do not chain
   // read-modify-writes through memory.
   const int depth = callDepth;
-  int64_t left = (depth == 0 ? runBudget : budgetLeft) - (instructionCount + 1);
+  const int64_t top = depth == 0 ? TopRunBudget() : 0;
+  int64_t left = (depth == 0 ? top : budgetLeft) - (instructionCount + 1);
   if (depth >= kMaxCallDepth) left = -1;
   budgetLeft = left;
   if (left < 0) {
     if (depth == 0) {
       ++cutRuns;
-      spentInstructions += static_cast<uint64_t>(runBudget);
+      spentInstructions += static_cast<uint64_t>(top);
     }
     ClearParameters(this, run);
     return 0;
@@ -768,7 +797,7 @@ int ScriptFunction::Execute(ProgramInstance* run) const {
   callDepth = depth;
   if (depth == 0) {
     if (budgetLeft < 0) ++cutRuns;
-    spentInstructions += static_cast<uint64_t>(runBudget - (budgetLeft > 0 ? budgetLeft : 0));
+    spentInstructions += static_cast<uint64_t>(top - (budgetLeft > 0 ? budgetLeft : 0));
   }
   ClearParameters(this, run);
   return result;

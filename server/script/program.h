@@ -384,3 +384,26 @@ void ChargeRunInstructions(int64_t instructions);
 uint64_t CutRunCount();
 // Budget spent by the top-level runs of the calling thread so far.
 uint64_t SpentRunInstructions();
+
+// While it lives, the runs the calling thread starts are top-level runs of their own even inside
+// a run under way (a built-in that plays a copy of its game): each has its own budget (the run
+// budget, or budgetPerRun when that is smaller and above 0, for the runs of this scope and of the
+// scopes within it that set none) and its own call depth, and what they spend or cut is not
+// counted for the runs outside it but in SeparateRunInstructions. The run under way goes on with
+// the budget and depth it had.
+class SeparateRuns {
+ public:
+  explicit SeparateRuns(int64_t budgetPerRun = 0);
+  ~SeparateRuns();
+  SeparateRuns(const SeparateRuns&) = delete;
+  SeparateRuns& operator=(const SeparateRuns&) = delete;
+
+ private:
+  int64_t budgetLeft_;
+  int callDepth_;
+  uint64_t cutRuns_;
+  uint64_t spentInstructions_;
+  int64_t separateBudget_;
+};
+// Budget spent by the calling thread's runs inside SeparateRuns scopes so far.
+uint64_t SeparateRunInstructions();

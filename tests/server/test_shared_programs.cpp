@@ -14,23 +14,9 @@
 #include "server/random.h"
 #include "tests/server/duel_script.h"
 #include "tests/server/server_harness.h"
+#include "tests/server/table_state.h"
 
 namespace {
-
-// What a game's table shows: each container's card ids in order, then every score row.
-std::vector<int> TableState(const Game& game) {
-  std::vector<int> state;
-  for (int c = 0; c < game.GetNbContainers(); ++c) {
-    const Container* container = game.GetContainer(c);
-    state.push_back(-1 - c);
-    for (int i = 0; i < container->GetSize(); ++i) state.push_back(container->GetCard(i)->GetId());
-  }
-  for (const ScoreRow& row : game.scoreRows) {
-    state.insert(state.end(), row.seatScores.begin(), row.seatScores.end());
-    state.insert(state.end(), row.teamScores.begin(), row.teamScores.end());
-  }
-  return state;
-}
 
 // A game of the shipped scripts with every seat a computer, its generator seeded, and the table
 // after each of its steps.

@@ -1,0 +1,14 @@
+// The search built-in of the computer program: the card the search prefers for the seat it plays.
+#include "server/builtins.h"
+#include "server/card_search.h"
+#include "server/game.h"
+#include "server/script/program.h"
+
+int Builtin_searchCard(ValueCell* c) {
+  if (!CurrentGame) return -1;
+  SearchBudget budget;
+  budget.samples = c[0].intValue;
+  budget.milliseconds = c[1].intValue;
+  budget.seed = static_cast<uint32_t>(c[2].intValue);
+  return SearchCard(*CurrentGame, CurrentGame->GetRuleAI()->player, budget);
+}

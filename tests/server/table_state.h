@@ -1,0 +1,21 @@
+// What a game's table shows, for comparing games step by step.
+#pragma once
+
+#include <vector>
+
+#include "server/game.h"
+
+// Each container's card ids in order, then every score row.
+inline std::vector<int> TableState(const Game& game) {
+  std::vector<int> state;
+  for (int c = 0; c < game.GetNbContainers(); ++c) {
+    const Container* container = game.GetContainer(c);
+    state.push_back(-1 - c);
+    for (int i = 0; i < container->GetSize(); ++i) state.push_back(container->GetCard(i)->GetId());
+  }
+  for (const ScoreRow& row : game.scoreRows) {
+    state.insert(state.end(), row.seatScores.begin(), row.seatScores.end());
+    state.insert(state.end(), row.teamScores.begin(), row.teamScores.end());
+  }
+  return state;
+}

@@ -1,0 +1,131 @@
+// The computer's search: it chooses a card the action program accepts, the same one under the
+// same seed, and the same one when only cards the seat does not know change; it leaves the game
+// as it was, gives a legal card when its budget is spent, refuses a game that accepts no move,
+// and plays whole deals from a computer program's calls.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <vector>
+
+#include "server/card_search.h"
+#include "server/game.h"
+#include "server/script/program.h"
+#include "tests/server/script_table.h"
+#include "tests/server/table_state.h"
+#include "tests/server/trick_table.h"
+
+namespace {
+
+// True when the action program would accept the card at that position of the seat's hand.
+bool Legal(Game& game, int seat, int position) {
+  std::unique_ptr<Game> trial = game.Copy();
+  return position >= 0 && trial->PlayMove(seat + 1, position, 2, seat == 0 ? 1 : 2);
+}
+
+struct SearchCase {
+  uint32_t deal;
+  int cardsPlayed;
+};
+
+class Search : public ::testing::TestWithParam<SearchCase> {};
+
+TEST_P(Search, ChoosesALegalCardTheSameUnderTheSameSeedAndLeavesTheGameAlone) {
+  const SearchCase c = GetParam();
+  TrickTable t(c.deal);
+  for (int played = 0; played < c.cardsPlayed; played++) ASSERT_TRUE(t.PlayOne());
+  Game& game = t.game();
+  const int seat = game.GetRuleAction()->player;
+  const std::vector<int> table = TableState(game);
+  const uint32_t random = game.random.State();
+
+  const int chosen = SearchCard(game, seat, {6, 60000, 11});
+  EXPECT_TRUE(Legal(game, seat, chosen)) << "position " << chosen;
+  EXPECT_EQ(SearchCard(game, seat, {6, 60000, 11}), chosen);
+  EXPECT_EQ(TableState(game), table);
+  EXPECT_EQ(game.random.State(), random);
+  EXPECT_EQ(CurrentGame, &game);
+  EXPECT_EQ(SearchCard(game, (seat + 1) % 4, {6, 60000, 11}), -1) << "a seat that is not to play";
+}
+
+INSTANTIATE_TEST_SUITE_P(Deals, Search,
+                         ::testing::Values(SearchCase{3, 0}, SearchCase{3, 6}, SearchCase{8, 13}, SearchCase{8, 25}),
+                         [](const ::testing::TestParamInfo<SearchCase>& info) {
+                           return std::to_string(info.param.deal) + "_" + std::to_string(info.param.cardsPlayed);
+                         });
+
+TEST(Search, ASpentBudgetGivesTheFirstLegalCard) {
+  TrickTable t(5);
+  for (int played = 0; played < 5; played++) ASSERT_TRUE(t.PlayOne());
+  Game& game = t.game();
+  const int seat = game.GetRuleAction()->player;
+  int firstLegal = -1;
+  for (int i = game.GetContainer(seat + 1)->GetSize() - 1; i >= 0; i--)
+    if (Legal(game, seat, i)) firstLegal = i;
+  ASSERT_NE(firstLegal, -1);
+  EXPECT_EQ(SearchCard(game, seat, {100, 0, 1}), firstLegal) << "no time";
+  EXPECT_EQ(SearchCard(game, seat, {0, 60000, 1}), firstLegal) << "no deal";
+}
+
+// Seat 0 leads the first trick; the deck is arranged so that two cards that land in the hands
+// of seats 1 and 2 change places, and nothing else.
+int LeaderChoice(void (*arrange)(Game&)) {
+  TrickTable t(17, TrickAI(), arrange);
+  return SearchCard(t.game(), 0, {8, 60000, 23});
+}
+
+TEST(Search, CardsTheSeatDoesNotKnowPlayNoPartInItsChoice) {
+  TrickTable plain(17);
+  static int first = -1, second = -1;  // a card of seat 1's hand and one of seat 2's
+  first = *Ids(plain.game(), 2).begin();
+  second = *Ids(plain.game(), 3).rbegin();
+  const auto swapped = [](Game& game) {
+    Container& deck = *game.GetContainer(0);
+    const int a = deck.IndexOfId(first), b = deck.IndexOfId(second);
+    Card* cardA = deck.GetCard(a);
+    Card* cardB = deck.GetCard(b);
+    deck.RemoveAt(a);
+    deck.InsertCard(a, cardB);
+    deck.RemoveAt(b);
+    deck.InsertCard(b, cardA);
+  };
+  TrickTable changed(17, TrickAI(), swapped);
+  ASSERT_EQ(Ids(changed.game(), 1), Ids(plain.game(), 1)) << "seat 0's hand is the same";
+  ASSERT_NE(Ids(changed.game(), 2), Ids(plain.game(), 2)) << "seat 1's hand changed";
+  ASSERT_TRUE(Ids(changed.game(), 3).count(first));
+  EXPECT_EQ(LeaderChoice(swapped), LeaderChoice(nullptr));
+}
+
+TEST(Search, AGameThatAcceptsNoMoveIsRefused) {
+  ScriptTable table(TrickInit(), kTrickOpen, "", 0, kTrickGlobals, SearchingAI());
+  Game& game = *table.game;
+  game.StartDeal();
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(SearchCard(game, 0, {50, 60000, 1}), -1);
+  game.GetRuleAction()->type = 2;
+  game.Go(nullptr, -1);  // the computer program's call is refused the same way
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+  EXPECT_EQ(game.GetContainer(6)->GetSize(), 0);
+}
+
+TEST(Search, AComputerThatSearchesForEverIsCutShort) {
+  TrickTable t(6, "int k;\r\nint s;\r\nwhile (1)\r\n{\r\ns=searchCard(4,5000,k);\r\nk=k+1;\r\n}\r\n");
+  ASSERT_TRUE(t.PlayOne()) << "seat 0 is human";
+  const uint64_t cutBefore = CutRunCount();
+  const int64_t budget = RunInstructionBudget();
+  SetRunInstructionBudget(5000000);  // a few searches' worth
+  EXPECT_FALSE(t.PlayOne()) << "seat 1 searches for ever";
+  SetRunInstructionBudget(budget);
+  EXPECT_GT(CutRunCount(), cutBefore);
+}
+
+TEST(Search, ComputersThatCallItPlayAWholeDeal) {
+  TrickTable t(6, SearchingAI());
+  int played = 0;
+  while (t.PlayOne()) played++;
+  EXPECT_EQ(played, 32);
+  EXPECT_EQ(t.game().GetContainer(6)->GetSize(), 32);
+  EXPECT_EQ(t.game().GetTeam(0)->GetTotal() + t.game().GetTeam(1)->GetTotal(), 8) << "eight tricks scored";
+}
+
+}  // namespace

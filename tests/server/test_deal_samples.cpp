@@ -1,0 +1,128 @@
+// Deals as a seat might find them: the cards it does not know dealt again among the places that
+// hold them, each keeping its count, and kept only when the moves of the deal so far stay legal,
+// so that a seat seen not to follow suit holds no card of that suit in any of them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "common/message.h"
+#include "common/protocol.h"
+#include "server/game.h"
+#include "tests/server/script_table.h"
+#include "tests/server/table_state.h"
+#include "tests/server/trick_table.h"
+
+namespace {
+
+TEST(DealSamples, KeepCountsAndWhatTheSeatKnowsAndGiveNoCardOfASuitASeatDidNotFollow) {
+  TrickTable t(3);
+  for (int played = 0; played < 20; played++) ASSERT_TRUE(t.PlayOne()) << "card " << played;
+  ASSERT_FALSE(t.voids.empty()) << "the seed's deal shows no seat failing to follow";
+  Game& game = t.game();
+  const std::vector<int> tableBefore = TableState(game);
+  const uint32_t randomBefore = game.random.State();
+
+  constexpr int kSeat = 2;
+  RandomGenerator draw;
+  draw.Seed(41);
+  std::set<std::multiset<int>> handsSeen;
+  for (int n = 0; n < 12; n++) {
+    std::unique_ptr<Game> sample = game.SampleForSeat(kSeat, draw, 200);
+    ASSERT_TRUE(sample) << "sample " << n;
+    for (int c = 0; c < game.GetNbContainers(); c++)
+      EXPECT_EQ(sample->GetContainer(c)->GetSize(), game.GetContainer(c)->GetSize()) << "container " << c;
+    EXPECT_EQ(Ids(*sample, kSeat + 1), Ids(game, kSeat + 1)) << "the seat's own hand";
+    EXPECT_EQ(Ids(*sample, 6), Ids(game, 6)) << "the tricks played";
+    EXPECT_EQ(Ids(*sample, 5), Ids(game, 5)) << "the trick on the table";
+    for (const auto& [seat, suit] : t.voids) {
+      if (seat == kSeat) continue;
+      EXPECT_FALSE(Groups(*sample, seat + 1).count(suit)) << "seat " << seat << " suit " << suit;
+    }
+    EXPECT_EQ(sample->GetRuleAction()->player, game.GetRuleAction()->player);
+    handsSeen.insert(Ids(*sample, 1));
+  }
+  EXPECT_GT(handsSeen.size(), 1u) << "the unknown cards were never dealt again";
+  EXPECT_EQ(TableState(game), tableBefore);
+  EXPECT_EQ(game.random.State(), randomBefore);
+  EXPECT_EQ(CurrentGame, &game);
+}
+
+TEST(DealSamples, TheSameSeedGivesTheSameSamples) {
+  TrickTable t(9);
+  for (int played = 0; played < 13; played++) ASSERT_TRUE(t.PlayOne());
+  std::vector<std::vector<int>> runs[2];
+  for (auto& run : runs) {
+    RandomGenerator draw;
+    draw.Seed(5);
+    for (int n = 0; n < 6; n++) {
+      std::unique_ptr<Game> sample = t.game().SampleForSeat(1, draw, 200);
+      ASSERT_TRUE(sample);
+      run.push_back(TableState(*sample));
+    }
+  }
+  EXPECT_EQ(runs[0], runs[1]);
+}
+
+TEST(DealSamples, ASampledDealPlaysOutToItsEnd) {
+  TrickTable t(4);
+  for (int played = 0; played < 9; played++) ASSERT_TRUE(t.PlayOne());
+  RandomGenerator draw;
+  draw.Seed(1);
+  std::unique_ptr<Game> sample = t.game().SampleForSeat(3, draw, 200);
+  ASSERT_TRUE(sample);
+  EXPECT_TRUE(sample->PlayOutDeal());
+  EXPECT_EQ(sample->GetContainer(6)->GetSize(), 32);
+  EXPECT_EQ(t.game().GetContainer(6)->GetSize(), 8);
+}
+
+TEST(DealSamples, NoneForASeatThatIsNoSeatNorBeforeADeal) {
+  ScriptTable table(TrickInit(), kTrickOpen, kTrickLoop, 0, kTrickGlobals, TrickAI());
+  RandomGenerator draw;
+  EXPECT_FALSE(table.game->SampleForSeat(0, draw, 5)) << "no deal has started";
+  TrickTable t(2);
+  EXPECT_FALSE(t.game().SampleForSeat(-1, draw, 5));
+  EXPECT_FALSE(t.game().SampleForSeat(4, draw, 5));
+  EXPECT_TRUE(t.game().SampleForSeat(3, draw, 5));
+}
+
+struct KnowledgeCase {
+  const char* name;
+  std::string moves;  // the action program's OPEN
+  std::vector<uint64_t> hand, pile, pot;  // the seats that know each card of seat 1's hand, container 6, the pot
+};
+
+class Knowledge : public ::testing::TestWithParam<KnowledgeCase> {};
+
+// Seat 1's hand gets a card shown to all, then one from the face-down deck.
+const std::string kShownThenHidden = "moveCard(0,0,0,5,0,1);\r\nmoveCard(5,0,0,2,0,0);\r\nmoveCard(0,0,0,2,0,0);\r\n";
+
+TEST_P(Knowledge, ASeatKnowsWhatItSawAndLosesTrackOfAPlaceItSawACardLeaveUnseen) {
+  const KnowledgeCase c = GetParam();
+  ScriptTable table(TrickInit(), c.moves, "", 0);
+  table.game->StartDeal();
+  auto masks = [&](int container) {
+    std::vector<uint64_t> known;
+    const Container* place = table.game->GetContainer(container);
+    for (int i = 0; i < place->GetSize(); i++) known.push_back(place->GetCard(i)->GetKnownTo());
+    return known;
+  };
+  EXPECT_EQ(masks(2), c.hand);
+  EXPECT_EQ(masks(6), c.pile);
+  EXPECT_EQ(masks(5), c.pot);
+  for (uint64_t known : masks(0)) EXPECT_EQ(known, 0u) << "a card of the face-down deck";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moves, Knowledge,
+    ::testing::Values(
+        KnowledgeCase{"ShownThenHidden", kShownThenHidden, {0b0010, 0b1111}, {}, {}},
+        KnowledgeCase{"OneLeavesFaceDown", kShownThenHidden + "moveCard(2,0,0,6,0,0);\r\n", {0b0010}, {0b0010}, {}},
+        KnowledgeCase{"OneIsPlayedFaceUp", kShownThenHidden + "moveCard(2,0,0,5,0,1);\r\n", {0b1111}, {}, {0b1111}}),
+    [](const ::testing::TestParamInfo<KnowledgeCase>& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -1,0 +1,217 @@
+// A copy of a game plays the rest of its deal by itself, as the game would under the same random
+// state, and leaves the game untouched: nothing reaches its clients, its generator, its table or
+// its scores; a copy played during one of the game's runs has runs of its own and gives the game
+// back its place as the thread's current game.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "server/builtin_tables.h"
+#include "server/game.h"
+#include "server/script/host_binding.h"
+#include "server/script/program.h"
+#include "tests/server/script_table.h"
+#include "tests/server/table_state.h"
+
+namespace {
+
+// The score rows and team totals, what a deal's end leaves of it.
+std::vector<int> Scores(const Game& game) {
+  std::vector<int> scores;
+  for (int t = 0; t < game.GetNbTeams(); ++t) scores.push_back(game.GetTeam(t)->GetTotal());
+  for (const ScoreRow& row : game.scoreRows) {
+    scores.insert(scores.end(), row.seatScores.begin(), row.seatScores.end());
+    scores.insert(scores.end(), row.teamScores.begin(), row.teamScores.end());
+  }
+  return scores;
+}
+
+// Everything of a game a copy must not change.
+struct Snapshot {
+  explicit Snapshot(Game& game)
+      : table(TableState(game)),
+        scores(Scores(game)),
+        randomState(game.random.State()),
+        turnCount(game.turnCount),
+        breakCounter(game.GetBreak()),
+        moveCards(game.GetMoveCards()),
+        humans(game.GetHumanCount()) {
+    const int* words = game.GetRuleAction()->Words();
+    rules.assign(words, words + sizeof(RuleAction) / sizeof(int));
+  }
+  bool operator==(const Snapshot& o) const {
+    return table == o.table && scores == o.scores && randomState == o.randomState && turnCount == o.turnCount &&
+           breakCounter == o.breakCounter && moveCards == o.moveCards && humans == o.humans && rules == o.rules;
+  }
+  std::vector<int> table, scores;
+  uint32_t randomState;
+  int turnCount, breakCounter, moveCards, humans;
+  std::vector<int> rules;
+};
+
+struct DealCase {
+  const char* script;
+  uint32_t seed;
+  int stepsIn;  // computer steps played into the deal before the copy is made
+};
+
+class CopiedDeal : public ::testing::TestWithParam<DealCase> {};
+
+// The copy made as a deal starts ends it with the scores the game itself reaches; one made later
+// in the deal, from a copy played that far, ends it as that copy does.
+TEST_P(CopiedDeal, EndsTheDealAsTheGameItWasCopiedFrom) {
+  const DealCase c = GetParam();
+  Game game(c.script, "fr", GAME_FOLDER);
+  ASSERT_TRUE(game.IsReady());
+  game.random.Seed(c.seed);
+  game.Init();
+  game.StartDeal();
+  const int dealsBefore = game.turnCount;
+
+  std::unique_ptr<Game> atStart = game.Copy();
+  ASSERT_TRUE(atStart->PlayOutDeal());
+  ASSERT_GT(atStart->turnCount, dealsBefore) << "the seed's deal is played, not thrown in";
+  for (int step = 0; step < 20000 && game.turnCount == dealsBefore; ++step) {
+    game.GetRuleAction()->type = 2;
+    game.Go(nullptr, -1);
+  }
+  EXPECT_EQ(Scores(*atStart), Scores(game));
+
+  Game fresh(c.script, "fr", GAME_FOLDER);
+  fresh.random.Seed(c.seed);
+  fresh.Init();
+  fresh.StartDeal();
+  std::unique_ptr<Game> midDeal = fresh.Copy();
+  EXPECT_FALSE(midDeal->PlayOutDeal(c.stepsIn)) << "the deal goes on after " << c.stepsIn << " steps";
+  std::unique_ptr<Game> copy = midDeal->Copy();
+  ASSERT_TRUE(midDeal->PlayOutDeal());
+  ASSERT_TRUE(copy->PlayOutDeal());
+  EXPECT_EQ(TableState(*copy), TableState(*midDeal));
+  EXPECT_EQ(copy->random.State(), midDeal->random.State());
+  EXPECT_EQ(Scores(*copy), Scores(*atStart));
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, CopiedDeal,
+                         ::testing::Values(DealCase{"belote", 22, 3}, DealCase{"belote", 27, 17},
+                                           DealCase{"tarot", 34, 5}, DealCase{"tarot", 38, 40}),
+                         [](const ::testing::TestParamInfo<DealCase>& info) {
+                           return std::string(info.param.script) + "_" + std::to_string(info.param.seed);
+                         });
+
+// A deal of eight cards: two to each hand, each seat plays its first card to the pot, and the
+// eighth card scores a random number for team 0 and ends the deal.
+const char* const kDealOpen =
+    "deal(0,2,1,4,1,0,1);\r\n"
+    "ruleAction.action=1;\r\n";
+const char* const kDealLoop =
+    "if (ruleAction.container==ruleAction.player+1)\r\n{\r\n"
+    "if (ruleAction.card!=-1)\r\n{\r\n"
+    "moveCard(ruleAction.container,ruleAction.card,ruleAction.card,5,0,1);\r\n"
+    "ruleAction.accept=1;\r\n"
+    "ruleAction.count=0;\r\n"
+    "if (getNbCard(5)==8)\r\n{\r\n"
+    "addTeamScore(0,getRand(100));\r\n"
+    "nextTurn();\r\n"
+    "ruleAction.endGame=1;\r\n"
+    "}\r\n}\r\n}\r\n";
+// The computer plays its first card after a counting loop of about 700 instructions, having
+// called printDec (which a test may replace by a probe).
+const char* const kCountingAI =
+    "int k;\r\nint w;\r\n"
+    "printDec(1);\r\n"
+    "for (k=0;k<300;k++)\r\n{\r\nw=w+1;\r\n}\r\n"
+    "ruleAI.result=0;\r\n"
+    "ruleAI.container=ruleAI.player+1;\r\n"
+    "ruleAI.clic=2;\r\n";
+
+TEST(GameCopy, LeavesTheGameItsClientsItsGeneratorAndItsScoresAlone) {
+  ScriptTable table(StandardInit(8), kDealOpen, kDealLoop, 1, "", kCountingAI);
+  Game& game = *table.game;
+  game.random.Seed(5);
+  game.StartDeal();
+  table.Read(0);
+  ASSERT_GT(game.GetMoveCards(), 0) << "the human owes the deal's acknowledgements";
+  const Snapshot before(game);
+
+  std::unique_ptr<Game> copy = game.Copy();
+  EXPECT_EQ(copy->GetHumanCount(), 0);
+  EXPECT_EQ(copy->GetMoveCards(), 0);
+  ASSERT_TRUE(copy->PlayOutDeal());
+  EXPECT_EQ(copy->GetContainer(5)->GetSize(), 8);
+  EXPECT_EQ(copy->turnCount, game.turnCount + 1);
+  EXPECT_NE(copy->random.State(), game.random.State());
+
+  EXPECT_TRUE(Snapshot(game) == before);
+  EXPECT_TRUE(table.Read(0).empty()) << "the copy's moves reached the human";
+  EXPECT_EQ(game.GetPlayer(0)->GetKind(), PlayerHuman);
+  EXPECT_EQ(CurrentGame, &game);
+}
+
+// The probe that replaces the computer program's printDec: during a run of the target game it
+// plays a copy of that game to the deal's end and notes what it saw.
+struct Probe {
+  static Game* target;
+  static bool ended;
+  static Game* currentAfter;
+  static uint64_t spentInside;
+  static int Run(ValueCell*) {
+    if (CurrentGame != target || !target) return 0;
+    const uint64_t spent = SpentRunInstructions();
+    std::unique_ptr<Game> copy = target->Copy();
+    ended = copy->PlayOutDeal();
+    spentInside = SpentRunInstructions() - spent;
+    currentAfter = CurrentGame;
+    return 0;
+  }
+};
+Game* Probe::target = nullptr;
+bool Probe::ended = false;
+Game* Probe::currentAfter = nullptr;
+uint64_t Probe::spentInside = 1;
+
+// Puts the probe in the computer program's table for the scripts compiled while it lives.
+class ProbeInstalled {
+ public:
+  ProbeInstalled() {
+    for (BuiltinEntry* e = AIBuiltins + 1; e->kind != kBuiltinEnd; ++e)
+      if (std::strcmp(e->text, "int printDec(int var1)") == 0) entry = e;
+    saved = entry->handler;
+    entry->handler = Probe::Run;
+  }
+  ~ProbeInstalled() { entry->handler = saved; }
+
+ private:
+  BuiltinEntry* entry = nullptr;
+  NativeHandler saved = nullptr;
+};
+
+// Each computer run fits a budget of 2,000 instructions; the copy's eight turns together do not.
+TEST(GameCopy, PlayedDuringARunHasRunsOfItsOwnAndRestoresTheCurrentGame) {
+  ScriptTable* table;
+  {
+    ProbeInstalled probe;
+    table = new ScriptTable(StandardInit(8), kDealOpen, kDealLoop, 0, "", kCountingAI);
+  }
+  std::unique_ptr<ScriptTable> owned(table);
+  Game& game = *table->game;
+  game.StartDeal();
+  Probe::target = &game;
+  const int64_t budget = RunInstructionBudget();
+  SetRunInstructionBudget(2000);
+  const uint64_t cutBefore = CutRunCount();
+  game.GetRuleAction()->type = 2;
+  game.Go(nullptr, -1);
+  SetRunInstructionBudget(budget);
+  Probe::target = nullptr;
+
+  EXPECT_TRUE(Probe::ended);
+  EXPECT_EQ(Probe::currentAfter, &game);
+  EXPECT_EQ(Probe::spentInside, 0u) << "the copy's runs were counted for the game's run";
+  EXPECT_EQ(CutRunCount(), cutBefore) << "the game's computer runs were cut short";
+  EXPECT_EQ(game.GetContainer(5)->GetSize(), 8) << "the game's own computers play on";
+}
+
+}  // namespace

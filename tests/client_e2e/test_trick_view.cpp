@@ -13,7 +13,8 @@
 
 namespace {
 constexpr int kTabKey = 9;
-constexpr int kCornerButtonX = 50, kLastTrickButtonY = 112;  // the fourth corner row
+// The fourth corner row, in the top-right corner: this far from the window's right edge.
+constexpr int kCornerButtonInset = 50, kLastTrickButtonY = 112;
 
 struct Game {
   const char* lang;
@@ -185,7 +186,8 @@ TEST_P(TrickView, EachTrickLiesBeforeItsPlayersStaysAndComesBack) {
           run.Ok("key down " + std::to_string(kTabKey));
           run.Ok("key up " + std::to_string(kTabKey));
         } else {
-          ASSERT_TRUE(run.ClickAt(kCornerButtonX, kLastTrickButtonY));
+          const int width = run.Last().Find("settings")->Int("Width");
+          ASSERT_TRUE(run.ClickAt(width - kCornerButtonInset, kLastTrickButtonY));
         }
         if (run.WaitFor([&](const Snapshot& t) { return LastTrickShown(t) == 1; }, std::chrono::seconds(3))) {
           Shoot();

@@ -20,6 +20,10 @@ CMove::CMove(CCard* card, float x, float y, float z, float qw, float qx, float q
       chain(chain),
       serverMove(serverMove) {}
 
+void CMove::Wait() {
+  if (heldForTrick && card->IsMoving()) CTrickHold::Over(true);
+}
+
 int CMove::Step() {
   if (heldForTrick) {
     if (!CTrickHold::Over(card->IsMoving() != 0)) return 1;

@@ -20,6 +20,10 @@ class CMove {
   // 1 while the move goes on, 0 in the step in which it has just ended. A server move of
   // several steps lifts its card to the glide height as it begins, unless it gathers a trick.
   int Step();
+  // A pass in which an earlier move holds this one back. A move that gathers a trick behind
+  // its own card's move to the trick tells the hold that the card still moves, so that the
+  // pause runs from the trick's last landing.
+  void Wait();
 
   // The move gathers a finished trick: it waits for the trick's hold to end (CTrickHold), and
   // its card glides from where the trick showed it, unlifted.

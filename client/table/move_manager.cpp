@@ -47,7 +47,9 @@ void Pass() {
   chainsAhead.clear();
   for (auto it = moves.begin(); it != moves.end();) {
     CMove* move = *it;
-    if (HeldBack(*move) || move->Step()) {
+    const bool heldBack = HeldBack(*move);
+    if (heldBack) move->Wait();
+    if (heldBack || move->Step()) {
       cardsAhead.push_back(move->GetCard());
       if (move->IsServerMove() && move->GetChain() != 0) chainsAhead.push_back(move->GetChain());
       ++it;

@@ -1,14 +1,16 @@
 // Card moves on a fake clock: steps of 10 ms with catch-up, the straight path with the
 // orientation one step behind, the moves of one card and of one chain in their order, and the
 // acknowledgement of server moves (chain 0 included) against the silence of the containers'
-// glides.
+// glides, and the pause of a finished trick before its gathering moves go.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 #include "client/table/card.h"
 #include "client/table/move.h"
 #include "client/table/move_manager.h"
+#include "client/table/trick_hold.h"
 #include "common/protocol.h"
 #include "tests/client_table/table_outlets_recorder.h"
 
@@ -196,6 +198,40 @@ TEST_F(Moves, AMoveHeldBackByItsCardHoldsBackTheRestOfItsChain) {
   EXPECT_NEAR(other->GetPosition().x, 10, 1e-3);
   Frame(1000);
   EXPECT_EQ(out.sent.size(), 3u);
+}
+
+// The server sends a trick's last card and the trick's gathering at once: the last card's own
+// gathering waits behind its move to the trick, and the trick stays in view for the whole pause
+// from the moment that card lands, not from the moment the gathering came.
+TEST_F(Moves, ATricksPauseRunsFromTheLandingOfItsLastCard) {
+  CTrickHold::SetCardSpeed(200);  // the pause: 1.2 s
+  CTrickHold::SetUntilClick(0);
+  CCard* first = NewCard(1);  // at rest where the trick shows it
+  first->GetPosition().x = 10;
+  CCard* last = NewCard(2);
+  last->GetPosition().x = -50;
+  CMoveManager::Add(MoveTo(last, -10, 200, 1, true));  // played
+  CTrickHold::Begin();
+  for (CCard* card : {first, last}) {
+    CMove* gather = MoveTo(card, 100, 200, 0, true);
+    gather->HoldForTrick();
+    CMoveManager::Add(gather);
+  }
+  uint32_t landedAt = 0, leftAt = 0;
+  for (int frame = 0; frame < 200 && leftAt == 0; ++frame) {
+    Frame(10);
+    if (landedAt == 0 && std::fabs(last->GetPosition().x + 10) < 1e-3) landedAt = out.now;
+    if (std::fabs(first->GetPosition().x - 10) > 1e-3) leftAt = out.now;
+  }
+  ASSERT_NE(landedAt, 0u) << "the last card never landed";
+  ASSERT_NE(leftAt, 0u) << "the trick never went";
+  // to the grain of the 10 ms steps
+  EXPECT_GE(leftAt - landedAt, 1190u) << "the trick went before its pause's end";
+  EXPECT_LE(leftAt - landedAt, 1220u) << "the trick stayed longer than its pause";
+  Frame(1000);
+  EXPECT_FLOAT_EQ(first->GetPosition().x, 100);
+  EXPECT_FLOAT_EQ(last->GetPosition().x, 100);
+  CTrickHold::Clear();
 }
 
 TEST_F(Moves, GlidesPostNothingButEveryMovePlaysAPickUpAndALandingSound) {

@@ -5,8 +5,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <memory>
+#include <set>
+#include <vector>
 
 #include "client/table/trick_hold.h"
 #include "client/ui/game_dialog_box.h"
@@ -30,16 +34,21 @@ class TricksOnTheTable : public TableOnServer {
     return -1;
   }
 
-  // One frame, after which every card that has just left a hand for the trick is remembered
-  // with the seat it came from.
+  // One frame, after which every card that has just left a hand is remembered with the seat it
+  // came from, in the order of the plays, whatever container holds it by then: the trick takes
+  // a card at once and may give it to the winner's pile in the same frame, while the card still
+  // shows where it was played.
   void FrameNotingPlays() {
     std::map<int, int> before;
     for (CCard* card : CCard::GetList()) before[card->GetId()] = HolderOf(card->GetId());
     Frame();
     for (CCard* card : CCard::GetList()) {
       const int was = before[card->GetId()];
-      if (was >= kFirstHand && was < kFirstHand + 4 && HolderOf(card->GetId()) == kTrick)
+      if (was >= kFirstHand && was < kFirstHand + 4 && HolderOf(card->GetId()) != was &&
+          !playedFrom.count(card->GetId())) {
         playedFrom[card->GetId()] = was;
+        plays.push_back(card->GetId());
+      }
     }
   }
 
@@ -59,13 +68,37 @@ class TricksOnTheTable : public TableOnServer {
     }
   }
 
-  // Frames until the trick holds four cards at rest, or 20 s of real time.
-  bool PlayToAFullTrick() {
+  // Where the card lies from the trick's point: along the way to the hand it came from, and
+  // across it.
+  void OffsetFromTrick(int cardId, float& along, float& across) {
+    CContainer* trick = game->GetContainer(kTrick);
+    const CVector3 hand = game->GetContainer(playedFrom[cardId])->GetPosition();
+    CVector3 toHand{hand.x - trick->GetPosition().x, 0.0f, hand.z - trick->GetPosition().z};
+    toHand.Normalize();
+    const CVector3 at = Difference(game->GetCardById(cardId)->GetPosition(), trick->GetPosition());
+    along = at.x * toHand.x + at.z * toHand.z;
+    across = at.x * toHand.z - at.z * toHand.x;
+  }
+
+  // The card rests between the trick's point and the hand it came from, just over half a card
+  // height from the point.
+  bool RestsBeforeItsSeat(int cardId) {
+    if (game->GetCardById(cardId)->IsMoving()) return false;
+    float along = 0.0f, across = 0.0f;
+    OffsetFromTrick(cardId, along, across);
+    return std::fabs(along - 0.6f * CCard::GetCardHeight()) <= 0.05f && std::fabs(across) <= 0.05f;
+  }
+
+  // Frames until the four cards played from `first` on all rest before their seats, or 20 s
+  // of real time; then `trick` holds them in the order they were played.
+  bool PlayToAFullTrick(size_t first, std::vector<int>& trick) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (std::chrono::steady_clock::now() < end && !CNetwork::MustQuit()) {
-      if (CContainer* trick = game->GetContainer(kTrick)) {
-        bool resting = trick->Cards().size() == 4;
-        for (CCard* card : trick->Cards()) resting = resting && !card->IsMoving();
+      if (plays.size() >= first + 4) {
+        trick.assign(plays.begin() + static_cast<std::ptrdiff_t>(first),
+                     plays.begin() + static_cast<std::ptrdiff_t>(first + 4));
+        bool resting = true;
+        for (int id : trick) resting = resting && RestsBeforeItsSeat(id);
         if (resting) return true;
       }
       PlayAsSeatZero();
@@ -75,25 +108,59 @@ class TricksOnTheTable : public TableOnServer {
     return false;
   }
 
-  // Each card of the trick lies between the trick's point and the hand it came from, just over
-  // half a card height from the point.
-  void ExpectInFrontOfTheirSeats() {
-    CContainer* trick = game->GetContainer(kTrick);
-    for (CCard* card : trick->Cards()) {
-      ASSERT_TRUE(playedFrom.count(card->GetId())) << "card " << card->GetId() << " came from no hand";
-      const CVector3 hand = game->GetContainer(playedFrom[card->GetId()])->GetPosition();
-      CVector3 toHand{hand.x - trick->GetPosition().x, 0.0f, hand.z - trick->GetPosition().z};
-      toHand.Normalize();
-      const CVector3 at = Difference(card->GetPosition(), trick->GetPosition());
-      const float along = at.x * toHand.x + at.z * toHand.z;
-      const float across = at.x * toHand.z - at.z * toHand.x;
-      EXPECT_NEAR(along, 0.6f * CCard::GetCardHeight(), 0.05f) << "card " << card->GetId();
-      EXPECT_NEAR(across, 0.0f, 0.05f) << "card " << card->GetId();
-      EXPECT_EQ(card->IsFaceUp(), 1);
+  // Each card of the trick lies face up before the seat it came from, the four from four seats.
+  void ExpectInFrontOfTheirSeats(const std::vector<int>& trick) {
+    std::set<int> seats;
+    for (int id : trick) {
+      float along = 0.0f, across = 0.0f;
+      OffsetFromTrick(id, along, across);
+      EXPECT_NEAR(along, 0.6f * CCard::GetCardHeight(), 0.05f) << "card " << id;
+      EXPECT_NEAR(across, 0.0f, 0.05f) << "card " << id;
+      // Face up as it shows: the gathering move has already turned the card's side for the pile.
+      const CQuaternion& shows = game->GetCardById(id)->GetOrientation();
+      EXPECT_GT(DotProduct(LocalY(shows), LocalY(game->GetContainer(kTrick)->GetOrientation())), 0.99f)
+          << "card " << id << " lies face down";
+      seats.insert(playedFrom[id]);
+    }
+    EXPECT_EQ(seats.size(), 4u) << "the trick's cards came from four seats";
+  }
+
+  // The poses of the trick's cards now.
+  std::map<int, CVector3> PosesOf(const std::vector<int>& trick) {
+    std::map<int, CVector3> poses;
+    for (int id : trick) poses[id] = game->GetCardById(id)->GetPosition();
+    return poses;
+  }
+
+  // Whether the card has left the pose it had.
+  bool HasLeft(int cardId, const CVector3& was) {
+    const CVector3& p = game->GetCardById(cardId)->GetPosition();
+    return std::fabs(p.x - was.x) > 0.01f || std::fabs(p.y - was.y) > 0.01f || std::fabs(p.z - was.z) > 0.01f;
+  }
+
+  // Every card of the trick rests in one pile, on the place of its position there.
+  void ExpectInOnePile(const std::vector<int>& trick) {
+    const int pile = HolderOf(trick[0]);
+    ASSERT_TRUE(pile == kFirstPile || pile == kFirstPile + 1) << pile;
+    CContainer* container = game->GetContainer(pile);
+    for (int id : trick) {
+      EXPECT_EQ(HolderOf(id), pile) << "the trick went to one pile";
+      CCard* card = game->GetCardById(id);
+      EXPECT_FALSE(card->IsMoving()) << "card " << id;
+      const std::vector<CCard*>& held = container->Cards();
+      const auto at = std::find(held.begin(), held.end(), card);
+      if (at == held.end()) continue;
+      CVector3 p;
+      CQuaternion q;
+      container->PlacementOf(static_cast<int>(at - held.begin()), card->IsFaceUp(), p, q);
+      EXPECT_NEAR(card->GetPosition().x, p.x, 0.05f) << "card " << id;
+      EXPECT_NEAR(card->GetPosition().y, p.y, 0.05f) << "card " << id;
+      EXPECT_NEAR(card->GetPosition().z, p.z, 0.05f) << "card " << id;
     }
   }
 
   std::map<int, int> playedFrom;  // card id -> the hand it was played from
+  std::vector<int> plays;         // the cards in the order they left their hands
   int lastPlayed = -1;
 };
 
@@ -107,56 +174,43 @@ TEST_F(TricksOnTheTable, EachCardLiesBeforeItsSeatAndTheTrickWaitsBeforeItsPile)
   StartGame("belote");
 
   // The first trick: four cards from four seats, each before its own.
-  ASSERT_TRUE(PlayToAFullTrick()) << "no full trick";
-  ExpectInFrontOfTheirSeats();
-  std::set<int> seats;
-  for (CCard* card : game->GetContainer(kTrick)->Cards()) seats.insert(playedFrom[card->GetId()]);
-  EXPECT_EQ(seats.size(), 4u);
+  std::vector<int> trickCards;
+  ASSERT_TRUE(PlayToAFullTrick(0, trickCards)) << "no full trick";
+  const uint32_t completeAt = Now();
+  ExpectInFrontOfTheirSeats(trickCards);
   Screenshot("TricksOnTheTable.trick");
 
-  // The server gathers it at once; the table keeps it in view for the pause, not lifted.
-  std::vector<int> trickCards;
-  std::map<int, CVector3> resting;
-  for (CCard* card : game->GetContainer(kTrick)->Cards()) {
-    trickCards.push_back(card->GetId());
-    resting[card->GetId()] = card->GetPosition();
-  }
-  const auto inTrick = [&] {
-    int n = 0;
-    for (int id : trickCards) n += HolderOf(id) == kTrick;
-    return n;
-  };
+  // The server gathers it at once; the table keeps it in view for the pause, not lifted, then
+  // every card of it glides to the winner's pile.
+  const std::map<int, CVector3> resting = PosesOf(trickCards);
   const auto anyLeft = [&] {
-    for (int id : trickCards) {
-      const CVector3& p = game->GetCardById(id)->GetPosition();
-      if (std::fabs(p.x - resting[id].x) > 0.01f || std::fabs(p.y - resting[id].y) > 0.01f ||
-          std::fabs(p.z - resting[id].z) > 0.01f)
-        return true;
-    }
+    for (int id : trickCards)
+      if (HasLeft(id, resting.at(id))) return true;
     return false;
   };
-  const auto anyMoving = [&] {
+  const auto allGone = [&] {
     for (int id : trickCards)
-      if (game->GetCardById(id)->IsMoving()) return true;
-    return false;
+      if (!HasLeft(id, resting.at(id)) || game->GetCardById(id)->IsMoving()) return false;
+    return true;
   };
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  uint32_t gatheredAt = 0, leftAt = 0;
-  while ((inTrick() > 0 || anyMoving()) && std::chrono::steady_clock::now() < end) {
+  uint32_t leftAt = 0;
+  while (!allGone() && std::chrono::steady_clock::now() < end) {
     FrameNotingPlays();
-    if (inTrick() < 4 && gatheredAt == 0) gatheredAt = Now();
     if (anyLeft() && leftAt == 0) leftAt = Now();
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
-  ASSERT_NE(gatheredAt, 0u) << "the trick was never gathered";
-  EXPECT_GE(leftAt - gatheredAt, 1160u) << "the trick left before its pause's end";
-  EXPECT_LE(leftAt - gatheredAt, 1260u) << "the trick stayed longer than its pause";
-  const int pile = HolderOf(trickCards[0]);
-  ASSERT_TRUE(pile == kFirstPile || pile == kFirstPile + 1) << pile;
-  for (int id : trickCards) EXPECT_EQ(HolderOf(id), pile) << "the trick went to one pile";
+  ASSERT_NE(leftAt, 0u) << "the trick never left where it lay";
+  EXPECT_GE(leftAt - completeAt, 1160u) << "the trick left before its pause's end";
+  EXPECT_LE(leftAt - completeAt, 1260u) << "the trick stayed longer than its pause";
+  ExpectInOnePile(trickCards);
 
   // The last trick: these four cards, shown again where they lay.
-  EXPECT_EQ(game->LastTrickCards(), trickCards);
+  // (in the order the server gathered them, which need not be the order of the plays)
+  std::vector<int> lastTrick = game->LastTrickCards(), played = trickCards;
+  std::sort(lastTrick.begin(), lastTrick.end());
+  std::sort(played.begin(), played.end());
+  EXPECT_EQ(lastTrick, played);
   EXPECT_EQ(game->IsLastTrickShown(), 0);
   game->ToggleLastTrick();
   EXPECT_EQ(game->IsLastTrickShown(), 1);
@@ -179,24 +233,27 @@ TEST_F(TricksOnTheTable, EachCardLiesBeforeItsSeatAndTheTrickWaitsBeforeItsPile)
   // Until a click: the next trick stays as long as the player does not click.
   CTrickHold::SetUntilClick(1);
   game->ToggleLastTrick();
-  ASSERT_TRUE(PlayToAFullTrick()) << "no second trick";
+  std::vector<int> second;
+  ASSERT_TRUE(PlayToAFullTrick(4, second)) << "no second trick";
   EXPECT_EQ(game->IsLastTrickShown(), 0) << "the view closes when the play goes on";
-  ExpectInFrontOfTheirSeats();
-  const int second = game->GetContainer(kTrick)->Cards()[0]->GetId();
-  const CVector3 at = game->GetCardById(second)->GetPosition();
-  while (HolderOf(second) == kTrick) FrameNotingPlays();
+  ExpectInFrontOfTheirSeats(second);
+  const std::map<int, CVector3> kept = PosesOf(second);
   const uint32_t keptFrom = Now();
   while (Now() - keptFrom < 5000) FrameNotingPlays();
   EXPECT_TRUE(CTrickHold::WaitsForClick());
-  EXPECT_NEAR(game->GetCardById(second)->GetPosition().z, at.z, 0.01f) << "the trick went without a click";
+  for (int id : second) EXPECT_FALSE(HasLeft(id, kept.at(id))) << "card " << id << " went without a click";
   EXPECT_TRUE(CTrickHold::Click());
   EXPECT_FALSE(CTrickHold::WaitsForClick());
   EXPECT_FALSE(CTrickHold::Click()) << "one click ends one hold";
   const uint32_t clickedAt = Now();
-  while ((HolderOf(second) == kTrick || game->GetCardById(second)->IsMoving() ||
-          game->GetCardById(second)->GetPosition().z == at.z) && Now() - clickedAt < 5000)
-    FrameNotingPlays();
-  EXPECT_GT(std::fabs(game->GetCardById(second)->GetPosition().z - at.z), 10.0f) << "the click let it go";
+  const auto secondGone = [&] {
+    for (int id : second)
+      if (!HasLeft(id, kept.at(id)) || game->GetCardById(id)->IsMoving()) return false;
+    return true;
+  };
+  while (!secondGone() && Now() - clickedAt < 5000) FrameNotingPlays();
+  EXPECT_TRUE(secondGone()) << "the click let it go";
+  ExpectInOnePile(second);
 
   EXPECT_FALSE(CNetwork::MustQuit());
   CNetwork::Disconnect();

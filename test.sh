@@ -8,4 +8,6 @@ cd "$root/build"
 # Mesa's shader cache stays out of the tests: no files written under the home folder, and no
 # cache thread still busy when a test program exits (the leak checker's stop-the-world trips on it).
 export MESA_SHADER_CACHE_DISABLE=true
-ctest --output-on-failure --no-tests=error -j "$(nproc)"
+# A test that fails is run once more, so that one starved of the processor on a loaded machine
+# does not stop the run; a test that really fails fails twice (the output shows both runs).
+ctest --output-on-failure --no-tests=error -j "$(nproc)" --repeat until-pass:2

@@ -176,7 +176,8 @@ class CPlayer : public CHand {
   // The seat plates (seat_plates.cpp).
   static void InitTextures(const char* language);
   static void FreeTextures();
-  static void DrawSeatPlates();
+  // The ring goes under the plate nearest handToPlay, the hand of the seat to play (none: no ring).
+  static void DrawSeatPlates(const CVector3* handToPlay);
   static void SetPlateRenderer(CRender* renderer);
 
  private:

@@ -1,5 +1,6 @@
 // The seat name plates: four textured plates at fixed points of the table naming the seats,
-// drawn by the number of players, and a ring pulsing under the plate of the seat to play.
+// drawn by the number of players, and a ring pulsing under the plate of the seat to play: the
+// plate nearest that seat's hand, wherever the rules script has put it.
 #include <cmath>
 #include <string>
 
@@ -19,7 +20,6 @@ constexpr float kRingHeight = 1.0f;
 enum PlateTexture { kRing, kNorth, kSouth, kEast, kWest, kPlateTextureCount };
 
 struct Plate {
-  int index;  // the highlighted-plate value that puts the ring under it
   PlateTexture texture;
   float x, z;
   int minimumPlayers, maximumPlayers;
@@ -28,10 +28,10 @@ struct Plate {
 // In drawing order. East's and West's plates stand a card's width outside their hands, whose
 // fans would cover them at the hands' points.
 constexpr Plate kPlates[] = {
-    {2, kNorth, 200.0f, 125.0f, 0, 1 << 30},
-    {0, kSouth, 200.0f, -475.0f, 0, 1 << 30},
-    {3, kEast, -160.0f, -175.0f, 4, 4},
-    {1, kWest, 560.0f, -175.0f, 3, 1 << 30},
+    {kNorth, 200.0f, 125.0f, 0, 1 << 30},
+    {kSouth, 200.0f, -475.0f, 0, 1 << 30},
+    {kEast, -160.0f, -175.0f, 4, 4},
+    {kWest, 560.0f, -175.0f, 3, 1 << 30},
 };
 
 struct PlateState {
@@ -44,6 +44,25 @@ struct PlateState {
 PlateState& Plates() {
   static PlateState state;
   return state;
+}
+
+bool Drawn(const Plate& plate, int players) {
+  return players >= plate.minimumPlayers && players <= plate.maximumPlayers;
+}
+
+// The plate drawn for that many players that lies nearest the point on the table, or none.
+const Plate* NearestPlate(const CVector3& point, int players) {
+  const Plate* nearest = nullptr;
+  float best = 0.0f;
+  for (const Plate& plate : kPlates) {
+    if (!Drawn(plate, players)) continue;
+    const float dx = plate.x - point.x, dz = plate.z - point.z, d = dx * dx + dz * dz;
+    if (!nearest || d < best) {
+      nearest = &plate;
+      best = d;
+    }
+  }
+  return nearest;
 }
 
 void DrawPlateBuffer(CRender* r, const CMatrix& world, TextureId texture) {
@@ -88,12 +107,12 @@ void CPlayer::FreeTextures() {
   s.buffer = nullptr;
 }
 
-void CPlayer::DrawSeatPlates() {
+void CPlayer::DrawSeatPlates(const CVector3* handToPlay) {
   PlateState& s = Plates();
   CRender* r = s.renderer;
   if (!r || !s.buffer) return;
   const int players = CEventManager::GetNbPlayer();
-  const int highlighted = CEventManager::GetCurrentPlayer();
+  const Plate* ringed = handToPlay ? NearestPlate(*handToPlay, players) : nullptr;
   r->SetState(RS_TEXTURE0, 1);
   r->SetState(RS_TEXTURE1, 0);
   r->SetState(RS_LIGHTING, 0);
@@ -102,8 +121,8 @@ void CPlayer::DrawSeatPlates() {
   r->SetState(RS_BLEND, 1);
   r->SetState(RS_SPECULAR, 0);
   for (const Plate& plate : kPlates) {
-    if (players < plate.minimumPlayers || players > plate.maximumPlayers) continue;
-    if (plate.index == highlighted) {
+    if (!Drawn(plate, players)) continue;
+    if (&plate == ringed) {
       const float scale = 1.0f + 0.2f * std::cos(s.pulseAngle * kPi / 180.0f);
       CMatrix ring;
       ring.SetIdentity();

@@ -96,29 +96,34 @@ std::vector<CVector3> WorldTranslations(const std::vector<std::string>& calls) {
   return out;
 }
 
+// The ring lies under the drawn plate nearest the hand of the seat to play, wherever the script
+// has put that hand: a seat on South's right is ringed under East's plate whatever its number.
 TEST_F(Drawing, SeatPlatesFollowTheNumberOfPlayersWithTheRingUnderTheSeatToPlay) {
   const CVector3 north{200, 2, 125}, south{200, 2, -475}, east{-160, 2, -175}, west{560, 2, -175};
   const CVector3 ringNorth{200, 1, 125}, ringSouth{200, 1, -475}, ringWest{560, 1, -175}, ringEast{-160, 1, -175};
+  // Hands as belote's script puts them: South, on its right, opposite, on its left.
+  const CVector3 southHand{200, 40, -500}, rightHand{-100, 0, -175}, northHand{200, 0, 75}, leftHand{500, 0, -175};
   struct Case {
     const char* what;
-    int players, seat;
+    int players;
+    const CVector3* hand;
     std::vector<CVector3> draws;
   } cases[] = {
-      {"4 players, seat 3", 4, 3, {north, south, ringEast, east, west}},
-      {"4 players, seat 1", 4, 1, {north, south, east, ringWest, west}},
-      {"2 players, seat 1: north", 2, 1, {ringNorth, north, south}},
-      {"2 players, seat 0", 2, 0, {north, ringSouth, south}},
-      {"3 players, seat 2", 3, 2, {ringNorth, north, south, west}},
-      {"3 players, seat 3: no plate, no ring", 3, 3, {north, south, west}},
-      {"5 players: the ring stays south", 5, 2, {north, ringSouth, south, west}},
+      {"4 players, the seat on South's right", 4, &rightHand, {north, south, ringEast, east, west}},
+      {"4 players, the seat on South's left", 4, &leftHand, {north, south, east, ringWest, west}},
+      {"4 players, South", 4, &southHand, {north, ringSouth, south, east, west}},
+      {"2 players, the seat opposite", 2, &northHand, {ringNorth, north, south}},
+      {"2 players, South", 2, &southHand, {north, ringSouth, south}},
+      {"3 players, the seat opposite", 3, &northHand, {ringNorth, north, south, west}},
+      {"3 players, the seat on South's left", 3, &leftHand, {north, south, ringWest, west}},
+      {"a seat with no hand: no ring", 4, nullptr, {north, south, east, west}},
   };
   SeatPulseAngle() = 0;  // ring scale 1.2
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     SetNbPlayer(c.players);
-    SetCurrentPlayer(c.seat);
     recording.Forget();
-    CPlayer::DrawSeatPlates();
+    CPlayer::DrawSeatPlates(c.hand);
     const std::vector<CVector3> drawn = WorldTranslations(recording.Calls());
     ASSERT_EQ(drawn.size(), c.draws.size());
     for (size_t i = 0; i < drawn.size(); ++i) ExpectNear(drawn[i], c.draws[i]);

@@ -191,8 +191,8 @@ std::string BeloteFamilyRules::Play(const Table& table, int card, int seat, int 
   Face face = FaceOf(name);
   if (face.suit < 0) return "card " + name + " is no belote card";
   if (seat != seatToPlay)
-    return std::string(seatNames_[seat]) + " plays " + name + " while " +
-           (seatToPlay >= 0 && seatToPlay < 4 ? seatNames_[seatToPlay] : "nobody") + " is to play";
+    return std::string(kSeatNames[seat]) + " plays " + name + " while " +
+           (seatToPlay >= 0 && seatToPlay < 4 ? kSeatNames[seatToPlay] : "nobody") + " is to play";
   if (!ContractReady()) return name + " is played before the contract is on the table";
   if (trick_.size() >= 4) return name + " is played on a full trick";
   if (trickNo_ == 0 && trick_.empty()) {
@@ -200,15 +200,15 @@ std::string BeloteFamilyRules::Play(const Table& table, int card, int seat, int 
     if (!wrong.empty()) return wrong;
   }
   if (trick_.empty()) {
-    std::string wrong = HandSizeFault(table, kHands, trickNo_ + 1, seatNames_);
+    std::string wrong = HandSizeFault(table, kHands, trickNo_ + 1, kSeatNames);
     if (!wrong.empty()) return wrong;
   }
   std::vector<int> legal = LegalCards(table, seat);
   if (std::find(legal.begin(), legal.end(), card) == legal.end())
-    return std::string(seatNames_[seat]) + " plays " + name + ", which the rules forbid";
+    return std::string(kSeatNames[seat]) + " plays " + name + ", which the rules forbid";
   trick_.push_back({seat, face, name});
   if (trick_.size() < 4) return "";
-  ClosedTrick closed = CloseTrick(trick_, trump_, ++trickNo_, seatNames_);
+  ClosedTrick closed = CloseTrick(trick_, trump_, ++trickNo_, kSeatNames);
   lastWinner_ = closed.winner;
   points_[Team(closed.winner)] += closed.points;
   tricks_[Team(closed.winner)] += 1;
@@ -227,7 +227,7 @@ std::string BeloteFamilyRules::ToPile(const TableCard& card, int to) const {
 std::vector<std::vector<Face>> BeloteFamilyRules::ReadHands(const Table& table, std::string& transcript) {
   std::vector<std::vector<Face>> hands(4);
   for (int s = 0; s < 4; ++s) {
-    transcript += std::string(seatNames_[s]) + ":";
+    transcript += std::string(kSeatNames[s]) + ":";
     for (int id : table.containers[kHands + s]) {
       transcript += " " + table.cards[id].name;
       hands[s].push_back(FaceOf(table.cards[id].name));
@@ -283,7 +283,7 @@ void BeloteFamilyRules::ScoreAnnouncements(const std::vector<std::vector<Face>>&
   for (const Combination& c : all) {
     if (Team(c.seat) != team) continue;
     announced_[team] += c.points;
-    transcript += std::string(seatNames_[c.seat]) + " announces " + c.what + " (" + std::to_string(c.points) + ")\n";
+    transcript += std::string(kSeatNames[c.seat]) + " announces " + c.what + " (" + std::to_string(c.points) + ")\n";
   }
 }
 

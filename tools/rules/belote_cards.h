@@ -92,8 +92,7 @@ class BeloteFamilyRules : public GameRules {
  protected:
   static constexpr int kHands = 1, kTrick = 5, kFirstPile = 6;
 
-  BeloteFamilyRules(const char* const seatNames[4], bool mustUndertrump)
-      : seatNames_(seatNames), mustUndertrump_(mustUndertrump) {}
+  explicit BeloteFamilyRules(bool mustUndertrump) : mustUndertrump_(mustUndertrump) {}
 
   // The contract is on the table: trump_ is set and cards may be played.
   virtual bool ContractReady() const = 0;
@@ -113,7 +112,6 @@ class BeloteFamilyRules : public GameRules {
   // combinations, both players', in announced_, each listed in the transcript.
   void ScoreAnnouncements(const std::vector<std::vector<Face>>& hands, int dealer, std::string& transcript);
 
-  const char* const* seatNames_;
   const bool mustUndertrump_;
   int trump_ = -1;
   std::vector<Played> trick_;

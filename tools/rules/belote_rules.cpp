@@ -23,7 +23,7 @@ const int kDealerText = 1;
 
 class BeloteRules : public belote::BeloteFamilyRules {
  public:
-  BeloteRules() : BeloteFamilyRules(kSeatNames, true) {}
+  BeloteRules() : BeloteFamilyRules(true) {}
 
   void OnTable(const Table&) override { NewDeal(); }
 
@@ -80,6 +80,7 @@ class BeloteRules : public belote::BeloteFamilyRules {
     if (dealer_ >= 0 && seat != (dealer_ + 1) % 4)
       return std::string(kSeatNames[seat]) + " leads the first trick, not the dealer's right";
     transcript += std::string("Contract: ") + kSeatNames[taker_] + " takes, trump " + kSuitNames[trump_] + "\n";
+    // A table that named no dealer is taken as the first deal's, West dealing.
     ScoreAnnouncements(ReadHands(table, transcript), dealer_ < 0 ? 3 : dealer_, transcript);
     if (belote_ >= 0) transcript += std::string("Belote for ") + kTeamNames[belote_] + "\n";
     return "";

@@ -69,7 +69,7 @@ std::string ContractName(int value, int suit, int level) {
 
 class CoincheRules : public belote::BeloteFamilyRules {
  public:
-  CoincheRules() : BeloteFamilyRules(kSeatNames, false) {}
+  CoincheRules() : BeloteFamilyRules(false) {}
 
   void OnTable(const Table&) override { NewDeal(); }
 

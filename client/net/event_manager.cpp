@@ -141,9 +141,4 @@ int CEventManager::GetQueueLength() {
 
 void SetNbPlayer(int count) { Dispatcher().nbPlayer = count; }
 
-void SetCurrentPlayer(int seat) {
-  DispatchState& d = Dispatcher();
-  if (d.nbPlayer == 3 || d.nbPlayer == 4) d.currentPlayer = seat;
-  else if (d.nbPlayer == 2) d.currentPlayer = seat == 0 ? 0 : 2;
-  else d.currentPlayer = 0;
-}
+void SetCurrentPlayer(int seat) { Dispatcher().currentPlayer = seat; }

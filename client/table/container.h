@@ -192,6 +192,6 @@ class CPlayer : public CHand {
 void BuildFlatSquare(CObject3D& mesh, float halfX, float halfZ);
 
 // The pulse angle of the ring under the seat to play, in degrees: the main loop adds 0.2 per
-// elapsed millisecond. The number of players and the highlighted plate are the dispatcher's
+// elapsed millisecond. The number of players and the seat to play are the dispatcher's
 // (CEventManager::GetNbPlayer, CEventManager::GetCurrentPlayer).
 float& SeatPulseAngle();

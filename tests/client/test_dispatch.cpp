@@ -101,16 +101,18 @@ TEST_F(Dispatch, TheDialogsOpenOnlyInARunningGameWithoutAQuestionBox) {
   EXPECT_EQ(Apply(false, OPEN_RULES, {}), "");
 }
 
+// The seat to play is the server's, whatever the number of players: the seat plates find its
+// plate by where its hand lies.
 TEST_F(Dispatch, SeatPlatesFollowStartReplyAndCurrentPlayer) {
   struct Case {
-    int players, seat, plate;
+    int players, seat;
   };
-  const Case cases[] = {{4, 3, 3}, {3, 2, 2}, {2, 0, 0}, {2, 1, 2}, {2, 3, 2}, {1, 0, 0}, {5, 4, 0}, {0, 2, 0}};
+  const Case cases[] = {{4, 3}, {3, 2}, {2, 0}, {2, 1}, {1, 0}, {5, 4}, {0, 2}};
   for (const Case& c : cases) {
     Apply(true, START_REPLY, {std::to_string(c.players)});
     Apply(true, CURRENT_PLAYER, {std::to_string(c.seat)});
     EXPECT_EQ(CEventManager::GetNbPlayer(), c.players);
-    EXPECT_EQ(CEventManager::GetCurrentPlayer(), c.plate) << c.players << " players, seat " << c.seat;
+    EXPECT_EQ(CEventManager::GetCurrentPlayer(), c.seat) << c.players << " players";
   }
 }
 

@@ -148,6 +148,21 @@ inline void ExpectSoundTeamGame(const GameOutcome& g, const std::string& what, i
   EXPECT_GT(g.result.deals, 0) << what;
 }
 
+// With a fixed seed the whole message stream of a game of a team script in each language is the
+// one kept under tests/ as <script>_<lang>_seed2004.txt: any change in what the server sends
+// shows as a diff. CARDTABLE_UPDATE_GOLDEN=1 writes them anew (review them).
+inline void ExpectGoldenTeamPlaythroughs(const std::string& script, int goal) {
+  for (const char* lang : {"fr", "en"}) {
+    GameServer server(lang);
+    TempFolder out;
+    GameOutcome g = PlayGame(server, script, 2004, false, out / "stream.txt");
+    ExpectSoundTeamGame(g, std::string("golden ") + lang, goal);
+    EXPECT_EQ(GoldenDifference(ReadFileText(out / "stream.txt"),
+                               GOLDEN_FOLDER "/" + script + "_" + lang + "_seed2004.txt"),
+              "");
+  }
+}
+
 // A whole game of two teams of two, of a 32-card script, with every seat a computer, in process
 // from the seed: after every step each card lies in exactly one container and the seat to play is
 // a seat; no deal scores below zero and checkDeal sees each deal's two scores; the totals are the

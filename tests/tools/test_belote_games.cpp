@@ -38,20 +38,8 @@ TEST(BeloteGames, AJoiningClientReceivesTheMirroredTable) {
       << g.transcript;
 }
 
-// With a fixed seed the whole message stream of a game in each language is the one kept under
-// tests/: any change in what the server sends shows as a diff. CARDTABLE_UPDATE_GOLDEN=1 writes
-// them anew (review them).
-TEST(BeloteGames, GoldenPlaythroughs) {
-  for (const char* lang : {"fr", "en"}) {
-    GameServer server(lang);
-    TempFolder out;
-    GameOutcome g = PlayGame(server, "belote", 2004, false, out / "stream.txt");
-    ExpectSoundGame(g, std::string("golden ") + lang);
-    EXPECT_EQ(GoldenDifference(ReadFileText(out / "stream.txt"),
-                               GOLDEN_FOLDER "/belote_" + std::string(lang) + "_seed2004.txt"),
-              "");
-  }
-}
+// The message stream of a seeded game in each language is the one kept under tests/.
+TEST(BeloteGames, GoldenPlaythroughs) { ExpectGoldenTeamPlaythroughs("belote", 1000); }
 
 // Every seat a computer, in process, over many seeds: after every step each of the 32 cards lies
 // in exactly one container and the seat to play is a seat; every deal gives 162 points, or 252

@@ -29,20 +29,8 @@ TEST(CoincheGames, PlayToTheEndInBothLanguages) {
   }
 }
 
-// With a fixed seed the whole message stream of a game in each language is the one kept under
-// tests/: any change in what the server sends shows as a diff. CARDTABLE_UPDATE_GOLDEN=1 writes
-// them anew (review them).
-TEST(CoincheGames, GoldenPlaythroughs) {
-  for (const char* lang : {"fr", "en"}) {
-    GameServer server(lang);
-    TempFolder out;
-    GameOutcome g = PlayGame(server, "coinche", 2004, false, out / "stream.txt");
-    ExpectSoundGame(g, std::string("golden ") + lang);
-    EXPECT_EQ(GoldenDifference(ReadFileText(out / "stream.txt"),
-                               GOLDEN_FOLDER "/coinche_" + std::string(lang) + "_seed2004.txt"),
-              "");
-  }
-}
+// The message stream of a seeded game in each language is the one kept under tests/.
+TEST(CoincheGames, GoldenPlaythroughs) { ExpectGoldenTeamPlaythroughs("coinche", 2000); }
 
 // Every seat a computer, in process: the cards and the counts are kept, every deal scores, and
 // the game ends at 2000 points. Two hundred games in four shards that run side by side.

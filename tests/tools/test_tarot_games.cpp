@@ -241,9 +241,11 @@ TEST(TarotPlantedFaults, TheIndependentRulesCatchEach) {
         {"if (getNbCardGroup(h,lead)>0)\r\nreturn 0;", "if (getNbCardGroup(h,lead)>99)\r\nreturn 0;"}},
        "which the rules forbid"},
       {"a failed slam scored -100", {{"if (slam==1) b=-200;", "if (slam==1) b=-100;"}}, "the rules give"},
-      {"the chien may take the last card", {{"if (k<23)\r\n{\r\nif (getRand(23-k)<need)", "if (k<24)\r\n{\r\nif (getRand(24-k)<need)"}},
+      {"the chien may take the last card",
+       {{"if (k<nPackets-1)\r\n{\r\nif (getRand(nPackets-1-k)<need)", "if (k<nPackets)\r\n{\r\nif (getRand(nPackets-k)<need)"}},
        "the chien receives the last card"},
-      {"a single handful of nine trumps", {{"n=10;\r\nif (level==30)", "n=9;\r\nif (level==30)"}}, "trumps, not 10"},
+      {"a single handful of nine trumps", {{"n=poigTab[0];\r\nif (level==30)", "n=poigTab[0]-1;\r\nif (level==30)"}},
+       "trumps, not 10"},
   };
   const std::string script = ReadFileText(GAME_FOLDER "/games/fr/tarot.pl");
   ASSERT_FALSE(script.empty());

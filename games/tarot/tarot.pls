@@ -29,6 +29,12 @@ AddContainer(3,-1,0,0,-25,0,180,0,0);
 AddContainer(3,-1,0,0,-325,0,180,0,0);
 AddTeam("@{seat.south}");
 AddTeam("@{seat.west}");
+AddTeam("@{seat.north}");
+AddTeam("@{seat.east}");
+AddPlayer(0,"@{seat.south}",200,318,-548,200,0,-230,0,1);
+AddPlayer(1,"@{seat.west}",573,318,-175,255,0,-175,90,2);
+AddPlayer(2,"@{seat.north}",200,318,198,200,0,-120,180,3);
+AddPlayer(3,"@{seat.east}",-173,318,-175,145,0,-175,270,4);
 @include "deck_and_boxes.pli"
 }
 void LOOP()

@@ -3,10 +3,10 @@
 @# computer_play.pli hold the rules both programs follow at any number of seats.
 # Tarot for four players: 78 cards, the Excuse, bidding, chien and discard,
 # trick play with its obligations, petit au bout, handfuls, scores per player.
-# Containers: 0 deck, 1 to 4 hands of seats 0 to 3, 5 chien, 6 cards shown to
-# every seat (the chien, a handful, the hand of a petit sec),
-# 7 trick with the last card played first, 8 taker tricks, 9 defence tricks,
-# 10 discard or chien set aside.
+# Seats in the order of play, to the right: 0 South, 1 East (on South's right, towards -x),
+# 2 North, 3 West. Containers: 0 deck, 1 to 4 hands of seats 0 to 3, 5 chien, 6 cards shown
+# to every seat (the chien, a handful, the hand of a petit sec), 7 trick with the last card
+# played first, 8 taker tricks, 9 defence tricks, 10 discard or chien set aside.
 # Groups: 1 spades, 2 hearts, 3 diamonds, 4 clubs with values 1 to 10 then
 # 11 jack, 12 knight, 13 queen, 14 king, 5 trumps 1 to 21, 6 the Excuse.
 # Card points are kept in half points: 182 in a deal.
@@ -18,9 +18,9 @@ void OPEN()
 {
 AddContainer(3,-1,200,0,-175,0,180,0,0);
 AddContainer(1,0,200,40,-500,-40,180,0,1);
-AddContainer(1,1,500,0,-175,0,90,0,1);
+AddContainer(1,1,-100,0,-175,0,270,0,1);
 AddContainer(1,2,200,0,75,0,0,0,1);
-AddContainer(1,3,-100,0,-175,0,270,0,1);
+AddContainer(1,3,500,0,-175,0,90,0,1);
 AddContainer(4,-1,260,0,-275,0,180,0,0);
 AddContainer(4,-1,260,0,-275,0,180,0,1);
 AddContainer(2,-1,200,0,-175,0,180,0,1);
@@ -28,13 +28,13 @@ AddContainer(3,-1,400,0,-325,0,180,0,0);
 AddContainer(3,-1,0,0,-25,0,180,0,0);
 AddContainer(3,-1,0,0,-325,0,180,0,0);
 AddTeam("@{seat.south}");
-AddTeam("@{seat.west}");
-AddTeam("@{seat.north}");
 AddTeam("@{seat.east}");
+AddTeam("@{seat.north}");
+AddTeam("@{seat.west}");
 AddPlayer(0,"@{seat.south}",200,318,-548,200,0,-230,0,1);
-AddPlayer(1,"@{seat.west}",573,318,-175,255,0,-175,90,2);
+AddPlayer(1,"@{seat.east}",-173,318,-175,145,0,-175,270,2);
 AddPlayer(2,"@{seat.north}",200,318,198,200,0,-120,180,3);
-AddPlayer(3,"@{seat.east}",-173,318,-175,145,0,-175,270,4);
+AddPlayer(3,"@{seat.west}",573,318,-175,255,0,-175,90,4);
 @include "deck_and_boxes.pli"
 }
 void LOOP()
@@ -61,11 +61,11 @@ if (b==4) setText(1,"@{bid.south.guard_against}");
 }
 if (s==1)
 {
-if (b==0) setText(1,"@{bid.west.pass}");
-if (b==1) setText(1,"@{bid.west.take}");
-if (b==2) setText(1,"@{bid.west.guard}");
-if (b==3) setText(1,"@{bid.west.guard_without}");
-if (b==4) setText(1,"@{bid.west.guard_against}");
+if (b==0) setText(1,"@{bid.east.pass}");
+if (b==1) setText(1,"@{bid.east.take}");
+if (b==2) setText(1,"@{bid.east.guard}");
+if (b==3) setText(1,"@{bid.east.guard_without}");
+if (b==4) setText(1,"@{bid.east.guard_against}");
 }
 if (s==2)
 {
@@ -77,11 +77,11 @@ if (b==4) setText(1,"@{bid.north.guard_against}");
 }
 if (s==3)
 {
-if (b==0) setText(1,"@{bid.east.pass}");
-if (b==1) setText(1,"@{bid.east.take}");
-if (b==2) setText(1,"@{bid.east.guard}");
-if (b==3) setText(1,"@{bid.east.guard_without}");
-if (b==4) setText(1,"@{bid.east.guard_against}");
+if (b==0) setText(1,"@{bid.west.pass}");
+if (b==1) setText(1,"@{bid.west.take}");
+if (b==2) setText(1,"@{bid.west.guard}");
+if (b==3) setText(1,"@{bid.west.guard_without}");
+if (b==4) setText(1,"@{bid.west.guard_against}");
 }
 }
 void showPoig(int s, int b)
@@ -94,9 +94,9 @@ if (b==40) setText(2,"@{handful.south.triple}");
 }
 if (s==1)
 {
-if (b==20) setText(2,"@{handful.west.single}");
-if (b==30) setText(2,"@{handful.west.double}");
-if (b==40) setText(2,"@{handful.west.triple}");
+if (b==20) setText(2,"@{handful.east.single}");
+if (b==30) setText(2,"@{handful.east.double}");
+if (b==40) setText(2,"@{handful.east.triple}");
 }
 if (s==2)
 {
@@ -106,24 +106,24 @@ if (b==40) setText(2,"@{handful.north.triple}");
 }
 if (s==3)
 {
-if (b==20) setText(2,"@{handful.east.single}");
-if (b==30) setText(2,"@{handful.east.double}");
-if (b==40) setText(2,"@{handful.east.triple}");
+if (b==20) setText(2,"@{handful.west.single}");
+if (b==30) setText(2,"@{handful.west.double}");
+if (b==40) setText(2,"@{handful.west.triple}");
 }
 }
 void showSlam(int s)
 {
 if (s==0) setText(7,"@{slam.south}");
-if (s==1) setText(7,"@{slam.west}");
+if (s==1) setText(7,"@{slam.east}");
 if (s==2) setText(7,"@{slam.north}");
-if (s==3) setText(7,"@{slam.east}");
+if (s==3) setText(7,"@{slam.west}");
 }
 void showPetitSec(int s)
 {
 if (s==0) setText(1,"@{petit_sec.south}");
-if (s==1) setText(1,"@{petit_sec.west}");
+if (s==1) setText(1,"@{petit_sec.east}");
 if (s==2) setText(1,"@{petit_sec.north}");
-if (s==3) setText(1,"@{petit_sec.east}");
+if (s==3) setText(1,"@{petit_sec.west}");
 }
 @include "table_rules.pli"
 }

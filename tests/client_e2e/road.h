@@ -292,7 +292,7 @@ class Road : public testing::Test {
 
   ClientRun run;
 
- private:
+ protected:
   // The pixels where the cards of the container that lie face up (or down) are found by the
   // picking, with a margin; empty (x0 >= x1) when none is found.
   PixelRegion CardsRegion(const Screenshot& shot, int container, int up) {
@@ -314,5 +314,6 @@ class Road : public testing::Test {
     return region;
   }
 
+ private:
   int advised_ = -1;
 };

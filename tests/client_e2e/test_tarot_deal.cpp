@@ -13,7 +13,8 @@
 
 namespace {
 // Containers of the tarot table, in the script's order.
-constexpr int kHand = 1, kWestHand = 2, kChien = 5, kDiscard = 10;
+// Seats in the order of play, to the right: East, seat 1, on South's right, West, seat 3, on its left.
+constexpr int kHand = 1, kEastHand = 2, kWestHand = 4, kChien = 5, kDiscard = 10;
 constexpr int kTrumps = 5, kKing = 14;
 
 std::set<int> IdsIn(const Snapshot& s, int container) {
@@ -199,7 +200,12 @@ TEST_F(TarotDeal, AnEnglishDealWithTheChienAndTheDiscard) {
       continue;
     }
     if (cards == 0 && !tableSeen && inHand == 18 && SeatZeroToPlay(s)) {
-      ExpectTableTextured(Shoot(), kHand, kWestHand);
+      const Screenshot shot = Shoot();
+      ExpectTableTextured(shot, kHand, kEastHand);
+      const PixelRegion south = CardsRegion(shot, kHand, 1), east = CardsRegion(shot, kEastHand, 0),
+                        west = CardsRegion(shot, kWestHand, 0);
+      EXPECT_GT(east.x0, (south.x0 + south.x1) / 2) << "East's hand is not on South's right in " << shot.path;
+      EXPECT_LT(west.x1, (south.x0 + south.x1) / 2) << "West's hand is not on South's left in " << shot.path;
       tableSeen = true;
     }
     if (inHand <= 18 && PlayAdvisedCard(s)) {
@@ -232,7 +238,7 @@ TEST_F(TarotDeal, AnEnglishDealWithTheChienAndTheDiscard) {
   for (const SnapshotLine* l : score.All("widget", "in", "box"))
     if (l->Get("class") == "ScoreDialogLabel" && l->Int("y") < score.Find("box")->Int("y") + 60)
       header.push_back(l->Get("text"));
-  EXPECT_EQ(header, (std::vector<std::string>{"South", "West", "North", "East"})) << score.text;
+  EXPECT_EQ(header, (std::vector<std::string>{"South", "East", "North", "West"})) << score.text;
   const std::vector<std::string> labels = BoxLabels(score, "ScoreDialogLabel");
   EXPECT_NE(std::find(labels.begin(), labels.end(), "End of the deal"), labels.end()) << score.text;
   ASSERT_TRUE(run.Click(*score.Widget("ScoreDialogButton", "box")));

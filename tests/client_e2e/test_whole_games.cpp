@@ -12,7 +12,7 @@
 #include "tests/client_e2e/road.h"
 
 namespace {
-constexpr int kHand = 1, kWestHand = 2;  // seats 0's and 1's hands in both games
+constexpr int kHand = 1, kNextHand = 2;  // the hands of seat 0 and of seat 1, who plays after it
 constexpr int kDealsAtLeast = 3;
 
 constexpr int kRefusalText = 6;  // the table text that tells why a card is refused
@@ -72,7 +72,7 @@ class WholeGames : public Road, public testing::WithParamInterface<WholeGame> {
     EXPECT_EQ(server.size(), GetParam().handCards) << "deal " << deal;
     for (const auto& [card, up] : server) EXPECT_EQ(up, 1) << "card " << card << " of deal " << deal;
     EXPECT_EQ(ClientCardsIn(s, kHand), server) << "deal " << deal;
-    ExpectTableTextured(Shoot(), kHand, kWestHand);
+    ExpectTableTextured(Shoot(), kHand, kNextHand);
   }
 
   // The pointer in the top-right corner shows the corner buttons there, in the black above the

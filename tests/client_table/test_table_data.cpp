@@ -85,7 +85,7 @@ TEST(TableData, TheSharedPicturesDecodeSquareWithTheAlphaTheyNeed) {
   };
   std::vector<Case> all(std::begin(cases), std::end(cases));
   static std::vector<std::string> plates;
-  for (const char* seat : {"north", "south", "east", "west"})
+  for (const char* seat : {"north", "south", "east", "west", "northeast", "northwest"})
     for (const char* language : {"fr", "en"}) plates.push_back(std::string("data/textures/") + seat + "_" + language + ".png");
   for (const std::string& plate : plates) all.push_back({plate.c_str(), 256, true});
   for (const Case& c : all) {

@@ -55,13 +55,15 @@ TEST(TarotGames, AJoiningClientReceivesTheMirroredTable) {
 
 // With a fixed seed the whole message stream of a game is the one kept under tests/: any change
 // in what the server sends shows as a difference. CARDTABLE_UPDATE_GOLDEN=1 writes it anew.
-TEST(TarotGames, GoldenPlaythrough) {
-  GameServer server("fr");
-  TempFolder out;
-  GameOutcome g = PlayGame(server, "tarot", 2004, false, out / "stream.txt");
-  EXPECT_EQ(g.rc, 0) << g.transcript;
-  std::string differs = GoldenDifference(ReadFileText(out / "stream.txt"), GOLDEN_FOLDER "/tarot_fr_seed2004.txt");
-  EXPECT_EQ(differs, "");
+TEST(TarotGames, GoldenPlaythroughs) {
+  for (const char* lang : {"fr", "en"}) {
+    GameServer server(lang);
+    TempFolder out;
+    GameOutcome g = PlayGame(server, "tarot", 2004, false, out / "stream.txt");
+    ExpectSoundGame(g, std::string("golden ") + lang);
+    EXPECT_EQ(GoldenDifference(ReadFileText(out / "stream.txt"), GOLDEN_FOLDER "/tarot_" + std::string(lang) + "_seed2004.txt"),
+              "");
+  }
 }
 
 // Every seat a computer, in process, over many seeds: after every step each of the 78 cards lies
@@ -152,15 +154,15 @@ std::vector<std::string> Trumps(int from, int to) {
   return names;
 }
 
-// Deals built for West, who bids first: its hand and the chien are set after the server's deal,
-// and the computer seats play the deal out. West holds only trumps (and the Excuse): it
+// Deals built for East, who bids first: its hand and the chien are set after the server's deal,
+// and the computer seats play the deal out. East holds only trumps (and the Excuse): it
 // announces a slam, leads every trick and takes them all, the Excuse kept for the last trick,
-// which it takes. West's score: (25 + margin) x contract + 40 for its triple handful + 400.
+// which it takes. East's score: (25 + margin) x contract + 40 for its triple handful + 400.
 TEST(TarotSlams, AComputerTakerAnnouncesAndMakesItsSlam) {
   struct Case {
     const char* what;
-    std::vector<std::string> west, chien;
-    int guardWithout, guardAgainst;  // West's deal score with that contract
+    std::vector<std::string> east, chien;
+    int guardWithout, guardAgainst;  // East's deal score with that contract
   } cases[] = {
       {"eighteen trumps", Trumps(21, 4), {"t01", "t02", "t03", "excuse", "1c", "2c"}, 3 * (80 * 4 + 40 + 400),
        3 * ((25 + 29) * 6 + 40 + 400)},
@@ -173,7 +175,7 @@ TEST(TarotSlams, AComputerTakerAnnouncesAndMakesItsSlam) {
     ASSERT_TRUE(game.IsReady());
     game.Init();
     game.StartDeal();
-    GiveCards(game, 2, c.west);
+    GiveCards(game, 2, c.east);
     GiveCards(game, 5, c.chien);
     for (int steps = 0; game.turnCount == 0 && steps < 2000; ++steps) {
       ComputerStep(game, 78, c.what);

@@ -18,7 +18,8 @@ const int kDiscardSize = 6, kTricks = 18, kDeckSize = 78;
 const int kTrump = 4, kExcuse = 5;
 const int kKing = 14;
 const char kSuitLetters[4] = {'s', 'h', 'd', 'c'};
-const char* const kSeatNames[4] = {"South", "West", "North", "East"};
+// Seats in the order of play, to the right.
+const char* const kSeatNames[4] = {"South", "East", "North", "West"};
 const char* const kContractNames[5] = {"pass", "take", "guard", "guard without", "guard against"};
 const int kMultiplier[5] = {0, 1, 2, 4, 6};
 // Half points the taker needs with 0, 1, 2 or 3 oudlers (56, 51, 41, 36).
@@ -74,7 +75,7 @@ bool Has(const std::vector<std::string>& words, const char* a, const char* b) {
 }
 
 int SeatOfWords(const std::vector<std::string>& words) {
-  static const char* const kWords[8] = {"sud", "ouest", "nord", "est", "south", "west", "north", "east"};
+  static const char* const kWords[8] = {"sud", "est", "nord", "ouest", "south", "east", "north", "west"};
   for (const std::string& w : words)
     for (int i = 0; i < 8; ++i)
       if (w == kWords[i]) return i % 4;

@@ -202,10 +202,7 @@ TEST_F(TarotDeal, AnEnglishDealWithTheChienAndTheDiscard) {
     if (cards == 0 && !tableSeen && inHand == 18 && SeatZeroToPlay(s)) {
       const Screenshot shot = Shoot();
       ExpectTableTextured(shot, kHand, kEastHand);
-      const PixelRegion south = CardsRegion(shot, kHand, 1), east = CardsRegion(shot, kEastHand, 0),
-                        west = CardsRegion(shot, kWestHand, 0);
-      EXPECT_GT(east.x0, (south.x0 + south.x1) / 2) << "East's hand is not on South's right in " << shot.path;
-      EXPECT_LT(west.x1, (south.x0 + south.x1) / 2) << "West's hand is not on South's left in " << shot.path;
+      ExpectHandsOnTheirSides(shot, kHand, kEastHand, kWestHand);
       tableSeen = true;
     }
     if (inHand <= 18 && PlayAdvisedCard(s)) {

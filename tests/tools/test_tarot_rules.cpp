@@ -345,7 +345,7 @@ TEST(TarotRules, TheChienIsSetAsideDuringTheDeal) {
       {{1, 8, 12, 30, 50, 77}, "first card"},
       {{4, 8, 12, 30, 50, 78}, "last card"},
       {{4, 5, 12, 30, 50, 77}, "two cards in a row"},
-      {{4, 8, 12, 30, 50, 60, 77}, "seventh card"},
+      {{4, 8, 12, 30, 50, 60, 77}, "the chien receives more than its 6 cards"},
   };
   for (const Case& c : cases) {
     TarotTable t;

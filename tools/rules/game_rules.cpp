@@ -7,6 +7,7 @@
 std::unique_ptr<GameRules> MakeGameRules(const std::string& scriptName) {
   if (scriptName == "belote") return MakeBeloteRules();
   if (scriptName == "coinche") return MakeCoincheRules();
-  if (scriptName == "tarot") return MakeTarotRules();
+  if (scriptName == "tarot") return MakeTarotRules(4);
+  if (scriptName == "tarot3") return MakeTarotRules(3);
   return nullptr;
 }

@@ -1,6 +1,7 @@
 @# Tarot for four seats, one source for every language: @{name} stands for the text of that
-@# name in texts_<lang>.txt; four_seats.pli names the containers, table_rules.pli and
-@# computer_play.pli hold the rules both programs follow at any number of seats.
+@# name in texts_<lang>.txt; four_seats.pli names the containers, seat_texts.pli, table_rules.pli
+@# and computer_play.pli hold what the programs do at any number of seats, the bidding stands
+@# here.
 # Tarot for four players: 78 cards, the Excuse, bidding, chien and discard,
 # trick play with its obligations, petit au bout, handfuls, scores per player.
 # Seats in the order of play, to the right: 0 South, 1 East (on South's right, towards -x),
@@ -48,83 +49,7 @@ programAction
 # Action modes: 2 bidding, 1 play with hints, 10 clicks ignored.
 # variable1 tells the computer player what to choose: 5 a discard, 1 a card.
 @include "four_seats.pli"
-# What each seat says: its bid, its handful, its slam, its petit sec.
-void showBid(int s, int b)
-{
-if (s==0)
-{
-if (b==0) setText(1,"@{bid.south.pass}");
-if (b==1) setText(1,"@{bid.south.take}");
-if (b==2) setText(1,"@{bid.south.guard}");
-if (b==3) setText(1,"@{bid.south.guard_without}");
-if (b==4) setText(1,"@{bid.south.guard_against}");
-}
-if (s==1)
-{
-if (b==0) setText(1,"@{bid.east.pass}");
-if (b==1) setText(1,"@{bid.east.take}");
-if (b==2) setText(1,"@{bid.east.guard}");
-if (b==3) setText(1,"@{bid.east.guard_without}");
-if (b==4) setText(1,"@{bid.east.guard_against}");
-}
-if (s==2)
-{
-if (b==0) setText(1,"@{bid.north.pass}");
-if (b==1) setText(1,"@{bid.north.take}");
-if (b==2) setText(1,"@{bid.north.guard}");
-if (b==3) setText(1,"@{bid.north.guard_without}");
-if (b==4) setText(1,"@{bid.north.guard_against}");
-}
-if (s==3)
-{
-if (b==0) setText(1,"@{bid.west.pass}");
-if (b==1) setText(1,"@{bid.west.take}");
-if (b==2) setText(1,"@{bid.west.guard}");
-if (b==3) setText(1,"@{bid.west.guard_without}");
-if (b==4) setText(1,"@{bid.west.guard_against}");
-}
-}
-void showPoig(int s, int b)
-{
-if (s==0)
-{
-if (b==20) setText(2,"@{handful.south.single}");
-if (b==30) setText(2,"@{handful.south.double}");
-if (b==40) setText(2,"@{handful.south.triple}");
-}
-if (s==1)
-{
-if (b==20) setText(2,"@{handful.east.single}");
-if (b==30) setText(2,"@{handful.east.double}");
-if (b==40) setText(2,"@{handful.east.triple}");
-}
-if (s==2)
-{
-if (b==20) setText(2,"@{handful.north.single}");
-if (b==30) setText(2,"@{handful.north.double}");
-if (b==40) setText(2,"@{handful.north.triple}");
-}
-if (s==3)
-{
-if (b==20) setText(2,"@{handful.west.single}");
-if (b==30) setText(2,"@{handful.west.double}");
-if (b==40) setText(2,"@{handful.west.triple}");
-}
-}
-void showSlam(int s)
-{
-if (s==0) setText(7,"@{slam.south}");
-if (s==1) setText(7,"@{slam.east}");
-if (s==2) setText(7,"@{slam.north}");
-if (s==3) setText(7,"@{slam.west}");
-}
-void showPetitSec(int s)
-{
-if (s==0) setText(1,"@{petit_sec.south}");
-if (s==1) setText(1,"@{petit_sec.east}");
-if (s==2) setText(1,"@{petit_sec.north}");
-if (s==3) setText(1,"@{petit_sec.west}");
-}
+@include "seat_texts.pli"
 @include "table_rules.pli"
 }
 programAI
@@ -195,40 +120,6 @@ return 1;
 if (ruleAI.contrat>=3)
 return 1;
 return 0;
-}
-# The card to play: the Excuse before the last trick, a lead, or a card to follow.
-int choosePlay(int h)
-{
-int ex;
-ex=posCard(h,6,0);
-if (getNbCard(h)<=2)
-{
-if (ex>=0)
-{
-if (keepExcuse()==0)
-return ex;
-}
-}
-if (ruleAI.playGroup==0)
-return pickLead(h);
-return pickFollow(h);
-}
-void LOOP()
-{
-int h;
-h=ruleAI.player+1;
-ruleAI.container=h;
-ruleAI.clic=2;
-if (ruleAI.mode==2) ruleAI.variable5=bidFor(h);
-if (ruleAI.mode==1)
-{
-if (ruleAI.variable1==5) ruleAI.result=chooseEcart(h);
-if (ruleAI.variable1==1)
-{
-ruleAI.result=choosePlay(h);
-ruleAI.variable2=keepsHandful(h);
-}
-}
 }
 @include "computer_play.pli"
 }

@@ -44,8 +44,8 @@ void LOOP()
 }
 programAction
 {
-# Phases: 2 bidding, 5 discard, 6 the taker's slam announcement, 1 trick play,
-# 8 a deal cancelled for a petit sec, 9 waiting for the score box.
+# Phases: 2 bidding, 7 the king's call at five, 5 discard, 6 the taker's slam announcement,
+# 1 trick play, 8 a deal cancelled for a petit sec, 9 waiting for the score box.
 # Action modes: 2 bidding, 1 play with hints, 10 clicks ignored.
 # variable1 tells the computer player what to choose: 5 a discard, 1 a card.
 @include "four_seats.pli"
@@ -56,7 +56,8 @@ programAI
 {
 # Modes: 2 a bid in variable5, 1 with variable1 5 a card to discard,
 # with variable1 1 a card to play and in variable2 1 when a handful is to stay hidden. In mode 1
-# the other variables stay untouched, since hint runs copy them back.
+# the other variables stay untouched, since hint runs copy them back. At five atout is the
+# called king's suit and playValue its holder plus one once it has fallen.
 @include "four_seats.pli"
 # Hand points for the bid, weighed by how often the computer seats make a contract with them:
 # 4 a trump and 1 more a high one (16 to 20), 11 the Excuse, 13 the 21, 10 the Petit; in each

@@ -40,8 +40,8 @@ void LOOP()
 }
 programAction
 {
-# Phases: 2 bidding, 5 discard, 6 the taker's slam announcement, 1 trick play,
-# 8 a deal cancelled for a petit sec, 9 waiting for the score box.
+# Phases: 2 bidding, 7 the king's call at five, 5 discard, 6 the taker's slam announcement,
+# 1 trick play, 8 a deal cancelled for a petit sec, 9 waiting for the score box.
 # Action modes: 2 bidding, 1 play with hints, 10 clicks ignored.
 # variable1 tells the computer player what to choose: 5 a discard, 1 a card.
 @include "three_seats.pli"
@@ -52,7 +52,8 @@ programAI
 {
 # Modes: 2 a bid in variable5, 1 with variable1 5 a card to discard,
 # with variable1 1 a card to play and in variable2 1 when a handful is to stay hidden. In mode 1
-# the other variables stay untouched, since hint runs copy them back.
+# the other variables stay untouched, since hint runs copy them back. At five atout is the
+# called king's suit and playValue its holder plus one once it has fallen.
 @include "three_seats.pli"
 # Hand strength for the bid at three, where each hand holds 24 cards and the taker meets two
 # defenders only: 2 a trump, 6 more an oudler, 3 a king, 1 a queen.

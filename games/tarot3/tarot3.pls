@@ -1,7 +1,7 @@
 @# Tarot for three seats, one source for every language: @{name} stands for the text of that
 @# name in texts_<lang>.txt, which include tarot's; three_seats.pli names the containers, and
 @# tarot's seat_texts.pli, table_rules.pli and computer_play.pli hold what the programs do at
-@# any number of seats; the bidding stands here.
+@# any number of seats, its strength_bidding.pli the bidding over the hand strength given here.
 # Tarot for three players: 78 cards, 24 to each player four at a time and a chien of six,
 # the Excuse, bidding, chien and discard, trick play with its obligations, petit au bout,
 # handfuls of 13, 15 and 18 trumps, scores per player.
@@ -56,8 +56,9 @@ programAI
 # called king's suit and playValue its holder plus one once it has fallen.
 @include "three_seats.pli"
 # Hand strength for the bid at three, where each hand holds 24 cards and the taker meets two
-# defenders only: 2 a trump, 6 more an oudler, 3 a king, 1 a queen.
-int strengthAtThree(int h)
+# defenders only: 2 a trump, 8 an oudler (the 21 and the petit as trumps and 6 more), 3 a
+# king, 1 a queen.
+int handStrength(int h)
 {
 int g;
 int p;
@@ -65,33 +66,7 @@ p=2*getNbCardGroup(h,5)+8*getNbCardGroup(h,6)+6*findCard(h,5,21)+6*findCard(h,5,
 for (g=1;g<5;g++) p=p+3*findCard(h,g,14)+findCard(h,g,13);
 return p;
 }
-# The highest contract the hand is worth, none when it is not above the best bid.
-int bidFor(int h)
-{
-int pt;
-int b;
-pt=strengthAtThree(h);
-b=0;
-if (pt>=30) b=1;
-if (pt>=36) b=2;
-if (pt>=44) b=3;
-if (pt>=50) b=4;
-if (b<=ruleAI.contrat) b=0;
-return b;
-}
-# A handful's bonus goes to the side that wins the deal: the taker shows it with a hand worth a
-# garde sans, a defender while the contract is below a garde sans.
-int keepsHandful(int h)
-{
-if (ruleAI.player==ruleAI.mainPlayer)
-{
-if (strengthAtThree(h)>=44)
-return 0;
-return 1;
-}
-if (ruleAI.contrat>=3)
-return 1;
-return 0;
-}
+int bidTab[4]={30,36,44,50};
+@include "../tarot/strength_bidding.pli"
 @include "../tarot/computer_play.pli"
 }

@@ -26,7 +26,7 @@ struct WholeGame {
   std::set<std::string> refusals;  // what the refusal line may say
 };
 
-// The refusal line's texts, the same in both games.
+// The refusal line's texts, the same in every game.
 const std::set<std::string> kFrenchRefusals = {"Vous devez fournir \xe0 la couleur demand\xe9" "e.",
                                                "Sans la couleur demand\xe9" "e, vous devez couper.",
                                                "Vous devez monter \xe0 l'atout."};
@@ -171,6 +171,8 @@ INSTANTIATE_TEST_SUITE_P(EachGameAndLanguage, WholeGames,
                          testing::Values(WholeGame{"belote", "fr", 0, 8, kFrenchRefusals},
                                          WholeGame{"belote", "en", 0, 8, kEnglishRefusals},
                                          WholeGame{"tarot", "fr", 2, 18, kFrenchRefusals},
-                                         WholeGame{"tarot", "en", 2, 18, kEnglishRefusals}),
+                                         WholeGame{"tarot", "en", 2, 18, kEnglishRefusals},
+                                         WholeGame{"tarot3", "fr", 3, 24, kFrenchRefusals},
+                                         WholeGame{"tarot3", "en", 3, 24, kEnglishRefusals}),
                          Name);
 }  // namespace

@@ -49,7 +49,7 @@ TEST(TableData, EveryFaceThatAScriptNamesIsInTheFolderOfItsSetAndDecodes) {
   const std::regex initCard(R"re(InitCard\(\s*\d+\s*,\s*"([^"]*)")re");
   const std::regex cardSet(R"re(SetCardTexture\(\s*"([^"]*)"\s*\))re");
   for (const char* scriptLanguage : {"fr", "en"}) {
-    for (const char* script : {"belote", "coinche", "tarot", "tarot3"}) {
+    for (const char* script : {"belote", "coinche", "tarot", "tarot3", "tarot5"}) {
       const std::string text = ReadFileText(std::string(GAME_FOLDER) + "/games/" + scriptLanguage + "/" + script + ".pl");
       ASSERT_FALSE(text.empty()) << script;
       std::smatch set;

@@ -21,7 +21,7 @@ struct Seats {
   const char* script;
   int seats;
 };
-const Seats kTarots[] = {{"tarot", 4}, {"tarot3", 3}};
+const Seats kTarots[] = {{"tarot", 4}, {"tarot3", 3}, {"tarot5", 5}};
 
 std::string SeatsName(const testing::TestParamInfo<std::tuple<Seats, unsigned>>& info) {
   return std::string(std::get<0>(info.param).script) + "_" + std::to_string(std::get<1>(info.param));
@@ -276,6 +276,12 @@ TEST(TarotPlantedFaults, TheIndependentRulesCatchEach) {
       {"tarot3", "the chien may take the last card at three", kChienTakesTheLastCard, "the chien receives the last card"},
       {"tarot3", "a trick of two cards at three", {{"if (nIn<nSeats)", "if (nIn<nSeats-1)"}},
        "leaves the trick before the trick is complete"},
+      {"tarot5", "a suit not followed at five", kSuitNotFollowed, "which the rules forbid"},
+      {"tarot5", "the partner paid twice at five", {{"if (s==partner) share=total;", "if (s==partner) share=2*total;"}},
+       "the rules give"},
+      {"tarot5", "a wrong partner at five", {{"if (findCard(s+1,g,14)>0) partner=s;", "if (findCard(s+1,g,14)>0) partner=(s+1)%nSeats;"}},
+       "the pile of the side"},
+      {"tarot5", "the chien may take the last card at five", kChienTakesTheLastCard, "the chien receives the last card"},
   };
   for (const Case& c : cases) {
     const std::string script = ReadFileText(GAME_FOLDER "/games/fr/" + std::string(c.script) + ".pl");

@@ -16,6 +16,7 @@ const int kDeck = 0, kHands = 1, kDeckSize = 78, kMostSeats = 5;
 const int kTrump = 4, kExcuse = 5;
 const int kKing = 14;
 const char kSuitLetters[4] = {'s', 'h', 'd', 'c'};
+const char* const kSuitNames[4] = {"spades", "hearts", "diamonds", "clubs"};
 const char* const kContractNames[5] = {"pass", "take", "guard", "guard without", "guard against"};
 const int kMultiplier[5] = {0, 1, 2, 4, 6};
 // Half points the taker needs with 0, 1, 2 or 3 oudlers (56, 51, 41, 36).
@@ -58,19 +59,21 @@ int HalfPoints(const Face& f) {
   return f.rank >= 11 ? kHonours[f.rank - 11] : 1;
 }
 
-// The table of tarot at a number of seats: the seats in the order of play (to the right), the
+// The table of tarot at a number of seats: the seats in the order of play (to the right), at
+// five the king the taker calls, the
 // containers after the hands (the chien, the cards shown to every seat, the trick, the taker's
 // and the defence's tricks, the discard or the chien set aside), the chien's size, the tricks
 // of a deal and the trumps of the single, double and triple handfuls.
 struct Seating {
   int seats;
+  bool callsKing;  // the taker calls a king, whose holder plays with him
   const char* names[kMostSeats];
   int discardSize;
   int handfuls[3];
   int chien, shown, trick, takerPile, defencePile, aside, tricks;
 
   Seating(int n, std::initializer_list<const char*> seatNames, int chienSize, int single, int twice, int triple)
-      : seats(n), names{}, discardSize(chienSize), handfuls{single, twice, triple}, chien(n + 1), shown(n + 2),
+      : seats(n), callsKing(n == 5), names{}, discardSize(chienSize), handfuls{single, twice, triple}, chien(n + 1), shown(n + 2),
         trick(n + 3), takerPile(n + 4), defencePile(n + 5), aside(n + 6), tricks((kDeckSize - chienSize) / n) {
     int k = 0;
     for (const char* name : seatNames) names[k++] = name;
@@ -83,12 +86,30 @@ bool Has(const std::vector<std::string>& words, const char* a, const char* b) {
 }
 
 // The compass point a text names first, as the seat names spell it: 0 south, 1 east, 2 north,
-// 3 west; -1 none.
+// 3 west, 4 north-east, 5 north-west ("Nord-Est", "North-West"); -1 none.
 int PointOfWords(const std::vector<std::string>& words) {
   static const char* const kWords[8] = {"sud", "est", "nord", "ouest", "south", "east", "north", "west"};
-  for (const std::string& w : words)
-    for (int i = 0; i < 8; ++i)
-      if (w == kWords[i]) return i % 4;
+  for (size_t k = 0; k < words.size(); ++k)
+    for (int i = 0; i < 8; ++i) {
+      if (words[k] != kWords[i]) continue;
+      const int point = i % 4;
+      if (point == 2 && k + 1 < words.size()) {
+        if (words[k + 1] == kWords[1] || words[k + 1] == kWords[5]) return 4;
+        if (words[k + 1] == kWords[3] || words[k + 1] == kWords[7]) return 5;
+      }
+      return point;
+    }
+  return -1;
+}
+
+// The suit (0 spades to 3 clubs) of the king a text says is called ("Roi de Coeur appel\xe9",
+// "King of hearts called"); -1 none.
+int CalledSuitOfWords(const std::vector<std::string>& words) {
+  if (!Has(words, "appel\xe9", "called") || !Has(words, "roi", "king")) return -1;
+  static const char* const kSuits[4][2] = {{"pique", "spades"}, {"coeur", "hearts"}, {"carreau", "diamonds"},
+                                           {"tr\xe8" "fle", "clubs"}};
+  for (int s = 0; s < 4; ++s)
+    if (Has(words, kSuits[s][0], kSuits[s][1])) return s;
   return -1;
 }
 
@@ -131,6 +152,10 @@ class TarotRules : public GameRules {
       return "";
     }
     if (from == kDeck) return Dealt(table, c.name, to, transcript);
+    if (s_.callsKing && taker_ >= 0 && phase_ == Phase::kBidding && (from == s_.chien || from == s_.shown)) {
+      if (calledSuit_ < 0) return "the chien moves before " + std::string(s_.names[taker_]) + " calls a king";
+      if (partner_ == kPartnerUnknown) FindPartner(table, transcript);
+    }
     if (from != kDeck && dealt_ < kDeckSize) return "card " + c.name + " moves before the deal is over";
     if (phase_ == Phase::kCancelled) return "card " + c.name + " moves in a deal cancelled for a petit sec";
     if (petitSec_ >= 0 && !(IsHand(from) && to == s_.shown && from - kHands == petitSec_))
@@ -165,6 +190,12 @@ class TarotRules : public GameRules {
 
   void OnText(int, const std::string& text, std::string& transcript) override {
     std::vector<std::string> words = TextWords(text);
+    const int called = CalledSuitOfWords(words);
+    if (called >= 0 && s_.callsKing && calledSuit_ < 0 && taker_ >= 0) {
+      calledSuit_ = called;
+      transcript += std::string(s_.names[taker_]) + " calls the king of " + kSuitNames[called] + "\n";
+      return;
+    }
     int seat = SeatOfWords(words);
     if (seat < 0) return;
     if (Has(words, "chelem", "slam")) {
@@ -253,6 +284,8 @@ class TarotRules : public GameRules {
     phase_ = Phase::kBidding;
     taker_ = -1;
     contract_ = 0;
+    calledSuit_ = -1;
+    partner_ = kPartnerUnknown;
     trick_.clear();
     destination_.clear();
     trickNo_ = 0;
@@ -356,7 +389,19 @@ class TarotRules : public GameRules {
     return std::string("Contract: ") + s_.names[taker_] + ", " + kContractNames[contract_];
   }
 
-  int SideOf(int seat) const { return seat == taker_ ? s_.takerPile : s_.defencePile; }
+  int SideOf(int seat) const { return seat == taker_ || seat == partner_ ? s_.takerPile : s_.defencePile; }
+
+  // The holder of the called king plays with the taker; none when the taker holds it or it lies
+  // in the chien.
+  void FindPartner(const Table& table, std::string& transcript) {
+    partner_ = -1;
+    for (int s = 0; s < s_.seats; ++s)
+      for (int id : table.containers[kHands + s]) {
+        const Face f = FaceOf(table.cards[id].name);
+        if (s != taker_ && f.suit == calledSuit_ && f.rank == kKing) partner_ = s;
+      }
+    transcript += partner_ < 0 ? "The taker plays alone\n" : std::string("Partner: ") + s_.names[partner_] + "\n";
+  }
 
   // The discard holds six cards of the taker's hand, no king and no oudler; trumps only as many
   // as the plain cards fall short of six.
@@ -569,7 +614,13 @@ class TarotRules : public GameRules {
     const bool slam = tricksOf_[0] == s_.tricks, defenceSlam = tricksOf_[1] == s_.tricks;
     total += slam ? (slamAnnounced_ ? 400 : 200) : slamAnnounced_ ? -200 : 0;
     if (defenceSlam) total -= 200;
+    // Alone, the taker takes or pays what all the defenders pay or take; with a partner at five,
+    // two shares to him and one to the partner.
     for (int s = 0; s < s_.seats; ++s) deal[s] = s == taker_ ? (s_.seats - 1) * total : -total;
+    if (partner_ >= 0) {
+      deal[taker_] = (s_.seats - 3) * total;
+      deal[partner_] = total;
+    }
     transcript += std::string("Taker ") + s_.names[taker_] + ": " + std::to_string(half / 2) +
                   (half % 2 ? ".5" : "") + " points with " + std::to_string(oudlers) + " oudlers, contract " +
                   (made ? "made" : "failed") + (petitAuBout_ >= 0 ? ", petit au bout" : "") +
@@ -593,7 +644,7 @@ class TarotRules : public GameRules {
   }
   // The seat a text names, by the compass point of its name; -1 none or a point of no seat.
   int SeatOfWords(const std::vector<std::string>& words) const {
-    static const char* const kPoints[4] = {"South", "East", "North", "West"};
+    static const char* const kPoints[6] = {"South", "East", "North", "West", "North-East", "North-West"};
     const int point = PointOfWords(words);
     for (int s = 0; s < s_.seats && point >= 0; ++s)
       if (std::string(s_.names[s]) == kPoints[point]) return s;
@@ -603,6 +654,9 @@ class TarotRules : public GameRules {
   const Seating s_;
   Phase phase_ = Phase::kBidding;
   int taker_ = -1;
+  static constexpr int kPartnerUnknown = -2;
+  int calledSuit_ = -1;              // at five, the suit of the king the taker called
+  int partner_ = kPartnerUnknown;    // its holder, -1 when the taker plays alone
   int contract_ = 0;
   std::vector<Played> trick_;
   std::vector<std::pair<int, int>> destination_;  // card id, pile, for the full trick
@@ -628,5 +682,8 @@ class TarotRules : public GameRules {
 std::unique_ptr<GameRules> MakeTarotRules(int seats) {
   if (seats == 3) return std::make_unique<TarotRules>(Seating(3, {"South", "East", "West"}, 6, 13, 15, 18));
   if (seats == 4) return std::make_unique<TarotRules>(Seating(4, {"South", "East", "North", "West"}, 6, 10, 13, 15));
+  if (seats == 5)
+    return std::make_unique<TarotRules>(
+        Seating(5, {"South", "East", "North-East", "North-West", "West"}, 3, 8, 10, 13));
   return nullptr;
 }

@@ -173,6 +173,8 @@ INSTANTIATE_TEST_SUITE_P(EachGameAndLanguage, WholeGames,
                                          WholeGame{"tarot", "fr", 2, 18, kFrenchRefusals},
                                          WholeGame{"tarot", "en", 2, 18, kEnglishRefusals},
                                          WholeGame{"tarot3", "fr", 3, 24, kFrenchRefusals},
-                                         WholeGame{"tarot3", "en", 3, 24, kEnglishRefusals}),
+                                         WholeGame{"tarot3", "en", 3, 24, kEnglishRefusals},
+                                         WholeGame{"tarot5", "fr", 4, 15, kFrenchRefusals},
+                                         WholeGame{"tarot5", "en", 4, 15, kEnglishRefusals}),
                          Name);
 }  // namespace

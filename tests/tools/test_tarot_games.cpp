@@ -212,6 +212,51 @@ TEST(TarotSlams, AComputerTakerAnnouncesAndMakesItsSlam) {
   }
 }
 
+// Deals at five built for East (seat 1), who bids first and takes with eleven trumps: the king
+// it calls is the king of its longest suit without its king (hearts, 1h 2h 3h), or its own king
+// of spades when it holds the four. The holder of the called king plays with it: East takes
+// two shares and the partner one; alone (its own king, or the king in the chien) East takes
+// four shares. Each defender pays one.
+TEST(TarotAtFive, TheCalledKingsHolderPlaysWithTheTaker) {
+  std::vector<std::string> trumps = Trumps(21, 12);
+  trumps.push_back("t01");  // no petit sec elsewhere
+  struct Case {
+    const char* what;
+    std::vector<std::string> east;
+    int kingAt;    // the container that gets the called king, -1 none (East holds it)
+    int partner;   // the seat that plays with East, -1 none
+  } cases[] = {
+      {"the king in North-East's hand", [&] { auto e = trumps; e.insert(e.end(), {"excuse", "1h", "2h", "3h"}); return e; }(),
+       3, 2},
+      {"the king in the chien", [&] { auto e = trumps; e.insert(e.end(), {"excuse", "1h", "2h", "3h"}); return e; }(), 6,
+       -1},
+      {"East calls its own king", [&] { auto e = trumps; e.insert(e.end(), {"ks", "kh", "kd", "kc"}); return e; }(), -1, -1},
+  };
+  for (const Case& c : cases) {
+    RandomSeed(11);
+    Game game("tarot5", "fr", GAME_FOLDER);
+    ASSERT_TRUE(game.IsReady());
+    game.Init();
+    game.StartDeal();
+    ASSERT_EQ(game.GetContainer(6)->GetSize(), 3) << c.what << ": the chien of five";
+    GiveCards(game, 2, c.east);
+    if (c.kingAt >= 0) GiveCards(game, c.kingAt, {"kh"});
+    for (int steps = 0; game.turnCount == 0 && steps < 2000; ++steps) {
+      ComputerStep(game, 78, c.what);
+      ASSERT_FALSE(HasFatalFailure());
+    }
+    ASSERT_EQ(game.turnCount, 1) << c.what;
+    const std::vector<int>& row = game.scoreRows[0].teamScores;
+    ASSERT_EQ(row.size(), 5u);
+    const int defender = c.partner == 4 ? row[0] : row[4];
+    EXPECT_NE(defender, 0) << c.what;
+    for (int s = 0; s < 5; ++s) {
+      const int shares = s == 1 ? (c.partner < 0 ? -4 : -2) : s == c.partner ? -1 : 1;
+      EXPECT_EQ(row[s], shares * defender) << c.what << ", seat " << s;
+    }
+  }
+}
+
 // Whether the cards of a container are a petit sec: the petit as the only trump, no Excuse.
 bool PetitSec(const Container* cards) {
   int trumps = 0, petit = 0, excuse = 0;

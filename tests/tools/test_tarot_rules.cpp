@@ -11,15 +11,19 @@ namespace {
 
 const int kChien = 5, kShown = 6, kTrick = 7, kTaker = 8, kDefence = 9, kAside = 10;
 
-// A tarot table: 11 containers, the 78 cards in the deck.
+// A tarot table at four seats (11 containers) or another seat count (the hands, then six
+// containers), the 78 cards in the deck.
 struct TarotTable {
+  int seats;
+  int chienSize;
   Table table;
-  std::unique_ptr<GameRules> rules = MakeGameRules("tarot");
+  std::unique_ptr<GameRules> rules;
   std::map<std::string, int> ids;
   std::string transcript;
 
-  TarotTable() {
-    table.containers.resize(11);
+  explicit TarotTable(int n = 4)
+      : seats(n), chienSize(n == 5 ? 3 : 6), rules(MakeGameRules(n == 4 ? "tarot" : "tarot" + std::to_string(n))) {
+    table.containers.resize(n + 7);
     const char* ranks[] = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "j", "c", "q", "k"};
     for (const char* suit : {"s", "h", "d", "c"})
       for (const char* rank : ranks) Add(std::string(rank) + suit);
@@ -43,30 +47,29 @@ struct TarotTable {
     table.cards[id].container = to;
     return "";
   }
-  // Deals the four hands and the chien as a dealer does: three cards to each seat in turn, a
-  // chien card after each of the first six packets. Cards of the deck not named fill the hands
-  // left short.
-  void Deal(std::vector<std::string> hands[4], const std::vector<std::string>& chien) {
+  // Deals the hands and the chien as a dealer does: three cards to each seat in turn, a chien
+  // card after each of the first packets. Cards of the deck not named fill the hands left short.
+  void Deal(const std::vector<std::string>* hands, const std::vector<std::string>& chien) {
+    const int handSize = (78 - chienSize) / seats;
     std::vector<std::string> named(chien);
-    for (int s = 0; s < 4; ++s) named.insert(named.end(), hands[s].begin(), hands[s].end());
-    std::vector<std::string> queues[4];
-    for (int s = 0; s < 4; ++s) queues[s] = hands[s];
+    for (int s = 0; s < seats; ++s) named.insert(named.end(), hands[s].begin(), hands[s].end());
+    std::vector<std::vector<std::string>> queues(hands, hands + seats);
     for (int id : table.containers[0]) {
       const std::string& name = table.cards[id].name;
       if (std::find(named.begin(), named.end(), name) != named.end()) continue;
-      for (int s = 0; s < 4; ++s) {
-        if (queues[s].size() < 18) {
+      for (int s = 0; s < seats; ++s) {
+        if (static_cast<int>(queues[s].size()) < handSize) {
           queues[s].push_back(name);
           break;
         }
       }
     }
-    for (int packet = 0; packet < 24; ++packet) {
+    for (int packet = 0; packet < seats * handSize / 3; ++packet) {
       for (int k = 0; k < 3; ++k) {
-        ASSERT_EQ(Move(queues[packet % 4][packet / 4 * 3 + k], 1 + packet % 4), "");
+        ASSERT_EQ(Move(queues[packet % seats][packet / seats * 3 + k], 1 + packet % seats), "");
       }
       if (packet < static_cast<int>(chien.size())) {
-        ASSERT_EQ(Move(chien[packet], kChien), "");
+        ASSERT_EQ(Move(chien[packet], seats + 1), "");
       }
     }
   }
@@ -495,3 +498,41 @@ TEST(TarotRules, AnotherTableIsReportedNotRead) {
 }
 
 }  // namespace
+
+// At five the seats are read by their names, the far ones by both words ("Nord-Est", "North-West"),
+// and the taker's call of a king before the chien moves sets his partner: the holder of that king,
+// or nobody when the taker holds it or it lies in the chien.
+TEST(TarotRules, AtFiveTheCalledKingsHolderIsThePartner) {
+  const int kFiveChien = 6, kFiveShown = 7;
+  struct Case {
+    const char* bid;
+    const char* call;    // "" none
+    int kingSeat;        // the seat dealt the king of hearts, -1 the chien
+    const char* reading;  // in the transcript, or the fault of the chien's move
+  } cases[] = {
+      {"Nord-Est : Garde", "Roi de Coeur appel\xe9", 0, "North-East calls the king of hearts\nPartner: South"},
+      {"North-West: Guard", "King of hearts called", 4, "North-West calls the king of hearts\nPartner: West"},
+      {"Nord-Est : Garde", "Roi de Coeur appel\xe9", -1, "The taker plays alone"},
+      {"Nord-Est : Garde", "Roi de Coeur appel\xe9", 2, "The taker plays alone"},
+      {"Est : Prise", "", 3, "the chien moves before East calls a king"},
+  };
+  for (const Case& c : cases) {
+    TarotTable t(5);
+    std::vector<std::string> hands[5];
+    std::vector<std::string> chien = Names({"t09", "t10", "t11"});
+    if (c.kingSeat >= 0) hands[c.kingSeat].push_back("kh");
+    else chien[0] = "kh";
+    t.Deal(hands, chien);
+    EXPECT_EQ(t.table.Size(1), 15) << c.bid;
+    t.Bid(c.bid);
+    if (*c.call) t.Bid(c.call);
+    const std::string wrong = t.Move(chien[0], kFiveShown);
+    if (*c.call) {
+      EXPECT_EQ(wrong, "") << c.bid;
+      EXPECT_NE(t.transcript.find(c.reading), std::string::npos) << c.bid << "\n" << t.transcript;
+    } else {
+      EXPECT_EQ(wrong, c.reading);
+    }
+    EXPECT_EQ(t.table.Size(kFiveChien), *c.call ? 2 : 3);
+  }
+}

@@ -141,4 +141,7 @@ int CEventManager::GetQueueLength() {
 
 void SetNbPlayer(int count) { Dispatcher().nbPlayer = count; }
 
-void SetCurrentPlayer(int seat) { Dispatcher().currentPlayer = seat; }
+void SetCurrentPlayer(int seat) {
+  DispatchState& d = Dispatcher();
+  d.currentPlayer = seat >= 0 && seat < d.nbPlayer ? seat : 0;
+}

@@ -176,8 +176,8 @@ class CPlayer : public CHand {
   // The seat plates (seat_plates.cpp).
   static void InitTextures(const char* language);
   static void FreeTextures();
-  // The ring goes under the plate nearest handToPlay, the hand of the seat to play (none: no ring).
-  static void DrawSeatPlates(const CVector3* handToPlay);
+  // One plate for each seat that has a hand among the containers.
+  static void DrawSeatPlates(const std::vector<CContainer*>& containers);
   static void SetPlateRenderer(CRender* renderer);
 
  private:
@@ -192,6 +192,6 @@ class CPlayer : public CHand {
 void BuildFlatSquare(CObject3D& mesh, float halfX, float halfZ);
 
 // The pulse angle of the ring under the seat to play, in degrees: the main loop adds 0.2 per
-// elapsed millisecond. The number of players and the seat to play are the dispatcher's
+// elapsed millisecond. The number of players and the highlighted plate are the dispatcher's
 // (CEventManager::GetNbPlayer, CEventManager::GetCurrentPlayer).
 float& SeatPulseAngle();

@@ -216,13 +216,6 @@ void CGame::FlipSelectedCard(int containerIndex, int cardId) {
   card->SetSelected(card->IsSelected() ? 0 : 1);
 }
 
-const CVector3* CGame::HandOfSeatToPlay() const {
-  const int seat = CEventManager::GetCurrentPlayer();
-  for (CContainer* container : containers)
-    if (container->GetType() == CONTAINER_HAND && container->GetPlayer() == seat) return &container->GetPosition();
-  return nullptr;
-}
-
 CContainer* CGame::GetContainer(int index) const {
   return index >= 0 && index < GetContainerCount() ? containers[index] : nullptr;
 }
@@ -306,7 +299,7 @@ void CGame::Draw() {
   for (CContainer* container : containers) container->DrawMarker();
   for (CContainer* container : containers) container->DrawCards();
   if (lastTrickShown) DrawLastTrick();
-  if (running) CPlayer::DrawSeatPlates(HandOfSeatToPlay());
+  if (running) CPlayer::DrawSeatPlates(containers);
   if (showBestMove) CCard::DrawBestMove();
   if (textsDirty) {
     font.Release(-1);

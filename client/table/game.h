@@ -118,8 +118,6 @@ class CGame {
   // Deletes every container.
   void DestroyContainers();
   void DrawLastTrick();
-  // Where the hand of the seat to play lies on the table, or null when it has none.
-  const CVector3* HandOfSeatToPlay() const;
   // The card leaves the trick in front of its players: it joins the last trick.
   void NoteGathered(CPot* pot, int cardId);
 

@@ -101,18 +101,19 @@ TEST_F(Dispatch, TheDialogsOpenOnlyInARunningGameWithoutAQuestionBox) {
   EXPECT_EQ(Apply(false, OPEN_RULES, {}), "");
 }
 
-// The seat to play is the server's, whatever the number of players: the seat plates find its
-// plate by where its hand lies.
 TEST_F(Dispatch, SeatPlatesFollowStartReplyAndCurrentPlayer) {
   struct Case {
-    int players, seat;
+    int players, seat, plate;
   };
-  const Case cases[] = {{4, 3}, {3, 2}, {2, 0}, {2, 1}, {1, 0}, {5, 4}, {0, 2}};
+  // The plate is the seat's own at every number of seats; a seat the table does not have puts
+  // the ring on seat 0.
+  const Case cases[] = {{4, 3, 3}, {3, 2, 2}, {2, 0, 0}, {2, 1, 1}, {2, 3, 0},
+                        {1, 0, 0}, {5, 4, 4}, {5, 5, 0}, {4, -1, 0}, {0, 2, 0}};
   for (const Case& c : cases) {
     Apply(true, START_REPLY, {std::to_string(c.players)});
     Apply(true, CURRENT_PLAYER, {std::to_string(c.seat)});
     EXPECT_EQ(CEventManager::GetNbPlayer(), c.players);
-    EXPECT_EQ(CEventManager::GetCurrentPlayer(), c.seat) << c.players << " players";
+    EXPECT_EQ(CEventManager::GetCurrentPlayer(), c.plate) << c.players << " players, seat " << c.seat;
   }
 }
 

@@ -48,7 +48,7 @@ TEST_F(BeloteDeal, AWholeDealFromTheMainMenuBackToItAndOut) {
   // New game: the server's list in its order, the first selected.
   ASSERT_TRUE(ClickWidget("CNewButton"));
   ASSERT_TRUE(WaitDialog("CCreateDialog")) << run.Last().text;
-  EXPECT_EQ(Items(run.Last()), (std::vector<std::string>{"belote", "coinche", "tarot"}));
+  EXPECT_EQ(Items(run.Last()), (std::vector<std::string>{"belote", "coinche", "tarot", "tarot3", "tarot5"}));
   EXPECT_EQ(run.Last().Widget("CCreateListbox")->Int("selected"), 0);
 
   // The rules of belote: every line of the file, scrolled by the wheel and the down arrow.

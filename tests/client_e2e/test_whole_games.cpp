@@ -13,7 +13,7 @@
 #include "tests/client_e2e/road.h"
 
 namespace {
-constexpr int kHand = 1, kNextHand = 2;  // seat 0's hand and that of seat 1, who plays after it
+constexpr int kHand = 1, kNextHand = 2;  // the hands of seat 0 and of seat 1, who plays after it
 constexpr int kDealsAtLeast = 3;
 
 constexpr int kRefusalText = 6;  // the table text that tells why a card is refused
@@ -38,7 +38,7 @@ struct WholeGame {
   const AnnouncementBox* announcement;  // null: the game has none
 };
 
-// The refusal line's texts, the same in both games.
+// The refusal line's texts, the same in every game.
 const std::set<std::string> kFrenchRefusals = {"Vous devez fournir \xe0 la couleur demand\xe9" "e.",
                                                "Sans la couleur demand\xe9" "e, vous devez couper.",
                                                "Vous devez monter \xe0 l'atout."};
@@ -202,6 +202,10 @@ INSTANTIATE_TEST_SUITE_P(EachGameAndLanguage, WholeGames,
                          testing::Values(WholeGame{"belote", "fr", 0, 8, kFrenchRefusals, &kFrenchAnnouncement},
                                          WholeGame{"belote", "en", 0, 8, kEnglishRefusals, &kEnglishAnnouncement},
                                          WholeGame{"tarot", "fr", 2, 18, kFrenchRefusals, nullptr},
-                                         WholeGame{"tarot", "en", 2, 18, kEnglishRefusals, nullptr}),
+                                         WholeGame{"tarot", "en", 2, 18, kEnglishRefusals, nullptr},
+                                         WholeGame{"tarot3", "fr", 3, 24, kFrenchRefusals, nullptr},
+                                         WholeGame{"tarot3", "en", 3, 24, kEnglishRefusals, nullptr},
+                                         WholeGame{"tarot5", "fr", 4, 15, kFrenchRefusals, nullptr},
+                                         WholeGame{"tarot5", "en", 4, 15, kEnglishRefusals, nullptr}),
                          Name);
 }  // namespace

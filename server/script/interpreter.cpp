@@ -730,7 +730,7 @@ int ScriptFunction::Execute(ProgramInstance* run) const {
 
   int result = 0;
   const Instruction* const code = instructions.data();
-  const Instruction* const end = code + instructionCount;
+  const Instruction* const end = code + instructions.size();
   const Instruction* at = code;
   while (at < end) {
     const Instruction& instruction = *at;

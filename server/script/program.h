@@ -209,7 +209,8 @@ class ScriptFunction {
   std::string name;
   int32_t returnType = 0;
   int32_t localCount = 0;
-  int32_t instructionCount = 0;
+  int32_t instructionCount = 0;  // as written: what a call is charged (the closers of ifs and
+                                 // switches, which do nothing, leave the code when it compiles)
   std::vector<Instruction> instructions;
   // Room for kMaxLocals locals, made with the first (a built-in has none); cells never move.
   std::unique_ptr<ValueCell[]> locals;

@@ -210,24 +210,25 @@ Result ScalarCall(ProgramInstance* run, const ExprNode* call) {
     int32_t asInt;
     float asFloat;
   } values[kMaxParams];
-  bool isInt[kMaxParams];
-  int count = 0;
-  for (const ExprNode* argument = call->next; argument && count < kMaxParams;
-       argument = argument->next, ++count) {
-    // Int variables and literals, the most common arguments, are read in place.
-    const ExprNode* value = argument->right;
-    isInt[count] = argument->paramType == kCellInt;
-    if (value->kind == kNodeIntCell && value->cellOffset >= 0) {
-      const int32_t asInt = CellOf(run, value)->intValue;
-      if (isInt[count]) values[count].asInt = asInt;
-      else values[count].asFloat = static_cast<float>(asInt);
-    } else if (value->kind == kNodeIntLiteral) {
-      if (isInt[count]) values[count].asInt = value->index;
-      else values[count].asFloat = value->floatLiteral;
-    } else if (isInt[count]) {
-      values[count].asInt = EvalInt<Mode>(run, value);
-    } else {
-      values[count].asFloat = EvalFloat<Mode>(run, value);
+  const ScalarArgument* const arguments = call->scalarArguments.data();
+  const int count = static_cast<int>(call->scalarArguments.size());
+  for (int k = 0; k < count; ++k) {
+    const ScalarArgument& argument = arguments[k];
+    switch (argument.read) {
+      case ScalarArgument::kIntCell: {
+        const int32_t asInt = CellAt(run, argument.cellOffset)->intValue;
+        if (argument.isInt) values[k].asInt = asInt;
+        else values[k].asFloat = static_cast<float>(asInt);
+        break;
+      }
+      case ScalarArgument::kIntLiteral:
+        if (argument.isInt) values[k].asInt = argument.literal;
+        else values[k].asFloat = argument.floatLiteral;
+        break;
+      default:
+        if (argument.isInt) values[k].asInt = EvalInt<Mode>(run, argument.value);
+        else values[k].asFloat = EvalFloat<Mode>(run, argument.value);
+        break;
     }
   }
   ValueCell* cells = run->cells + callee->paramBase;
@@ -236,7 +237,7 @@ Result ScalarCall(ProgramInstance* run, const ExprNode* call) {
     // A built-in's cells are empty between calls and it has an argument node per parameter at
     // most: only the arguments are written, and emptied again after the call.
     for (int k = 0; k < count; ++k) {
-      if (isInt[k]) cells[k].intValue = values[k].asInt;
+      if (arguments[k].isInt) cells[k].intValue = values[k].asInt;
       else cells[k].floatValue = values[k].asFloat;
     }
     const int result = callee->handler ? callee->handler(cells) : 0;
@@ -248,7 +249,7 @@ Result ScalarCall(ProgramInstance* run, const ExprNode* call) {
     cell.intValue = 0;
     cell.floatValue = 0.0f;
     if (k < count) {
-      if (isInt[k]) cell.intValue = values[k].asInt;
+      if (arguments[k].isInt) cell.intValue = values[k].asInt;
       else cell.floatValue = values[k].asFloat;
     }
     cell.text = kEmptyParameterText;
@@ -263,6 +264,29 @@ bool HasScalarArguments(const ExprNode* call) {
     if (argument->paramType != kCellInt && argument->paramType != kCellFloat) return false;
   }
   return true;
+}
+
+// The flat list of a call's scalar arguments, as many as the call binds.
+void ListScalarArguments(ExprNode* call) {
+  call->scalarArguments.clear();
+  for (const ExprNode* argument = call->next;
+       argument && call->scalarArguments.size() < static_cast<size_t>(kMaxParams);
+       argument = argument->next) {
+    const ExprNode* value = argument->right;
+    ScalarArgument flat;
+    flat.isInt = argument->paramType == kCellInt;
+    if (value->kind == kNodeIntCell && value->cellOffset >= 0) {
+      flat.read = ScalarArgument::kIntCell;
+      flat.cellOffset = value->cellOffset;
+    } else if (value->kind == kNodeIntLiteral) {
+      flat.read = ScalarArgument::kIntLiteral;
+      flat.literal = value->index;
+      flat.floatLiteral = value->floatLiteral;
+    } else {
+      flat.value = value;
+    }
+    call->scalarArguments.push_back(flat);
+  }
 }
 
 // Comparisons read their operands in the statement mode; == and != compare them as ints.
@@ -451,6 +475,7 @@ void SpecialiseNode(ExprNode* node) {
     case kNodeCall:
       if (!node->callee) break;
       if (HasScalarArguments(node)) {
+        ListScalarArguments(node);
         node->floatEval[0] = &ScalarCall<0, float>;
         node->floatEval[1] = &ScalarCall<1, float>;
         node->intEval[0] = &ScalarCall<0, int32_t>;

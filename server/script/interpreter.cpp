@@ -284,6 +284,18 @@ inline bool ForCondition(ProgramInstance* run, const Instruction& loop) {
   return Condition(run, loop, loop.thirdTree);
 }
 
+// Where a for's loop goes on from its next instruction: the variable steps, and the body runs
+// again while the condition holds and the budget lasts.
+inline const Instruction* AfterNext(ProgramInstance* run, const Instruction* code,
+                                    const Instruction* at, const Instruction* end) {
+  const int loop = at->pair;
+  if (loop < 0) return at + 1;
+  ForStep(run, code[loop]);
+  if (!ForCondition(run, code[loop])) return at + 1;
+  if ((budgetLeft -= at->loopLength) < 0) return end;
+  return code + loop + 1;
+}
+
 int32_t SwitchTarget(ProgramInstance* run, const Instruction* code, int pc) {
   const Instruction& instruction = code[pc];
   int32_t value = EvalInt<kStatementMode>(run, instruction.firstTree);
@@ -736,8 +748,13 @@ int ScriptFunction::Execute(ProgramInstance* run) const {
     const Instruction& instruction = *at;
     switch (instruction.kind) {
       case TYPE_OPERATION:
-        instruction.assign(run, instruction);
-        ++at;
+        // Assignments often follow one another: they run without going back to the switch.
+        do {
+          at->assign(run, *at);
+          ++at;
+        } while (at < end && at->kind == TYPE_OPERATION);
+        // A loop body that ends with them goes round without the switch too.
+        if (at < end && at->kind == TYPE_NEXT) at = AfterNext(run, code, at, end);
         break;
       case TYPE_CONDITION:
       case TYPE_WHILE:
@@ -758,21 +775,9 @@ int ScriptFunction::Execute(ProgramInstance* run) const {
           StoreInt(run, instruction.firstTree, EvalInt<kStatementMode>(run, instruction.secondTree));
         at = ForCondition(run, instruction) ? at + 1 : code + instruction.jump;
         break;
-      case TYPE_NEXT: {
-        int loop = instruction.pair;
-        if (loop < 0) {
-          ++at;
-          break;
-        }
-        ForStep(run, code[loop]);
-        if (ForCondition(run, code[loop])) {
-          if ((budgetLeft -= instruction.loopLength) < 0) at = end;
-          else at = code + loop + 1;
-        } else {
-          ++at;
-        }
+      case TYPE_NEXT:
+        at = AfterNext(run, code, at, end);
         break;
-      }
       case TYPE_ACTION:
         RunAction(run, instruction);
         at = budgetLeft < 0 ? end : at + 1;

@@ -151,6 +151,33 @@ struct ModOp {
   }
 };
 
+// The same operations by an int literal of 2 or more (the right operand), whose inverse the
+// node carries: no division instruction for the int quotient and the remainder.
+struct DivByLiteralOp {
+  template <int Mode, class L, class>
+  static float Float(ProgramInstance* run, const ExprNode* node) {
+    return DivOp::Float<Mode, L, IntLiteralOperand>(run, node);
+  }
+  template <int Mode, class L, class>
+  static int32_t Int(ProgramInstance* run, const ExprNode* node) {
+    return wrapping::QuotientByInverse(L::template Int<Mode>(run, node->left), node->divisorInverse);
+  }
+};
+struct ModByLiteralOp {
+  template <int Mode, class L, class>
+  static float Float(ProgramInstance* run, const ExprNode* node) {
+    const int32_t left = Mode == kOperandMode ? L::template Int<Mode>(run, node->left)
+                                              : FloatToInt(L::template Float<Mode>(run, node->left));
+    return static_cast<float>(
+        wrapping::RemainderByInverse(left, node->divisorInverse, static_cast<uint32_t>(node->right->index)));
+  }
+  template <int Mode, class L, class>
+  static int32_t Int(ProgramInstance* run, const ExprNode* node) {
+    return wrapping::RemainderByInverse(L::template Int<Mode>(run, node->left), node->divisorInverse,
+                                        static_cast<uint32_t>(node->right->index));
+  }
+};
+
 template <int Mode>
 float NegFloat(ProgramInstance* run, const ExprNode* node) {
   return -EvalFloat<Mode>(run, node->left);
@@ -432,6 +459,20 @@ void SetBinary(ExprNode* node) {
   node->intEval[1] = ForShapes<IntOf<Op, 1>>(left, right);
 }
 
+// A division or remainder: by an int literal of 2 or more (the same as a float and as an int)
+// through the literal's inverse, otherwise as any operation.
+template <class Op, class ByLiteralOp>
+void SetDivision(ExprNode* node) {
+  const ExprNode* divisor = node->right;
+  if (node->left && divisor && divisor->kind == kNodeIntLiteral && divisor->index >= 2 &&
+      FloatToInt(divisor->floatLiteral) == divisor->index) {
+    node->divisorInverse = wrapping::DivisorInverse(static_cast<uint32_t>(divisor->index));
+    SetBinary<ByLiteralOp>(node);
+    return;
+  }
+  SetBinary<Op>(node);
+}
+
 template <class Op>
 void SetElement(ExprNode* node) {
   if (!node->next || node->cellOffset < 0) return;
@@ -461,8 +502,8 @@ void SpecialiseNode(ExprNode* node) {
     case kNodeAdd: SetBinary<AddOp>(node); break;
     case kNodeSub: SetBinary<SubOp>(node); break;
     case kNodeMul: SetBinary<MulOp>(node); break;
-    case kNodeDiv: SetBinary<DivOp>(node); break;
-    case kNodeMod: SetBinary<ModOp>(node); break;
+    case kNodeDiv: SetDivision<DivOp, DivByLiteralOp>(node); break;
+    case kNodeMod: SetDivision<ModOp, ModByLiteralOp>(node); break;
     case kNodeNeg:
       if (!node->left) break;
       node->floatEval[0] = &NegFloat<0>;

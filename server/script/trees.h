@@ -94,6 +94,8 @@ struct ExprNode {
   int32_t cellOffset = -1;       // where its cell lies in an instance's cells, in bytes; -1 none
   ScriptFunction* callee = nullptr;
   BuiltinEntry* entry = nullptr;
+  uint64_t divisorInverse = 0;  // a division or remainder by an int literal of 2 or more: the
+                                // literal's wrapping::DivisorInverse (set when specialised)
   // A call with int and float arguments only: its arguments in order, read without walking
   // the argument nodes (set when the tree is specialised).
   std::vector<ScalarArgument> scalarArguments;

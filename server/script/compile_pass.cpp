@@ -283,7 +283,8 @@ bool CompileFunction(ScriptFunction* function) {
     SpecialiseTree(instruction.secondTree);
     SpecialiseTree(instruction.thirdTree);
     SpecialiseTree(instruction.stepTree);
-    if (instruction.kind == TYPE_OPERATION) instruction.assign = ChooseAssignment(instruction);
+    if (instruction.kind == TYPE_OPERATION) ChooseAssignment(instruction);
+    if (instruction.kind == TYPE_RETOUR) ChooseReturnShape(instruction);
     if (instruction.kind == TYPE_FOR) ChooseLoopShape(instruction);
     if (instruction.kind == TYPE_CONDITION || instruction.kind == TYPE_WHILE)
       ChooseConditionShape(instruction);

@@ -783,7 +783,8 @@ int ScriptFunction::Execute(ProgramInstance* run) const {
         at = budgetLeft < 0 ? end : at + 1;
         break;
       case TYPE_RETOUR:
-        result = EvalInt<kOperandMode>(run, instruction.firstTree);
+        result = instruction.valueOffset >= 0 ? CellAt(run, instruction.valueOffset)->intValue
+                                              : EvalInt<kOperandMode>(run, instruction.firstTree);
         at = end;
         break;
       case TYPE_SWITCH:

@@ -145,10 +145,12 @@ struct Instruction {
   int16_t pair = -1;        // next / endwhile: its for / while; case and default: their switch
   int16_t loopLength = 0;   // next / endwhile: instructions from its for / while, what a new
                             // round of the body is charged
-  ExprNode* firstTree = nullptr;
-  ExprNode* secondTree = nullptr;
-  ExprNode* thirdTree = nullptr;
-  ExprNode* stepTree = nullptr;   // for with a += / -= step
+  // An assignment of a common shape: the byte offsets of its target's cell, and of the int
+  // variables it reads as its value and its element index; a return of an int variable: the
+  // variable's (set by the compile pass; -1 none).
+  int32_t targetOffset = -1;
+  int32_t valueOffset = -1;
+  int32_t indexOffset = -1;
   // A for counting an int variable by one, and a for's, if's or while's condition comparing an
   // int variable with a literal: the byte offsets of the cells read in place (set by the compile
   // pass; -1 none).
@@ -156,6 +158,10 @@ struct Instruction {
   int32_t testedOffset = -1;
   float testedLimit = 0.0f;
   uint8_t testKind = 0;
+  ExprNode* firstTree = nullptr;
+  ExprNode* secondTree = nullptr;
+  ExprNode* thirdTree = nullptr;
+  ExprNode* stepTree = nullptr;   // for with a += / -= step
   std::vector<int16_t> cases;     // switch: its own case instructions
   int16_t defaultCase = -1;       // switch: its default instruction
   uint8_t closedSingle = 0;  // an if's or else's closer: the block held a single statement

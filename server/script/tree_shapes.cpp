@@ -228,6 +228,18 @@ template <int Mode>
 int32_t CallInt(ProgramInstance* run, const ExprNode* node) {
   return RunCallNode<Mode>(run, node);
 }
+enum Shape { kShapeAny, kShapeIntCell, kShapeFloatCell, kShapeIntLiteral };
+
+Shape ShapeOf(const ExprNode* node) {
+  if (!node) return kShapeAny;
+  switch (node->kind) {
+    case kNodeIntCell: return node->cellOffset >= 0 ? kShapeIntCell : kShapeAny;
+    case kNodeFloatCell: return node->cellOffset >= 0 ? kShapeFloatCell : kShapeAny;
+    case kNodeIntLiteral: return kShapeIntLiteral;
+    default: return kShapeAny;
+  }
+}
+
 // A call whose arguments are all ints and floats, as RunCallNode binds them; one copy for
 // each result type, so that the binding is not a call of its own.
 template <int Mode, class Result>
@@ -251,6 +263,9 @@ Result ScalarCall(ProgramInstance* run, const ExprNode* call) {
       case ScalarArgument::kIntLiteral:
         if (argument.isInt) values[k].asInt = argument.literal;
         else values[k].asFloat = argument.floatLiteral;
+        break;
+      case ScalarArgument::kIntCellPlusLiteral:
+        values[k].asInt = wrapping::Add(CellAt(run, argument.cellOffset)->intValue, argument.literal);
         break;
       default:
         if (argument.isInt) values[k].asInt = EvalInt<Mode>(run, argument.value);
@@ -309,6 +324,13 @@ void ListScalarArguments(ExprNode* call) {
       flat.read = ScalarArgument::kIntLiteral;
       flat.literal = value->index;
       flat.floatLiteral = value->floatLiteral;
+    } else if (flat.isInt && (value->kind == kNodeAdd || value->kind == kNodeSub) &&
+               ShapeOf(value->left) == kShapeIntCell && ShapeOf(value->right) == kShapeIntLiteral) {
+      // What the operation's int evaluator computes in either mode: subtracting wraps as adding
+      // the negated literal does.
+      flat.read = ScalarArgument::kIntCellPlusLiteral;
+      flat.cellOffset = value->left->cellOffset;
+      flat.literal = value->kind == kNodeAdd ? value->right->index : wrapping::Neg(value->right->index);
     } else {
       flat.value = value;
     }
@@ -357,17 +379,6 @@ struct CompareOf {
   static ConditionEvaluator Of() { return &Compare<Kind, L, R>; }
 };
 
-enum Shape { kShapeAny, kShapeIntCell, kShapeFloatCell, kShapeIntLiteral };
-
-Shape ShapeOf(const ExprNode* node) {
-  if (!node) return kShapeAny;
-  switch (node->kind) {
-    case kNodeIntCell: return node->cellOffset >= 0 ? kShapeIntCell : kShapeAny;
-    case kNodeFloatCell: return node->cellOffset >= 0 ? kShapeFloatCell : kShapeAny;
-    case kNodeIntLiteral: return kShapeIntLiteral;
-    default: return kShapeAny;
-  }
-}
 
 template <class Make, class L>
 auto ForRight(Shape right) {
@@ -388,39 +399,60 @@ auto ForShapes(Shape left, Shape right) {
   }
 }
 
+// An operand of an assignment: an int variable read at the cell offset that the instruction
+// carries, anything else as its reader reads it.
+template <class Leaf>
+struct Placed {
+  static float Float(ProgramInstance* run, const ExprNode* node, int32_t) {
+    return Leaf::template Float<kStatementMode>(run, node);
+  }
+  static int32_t Int(ProgramInstance* run, const ExprNode* node, int32_t) {
+    return Leaf::template Int<kStatementMode>(run, node);
+  }
+};
+template <>
+struct Placed<IntCellOperand> {
+  static float Float(ProgramInstance* run, const ExprNode*, int32_t offset) {
+    return static_cast<float>(CellAt(run, offset)->intValue);
+  }
+  static int32_t Int(ProgramInstance* run, const ExprNode*, int32_t offset) {
+    return CellAt(run, offset)->intValue;
+  }
+};
+
 // Assignments of the common shapes, computing what RunAnyAssignment computes: the value first,
-// then the target.
+// then the target. The target's cell (and an int variable's as the value or the index) is read
+// at the offset that the instruction carries.
 template <class Value>
 void SetIntCell(ProgramInstance* run, const Instruction& instruction) {
-  float value = Value::template Float<kStatementMode>(run, instruction.firstTree);
-  CellOf(run, instruction.thirdTree)->intValue = FloatToInt(value);
+  float value = Placed<Value>::Float(run, instruction.firstTree, instruction.valueOffset);
+  CellAt(run, instruction.targetOffset)->intValue = FloatToInt(value);
 }
 template <class Value>
 void SetFloatCell(ProgramInstance* run, const Instruction& instruction) {
-  float value = Value::template Float<kStatementMode>(run, instruction.firstTree);
-  CellOf(run, instruction.thirdTree)->floatValue = value;
+  float value = Placed<Value>::Float(run, instruction.firstTree, instruction.valueOffset);
+  CellAt(run, instruction.targetOffset)->floatValue = value;
 }
 template <class Value, class Index>
 void SetIntElement(ProgramInstance* run, const Instruction& instruction) {
-  float value = Value::template Float<kStatementMode>(run, instruction.firstTree);
-  const ExprNode* target = instruction.thirdTree;
-  ValueCell* cell = CellOf(run, target);
-  int32_t i = Index::template Int<kStatementMode>(run, target->next);
+  float value = Placed<Value>::Float(run, instruction.firstTree, instruction.valueOffset);
+  ValueCell* cell = CellAt(run, instruction.targetOffset);
+  int32_t i = Placed<Index>::Int(run, instruction.thirdTree->next, instruction.indexOffset);
   if (static_cast<uint32_t>(i) < static_cast<uint32_t>(cell->count))
     cell->intArray[i] = FloatToInt(value);
 }
 template <class Value>
 void AddToIntCell(ProgramInstance* run, const Instruction& instruction) {
-  double delta = Value::template Float<kStatementMode>(run, instruction.firstTree);
-  int32_t& value = CellOf(run, instruction.thirdTree)->intValue;
+  double delta = Placed<Value>::Float(run, instruction.firstTree, instruction.valueOffset);
+  int32_t& value = CellAt(run, instruction.targetOffset)->intValue;
   value = DoubleToInt(value + delta);
 }
 void IncrementIntCell(ProgramInstance* run, const Instruction& instruction) {
-  int32_t& value = CellOf(run, instruction.thirdTree)->intValue;
+  int32_t& value = CellAt(run, instruction.targetOffset)->intValue;
   value = value == INT32_MAX ? INT32_MIN : value + 1;
 }
 void DecrementIntCell(ProgramInstance* run, const Instruction& instruction) {
-  int32_t& value = CellOf(run, instruction.thirdTree)->intValue;
+  int32_t& value = CellAt(run, instruction.targetOffset)->intValue;
   value = value == INT32_MIN ? INT32_MIN : value - 1;
 }
 
@@ -546,7 +578,8 @@ void SpecialiseNode(ExprNode* node) {
 }
 }  // namespace
 
-InstructionStep ChooseAssignment(const Instruction& instruction) {
+namespace {
+InstructionStep AssignmentStep(const Instruction& instruction) {
   const ExprNode* target = instruction.thirdTree;
   const ExprNode* value = instruction.firstTree;
   bool stepOfOne =
@@ -575,6 +608,21 @@ InstructionStep ChooseAssignment(const Instruction& instruction) {
       break;
   }
   return &RunAnyAssignment;
+}
+}  // namespace
+
+void ChooseAssignment(Instruction& instruction) {
+  instruction.assign = AssignmentStep(instruction);
+  if (instruction.assign == &RunAnyAssignment) return;
+  const ExprNode* target = instruction.thirdTree;
+  instruction.targetOffset = target->cellOffset;
+  if (ShapeOf(instruction.firstTree) == kShapeIntCell) instruction.valueOffset = instruction.firstTree->cellOffset;
+  if (target->kind == kNodeIntElement && ShapeOf(target->next) == kShapeIntCell)
+    instruction.indexOffset = target->next->cellOffset;
+}
+
+void ChooseReturnShape(Instruction& instruction) {
+  if (ShapeOf(instruction.firstTree) == kShapeIntCell) instruction.valueOffset = instruction.firstTree->cellOffset;
 }
 
 namespace {

@@ -66,13 +66,15 @@ template <int Mode> int32_t EvalIntAny(ProgramInstance* run, const ExprNode* nod
 bool EvalConditionAny(ProgramInstance* run, const ExprNode* node);
 
 // One int or float argument of a call whose arguments are all ints and floats, as the call
-// reads it: an int variable or a literal in place, anything else through its tree.
+// reads it: an int variable, a literal, or for an int parameter an int variable plus or minus a
+// literal in place, anything else through its tree.
 struct ScalarArgument {
-  enum Read : uint8_t { kEvaluate, kIntCell, kIntLiteral };
+  enum Read : uint8_t { kEvaluate, kIntCell, kIntLiteral, kIntCellPlusLiteral };
   Read read = kEvaluate;
   bool isInt = true;            // the callee's parameter is an int (a float otherwise)
-  int32_t cellOffset = -1;      // kIntCell: the variable's cell
-  int32_t literal = 0;          // kIntLiteral: the value as an int, and as a float
+  int32_t cellOffset = -1;      // kIntCell, kIntCellPlusLiteral: the variable's cell
+  int32_t literal = 0;          // kIntLiteral: the value as an int, and as a float;
+                                // kIntCellPlusLiteral: what is added (wrapping)
   float floatLiteral = 0.0f;
   const ExprNode* value = nullptr;  // kEvaluate: the value tree
 };

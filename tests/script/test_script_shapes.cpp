@@ -28,7 +28,7 @@ const char kFunctions[] =
 
 const char* const kLeaves[] = {"a", "b", "n", "z", "big", "top", "low", "i", "f", "nf",
                                "huge", "3", "0", "1", "7", "1000", "16777217", "2147483647", "2.5", "5000000000.5", "g[i]", "g[a-6]",
-                               "g[n]", "h[1]", "h[i-1]", "bump()", "calls", "twice(a-calls)",
+                               "g[n]", "h[1]", "h[i-1]", "bump()", "calls", "twice(a-calls)", "twice(calls+2)", "twice(top+1)", "twice(low-1)",
                                "mix(nf,twice(b))", "mix(f)"};
 const char* const kOperators[] = {"+", "-", "*", "/", "%"};
 const char* const kComparisons[] = {"<", "<=", ">", ">=", "==", "!=", "="};

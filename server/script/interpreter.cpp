@@ -269,16 +269,10 @@ inline void ForStep(ProgramInstance* run, const Instruction& loop) {
 // The condition of an instruction (a for's third tree, an if's or a while's first), read in
 // place for an int variable against a literal: what the comparison's evaluator computes.
 inline bool Condition(ProgramInstance* run, const Instruction& instruction, const ExprNode* tree) {
-  if (!instruction.testKind) return EvalCondition(run, tree);
-  float value = static_cast<float>(CellAt(run, instruction.testedOffset)->intValue);
-  switch (instruction.testKind) {
-    case kNodeLt: return value < instruction.testedLimit;
-    case kNodeLe: return value <= instruction.testedLimit;
-    case kNodeGt: return value > instruction.testedLimit;
-    case kNodeGe: return value >= instruction.testedLimit;
-    case kNodeEq: return FloatToInt(value) == FloatToInt(instruction.testedLimit);
-    default: return FloatToInt(value) != FloatToInt(instruction.testedLimit);
-  }
+  if (!instruction.testsInPlace) return EvalCondition(run, tree);
+  const uint32_t value = static_cast<uint32_t>(CellAt(run, instruction.testedOffset)->intValue);
+  return (value - static_cast<uint32_t>(instruction.testedLow) <= instruction.testedSpan) !=
+         instruction.testedOutside;
 }
 inline bool ForCondition(ProgramInstance* run, const Instruction& loop) {
   return Condition(run, loop, loop.thirdTree);

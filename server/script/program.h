@@ -153,11 +153,14 @@ struct Instruction {
   int32_t indexOffset = -1;
   // A for counting an int variable by one, and a for's, if's or while's condition comparing an
   // int variable with a literal: the byte offsets of the cells read in place (set by the compile
-  // pass; -1 none).
+  // pass; -1 none), and the condition as a range of the variable: true when the variable lies
+  // within testedLow and testedLow + testedSpan (outside them when testedOutside).
   int32_t counterOffset = -1;
   int32_t testedOffset = -1;
-  float testedLimit = 0.0f;
-  uint8_t testKind = 0;
+  int32_t testedLow = 0;
+  uint32_t testedSpan = 0;
+  bool testedOutside = false;
+  bool testsInPlace = false;
   ExprNode* firstTree = nullptr;
   ExprNode* secondTree = nullptr;
   ExprNode* thirdTree = nullptr;

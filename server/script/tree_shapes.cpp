@@ -626,16 +626,30 @@ void ChooseReturnShape(Instruction& instruction) {
 }
 
 namespace {
-// An instruction's condition that compares an int variable with a literal, read in place.
+// An instruction's condition that compares an int variable with an int literal below 2^24 in
+// magnitude, read in place as a range of ints. The comparison's evaluator compares the
+// variable's float with the literal's: for such a literal that decides as the ints do, since a
+// variable of 2^24 or more in magnitude converts to a float of 2^24 or more.
 void ChooseInPlaceTest(Instruction& instruction, const ExprNode* test) {
   if (!test || !test->left || !test->right) return;
-  bool comparison = test->kind == kNodeLt || test->kind == kNodeLe || test->kind == kNodeGt ||
-                    test->kind == kNodeGe || test->kind == kNodeEq || test->kind == kNodeNe;
-  if (comparison && ShapeOf(test->left) == kShapeIntCell && ShapeOf(test->right) == kShapeIntLiteral) {
-    instruction.testedOffset = test->left->cellOffset;
-    instruction.testedLimit = test->right->floatLiteral;
-    instruction.testKind = static_cast<uint8_t>(test->kind);
+  if (ShapeOf(test->left) != kShapeIntCell || ShapeOf(test->right) != kShapeIntLiteral) return;
+  const int32_t limit = test->right->index;
+  if (limit <= -(1 << 24) || limit >= (1 << 24)) return;
+  int32_t low = INT32_MIN, high = INT32_MAX;
+  switch (test->kind) {
+    case kNodeLt: high = limit - 1; break;
+    case kNodeLe: high = limit; break;
+    case kNodeGt: low = limit + 1; break;
+    case kNodeGe: low = limit; break;
+    case kNodeEq:
+    case kNodeNe: low = high = limit; break;
+    default: return;
   }
+  instruction.testedOffset = test->left->cellOffset;
+  instruction.testedLow = low;
+  instruction.testedSpan = static_cast<uint32_t>(high) - static_cast<uint32_t>(low);
+  instruction.testedOutside = test->kind == kNodeNe;
+  instruction.testsInPlace = true;
 }
 }  // namespace
 

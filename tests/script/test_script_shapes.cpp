@@ -174,7 +174,7 @@ TEST(DivisionShapes, InverseOfALiteralDividesAsTheMachine) {
 
 TEST(ConditionShapes, InPlaceTestsDecideAsTheGeneralEvaluator) {
   const char* const comparisons[] = {"<", "<=", ">", ">=", "==", "!=", "="};
-  const char* const literals[] = {"7", "0", "-7", "16777216", "2147483647"};
+  const char* const literals[] = {"7", "0", "-7", "16777215", "-16777215", "16777216", "2147483647"};
   std::string body;
   int pairs = 0;
   for (const char* comparison : comparisons)
@@ -188,9 +188,10 @@ TEST(ConditionShapes, InPlaceTestsDecideAsTheGeneralEvaluator) {
               "]+10*k;\n";
       ++pairs;
     }
-  CompiledBlock block(LoopScript("int x;\nint k;\nint res[70];", body));
+  CompiledBlock block(LoopScript("int x;\nint k;\nint res[100];", body));
   ASSERT_TRUE(block.linked) << block.errors;
-  for (int32_t x : {0, 7, -7, 8, 16777216, 16777217, -16777217, INT_MAX, INT_MIN}) {
+  for (int32_t x : {0, 7, -7, 8, 6, -6, -8, 16777214, 16777215, 16777216, 16777217, -16777215, -16777216,
+                    -16777217, INT_MAX, INT_MIN, INT_MAX - 1, INT_MIN + 1}) {
     ValueCell* res = block.Global("res");
     for (int k = 0; k < 2 * pairs; ++k) res->intArray[k] = 0;
     block.Global("x")->intValue = x;

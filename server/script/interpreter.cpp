@@ -676,7 +676,7 @@ int32_t RunCallNode(ProgramInstance* run, const ExprNode* call) {
         break;
     }
   }
-  if (!callee->native) return callee->Execute(run);
+  if (!callee->native) return callee->ExecuteScript(run);
   const int result = callee->handler ? callee->handler(cells) : 0;
   EmptyNativeCells(cells, cleared);
   return result;
@@ -704,6 +704,10 @@ int ScriptFunction::Execute(ProgramInstance* run) const {
     EmptyNativeCells(cells, kMaxParams);
     return result;
   }
+  return ExecuteScript(run);
+}
+
+int ScriptFunction::ExecuteScript(ProgramInstance* run) const {
   if (!compiled) return 0;
   // The budget is charged with the length of every function entered and of every loop body
   // run again: never less than the instructions that actually run.

@@ -190,6 +190,8 @@ class ScriptFunction {
   int Run(void* hostRecord) const;
   // Runs the function in the instance with the host record it already holds (nested calls).
   int Execute(ProgramInstance* run) const;
+  // The same for a script function (not a native built-in).
+  int ExecuteScript(ProgramInstance* run) const;
 
   // False (with a compile error) when a limit is reached.
   bool AddInstruction(int kind, const std::string& target, const std::string& op,
@@ -213,32 +215,34 @@ class ScriptFunction {
 
   void FreeTrees();
 
+  // What a call reads, together at the start.
+  int32_t native = 0;
+  bool compiled = false;
+  bool scalarParams = false;  // every parameter is an int or a float (set by the compile pass)
+  int32_t localCount = 0;
+  int32_t instructionCount = 0;  // as written: what a call is charged (the closers of ifs and
+                                 // switches, which do nothing, leave the code when it compiles)
+  int32_t paramCount = 0;
+  int32_t cellBase = 0;    // the instance cell of locals[0]; parameters follow the locals
+  int32_t paramBase = 0;   // the instance cell of params[0] (natives share one block)
+  NativeHandler handler = nullptr;
+  std::vector<Instruction> instructions;
+  // Room for kMaxLocals locals, made with the first (a built-in has none); cells never move.
+  std::unique_ptr<ValueCell[]> locals;
+
   BuiltinEntry* builtins = nullptr;
   HostVariable* hostVariables = nullptr;
   std::string name;
   int32_t returnType = 0;
-  int32_t localCount = 0;
-  int32_t instructionCount = 0;  // as written: what a call is charged (the closers of ifs and
-                                 // switches, which do nothing, leave the code when it compiles)
-  std::vector<Instruction> instructions;
-  // Room for kMaxLocals locals, made with the first (a built-in has none); cells never move.
-  std::unique_ptr<ValueCell[]> locals;
   ValueCell params[kMaxParams];
-  int32_t paramCount = 0;
   StructType* structTypes = nullptr;
   int32_t* structTypeCount = nullptr;
   ValueCell* globals = nullptr;
   int32_t globalCount = 0;
-  NativeHandler handler = nullptr;
-  int32_t native = 0;
   int32_t hostFieldCount = 0;
-  int32_t cellBase = 0;    // the instance cell of locals[0]; parameters follow the locals
-  int32_t paramBase = 0;   // the instance cell of params[0] (natives share one block)
   ScriptFunction* next = nullptr;
   ScriptFunction* functions = nullptr;
   Program* program = nullptr;
-  bool compiled = false;
-  bool scalarParams = false;  // every parameter is an int or a float (set by the compile pass)
 };
 
 // One entry of a section table handed to LoadSections; a table ends with kind 0.

@@ -297,7 +297,7 @@ Result ScalarCall(ProgramInstance* run, const ExprNode* call) {
     cell.text = kEmptyParameterText;
     cell.textSize = 0;
   }
-  return static_cast<Result>(callee->Execute(run));
+  return static_cast<Result>(callee->ExecuteScript(run));
 }
 
 bool HasScalarArguments(const ExprNode* call) {

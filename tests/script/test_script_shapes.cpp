@@ -162,8 +162,11 @@ TEST(DivisionShapes, InverseOfALiteralDividesAsTheMachine) {
   for (uint32_t d : divisors) {
     const uint64_t inverse = wrapping::DivisorInverse(d);
     const int32_t divisor = static_cast<int32_t>(d);
-    std::vector<int32_t> dividends = {0, 1, -1, divisor - 1, divisor, -divisor, divisor + 1, -divisor - 1,
-                                      INT_MAX, INT_MIN, INT_MIN + 1, INT_MAX - 1};
+    std::vector<int32_t> dividends = {0, 1, -1, INT_MAX, INT_MIN, INT_MIN + 1, INT_MAX - 1};
+    for (int64_t near : {-1, 0, 1})
+      for (int64_t multiple : {int64_t{d}, -int64_t{d}, 2 * int64_t{d}, -3 * int64_t{d}})
+        if (multiple + near >= INT_MIN && multiple + near <= INT_MAX)
+          dividends.push_back(static_cast<int32_t>(multiple + near));
     for (int k = 0; k < 20000; ++k) dividends.push_back(static_cast<int32_t>(random()));
     for (int32_t a : dividends) {
       ASSERT_EQ(wrapping::QuotientByInverse(a, inverse), a / divisor) << a << " / " << d;

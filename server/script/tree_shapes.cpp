@@ -8,117 +8,118 @@
 #include "server/script/wrapping.h"
 
 namespace {
-// How an operand is read: through its own evaluator, or in place for a leaf.
+// How an operand is read: through its own evaluator, or in place for a leaf (a variable at the
+// cell offset that its parent node or its instruction carries).
 struct AnyOperand {
   template <int Mode>
-  static float Float(ProgramInstance* run, const ExprNode* node) {
+  static float Float(ProgramInstance* run, const ExprNode* node, int32_t) {
     return node->floatEval[Mode](run, node);
   }
   template <int Mode>
-  static int32_t Int(ProgramInstance* run, const ExprNode* node) {
+  static int32_t Int(ProgramInstance* run, const ExprNode* node, int32_t) {
     return node->intEval[Mode](run, node);
   }
 };
 struct IntCellOperand {
   template <int Mode>
-  static float Float(ProgramInstance* run, const ExprNode* node) {
-    return static_cast<float>(CellOf(run, node)->intValue);
+  static float Float(ProgramInstance* run, const ExprNode*, int32_t offset) {
+    return static_cast<float>(CellAt(run, offset)->intValue);
   }
   template <int Mode>
-  static int32_t Int(ProgramInstance* run, const ExprNode* node) {
-    return CellOf(run, node)->intValue;
+  static int32_t Int(ProgramInstance* run, const ExprNode*, int32_t offset) {
+    return CellAt(run, offset)->intValue;
   }
 };
 struct FloatCellOperand {
   template <int Mode>
-  static float Float(ProgramInstance* run, const ExprNode* node) {
-    return CellOf(run, node)->floatValue;
+  static float Float(ProgramInstance* run, const ExprNode*, int32_t offset) {
+    return CellAt(run, offset)->floatValue;
   }
   template <int Mode>
-  static int32_t Int(ProgramInstance* run, const ExprNode* node) {
-    return FloatToInt(CellOf(run, node)->floatValue);
+  static int32_t Int(ProgramInstance* run, const ExprNode*, int32_t offset) {
+    return FloatToInt(CellAt(run, offset)->floatValue);
   }
 };
 struct IntLiteralOperand {
   template <int Mode>
-  static float Float(ProgramInstance*, const ExprNode* node) {
+  static float Float(ProgramInstance*, const ExprNode* node, int32_t) {
     return node->floatLiteral;
   }
   template <int Mode>
-  static int32_t Int(ProgramInstance*, const ExprNode* node) {
+  static int32_t Int(ProgramInstance*, const ExprNode* node, int32_t) {
     return node->index;
   }
 };
 struct FloatLiteralOperand {
   template <int Mode>
-  static float Float(ProgramInstance*, const ExprNode* node) {
+  static float Float(ProgramInstance*, const ExprNode* node, int32_t) {
     return node->floatLiteral;
   }
   template <int Mode>
-  static int32_t Int(ProgramInstance*, const ExprNode* node) {
+  static int32_t Int(ProgramInstance*, const ExprNode* node, int32_t) {
     return FloatToInt(node->floatLiteral);
   }
 };
 
 template <class Leaf, int Mode>
 float LeafFloat(ProgramInstance* run, const ExprNode* node) {
-  return Leaf::template Float<Mode>(run, node);
+  return Leaf::template Float<Mode>(run, node, node->cellOffset);
 }
 template <class Leaf, int Mode>
 int32_t LeafInt(ProgramInstance* run, const ExprNode* node) {
-  return Leaf::template Int<Mode>(run, node);
+  return Leaf::template Int<Mode>(run, node, node->cellOffset);
 }
 
 struct AddOp {
   template <int Mode, class L, class R>
   static float Float(ProgramInstance* run, const ExprNode* node) {
-    float right = R::template Float<Mode>(run, node->right);
-    return L::template Float<Mode>(run, node->left) + right;
+    float right = R::template Float<Mode>(run, node->right, node->rightOffset);
+    return L::template Float<Mode>(run, node->left, node->leftOffset) + right;
   }
   template <int Mode, class L, class R>
   static int32_t Int(ProgramInstance* run, const ExprNode* node) {
-    int32_t right = R::template Int<Mode>(run, node->right);
-    return wrapping::Add(L::template Int<Mode>(run, node->left), right);
+    int32_t right = R::template Int<Mode>(run, node->right, node->rightOffset);
+    return wrapping::Add(L::template Int<Mode>(run, node->left, node->leftOffset), right);
   }
 };
 struct SubOp {
   template <int Mode, class L, class R>
   static float Float(ProgramInstance* run, const ExprNode* node) {
-    float left = L::template Float<Mode>(run, node->left);
-    return left - R::template Float<Mode>(run, node->right);
+    float left = L::template Float<Mode>(run, node->left, node->leftOffset);
+    return left - R::template Float<Mode>(run, node->right, node->rightOffset);
   }
   template <int Mode, class L, class R>
   static int32_t Int(ProgramInstance* run, const ExprNode* node) {
-    int32_t left = L::template Int<Mode>(run, node->left);
-    return wrapping::Sub(left, R::template Int<Mode>(run, node->right));
+    int32_t left = L::template Int<Mode>(run, node->left, node->leftOffset);
+    return wrapping::Sub(left, R::template Int<Mode>(run, node->right, node->rightOffset));
   }
 };
 struct MulOp {
   template <int Mode, class L, class R>
   static float Float(ProgramInstance* run, const ExprNode* node) {
-    float right = R::template Float<Mode>(run, node->right);
-    return L::template Float<Mode>(run, node->left) * right;
+    float right = R::template Float<Mode>(run, node->right, node->rightOffset);
+    return L::template Float<Mode>(run, node->left, node->leftOffset) * right;
   }
   template <int Mode, class L, class R>
   static int32_t Int(ProgramInstance* run, const ExprNode* node) {
     if (Mode == kOperandMode) {
-      int32_t left = L::template Int<Mode>(run, node->left);
-      return wrapping::Mul(left, R::template Int<Mode>(run, node->right));
+      int32_t left = L::template Int<Mode>(run, node->left, node->leftOffset);
+      return wrapping::Mul(left, R::template Int<Mode>(run, node->right, node->rightOffset));
     }
-    int32_t right = R::template Int<Mode>(run, node->right);
-    return wrapping::Mul(L::template Int<Mode>(run, node->left), right);
+    int32_t right = R::template Int<Mode>(run, node->right, node->rightOffset);
+    return wrapping::Mul(L::template Int<Mode>(run, node->left, node->leftOffset), right);
   }
 };
 struct DivOp {
   template <int Mode, class L, class R>
   static float Float(ProgramInstance* run, const ExprNode* node) {
-    float left = L::template Float<Mode>(run, node->left);
-    return left / R::template Float<Mode>(run, node->right);
+    float left = L::template Float<Mode>(run, node->left, node->leftOffset);
+    return left / R::template Float<Mode>(run, node->right, node->rightOffset);
   }
   template <int Mode, class L, class R>
   static int32_t Int(ProgramInstance* run, const ExprNode* node) {
-    int32_t divisor = R::template Int<Mode>(run, node->right);
-    int32_t left = L::template Int<Mode>(run, node->left);
+    int32_t divisor = R::template Int<Mode>(run, node->right, node->rightOffset);
+    int32_t left = L::template Int<Mode>(run, node->left, node->leftOffset);
     if (divisor == 0) return Mode == kOperandMode ? 99999999 : 999999;
     return wrapping::Quotient(left, divisor);
   }
@@ -128,12 +129,12 @@ struct ModOp {
   static float Float(ProgramInstance* run, const ExprNode* node) {
     int32_t left, divisor;
     if (Mode == kOperandMode) {
-      left = L::template Int<Mode>(run, node->left);
-      divisor = R::template Int<Mode>(run, node->right);
+      left = L::template Int<Mode>(run, node->left, node->leftOffset);
+      divisor = R::template Int<Mode>(run, node->right, node->rightOffset);
     } else {
-      divisor = FloatToInt(R::template Float<Mode>(run, node->right));
+      divisor = FloatToInt(R::template Float<Mode>(run, node->right, node->rightOffset));
       if (divisor == 0) return 0.0f;
-      left = FloatToInt(L::template Float<Mode>(run, node->left));
+      left = FloatToInt(L::template Float<Mode>(run, node->left, node->leftOffset));
     }
     return divisor == 0 ? 0.0f : static_cast<float>(wrapping::Remainder(left, divisor));
   }
@@ -141,11 +142,11 @@ struct ModOp {
   static int32_t Int(ProgramInstance* run, const ExprNode* node) {
     int32_t left, divisor;
     if (Mode == kOperandMode) {
-      left = L::template Int<Mode>(run, node->left);
-      divisor = R::template Int<Mode>(run, node->right);
+      left = L::template Int<Mode>(run, node->left, node->leftOffset);
+      divisor = R::template Int<Mode>(run, node->right, node->rightOffset);
     } else {
-      divisor = R::template Int<Mode>(run, node->right);
-      left = L::template Int<Mode>(run, node->left);
+      divisor = R::template Int<Mode>(run, node->right, node->rightOffset);
+      left = L::template Int<Mode>(run, node->left, node->leftOffset);
     }
     return divisor == 0 ? 0 : wrapping::Remainder(left, divisor);
   }
@@ -160,20 +161,20 @@ struct DivByLiteralOp {
   }
   template <int Mode, class L, class>
   static int32_t Int(ProgramInstance* run, const ExprNode* node) {
-    return wrapping::QuotientByInverse(L::template Int<Mode>(run, node->left), node->divisorInverse);
+    return wrapping::QuotientByInverse(L::template Int<Mode>(run, node->left, node->leftOffset), node->divisorInverse);
   }
 };
 struct ModByLiteralOp {
   template <int Mode, class L, class>
   static float Float(ProgramInstance* run, const ExprNode* node) {
-    const int32_t left = Mode == kOperandMode ? L::template Int<Mode>(run, node->left)
-                                              : FloatToInt(L::template Float<Mode>(run, node->left));
+    const int32_t left = Mode == kOperandMode ? L::template Int<Mode>(run, node->left, node->leftOffset)
+                                              : FloatToInt(L::template Float<Mode>(run, node->left, node->leftOffset));
     return static_cast<float>(
         wrapping::RemainderByInverse(left, node->divisorInverse, static_cast<uint32_t>(node->right->index)));
   }
   template <int Mode, class L, class>
   static int32_t Int(ProgramInstance* run, const ExprNode* node) {
-    return wrapping::RemainderByInverse(L::template Int<Mode>(run, node->left), node->divisorInverse,
+    return wrapping::RemainderByInverse(L::template Int<Mode>(run, node->left, node->leftOffset), node->divisorInverse,
                                         static_cast<uint32_t>(node->right->index));
   }
 };
@@ -191,14 +192,14 @@ int32_t NegInt(ProgramInstance* run, const ExprNode* node) {
 struct IntElementOp {
   template <int Mode, class, class Index>
   static float Float(ProgramInstance* run, const ExprNode* node) {
-    int32_t i = Index::template Int<Mode>(run, node->next);
+    int32_t i = Index::template Int<Mode>(run, node->next, node->rightOffset);
     const ValueCell* cell = CellOf(run, node);
     return static_cast<uint32_t>(i) < static_cast<uint32_t>(cell->count)
                ? static_cast<float>(cell->intArray[i]) : 0.0f;
   }
   template <int Mode, class, class Index>
   static int32_t Int(ProgramInstance* run, const ExprNode* node) {
-    int32_t i = Index::template Int<Mode>(run, node->next);
+    int32_t i = Index::template Int<Mode>(run, node->next, node->rightOffset);
     const ValueCell* cell = CellOf(run, node);
     return static_cast<uint32_t>(i) < static_cast<uint32_t>(cell->count) ? cell->intArray[i] : 0;
   }
@@ -206,14 +207,14 @@ struct IntElementOp {
 struct FloatElementOp {
   template <int Mode, class, class Index>
   static float Float(ProgramInstance* run, const ExprNode* node) {
-    int32_t i = Index::template Int<Mode>(run, node->next);
+    int32_t i = Index::template Int<Mode>(run, node->next, node->rightOffset);
     const ValueCell* cell = CellOf(run, node);
     return static_cast<uint32_t>(i) < static_cast<uint32_t>(cell->count) ? cell->floatArray[i]
                                                                           : 0.0f;
   }
   template <int Mode, class, class Index>
   static int32_t Int(ProgramInstance* run, const ExprNode* node) {
-    int32_t i = Index::template Int<Mode>(run, node->next);
+    int32_t i = Index::template Int<Mode>(run, node->next, node->rightOffset);
     const ValueCell* cell = CellOf(run, node);
     return static_cast<uint32_t>(i) < static_cast<uint32_t>(cell->count)
                ? FloatToInt(cell->floatArray[i]) : 0;
@@ -342,12 +343,12 @@ void ListScalarArguments(ExprNode* call) {
 template <int Kind, class L, class R>
 bool Compare(ProgramInstance* run, const ExprNode* node) {
   if (Kind == kNodeEq || Kind == kNodeNe) {
-    int32_t left = FloatToInt(L::template Float<kStatementMode>(run, node->left));
-    int32_t right = FloatToInt(R::template Float<kStatementMode>(run, node->right));
+    int32_t left = FloatToInt(L::template Float<kStatementMode>(run, node->left, node->leftOffset));
+    int32_t right = FloatToInt(R::template Float<kStatementMode>(run, node->right, node->rightOffset));
     return (left == right) == (Kind == kNodeEq);
   }
-  float left = L::template Float<kStatementMode>(run, node->left);
-  float right = R::template Float<kStatementMode>(run, node->right);
+  float left = L::template Float<kStatementMode>(run, node->left, node->leftOffset);
+  float right = R::template Float<kStatementMode>(run, node->right, node->rightOffset);
   switch (Kind) {
     case kNodeLt: return left < right;
     case kNodeLe: return left <= right;
@@ -399,51 +400,30 @@ auto ForShapes(Shape left, Shape right) {
   }
 }
 
-// An operand of an assignment: an int variable read at the cell offset that the instruction
-// carries, anything else as its reader reads it.
-template <class Leaf>
-struct Placed {
-  static float Float(ProgramInstance* run, const ExprNode* node, int32_t) {
-    return Leaf::template Float<kStatementMode>(run, node);
-  }
-  static int32_t Int(ProgramInstance* run, const ExprNode* node, int32_t) {
-    return Leaf::template Int<kStatementMode>(run, node);
-  }
-};
-template <>
-struct Placed<IntCellOperand> {
-  static float Float(ProgramInstance* run, const ExprNode*, int32_t offset) {
-    return static_cast<float>(CellAt(run, offset)->intValue);
-  }
-  static int32_t Int(ProgramInstance* run, const ExprNode*, int32_t offset) {
-    return CellAt(run, offset)->intValue;
-  }
-};
-
 // Assignments of the common shapes, computing what RunAnyAssignment computes: the value first,
-// then the target. The target's cell (and an int variable's as the value or the index) is read
-// at the offset that the instruction carries.
+// then the target. The cells of the target and of a variable as the value or the index are read
+// at the offsets that the instruction carries.
 template <class Value>
 void SetIntCell(ProgramInstance* run, const Instruction& instruction) {
-  float value = Placed<Value>::Float(run, instruction.firstTree, instruction.valueOffset);
+  float value = Value::template Float<kStatementMode>(run, instruction.firstTree, instruction.valueOffset);
   CellAt(run, instruction.targetOffset)->intValue = FloatToInt(value);
 }
 template <class Value>
 void SetFloatCell(ProgramInstance* run, const Instruction& instruction) {
-  float value = Placed<Value>::Float(run, instruction.firstTree, instruction.valueOffset);
+  float value = Value::template Float<kStatementMode>(run, instruction.firstTree, instruction.valueOffset);
   CellAt(run, instruction.targetOffset)->floatValue = value;
 }
 template <class Value, class Index>
 void SetIntElement(ProgramInstance* run, const Instruction& instruction) {
-  float value = Placed<Value>::Float(run, instruction.firstTree, instruction.valueOffset);
+  float value = Value::template Float<kStatementMode>(run, instruction.firstTree, instruction.valueOffset);
   ValueCell* cell = CellAt(run, instruction.targetOffset);
-  int32_t i = Placed<Index>::Int(run, instruction.thirdTree->next, instruction.indexOffset);
+  int32_t i = Index::template Int<kStatementMode>(run, instruction.thirdTree->next, instruction.indexOffset);
   if (static_cast<uint32_t>(i) < static_cast<uint32_t>(cell->count))
     cell->intArray[i] = FloatToInt(value);
 }
 template <class Value>
 void AddToIntCell(ProgramInstance* run, const Instruction& instruction) {
-  double delta = Placed<Value>::Float(run, instruction.firstTree, instruction.valueOffset);
+  double delta = Value::template Float<kStatementMode>(run, instruction.firstTree, instruction.valueOffset);
   int32_t& value = CellAt(run, instruction.targetOffset)->intValue;
   value = DoubleToInt(value + delta);
 }
@@ -481,9 +461,16 @@ void SetLeaf(ExprNode* node) {
   node->intEval[1] = &LeafInt<Leaf, 1>;
 }
 
+// The cell offsets of a node's operands, kept in the node.
+void KeepOperandOffsets(ExprNode* node, const ExprNode* left, const ExprNode* right) {
+  node->leftOffset = left ? left->cellOffset : -1;
+  node->rightOffset = right ? right->cellOffset : -1;
+}
+
 template <class Op>
 void SetBinary(ExprNode* node) {
   if (!node->left || !node->right) return;
+  KeepOperandOffsets(node, node->left, node->right);
   Shape left = ShapeOf(node->left), right = ShapeOf(node->right);
   node->floatEval[0] = ForShapes<FloatOf<Op, 0>>(left, right);
   node->floatEval[1] = ForShapes<FloatOf<Op, 1>>(left, right);
@@ -508,6 +495,7 @@ void SetDivision(ExprNode* node) {
 template <class Op>
 void SetElement(ExprNode* node) {
   if (!node->next || node->cellOffset < 0) return;
+  KeepOperandOffsets(node, nullptr, node->next);
   Shape index = ShapeOf(node->next);
   node->floatEval[0] = ForRight<FloatOf<Op, 0>, AnyOperand>(index);
   node->floatEval[1] = ForRight<FloatOf<Op, 1>, AnyOperand>(index);
@@ -517,8 +505,9 @@ void SetElement(ExprNode* node) {
 
 template <int Kind>
 void SetComparison(ExprNode* node) {
-  if (node->left && node->right)
-    node->test = ForShapes<CompareOf<Kind>>(ShapeOf(node->left), ShapeOf(node->right));
+  if (!node->left || !node->right) return;
+  KeepOperandOffsets(node, node->left, node->right);
+  node->test = ForShapes<CompareOf<Kind>>(ShapeOf(node->left), ShapeOf(node->right));
 }
 
 void SpecialiseNode(ExprNode* node) {
@@ -616,9 +605,8 @@ void ChooseAssignment(Instruction& instruction) {
   if (instruction.assign == &RunAnyAssignment) return;
   const ExprNode* target = instruction.thirdTree;
   instruction.targetOffset = target->cellOffset;
-  if (ShapeOf(instruction.firstTree) == kShapeIntCell) instruction.valueOffset = instruction.firstTree->cellOffset;
-  if (target->kind == kNodeIntElement && ShapeOf(target->next) == kShapeIntCell)
-    instruction.indexOffset = target->next->cellOffset;
+  if (instruction.firstTree) instruction.valueOffset = instruction.firstTree->cellOffset;
+  if (target->kind == kNodeIntElement && target->next) instruction.indexOffset = target->next->cellOffset;
 }
 
 void ChooseReturnShape(Instruction& instruction) {

@@ -94,6 +94,10 @@ struct ExprNode {
   int32_t paramType = 0;        // argument node: the callee parameter's cell type
   float floatLiteral = 0.0f;
   int32_t cellOffset = -1;       // where its cell lies in an instance's cells, in bytes; -1 none
+  // The cellOffset of its left and right operands (an element's: of its index, next), read by
+  // the evaluators made for its shape (set when specialised).
+  int32_t leftOffset = -1;
+  int32_t rightOffset = -1;
   ScriptFunction* callee = nullptr;
   BuiltinEntry* entry = nullptr;
   uint64_t divisorInverse = 0;  // a division or remainder by an int literal of 2 or more: the

@@ -44,9 +44,12 @@ constexpr int kCornerTexts[CornerButtons::kRows] = {5, 6, 7, 56};
 // The box of a lost server: its title and its two lines.
 constexpr int kServerLostTitle = 60, kServerLostLine1 = 61, kServerLostLine2 = 62;
 
+// Whether the loop has something to serve: input, a message queued (from the server or the
+// client itself), a lost connection, or a command of the test driver.
 bool EventWaiting() {
   SDL_PumpEvents();
-  return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_ALLEVENTS) > 0;
+  return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_ALLEVENTS) > 0 || CEventManager::GetQueueLength() > 0 ||
+         CNetwork::MustQuit() || TestDriverCommandWaiting();
 }
 }  // namespace
 
@@ -101,11 +104,12 @@ bool CClient::StartUp() {
 
   render_->SetState(RS_DEPTH, RV_ON);
   LogoInit(render_);
-  pacer_.NoteActivity();
+  pacer_.NoteChange();
   do {
     TestDriverFrame(this, DRIVER_LOGO);
     pacer_.AwaitNextFrame();
-    pacer_.NoteActivity();
+    pacer_.NoteChange();
+    ++drawnFrames_;
   } while (!LogoFrame());
   LogoRelease();
   // A quit asked during the intro goes straight to the teardown: nothing more is loaded, and no
@@ -162,7 +166,7 @@ bool CClient::StartUp() {
 
   SoundManager::Get()->PlayMusic(MUSIC_MENU);
   lastTime_ = SDL_GetTicks();
-  pacer_.NoteActivity();
+  pacer_.NoteChange();
   return true;
 }
 
@@ -208,17 +212,21 @@ bool CClient::Frame() {
   const uint32_t elapsed = now - lastTime_;
   lastTime_ = now;
 
-  // At rest the slow animations hold still, so that the frames drawn twice a second show no jumps.
-  const bool resting = pacer_.Resting();
-  if (!resting) SeatPulseAngle() += elapsed * 0.01f * 20;
+  // The slow animations run only while frames are drawn, and hold still with the last frame.
+  const bool animating = pacer_.Drawing();
+  if (animating) SeatPulseAngle() += elapsed * 0.01f * 20;
 
-  if (CInput::PollAll()) pacer_.NoteActivity();
+  if (CInput::PollAll()) pacer_.NoteChange();
   DeletePendingDialogs();
+  // A message applied in this frame changes what is shown, also the last one of the queue.
+  if (CEventManager::GetQueueLength() > 0) pacer_.NoteChange();
   if (!CEventManager::Process()) ServeLostServer();
   if (!running_) return false;
   CMoveManager::Update();
   if (!running_) return false;
-  if (CMoveManager::IsBusy() || CEventManager::GetQueueLength() > 0) pacer_.NoteActivity();
+  // The top view turns as long as it is on, as the player asked.
+  if (CMoveManager::IsBusy() || console_->ShownChanged() || topView_) pacer_.NoteChange();
+  if (!pacer_.Drawing()) return true;
 
   if (!render_->BeginFrame()) return true;
   game_->Draw();
@@ -227,9 +235,10 @@ bool CClient::Frame() {
     render_->SetState(RS_BLEND, RV_ON);
     currentDialog_->Draw();
     // The table turns slowly behind the menus.
-    if (!IsGameRunning() && !resting) render_->GetCamera()->AddYaw(elapsed * 0.01f * 0.05f);
+    if (!IsGameRunning() && animating) render_->GetCamera()->AddYaw(elapsed * 0.01f * 0.05f);
   }
-  if (topView_) render_->GetCamera()->AddYaw(0.01f);
+  // 0.6 radian a second.
+  if (topView_) render_->GetCamera()->AddYaw(elapsed * 0.0006f);
   if (IsGameRunning() && !currentDialog_ && !gameDialog_) DrawCornerButtons();
   if (gameDialog_) {
     render_->SetState(RS_BLEND, RV_ON);
@@ -237,6 +246,7 @@ bool CClient::Frame() {
   }
   mouse_->DrawPointer();
   render_->EndFrame();
+  ++drawnFrames_;
   return true;
 }
 
@@ -247,7 +257,7 @@ void CClient::ServeLostServer() {
   PushMainMenu();
   PushMessageBox((std::string(GetText(kServerLostLine1)) + "\n" + GetText(kServerLostLine2)).c_str(),
                  GetText(kServerLostTitle));
-  pacer_.NoteActivity();
+  pacer_.NoteChange();
 }
 
 // The three corner buttons (leave, settings, rules), drawn in screen pixels while the pointer is

@@ -49,6 +49,8 @@ class CClient : public CDispatchTarget {
   // One frame of the loop; false when the loop must end. The window's close button, SIGTERM
   // and SIGINT (SDL_QUIT) end it as the exit dialog's Yes does.
   bool Frame();
+  // The frames drawn so far, the intro's included (the loop's turns at rest draw none).
+  long DrawnFrames() const { return drawnFrames_; }
 
   bool LaunchLocalServer();
   void SaveVideoSound();
@@ -158,5 +160,6 @@ class CClient : public CDispatchTarget {
   bool running_ = true;
   bool serverLaunched_ = false;
   uint32_t lastTime_ = 0;
+  long drawnFrames_ = 0;
   CFramePacer pacer_;
 };

@@ -221,6 +221,31 @@ TEST_F(ClientFaults, ACaptureFolderLostOrUnusable) {
   unlink(captures.c_str());
 }
 
+// Nothing changes at the main menu: after 2 s no frame is drawn while the loop goes on serving
+// (the snapshots the test takes change nothing); the pointer over a button draws again, and a
+// capture taken meanwhile shows the menu as it stands.
+TEST_F(ClientFaults, NoFrameIsDrawnWhileNothingChanges) {
+  if (!StartToMainMenu("fr")) return;
+  std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+  const SnapshotLine before = *run.Snap().Find("state");
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  const Snapshot still = run.Snap();
+  const SnapshotLine after = *still.Find("state");
+  EXPECT_EQ(after.Int("drawn"), before.Int("drawn")) << "frames drawn at a still menu";
+  EXPECT_GT(after.Int("frame"), before.Int("frame")) << "the loop stopped turning";
+  const Screenshot shot = Shoot();
+  EXPECT_GT(PixelSpread(shot), 10.0) << shot.path << " is blank";
+  ExpectPanel(shot, still, "dialog");
+
+  const SnapshotLine* button = still.Widget("CExitButton");
+  ASSERT_NE(button, nullptr) << still.text;
+  const int drawn = run.Snap().Find("state")->Int("drawn");
+  ASSERT_TRUE(run.Ok("warp " + std::to_string(button->Int("x") + button->Int("w") / 2) + " " +
+                     std::to_string(button->Int("y") + button->Int("h") / 2)));
+  ASSERT_TRUE(run.Ok("wait 5"));
+  EXPECT_GT(run.Snap().Find("state")->Int("drawn"), drawn) << "the pointer's move was not drawn";
+}
+
 // No display to open the window on: the client says why and ends with a failure at once.
 TEST_F(ClientFaults, NoWindowGivesARefusalNotASpin) {
   run.SetClientEnvironment("DISPLAY", ":4093");

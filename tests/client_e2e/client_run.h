@@ -463,7 +463,7 @@ class ClientRun {
     user_.clear();
   }
 
-  VirtualDisplay display_;
+  VirtualDisplay display_{true};
   TempFolder folder_;
   std::string run_, user_, socketPath_, why_;
   std::string extraConfig_;

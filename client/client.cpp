@@ -43,6 +43,9 @@ const char* kCornerFont = "data/fonts/vagron.ttf";
 constexpr int kCornerTexts[CornerButtons::kRows] = {5, 6, 7, 56};
 // The box of a lost server: its title and its two lines.
 constexpr int kServerLostTitle = 60, kServerLostLine1 = 61, kServerLostLine2 = 62;
+// The notices of a table model or a text table that cannot be read.
+constexpr int kTableLostText = 73, kTextTableLostText = 74;
+const char* kTableModel = "data/mesh/table/scenebar.3d";
 
 // Whether the loop has something to serve: input, a message queued (from the server or the
 // client itself), a lost connection, or a command of the test driver.
@@ -70,9 +73,9 @@ bool CClient::StartUp() {
   Height = settings.height;
   language_ = ReadLanguage();
   if (!LoadTexts(language_.c_str())) {
-    const std::string notice = "No text table for the language \"" + language_ + "\"; the French texts instead";
-    CConsole::Notice(notice.c_str());
+    const std::string missing = language_;
     if (!LoadTexts("fr")) return Refuse("no text table can be read (data/text_fr.txt)");
+    CConsole::Notice(GetTextWith(kTextTableLostText, missing).c_str());
   }
   FullScreen = settings.fullScreen;
   Sound = settings.sound;
@@ -142,15 +145,13 @@ bool CClient::StartUp() {
   console_ = new CConsole(render_, 8);
 
   SetDataFolder("data\\mesh\\table\\");
-  CObjectMesh* table = LoadMesh(render_, "data\\mesh\\table\\scenebar.3d");
+  CObjectMesh* table = LoadMesh(render_, kTableModel);
   SetDataFolder("data\\textures\\");
   if (table) {
     table->Translate(-210, -250, -110);
     game_->AddSceneObject(table);
   }
-  if (!table || table->NodeCount() == 0)
-    CConsole::Notice(
-        "The table model data/mesh/table/scenebar.3d cannot be read; the cards are shown without their table");
+  if (!table || table->NodeCount() == 0) CConsole::Notice(GetTextWith(kTableLostText, kTableModel).c_str());
   CPlayer::SetPlateRenderer(render_);
   CPlayer::InitTextures(language_.c_str());
   CCard::InitTextures(render_);

@@ -303,6 +303,40 @@ TEST(ShippedTextTables, BothLanguagesHoldEveryIdTheClientUses) {
   ASSERT_EQ(chdir(previous), 0);
 }
 
+// A notice's text takes its words where %1 and %2 stand and nothing else as a format; without the
+// text, the words alone are told. The shipped notices of both languages hold their %1.
+TEST(TextWithWords, FillsOnlyPercentOneAndTwo) {
+  const std::vector<std::string> kept = TextTable;
+  TextTable = {"Police %1 illisible ; textes \xE9""crits avec %2", "%s %d %% %3 %", "%2 before %1, %1 again", ""};
+  struct Case {
+    int id;
+    const char* first;
+    const char* second;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {0, "a.ttf", "/b.ttf", "Police a.ttf illisible ; textes \xE9""crits avec /b.ttf"},
+      {1, "x", "y", "%s %d %% %3 %"},
+      {2, "one", "two", "two before one, one again"},
+      {2, "%2", "%1", "%1 before %2, %2 again"},  // the words are not read again
+      {3, "a.ttf", "/b.ttf", "a.ttf /b.ttf"},     // an empty text: the words alone
+      {99, "en", "", "en"},                       // no such text
+  };
+  for (const Case& c : cases) EXPECT_EQ(GetTextWith(c.id, c.first, c.second), c.expected) << c.id;
+  TextTable = kept;
+
+  char previous[PATH_MAX];
+  ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
+  ASSERT_EQ(chdir(GAME_FOLDER), 0);
+  for (const char* lang : {"fr", "en"}) {
+    ASSERT_EQ(LoadTexts(lang), 1) << lang;
+    for (int id : {70, 71, 72, 73, 74, 76, 77}) EXPECT_NE(std::strstr(GetText(id), "%1"), nullptr) << lang << " " << id;
+    EXPECT_NE(std::strstr(GetText(70), "%2"), nullptr) << lang;
+    EXPECT_STRNE(GetText(75), "") << lang;
+  }
+  ASSERT_EQ(chdir(previous), 0);
+}
+
 // A still wait ends as soon as an event comes, and the full pace's 1/60 s is then waited out
 // whatever comes; the event's frame draws only what it changes.
 TEST(FramePacer, AnEventEndsAStillWaitAtOnce) {

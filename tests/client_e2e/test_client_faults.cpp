@@ -6,11 +6,13 @@
 #include <cctype>
 #include <csignal>
 
+#include "common/text_words.h"
 #include "tests/client_e2e/road.h"
 
 namespace {
 constexpr int kHand = 1;  // seat 0's hand among the containers of belote
 constexpr int kServerLostTitle = 60, kServerLostLine1 = 61, kServerLostLine2 = 62, kCaptureFailed = 63;
+constexpr int kFontFallback = 70, kTableLost = 73, kTextTableLost = 74;
 
 class ClientFaults : public Road {
  protected:
@@ -151,17 +153,22 @@ TEST_F(ClientFaults, ATenMegabyteLineInConfigIni) {
   EXPECT_EQ(run.Output().find("could not be made"), std::string::npos) << run.Output();
 }
 
-// The game's fonts lost: the client says so on standard error and in its console, and the menu's
-// captions are written with the system's DejaVu Sans.
-TEST_F(ClientFaults, AMissingFontFallsBackToTheSystemsAndIsTold) {
+class FontLost : public ClientFaults, public testing::WithParamInterface<const char*> {};
+
+// The game's fonts lost: the client says so in the game's language on standard error and in its
+// console, and the menu's captions are written with the system's DejaVu Sans.
+TEST_P(FontLost, FallsBackToTheSystemsAndIsToldInTheGamesLanguage) {
+  const std::string lang = GetParam();
   run.LeaveOutData("fonts");
-  if (!StartToMainMenu("en")) return;
-  EXPECT_NE(run.Output().find("Font data/fonts/vagron.ttf cannot be opened; written with /"), std::string::npos)
-      << run.Output();
+  if (!StartToMainMenu(lang)) return;
+  const std::string notice = TextWithWords(TextTable(lang)[kFontFallback], "data/fonts/vagron.ttf", "/");
+  const std::string toldUpToTheSystemsFont = notice.substr(0, notice.rfind('/') + 1);
+  EXPECT_NE(run.Output().find(toldUpToTheSystemsFont), std::string::npos) << run.Output();
   const Snapshot menu = run.Snap();
-  const SnapshotLine* line = menu.Find("console");
-  ASSERT_NE(line, nullptr) << "no console line: " << menu.text;
-  EXPECT_EQ(line->Get("text").rfind("Font data/fonts/", 0), 0u) << line->Get("text");
+  const std::vector<const SnapshotLine*> lines = menu.All("console");
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const SnapshotLine* line) {
+    return line->Get("text").rfind(toldUpToTheSystemsFont, 0) == 0;
+  })) << "no console line " << toldUpToTheSystemsFont << " in:\n" << menu.text;
   const Screenshot shot = Shoot();
   for (const SnapshotLine* w : menu.All("widget", "in", "dialog"))
     EXPECT_GT(ShareOf(shot, PixelRegion{w->Int("x"), w->Int("y"), w->Int("x") + w->Int("w"), w->Int("y") + w->Int("h")},
@@ -170,11 +177,16 @@ TEST_F(ClientFaults, AMissingFontFallsBackToTheSystemsAndIsTold) {
         << "no caption drawn in " << w->Get("text") << " in " << shot.path;
 }
 
+INSTANTIATE_TEST_SUITE_P(Languages, FontLost, testing::Values("fr", "en"));
+
 // Other data lost: the table model leaves the cards without their table, an English text table gives
-// the French one; either is told on standard error and in the console, and the menu still shows.
+// the French one; either is told in the language of the texts shown, on standard error and in the
+// console, and the menu still shows.
 struct LostData {
   const char* entry;
-  const char* notice;
+  const char* lang;       // the game's language
+  int notice;             // the text of the notice, filled with `named`
+  const char* named;
   const char* textsLang;  // the language of the texts shown
 };
 
@@ -183,21 +195,22 @@ class DataLost : public ClientFaults, public testing::WithParamInterface<LostDat
 TEST_P(DataLost, IsToldAndTheMenuStillShows) {
   const LostData& lost = GetParam();
   run.LeaveOutData(lost.entry);
-  if (!StartToMainMenu("en")) return;
-  EXPECT_NE(run.Output().find(lost.notice), std::string::npos) << run.Output();
+  if (!StartToMainMenu(lost.lang)) return;
+  const std::string notice = TextWithWords(TextTable(lost.textsLang)[lost.notice], lost.named);
+  EXPECT_NE(run.Output().find(notice), std::string::npos) << notice << " not in:\n" << run.Output();
   const Snapshot menu = run.Snap();
-  EXPECT_NE(menu.Find("console", "text", lost.notice), nullptr) << menu.text;
+  EXPECT_NE(menu.Find("console", "text", notice), nullptr) << menu.text;
   EXPECT_EQ(menu.Find("dialog")->Get("title"), TextTable(lost.textsLang)[0]);
   ExpectPanel(Shoot(), menu, "dialog");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Entries, DataLost,
-    testing::Values(LostData{"mesh", "The table model data/mesh/table/scenebar.3d cannot be read; the cards are "
-                                     "shown without their table", "en"},
-                    LostData{"text_en.txt", "No text table for the language \"en\"; the French texts instead", "fr"}),
+    testing::Values(LostData{"mesh", "en", kTableLost, "data/mesh/table/scenebar.3d", "en"},
+                    LostData{"mesh", "fr", kTableLost, "data/mesh/table/scenebar.3d", "fr"},
+                    LostData{"text_en.txt", "en", kTextTableLost, "en", "fr"}),
     [](const testing::TestParamInfo<LostData>& info) {
-      std::string name = info.param.entry;
+      std::string name = std::string(info.param.entry) + "_" + info.param.lang;
       for (char& c : name)
         if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
       return name;

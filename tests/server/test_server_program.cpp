@@ -150,19 +150,23 @@ TEST(ServerProgram, APortTakenByAnotherProgramIsSaidAtOnce) {
   EXPECT_NE(run.errorText.find("taken"), std::string::npos) << run.errorText;
 }
 
+// True once a started server accepts on the port, within five seconds.
+bool AwaitListening(int port) {
+  for (int i = 0; i < 500; i++) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const SOCKET probe = ConnectLoopback(port);
+    if (probe != INVALID_SOCKET) return closesocket(probe), true;
+  }
+  return false;
+}
+
 // SIGTERM (a desktop's log-out) ends a running server within a second, its port freed.
 TEST(ServerProgram, SigtermEndsIt) {
   GameFolder folder;
   folder.AddScript("duel", "programInit\r\n");
   const int port = FreePort();
   const ServerProcess server = StartServer(folder.Path(), {LaunchToken}, port);
-  SOCKET probe = INVALID_SOCKET;
-  for (int i = 0; i < 500 && probe == INVALID_SOCKET; i++) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    probe = ConnectLoopback(port);
-  }
-  ASSERT_NE(probe, INVALID_SOCKET);
-  closesocket(probe);
+  ASSERT_TRUE(AwaitListening(port));
   ASSERT_EQ(kill(server.pid, SIGTERM), 0);
   EXPECT_TRUE(WaitServer(server, 1000).exited);
   EXPECT_EQ(ConnectLoopback(port), INVALID_SOCKET);
@@ -172,14 +176,8 @@ TEST(ServerProgram, SigtermEndsIt) {
 std::vector<std::string> FirstDealWithSeed(const std::string& folder, const std::string& seed) {
   const int port = FreePort();
   const ServerProcess server = StartServer(folder, {LaunchToken}, port, seed);
-  SOCKET probe = INVALID_SOCKET;
-  for (int i = 0; i < 500 && probe == INVALID_SOCKET; i++) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    probe = ConnectLoopback(port);
-  }
   std::vector<std::string> moves;
-  if (probe != INVALID_SOCKET) {
-    closesocket(probe);
+  if (AwaitListening(port)) {
     TestClient c(port);
     c.Send(CREATE_REQUEST, {"duel", "moi"});
     c.Until("422|0|7|");
@@ -230,13 +228,7 @@ TEST(ServerProgram, ABurstOf200ConnectionsIsServed) {
   folder.AddScript("duel", "programInit\r\n");
   const int port = FreePort();
   const ServerProcess server = StartServer(folder.Path(), {LaunchToken}, port);
-  SOCKET probe = INVALID_SOCKET;
-  for (int i = 0; i < 500 && probe == INVALID_SOCKET; i++) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    probe = ConnectLoopback(port);
-  }
-  ASSERT_NE(probe, INVALID_SOCKET);
-  closesocket(probe);
+  ASSERT_TRUE(AwaitListening(port));
 
   // 200 clients connect at the same moment; each asks for the script list and reads it to its end.
   constexpr int Clients = 200;

@@ -30,6 +30,8 @@
 #include "client/ui/main_menu.h"
 #include "client/ui/menu_actions.h"
 #include "client/ui/toolkit.h"
+#include "common/game_port.h"
+#include "common/server_exit.h"
 #include "common/user_folder.h"
 #include "platform/sys/message_box.h"
 #include "lib3d/math/matrix.h"
@@ -43,6 +45,9 @@ const char* kCornerFont = "data/fonts/vagron.ttf";
 constexpr int kCornerTexts[CornerButtons::kRows] = {5, 6, 7, 56};
 // The box of a lost server: its title and its two lines.
 constexpr int kServerLostTitle = 60, kServerLostLine1 = 61, kServerLostLine2 = 62;
+// The box of a game server that could not start: its title, the first two of its three lines for
+// a taken port and for another failure, its last line.
+constexpr int kServerStartTitle = 75, kServerPortTakenLine = 76, kServerFailedLine = 78, kNoGameLine = 80;
 // The notices of a table model or a text table that cannot be read.
 constexpr int kTableLostText = 73, kTextTableLostText = 74;
 const char* kTableModel = "data/mesh/table/scenebar.3d";
@@ -225,6 +230,8 @@ bool CClient::Frame() {
   if (!running_) return false;
   CMoveManager::Update();
   if (!running_) return false;
+  int serverExit = 0;
+  if (LocalServerEnded(&serverExit)) ServeServerEnd(serverExit);
   // The top view turns as long as it is on, as the player asked.
   if (CMoveManager::IsBusy() || console_->ShownChanged() || topView_) pacer_.NoteChange();
   if (!pacer_.Drawing()) return true;
@@ -258,6 +265,21 @@ void CClient::ServeLostServer() {
   PushMainMenu();
   PushMessageBox((std::string(GetText(kServerLostLine1)) + "\n" + GetText(kServerLostLine2)).c_str(),
                  GetText(kServerLostTitle));
+  pacer_.NoteChange();
+}
+
+void CClient::ServeServerEnd(int exitCode) {
+  int first;
+  std::string named;
+  if (exitCode == kServerExitPortTaken)
+    first = kServerPortTakenLine, named = std::to_string(GamePort());
+  else if (exitCode == kServerExitFailure)
+    first = kServerFailedLine, named = std::to_string(exitCode);
+  else
+    return;  // a quit, or an end by a signal: a lost server, if a game needed it
+  const std::string lines[] = {GetTextWith(first, named), GetTextWith(first + 1, named), GetText(kNoGameLine)};
+  std::fprintf(stderr, "Pelmora: %s %s %s\n", lines[0].c_str(), lines[1].c_str(), lines[2].c_str());
+  PushMessageBox((lines[0] + "\n" + lines[1] + "\n" + lines[2]).c_str(), GetText(kServerStartTitle));
   pacer_.NoteChange();
 }
 

@@ -138,6 +138,9 @@ class CClient : public CDispatchTarget {
   // event manager has closed the game: the player is told in the main menu, and a fresh local
   // server is started for the next game.
   void ServeLostServer();
+  // The local server ended by itself with that exit code: when it could not start (its port taken
+  // by another program, or another failure), the player is told so in a box.
+  void ServeServerEnd(int exitCode);
 
   CRender* render_ = nullptr;
   CMouse* mouse_ = nullptr;

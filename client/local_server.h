@@ -15,6 +15,10 @@ bool QuitLocalServer();
 // zombie). False only when it could not be started.
 bool LaunchLocalServer(const std::string& serverPath);
 
+// Whether the server this client started last has ended, without waiting: true once, with its
+// exit code (128 + a signal's number) in *exitCode.
+bool LocalServerEnded(int* exitCode);
+
 // After the server was lost: the one this client started last is ended if it still runs (a
 // frozen process holds the game port), then a fresh one is launched as above.
 bool RestartLocalServer(const std::string& serverPath);

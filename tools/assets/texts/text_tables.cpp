@@ -79,12 +79,14 @@ const Text kTexts[] = {
      "The table model %1 cannot be read; the cards are shown without their table"},
     {74, "Pas de table des textes pour la langue « %1 » ; textes français à la place",
      "No text table for the language \"%1\"; the French texts instead"},
-    // The box of a game server that could not start: its title, and its line for a port taken by
-    // another program or for any other failure.
+    // The box of a game server that could not start: its title; the first two of its three
+    // lines for a port taken by another program, or for another failure; its last line.
     {75, "Serveur de jeu", "Game server"},
-    {76, "Le port %1 est pris par un autre programme : pas de partie possible.",
-     "Port %1 is taken by another program: no game can be played."},
-    {77, "Le serveur de jeu s'est arrêté au démarrage (code %1).", "The game server stopped at its start (exit code %1)."},
+    {76, "Le port %1 est pris", "Port %1 is taken"},
+    {77, "par un autre programme :", "by another program:"},
+    {78, "Le serveur de jeu s'est arrêté", "The game server stopped"},
+    {79, "au démarrage (code %1) :", "at its start (exit code %1):"},
+    {80, "aucune partie n'est possible.", "no game can be played."},
 };
 
 }  // namespace

@@ -173,6 +173,9 @@ class ClientRun {
   // Before Start: an entry of the game folder's data/ left out of the run's data/ (a file or a
   // folder at its top, such as "fonts"), as if it had been lost.
   void LeaveOutData(const std::string& entry) { leftOutData_.push_back(entry); }
+  // Before Start: an entry of the game folder left out of the run's folder (the server's script
+  // list of a language, for one), as if it had been lost.
+  void LeaveOut(const std::string& entry) { leftOut_.push_back(entry); }
   // Before Start: the run's game port held by the test, listening and answering nothing, as
   // another program of the machine might hold it.
   void TakePortFirst() { takePort_ = true; }
@@ -194,6 +197,7 @@ class ClientRun {
     mkdir(run_.c_str(), 0755);
     mkdir(user_.c_str(), 0755);
     for (const char* name : {"data", "games", "server", "server_listscripts_fr.txt", "server_listscripts_en.txt"}) {
+      if (std::find(leftOut_.begin(), leftOut_.end(), name) != leftOut_.end()) continue;
       if (std::string(name) == "data" && !leftOutData_.empty()) {
         if (!LinkDataLeavingOut()) return why_ = "cannot link the data", false;
         continue;
@@ -472,7 +476,7 @@ class ClientRun {
   TempFolder folder_;
   std::string run_, user_, socketPath_, why_;
   std::string extraConfig_;
-  std::vector<std::string> leftOutData_;
+  std::vector<std::string> leftOutData_, leftOut_;
   std::map<std::string, std::string> environment_;
   bool takePort_ = false;
   SOCKET heldPort_ = INVALID_SOCKET;

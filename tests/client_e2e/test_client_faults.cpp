@@ -13,7 +13,7 @@ namespace {
 constexpr int kHand = 1;  // seat 0's hand among the containers of belote
 constexpr int kServerLostTitle = 60, kServerLostLine1 = 61, kServerLostLine2 = 62, kCaptureFailed = 63;
 constexpr int kFontFallback = 70, kTableLost = 73, kTextTableLost = 74, kServerStartTitle = 75, kServerPortTaken = 76,
-              kNoGame = 80;
+              kServerFailed = 78, kNoGame = 80;
 
 class ClientFaults : public Road {
  protected:
@@ -235,29 +235,45 @@ TEST_F(ClientFaults, ACaptureFolderLostOrUnusable) {
   unlink(captures.c_str());
 }
 
-class PortTaken : public ClientFaults, public testing::WithParamInterface<const char*> {};
+// A server that cannot start: the cause made, and the first two lines of its box.
+struct StartFault {
+  const char* lang;
+  bool portTaken;  // else the server's script list of the language is lost
+  int firstLine;
+};
 
-// Another program holds the game port: the server the client starts says so by its exit code, and
-// the client tells the player in a box of the game's language over the main menu.
-TEST_P(PortTaken, IsToldInABoxOverTheMainMenu) {
-  const std::string lang = GetParam();
-  run.TakePortFirst();
-  if (!StartToMainMenu(lang)) return;
-  const std::vector<std::string> texts = TextTable(lang);
+class ServerCannotStart : public ClientFaults, public testing::WithParamInterface<StartFault> {};
+
+// The server the client starts ends at once, another program holding the game port or its
+// script list lost: its exit code tells which, and the client tells the player in a box of the
+// game's language over the main menu.
+TEST_P(ServerCannotStart, IsToldInABoxOverTheMainMenu) {
+  const StartFault& fault = GetParam();
+  if (fault.portTaken)
+    run.TakePortFirst();
+  else
+    run.LeaveOut(std::string("server_listscripts_") + fault.lang + ".txt");
+  if (!StartToMainMenu(fault.lang, false, false)) return;
+  const std::vector<std::string> texts = TextTable(fault.lang);
   ASSERT_TRUE(run.WaitFor([](const Snapshot& s) { return s.DialogClass() == "CMsgdialog"; }, std::chrono::seconds(20)))
-      << "no box for the taken port: " << run.Last().text << run.Output();
+      << "no box for the server's end: " << run.Last().text << run.Output();
   const Snapshot box = run.Last();
   EXPECT_EQ(box.Find("dialog")->Get("title"), texts[kServerStartTitle]);
-  const std::string port = std::to_string(run.Port());
-  EXPECT_EQ(WidgetText(box, "CMsglabel"), TextWithWords(texts[kServerPortTaken], port) + "\n" +
-                                              TextWithWords(texts[kServerPortTaken + 1], port) + "\n" + texts[kNoGame]);
+  const std::string named = fault.portTaken ? std::to_string(run.Port()) : "1";
+  EXPECT_EQ(WidgetText(box, "CMsglabel"), TextWithWords(texts[fault.firstLine], named) + "\n" +
+                                              TextWithWords(texts[fault.firstLine + 1], named) + "\n" + texts[kNoGame]);
   EXPECT_EQ(box.Find("dialog")->Int("depth"), 1) << "the main menu lies below it";
   ExpectPanel(Shoot(), box, "dialog");
   ASSERT_TRUE(ClickWidget("COkbutton"));
   ASSERT_TRUE(WaitDialog("CMaindialog"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, PortTaken, testing::Values("fr", "en"));
+INSTANTIATE_TEST_SUITE_P(Causes, ServerCannotStart,
+                         testing::Values(StartFault{"fr", true, kServerPortTaken}, StartFault{"en", true, kServerPortTaken},
+                                         StartFault{"fr", false, kServerFailed}, StartFault{"en", false, kServerFailed}),
+                         [](const testing::TestParamInfo<StartFault>& info) {
+                           return std::string(info.param.portTaken ? "PortTaken_" : "NoScriptList_") + info.param.lang;
+                         });
 
 // Nothing changes at the main menu: after 2 s no frame is drawn while the loop goes on serving
 // (the snapshots the test takes change nothing); the pointer over a button draws again, and a

@@ -113,12 +113,19 @@ bool CClient::StartUp() {
   render_->SetState(RS_DEPTH, RV_ON);
   LogoInit(render_);
   pacer_.NoteChange();
-  do {
-    TestDriverFrame(this, DRIVER_LOGO);
+  // The window's first frame is a cleared one, shown at once: the intro's first frame makes
+  // llvmpipe compile its shaders for a while, and a key released meanwhile ends the intro before.
+  for (bool first = true;; first = false) {
     pacer_.AwaitNextFrame();
+    TestDriverFrame(this, DRIVER_LOGO);
     pacer_.NoteChange();
     ++drawnFrames_;
-  } while (!LogoFrame());
+    if (first) {
+      if (render_->BeginFrame()) render_->EndFrame();
+    } else if (LogoFrame()) {
+      break;
+    }
+  }
   LogoRelease();
   // A quit asked during the intro goes straight to the teardown: nothing more is loaded, and no
   // server is started for the teardown to stop again.

@@ -9,6 +9,9 @@
 #include "common/text_words.h"
 #include "tests/client_e2e/road.h"
 
+// After gtest, whose names X11's macros would take.
+#include <X11/Xlib.h>
+
 namespace {
 constexpr int kHand = 1;  // seat 0's hand among the containers of belote
 constexpr int kServerLostTitle = 60, kServerLostLine1 = 61, kServerLostLine2 = 62, kCaptureFailed = 63;
@@ -275,9 +278,32 @@ INSTANTIATE_TEST_SUITE_P(Causes, ServerCannotStart,
                            return std::string(info.param.portTaken ? "PortTaken_" : "NoScriptList_") + info.param.lang;
                          });
 
+// An Expose event sent to every top-level window of the run's display; false when the display
+// cannot be opened or has no window.
+bool ExposeTopWindows() {
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return false;
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  bool sent = false;
+  if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
+    for (unsigned i = 0; i < count; ++i) {
+      XEvent expose{};
+      expose.xexpose.type = Expose;
+      expose.xexpose.window = children[i];
+      expose.xexpose.width = 1024;
+      expose.xexpose.height = 768;
+      sent = XSendEvent(display, children[i], False, ExposureMask, &expose) != 0 || sent;
+    }
+    if (children) XFree(children);
+  }
+  XCloseDisplay(display);
+  return sent;
+}
+
 // Nothing changes at the main menu: after 2 s no frame is drawn while the loop goes on serving
-// (the snapshots the test takes change nothing); the pointer over a button draws again, and a
-// capture taken meanwhile shows the menu as it stands.
+// (the snapshots the test takes change nothing); a capture taken meanwhile shows the menu as it
+// stands, and an expose of the window and the pointer over a button draw again.
 TEST_F(ClientFaults, NoFrameIsDrawnWhileNothingChanges) {
   if (!StartToMainMenu("fr")) return;
   std::this_thread::sleep_for(std::chrono::milliseconds(2500));
@@ -291,8 +317,16 @@ TEST_F(ClientFaults, NoFrameIsDrawnWhileNothingChanges) {
   EXPECT_GT(PixelSpread(shot), 10.0) << shot.path << " is blank";
   ExpectPanel(shot, still, "dialog");
 
+  // The X server tells the window that its content was lost (as when another window covered it).
+  const int beforeExpose = run.Snap().Find("state")->Int("drawn");
+  ASSERT_TRUE(ExposeTopWindows());
+  EXPECT_TRUE(run.WaitFor([&](const Snapshot& s) { return s.Find("state")->Int("drawn") > beforeExpose; },
+                          std::chrono::seconds(5)))
+      << "an expose was not drawn";
+
   const SnapshotLine* button = still.Widget("CExitButton");
   ASSERT_NE(button, nullptr) << still.text;
+  std::this_thread::sleep_for(std::chrono::milliseconds(2500));
   const int drawn = run.Snap().Find("state")->Int("drawn");
   ASSERT_TRUE(run.Ok("warp " + std::to_string(button->Int("x") + button->Int("w") / 2) + " " +
                      std::to_string(button->Int("y") + button->Int("h") / 2)));

@@ -64,6 +64,8 @@ bool EventWaiting() {
 CClient::CClient() = default;
 
 bool CClient::Refuse(const char* why) {
+  // The server started beside the client goes with it at once, whether or not it listens yet.
+  EndLocalServer(ServerProgramPath());
   SysMessageBox((std::string("Pelmora cannot start: ") + why).c_str(), "Pelmora");
   return false;
 }
@@ -86,6 +88,9 @@ bool CClient::StartUp() {
   Sound = settings.sound;
   Music = settings.music;
   Log("%sclient_log.html", GamePath);
+  // The server starts while the client is still small (its fork is quick before the GL driver
+  // is loaded), and gets ready during the intro.
+  serverLaunched_ = LaunchLocalServer();
 
   pacer_.wake = EventWaiting;
   InstallTrueTypeHooks();
@@ -127,8 +132,7 @@ bool CClient::StartUp() {
     }
   }
   LogoRelease();
-  // A quit asked during the intro goes straight to the teardown: nothing more is loaded, and no
-  // server is started for the teardown to stop again.
+  // A quit asked during the intro goes straight to the teardown: nothing more is loaded.
   if (SDL_QuitRequested()) {
     Quit();
     return true;
@@ -151,7 +155,6 @@ bool CClient::StartUp() {
   LoadDialogTextures();
   SDL_EnableUNICODE(1);
   OpenClientSound(Music, Sound);
-  serverLaunched_ = LaunchLocalServer();
   PushDialog(new CMaindialog(GetText(0)));
 
   console_ = new CConsole(render_, 8);
@@ -315,7 +318,7 @@ CClient::~CClient() {
   CNetwork::Disconnect();
   CEventManager::Release();
   CMoveManager::Release();
-  QuitLocalServer();
+  StopLocalServer(ServerProgramPath());
   if (SoundManager* sound = SoundManager::Get()) {
     sound->FreeAll();
     SoundManager::Destroy();

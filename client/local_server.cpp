@@ -34,11 +34,19 @@ bool LaunchLocalServer(const std::string& serverPath) {
 
 bool LocalServerEnded(int* exitCode) { return SysProgramEnded(&serverEnd, exitCode); }
 
-bool RestartLocalServer(const std::string& serverPath) {
+void EndLocalServer(const std::string& serverPath) {
   // Its end, by our own hand, is not told.
   SysCloseEndReport(&serverEnd);
   SysEndProgram(startedServer, serverPath.c_str());
   startedServer = -1;
+}
+
+void StopLocalServer(const std::string& serverPath) {
+  if (!QuitLocalServer()) EndLocalServer(serverPath);
+}
+
+bool RestartLocalServer(const std::string& serverPath) {
+  EndLocalServer(serverPath);
   return LaunchLocalServer(serverPath);
 }
 

@@ -395,7 +395,9 @@ std::string Snapshot(CClient* client, TestDriverPhase phase, bool withPicks, con
   out << "settings Width=" << client->Width << " Height=" << client->Height << " FullScreen=" << client->FullScreen
       << " Sound=" << client->Sound << " Music=" << client->Music;
   CGame* game = phase == DRIVER_MAIN ? client->GetGame() : nullptr;
-  if (game) out << " SpeedCard=" << game->GetSpeedCard() << " ShowBestMove=" << game->GetShowBestMove();
+  if (game)
+    out << " SpeedCard=" << game->GetSpeedCard() << " ShowBestMove=" << game->GetShowBestMove()
+        << " PlayableMarks=" << game->GetPlayableMarksAlways();
   out << " TrickClick=" << CTrickHold::GetUntilClick();
   out << "\n";
   out << "components count=" << ComponentCount << "\n";
@@ -439,7 +441,8 @@ std::string Snapshot(CClient* client, TestDriverPhase phase, bool withPicks, con
       for (const CCard* card : c->Cards()) {
         out << "card id=" << card->GetId() << " container=" << i << " pos=" << position++
             << " group=" << card->GetGroup() << " value=" << card->GetValue() << " up=" << card->IsFaceUp()
-            << " moving=" << card->IsMoving() << " selected=" << card->IsSelected();
+            << " moving=" << card->IsMoving() << " selected=" << card->IsSelected()
+            << " playable=" << card->IsPlayable() << " dimmed=" << card->IsMarkedUnplayable();
         auto cardPick = cardPicks.find(card->GetId());
         if (cardPick != cardPicks.end()) out << " pick=" << cardPick->second.x << "," << cardPick->second.y;
         out << "\n";

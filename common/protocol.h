@@ -35,6 +35,7 @@ enum MessageType {
   CONTAINER_POSITION = 507,        // S>all container, x, y, z
   CONTAINER_ROTATION = 508,        // S>all container, x, y, z (degrees)
   FLIP_SELECTION = 510,            // S>seat seat, container, card id
+  LEGAL_CARDS = 511,               // S>seat to play n, n card ids of its own hand it may play
   PLAY_SOUND = 550,                // S>all sound name
   INFO = 600,                      // C>S - (ignored)
   DESTROY = 700,                   // C>S -

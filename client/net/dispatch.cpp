@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "client/net/dispatch_target.h"
 #include "client/net/local_events.h"
@@ -80,6 +81,15 @@ void ScreenCapture(DispatchState& d, CDispatchTarget& t) {
   char prefix[1100];
   std::snprintf(prefix, sizeof prefix, "%scaptures/capture_%02d_", GamePath, d.screenshotCounter++);
   t.Screenshot(prefix);
+}
+
+// LEGAL_CARDS: n, then exactly n card ids.
+void PlayableCards(CDispatchTarget& t, const Message& m) {
+  const int n = m.GetInt(0);
+  if (n < 0 || n != m.GetCount() - 1) return Refuse(m, std::to_string(m.GetCount() - 1) + " card ids for n " + std::to_string(n));
+  std::vector<int> ids;
+  for (int i = 1; i <= n; ++i) ids.push_back(m.GetInt(i));
+  if (t.IsGameRunning()) t.SetPlayableCards(ids);
 }
 
 bool CanOpenGameDialog(CDispatchTarget& t) { return t.GetGameDialogSerial() == 0 && t.IsGameRunning(); }
@@ -177,6 +187,7 @@ void Dispatch(Message*& message, bool remote) {
       else t.SetContainerRotation(c, x, y, z);
       break;
     }
+    case LEGAL_CARDS: return PlayableCards(t, m);
     case FLIP_SELECTION:
       if (!t.IsGameRunning()) break;
       if (!IsContainer(t, m.GetInt(1))) return Refuse(m, "no container " + std::to_string(m.GetInt(1)));

@@ -16,6 +16,8 @@
 // Card ids are not checked here: the card table finds the card or does nothing.
 #pragma once
 
+#include <vector>
+
 struct DialogBoxContent;
 struct ScoreTable;
 
@@ -44,6 +46,8 @@ class CDispatchTarget {
   // MOVE_END at once.
   virtual int MoveCard(int card, int container, int position, int duration, int visible, int chain) = 0;
   virtual void PointCard(int card) = 0;
+  // LEGAL_CARDS: the cards of the seat's own hand that it may play now.
+  virtual void SetPlayableCards(const std::vector<int>& cards) = 0;
   virtual void FlipSelectedCard(int container, int card) = 0;
   virtual void SetContainerPosition(int container, float x, float y, float z) = 0;
   virtual void SetContainerRotation(int container, float angleX, float angleY, float angleZ) = 0;

@@ -142,6 +142,10 @@ int CGame::MoveCard(int cardId, int destination, int position, int duration, int
   // has played and the hint is spent.
   if (CCard* hint = CCard::GetBestMove())
     if (hint == card || source->FindCard(hint->GetId()) == hint) CCard::SetBestMove(nullptr);
+  // The playable cards were those of that hand as it was.
+  const int from = card->GetContainerIndex();
+  if (from != destination && (from == CCard::GetPlayableContainer() || destination == CCard::GetPlayableContainer()))
+    CCard::ClearPlayable();
   card->SetSelected(0);
   CVector3 p;
   CQuaternion q;
@@ -205,6 +209,19 @@ void CGame::PointCard(int cardId) {
   for (CContainer* container : containers)
     if ((found = container->FindCard(cardId))) break;
   CCard::SetBestMove(found);
+}
+
+void CGame::SetPlayableCards(const std::vector<int>& cardIds) {
+  CCard::ClearPlayable();
+  int holder = -1;
+  std::vector<int> playable;
+  for (int id : cardIds) {
+    const CCard* card = GetCardById(id);
+    if (!card || (holder != -1 && card->GetContainerIndex() != holder)) continue;
+    holder = card->GetContainerIndex();
+    playable.push_back(id);
+  }
+  CCard::SetPlayable(playable, holder);
 }
 
 void CGame::FlipSelectedCard(int containerIndex, int cardId) {
@@ -295,6 +312,9 @@ void CGame::SetMousePosition(int x, int y) {
 }
 
 void CGame::Draw() {
+  const CCard* hovered = CCard::GetHovered();
+  CCard::SetPlayableMarked(playableMarksAlways ||
+                           (hovered && hovered->GetContainerIndex() == CCard::GetPlayableContainer()));
   for (CObject* object : sceneObjects) object->Draw();
   for (CContainer* container : containers) container->DrawMarker();
   for (CContainer* container : containers) container->DrawCards();
@@ -354,6 +374,11 @@ void CGame::SetSpeedCard(int milliseconds) {
 void CGame::SetShowBestMove(int flag) {
   showBestMove = flag;
   WriteConfigInt("ShowBestMove", flag);
+}
+
+void CGame::SetPlayableMarksAlways(int flag) {
+  playableMarksAlways = flag ? 1 : 0;
+  WriteConfigInt("PlayableMarks", playableMarksAlways);
 }
 
 void CGame::SetGameId(const char* id) {

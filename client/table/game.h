@@ -54,6 +54,9 @@ class CGame {
   // and the gathered trick becomes the last trick.
   // BEST_MOVE: the first card with that id in the containers, or none.
   void PointCard(int cardId);
+  // LEGAL_CARDS: the cards the seat may play, those of them found in the container of the
+  // first found; they stay playable until a card leaves or joins that container.
+  void SetPlayableCards(const std::vector<int>& cardIds);
   // FLIP_SELECTION: toggles the card's selected flag, with sound 9.
   void FlipSelectedCard(int containerIndex, int cardId);
   CContainer* GetContainer(int index) const;
@@ -93,11 +96,14 @@ class CGame {
   void RescaleFont();
   CRender* GetRenderer() const { return renderer; }
 
-  // The options, written to config.ini as SpeedCard and ShowBestMove.
+  // The options, written to config.ini as SpeedCard, ShowBestMove and PlayableMarks (0: the
+  // playable cards marked while the pointer is over their hand, 1: always).
   void SetSpeedCard(int milliseconds);
   void SetShowBestMove(int flag);
+  void SetPlayableMarksAlways(int flag);
   int GetSpeedCard() const { return cardSpeed; }
   int GetShowBestMove() const { return showBestMove; }
+  int GetPlayableMarksAlways() const { return playableMarksAlways; }
 
   void SetRunning(int flag) { running = flag; }
   int IsRunning() const { return running; }
@@ -130,6 +136,7 @@ class CGame {
   int32_t running = 0;
   int32_t startParameter = 1000;
   int32_t showBestMove = 0;
+  int32_t playableMarksAlways = 0;
   int32_t cardSpeed = 800;
   std::vector<TableText> texts;
   std::vector<ShownCard> lastTrick;

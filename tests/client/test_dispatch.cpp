@@ -63,6 +63,8 @@ TEST_F(Dispatch, EachTypeCallsTheClientWithItsParameters) {
       {true, MESSAGE, {"0", s600, "y"}, "AddConsoleMessage " + Repeat("x", 511)},
       {true, MIX, {"2"}, "PlaySound 8"},
       {true, BEST_MOVE, {"12"}, "PointCard 12"},
+      {true, LEGAL_CARDS, {"2", "12", "7"}, "SetPlayableCards 12 7"},
+      {true, LEGAL_CARDS, {"0"}, "SetPlayableCards"},
       {true, CONTAINER_POSITION, {"2", "1", "-2", "3"}, "SetContainerPosition 2 1 -2 3"},
       {true, CONTAINER_ROTATION, {"0", "0", "180", "0"}, "SetContainerRotation 0 0 180 0"},
       {true, FLIP_SELECTION, {"0", "1", "12"}, "FlipSelectedCard 1 12"},
@@ -94,6 +96,7 @@ TEST_F(Dispatch, TheDialogsOpenOnlyInARunningGameWithoutAQuestionBox) {
   for (int type : {int(QUIT), int(OPEN_OPTIONS), int(OPEN_RULES), int(OPEN_LEAVE_GAME)})
     EXPECT_EQ(Apply(false, type, {}), "") << type;
   EXPECT_EQ(Apply(true, BEST_MOVE, {"1"}), "");
+  EXPECT_EQ(Apply(true, LEGAL_CARDS, {"1", "1"}), "");
   target.containers = 1;
   EXPECT_EQ(Apply(true, FLIP_SELECTION, {"0", "0", "1"}), "");
   target.gameRunning = true;
@@ -216,6 +219,12 @@ TEST_F(Dispatch, HostileCountsAndIndexesAreClampedOrRefused) {
       {CONTAINER_POSITION, {"2147483647", "0", "0", "0"}, "", true},
       {CONTAINER_ROTATION, {"-2147483648", "0", "0", "0"}, "", true},
       {FLIP_SELECTION, {"0", "5", "1"}, "", true},
+      // LEGAL_CARDS carries exactly its count of ids.
+      {LEGAL_CARDS, {"3", "1", "2"}, "", true},
+      {LEGAL_CARDS, {"1", "1", "2"}, "", true},
+      {LEGAL_CARDS, {"-1"}, "", true},
+      {LEGAL_CARDS, {"2147483647", "1"}, "", true},
+      {LEGAL_CARDS, {}, "", true},
       // A move to no container reaches the table, which acknowledges it at once.
       {MOVE_CARD, {"1", "7", "0", "300", "1", "3"}, "MoveCard 1 7 0 300 1 3", false},
       // An unknown container type still takes its index; the table hides it.

@@ -3,7 +3,8 @@
 // with its first button, the card the computer would play clicked when seat 0 is to play, each
 // score table read and closed with its Ok, deal after deal. In every deal, once seat 0 holds
 // its whole hand and is to play, the client's hand is the server's (every card the server's
-// messages put there, each face up, and no other) and the table is looked at in a screenshot.
+// messages put there, each face up, and no other) and the table is looked at in a screenshot,
+// then again with the pointer over the hand, which marks the cards seat 0 may play.
 // The road ends at the game's END_GAME back in the main menu, or after three deals by the
 // in-game menu's End game; then Exit and Yes.
 #include <cstring>
@@ -75,6 +76,31 @@ class WholeGames : public Road, public testing::WithParamInterface<WholeGame> {
     ExpectTableTextured(Shoot(), kHand, kWestHand);
   }
 
+  // The pointer over seat 0's hand marks the cards it may play: the others are drawn darker,
+  // and the card the server advises is one it may play. The marks are looked at in a screenshot.
+  void ExpectThePlayableCardsMarkedOnHover(int deal) {
+    const Snapshot picked = run.SnapWithPicks();
+    std::string pick;
+    for (const SnapshotLine* c : CardsIn(picked, kHand))
+      if (pick.empty()) pick = c->Get("pick");
+    ASSERT_FALSE(pick.empty()) << "the picking finds no card of the hand";
+    ASSERT_TRUE(run.Ok("warp " + pick.substr(0, pick.find(',')) + " " + pick.substr(pick.find(',') + 1)) &&
+                run.Ok("wait 3"));
+    const Snapshot marked = run.Snap();
+    int playable = 0;
+    for (const SnapshotLine* c : CardsIn(marked, kHand)) {
+      playable += c->Int("playable");
+      EXPECT_EQ(c->Int("dimmed"), 1 - c->Int("playable")) << "card " << c->Int("id") << " of deal " << deal;
+    }
+    EXPECT_GT(playable, 0) << "deal " << deal;
+    const SnapshotLine* best = marked.Find("best_move");
+    const SnapshotLine* advised = best ? marked.Find("card", "id", std::to_string(best->Int("card"))) : nullptr;
+    if (advised) EXPECT_EQ(advised->Int("playable"), 1) << "the advised card of deal " << deal;
+    Shoot();
+    ASSERT_TRUE(run.Ok("warp " + std::to_string(marked.Find("settings")->Int("Width") / 2) + " 300") &&
+                run.Ok("wait 2"));
+  }
+
   // The pointer in the top-right corner shows the corner buttons there, in the black above the
   // table, and the table's texts in the top-left corner stay as they are.
   void ExpectTheCornerButtonsBesideTheTexts() {
@@ -131,6 +157,7 @@ TEST_P(WholeGames, DealAfterDealToTheEnd) {
     if (deals >= kDealsAtLeast && Idle(s)) break;
     if (checkedDeal != deals && CardsIn(s, kHand).size() == game.handCards && SeatZeroToPlay(s)) {
       ExpectTheServersHand(s, deals + 1);
+      ExpectThePlayableCardsMarkedOnHover(deals + 1);
       if (deals == 0) ExpectTheCornerButtonsBesideTheTexts();
       checkedDeal = deals;
     }
@@ -139,9 +166,12 @@ TEST_P(WholeGames, DealAfterDealToTheEnd) {
     const int other = refusalSeen ? -1 : OtherSuitThanAdvised(s);
     if (other >= 0 && SeatZeroToPlay(s)) {
       std::string why;
+      const int marked = s.Find("card", "id", std::to_string(other))->Int("playable");
       if (TryCard(other, kRefusalText, &why)) {
+        EXPECT_EQ(marked, 1) << "a card the rules took was not marked playable";
         ++cards;
       } else {
+        EXPECT_EQ(marked, 0) << "a refused card was marked playable";
         EXPECT_EQ(game.refusals.count(why), 1u) << "the refusal says \"" << why << "\"";
         const Snapshot refused = run.Snap();
         EXPECT_EQ(ClientCardsIn(refused, kHand), ServerCardsIn(refused, kHand)) << "the refused card stays";

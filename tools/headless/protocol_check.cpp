@@ -29,6 +29,16 @@ std::string CheckDialogBox(const Frame& f) {
   return "";
 }
 
+// LEGAL_CARDS: n, then n card ids.
+std::string CheckLegalCards(const Frame& f) {
+  if (!IsInt(f, 0)) return "no count";
+  const long long n = f.Int(0);
+  if (n < 0 || f.Count() != 1 + n) return std::to_string(f.Count()) + " parameters for n " + std::to_string(n);
+  for (int i = 1; i < f.Count(); ++i)
+    if (!IsInt(f, i)) return "card id is no int";
+  return "";
+}
+
 // SCORE_BOX: id, title, text, T, N, P, per turn P (name, team) and N scores, N totals. The shared
 // reader checks the layout and the team indexes; a sound frame carries exactly its table, in ints.
 std::string CheckScoreBox(const Frame& f) {
@@ -70,6 +80,8 @@ std::string CheckServerMessage(const Frame& f) {
     wrong = CheckDialogBox(f);
   } else if (f.type == SCORE_BOX) {
     wrong = CheckScoreBox(f);
+  } else if (f.type == LEGAL_CARDS) {
+    wrong = CheckLegalCards(f);
   } else {
     return "type " + std::to_string(f.type) + " is no message a server sends";
   }

@@ -91,19 +91,22 @@ void CCard::LoadFace(const char* faceFile, const char* setName) {
   SetDataFolder("data\\textures\\");
 }
 
+CVector3 CCard::DrawnPosition(int containerType) const {
+  const CardState& s = State();
+  if (s.hovered != this && !selected) return CMovable::position;
+  // A column raises its cards sideways, the same way whichever side is up (turning a card over
+  // reverses its local X); every other container towards the top of the picture.
+  const CMatrix turn = RotationOf(CMovable::orientation);
+  CVector3 n = containerType == 0 ? CVector3{turn.m[0], turn.m[1], turn.m[2]} : CVector3{turn.m[8], turn.m[9], turn.m[10]};
+  if (containerType == 0 && faceUp) n = -1.0f * n;
+  return Difference(CMovable::position, (kRaise * s.height) * n);
+}
+
 void CCard::Draw(int containerType, float alpha) {
   CardState& s = State();
   CVertexBuffer* mesh = UploadedBuffer();
   CMatrix world = RotationOf(GetOrientation());
-  CVector3 at = GetPosition();
-  if (s.hovered == this || selected) {
-    // A column raises its cards sideways, the same way whichever side is up (turning a card
-    // over reverses its local X); every other container towards the top of the picture.
-    CVector3 n = containerType == 0 ? CVector3{world.m[0], world.m[1], world.m[2]}
-                                    : CVector3{world.m[8], world.m[9], world.m[10]};
-    if (containerType == 0 && faceUp) n = -1.0f * n;
-    at = Difference(GetPosition(), (kRaise * s.height) * n);
-  }
+  const CVector3 at = DrawnPosition(containerType);
   world.Translate(at.x, at.y, at.z);
   renderer->SetWorld(world);
   SetOpacity(renderer, faceTexture, alpha, IsMarkedUnplayable() ? kUnplayableShade : 1.0f);

@@ -24,6 +24,9 @@ class CCard : public CObjectSimple {
   // Draws the card at its pose, raised by 0.2 card heights when hovered or selected, with its
   // materials at that alpha, its face darker when it is marked unplayable. The direction of the raise depends on the container type.
   void Draw(int containerType, float alpha);
+  // Where the card is drawn in a container of that type: its pose's position, raised when it is
+  // hovered or selected.
+  CVector3 DrawnPosition(int containerType) const;
   // The best-move marker beyond the card's -Z edge.
   void DrawMarker();
 

@@ -263,7 +263,7 @@ void CGame::ClearTexts() {
   font.ClearSprites();
 }
 
-int CGame::PickCard(int x, int y) {
+CCard* CGame::NearestCard(int x, int y, bool asDrawn) {
   CVector3 start, end;
   PointerRay(renderer, x, y, kCardRay, start, end);
   float best = kNoHit;
@@ -272,13 +272,24 @@ int CGame::PickCard(int x, int y) {
     if (card->IsMoving()) continue;
     const CContainer* holder = GetContainer(card->GetContainerIndex());
     if (holder && holder->GetType() == CONTAINER_PLAYER) continue;
-    const float t = PickAt(*card, card->GetPosition(), card->GetOrientation(), start, end);
+    const CVector3 at = asDrawn && holder ? card->DrawnPosition(holder->GetType()) : card->GetPosition();
+    const float t = PickAt(*card, at, card->GetOrientation(), start, end);
     if (t < best) {
       best = t;
       found = card;
     }
   }
+  return found;
+}
+
+int CGame::PickCard(int x, int y) {
+  CCard* found = NearestCard(x, y, false);
   CCard::SetHovered(found);
+  return found ? found->GetId() : -1;
+}
+
+int CGame::PickCardAsDrawn(int x, int y) {
+  const CCard* found = NearestCard(x, y, true);
   return found ? found->GetId() : -1;
 }
 

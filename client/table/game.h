@@ -74,6 +74,10 @@ class CGame {
   // cards skipped), which becomes the hovered card, or -1; the nearest visible marker of a
   // column, pot, reserve or row, which becomes the hovered container, or -1.
   int PickCard(int x, int y);
+  // The card a click at (x, y) meets: the nearest card as the frame shows it, the hovered and
+  // selected cards raised, so that a click on the strip of a card that a raised neighbour has
+  // uncovered plays that card. The hovered card stays as it is.
+  int PickCardAsDrawn(int x, int y);
   int PickContainer(int x, int y);
   CCard* GetCardById(int cardId) const;
   void SetMousePosition(int x, int y);
@@ -123,6 +127,8 @@ class CGame {
   };
   // Deletes every container.
   void DestroyContainers();
+  // The nearest card under the pointer, moving and held cards skipped, at rest or as drawn.
+  CCard* NearestCard(int x, int y, bool asDrawn);
   void DrawLastTrick();
   // The card leaves the trick in front of its players: it joins the last trick.
   void NoteGathered(CPot* pot, int cardId);

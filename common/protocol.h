@@ -50,6 +50,7 @@ enum MessageType {
   DIALOG_BOX = 5004,               // S>all or seat 1, title, n, m, n texts, m options
   DIALOG_RESULT = 5005,            // C>S answer (1-based)
   SCORE_BOX = 5006,                // S>all id, title, text, T, N, P, per turn P x (name, team) and N scores, N totals
+  SCORE_LINE = 5007,               // S>all text, N, N x (given 0 or 1, points): a line of the next SCORE_BOX's deal
   CREATE_TEXT = 6000,              // S>all id, x, y, text
   SET_TEXT = 6001,                 // S>all id, text
   CLEAR_TEXT = 6002,               // S>all -

@@ -29,6 +29,14 @@ struct ScoreRow {
   std::vector<int> teamScores;   // each team's score of the turn
 };
 
+// One line of the breakdown of the deal being scored: its text and, for each team, whether the
+// line gives it points and how many.
+struct ScoreLine {
+  std::string text;
+  std::vector<int> given;
+  std::vector<int> points;
+};
+
 // A seat's place: its team and its index within that team.
 struct SeatEntry {
   int team;
@@ -183,6 +191,8 @@ class Game {
   int cardWidth = 0;
   int cardHeight = 0;
   std::vector<ScoreRow> scoreRows;
+  // The breakdown of the deal being scored, sent with the next score table.
+  std::vector<ScoreLine> scoreLines;
   // The game's own generator: the shuffles, cuts and getRand of its programs.
   RandomGenerator random;
   // Held by the thread that handles a message of the game or reads its table: whoever finds the

@@ -12,6 +12,7 @@ Game::Game(const Game& original)
       cardWidth(original.cardWidth),
       cardHeight(original.cardHeight),
       scoreRows(original.scoreRows),
+      scoreLines(original.scoreLines),
       random(original.random),
       programsReady(original.programsReady),
       script(original.script),

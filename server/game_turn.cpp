@@ -48,6 +48,7 @@ void Game::StartDeal() {
     dealStart = Copy();
     dealSteps.clear();
   }
+  scoreLines.clear();
   // A new deal: each seat knows the cards it sees, and no others.
   for (const auto& c : containers)
     for (int i = 0; i < c->GetSize(); i++) c->GetCard(i)->SetKnownTo(c->SeatsShown(*c->GetCard(i), GetNbPlayers()));

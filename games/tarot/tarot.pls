@@ -912,6 +912,36 @@ if (slam==1) b=400;
 if (tricksOf[1]==18) b=b-200;
 return b;
 }
+# The score table's breakdown, in the taker's column: the contract, his oudlers, the points he
+# needed and made (his half point rounded as his gain is), the petit au bout, the handfuls and the
+# slam as they count for him, and the deal's value against each defender, which the taker scores
+# three times.
+void scoreBreakdown(int oud, int made, int gain, int total)
+{
+int m;
+int h;
+int k;
+m=multTab[best];
+if (best==1) addScoreLine("@{bid.take}",-1,0);
+if (best==2) addScoreLine("@{bid.guard}",-1,0);
+if (best==3) addScoreLine("@{bid.guard_without}",-1,0);
+if (best==4) addScoreLine("@{bid.guard_against}",-1,0);
+addScoreLine("@{scores.line.oudlers}",taker,oud);
+addScoreLine("@{scores.line.needed}",taker,needTab[oud]/2);
+if (made==1) addScoreLine("@{scores.line.points}",taker,needTab[oud]/2+gain);
+if (made==0) addScoreLine("@{scores.line.points}",taker,needTab[oud]/2-gain);
+if (pabSide==8) addScoreLine("@{scores.line.petit_au_bout}",taker,10*m);
+if (pabSide==9) addScoreLine("@{scores.line.petit_au_bout}",taker,0-10*m);
+h=0;
+for (k=0;k<4;k++)
+{
+h=h+poig[k];
+}
+if (made==0) h=0-h;
+if (h!=0) addScoreLine("@{scores.line.handful}",taker,h);
+if (slamBonus()!=0) addScoreLine("@{scores.line.slam}",taker,slamBonus());
+addScoreLine("@{scores.line.per_defender}",taker,total);
+}
 void endDeal()
 {
 int p2;
@@ -948,6 +978,7 @@ if (made==1) total=total+poig[k];
 if (made==0) total=total-poig[k];
 }
 total=total+slamBonus();
+scoreBreakdown(oud,made,gain,total);
 for (s=0;s<4;s++)
 {
 if (s==taker)
@@ -966,7 +997,8 @@ phase=9;
 ruleAction.action=10;
 ruleAction.player=0;
 ruleAction.accept=0;
-ShowDialogScore(9,"@{scores.title}","@{scores.end_of_deal}");
+if (made==1) ShowDialogScore(9,"@{scores.title}","@{scores.made}");
+if (made==0) ShowDialogScore(9,"@{scores.title}","@{scores.failed}");
 }
 # A side that has taken every trick and plays the Excuse to the last one
 # takes that trick with it, and its petit is then at the end when played

@@ -264,6 +264,42 @@ TEST_F(Dispatch, ScoreTablesArriveWhole) {
   EXPECT_EQ(t.totals, (std::vector<int>{242, 82}));
 }
 
+// The breakdown lines that come before a score table stand under it, in their order; a line
+// whose counts do not hold is refused and the others still come; the next table has none of them.
+TEST_F(Dispatch, TheBreakdownLinesGoWithTheNextScoreTable) {
+  const std::vector<std::string> table = {"1", "Scores", "Contrat rempli", "0", "2", "0", "162", "0"};
+  struct Case {
+    std::vector<std::string> params;
+    bool refused;
+  } cases[] = {
+      {{"Points des plis", "2", "1", "92", "1", "70"}, false},
+      {{"Belote", "2", "0", "0", "1", "20"}, false},
+      {{"Trop court", "2", "1", "5"}, true},
+      {{"Drapeau", "1", "2", "5"}, true},
+      {{"Trop d'equipes", "65"}, true},
+      {{"Negatif", "-1"}, true},
+      {{"Contrat rempli", "0"}, false},
+  };
+  int refused = 0;
+  for (const Case& c : cases) {
+    EXPECT_EQ(Apply(true, SCORE_LINE, c.params), "");
+    refused += c.refused;
+    EXPECT_EQ(CEventManager::GetRefusedCount(), refused) << c.params[0];
+  }
+  EXPECT_EQ(Apply(true, SCORE_BOX, table), "OpenScoreBox 1 0 2 0");
+  const std::vector<ScoreTableLine>& lines = target.lastScores.lines;
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0].text, "Points des plis");
+  EXPECT_EQ(lines[0].given, (std::vector<int>{1, 1}));
+  EXPECT_EQ(lines[0].points, (std::vector<int>{92, 70}));
+  EXPECT_EQ(lines[1].given, (std::vector<int>{0, 1}));
+  EXPECT_EQ(lines[1].points[1], 20);
+  EXPECT_EQ(lines[2].text, "Contrat rempli");
+  EXPECT_TRUE(lines[2].given.empty());
+  EXPECT_EQ(Apply(true, SCORE_BOX, table), "OpenScoreBox 2 0 2 0");
+  EXPECT_TRUE(target.lastScores.lines.empty());
+}
+
 TEST_F(Dispatch, QuestionBoxesCarryTheirTextsAndOptions) {
   EXPECT_EQ(Apply(true, DIALOG_BOX, {"1", "Enchères", "2", "3", "Atout : coeur", "Prenez-vous ?", "Prendre", "Passer",
                                      "Deux"}),

@@ -225,6 +225,12 @@ class Session {
       case SCORE_BOX:
         Scores(f);
         break;
+      case SCORE_LINE: {
+        std::string line = "  (" + f.params[0] + ":";
+        for (int i = 2; i + 1 < f.Count(); i += 2) line += f.params[i] == "1" ? " " + f.params[i + 1] : " -";
+        Say(line + ")");
+        break;
+      }
       case CREATE_TEXT:
       case SET_TEXT: {
         const std::string& text = f.params.back();

@@ -8,6 +8,7 @@
 // The road ends at the game's END_GAME back in the main menu, or after three deals by the
 // in-game menu's End game; then Exit and Yes.
 #include <cstring>
+#include <map>
 #include <set>
 
 #include "tests/client_e2e/road.h"
@@ -25,6 +26,8 @@ struct WholeGame {
   int listRow;       // the script's row in New game's list
   size_t handCards;  // seat 0's hand when the play begins
   std::set<std::string> refusals;  // what the refusal line may say
+  const char* madeText;     // belote: the score table's text of a contract made, "" otherwise
+  const char* perDefender;  // tarot: the breakdown line of the deal's value per defender
 };
 
 // The refusal line's texts, the same in both games.
@@ -101,6 +104,62 @@ class WholeGames : public Road, public testing::WithParamInterface<WholeGame> {
                 run.Ok("wait 2"));
   }
 
+  // The score table's breakdown against the deal's scores, the totals less those of the table
+  // before: a belote contract made gives each team the sum of its lines, a dedans the same points
+  // to the defence, a capot 90 more; a tarot taker scores three times the deal's value per
+  // defender while each defender loses it. True when the deal
+  // was such a case and was checked.
+  bool ExpectTheBreakdownToAddUp(const Snapshot& s, std::vector<int>& lastTotals) {
+    std::map<int, std::vector<const SnapshotLine*>> rows;  // the box's labels by their y, then x
+    const SnapshotLine* message = nullptr;
+    for (const SnapshotLine* w : s.All("widget", "in", "box")) {
+      if (w->Get("class") != "ScoreDialogLabel") continue;
+      rows[w->Int("y")].push_back(w);
+      if (!message || w->Int("w") > message->Int("w")) message = w;
+    }
+    for (auto& row : rows)
+      std::sort(row.second.begin(), row.second.end(), [](auto* a, auto* b) { return a->Int("x") < b->Int("x"); });
+    auto total = std::find_if(rows.begin(), rows.end(), [](auto& row) { return row.second[0]->Get("text") == "Total"; });
+    if (total == rows.end()) return ADD_FAILURE() << "no Total row in:\n" << s.text, false;
+    std::map<int, int> deal;  // the deal's score by the column's x
+    std::vector<int> totals;
+    for (size_t k = 1; k < total->second.size(); ++k) {
+      totals.push_back(std::atoi(total->second[k]->Get("text").c_str()));
+      const int before = k - 1 < lastTotals.size() ? lastTotals[k - 1] : 0;
+      deal[total->second[k]->Int("x")] = totals.back() - before;
+    }
+    lastTotals = totals;
+    std::map<int, int> sums;  // the breakdown's sum by the column's x
+    int perDefender = 0, takerX = -1;
+    for (auto row = std::next(total); row != rows.end(); ++row) {
+      const std::vector<const SnapshotLine*>& cells = row->second;
+      if (cells[0]->Int("x") != total->second[0]->Int("x")) continue;  // the table's text
+      for (size_t k = 1; k < cells.size(); ++k) {
+        EXPECT_EQ(deal.count(cells[k]->Int("x")), 1u) << "a breakdown number outside the columns";
+        sums[cells[k]->Int("x")] += std::atoi(cells[k]->Get("text").c_str());
+        if (cells[0]->Get("text") == GetParam().perDefender) {
+          perDefender = std::atoi(cells[k]->Get("text").c_str());
+          takerX = cells[k]->Int("x");
+        }
+      }
+    }
+    EXPECT_FALSE(sums.empty()) << "no breakdown under the table:\n" << s.text;
+    if (message && message->Get("text") == GetParam().madeText) {
+      for (const auto& [x, score] : deal) EXPECT_EQ(sums[x], score) << "the column at x " << x;
+      return true;
+    }
+    if (*GetParam().madeText) {
+      // A dedans moves every point of the deal to the defence; a capot scores 252 for 162.
+      int dealSum = 0, lineSum = 0;
+      for (const auto& [x, score] : deal) dealSum += score, lineSum += sums[x];
+      EXPECT_TRUE(dealSum == lineSum || dealSum == lineSum + 90) << dealSum << " scored for lines of " << lineSum;
+      return true;
+    }
+    if (takerX < 0) return false;
+    for (const auto& [x, score] : deal) EXPECT_EQ(score, x == takerX ? 3 * perDefender : -perDefender) << "x " << x;
+    return true;
+  }
+
   // The pointer in the top-right corner shows the corner buttons there, in the black above the
   // table, and the table's texts in the top-left corner stay as they are.
   void ExpectTheCornerButtonsBesideTheTexts() {
@@ -134,8 +193,9 @@ TEST_P(WholeGames, DealAfterDealToTheEnd) {
   ASSERT_EQ(Items(run.Last())[game.listRow], game.script);
   ASSERT_TRUE(ClickWidget("CCreateLaunchButton"));
 
-  int deals = 0, checkedDeal = -1, cards = 0;
+  int deals = 0, checkedDeal = -1, cards = 0, breakdownsChecked = 0;
   bool ended = false, refusalSeen = false;
+  std::vector<int> totals;
   const auto end = Clock::now() + std::chrono::seconds(240);
   while (Clock::now() < end && !HasFailure()) {
     const Snapshot s = run.Snap();
@@ -147,6 +207,7 @@ TEST_P(WholeGames, DealAfterDealToTheEnd) {
     if (BoxClass(s) == "ScoreDialogBox") {
       ++deals;
       if (deals == 1) ExpectPanel(Shoot(), s, "box");
+      breakdownsChecked += ExpectTheBreakdownToAddUp(s, totals);
       ASSERT_TRUE(AnswerBox(s.Widget("ScoreDialogButton", "box")->Get("text")));
       continue;
     }
@@ -189,6 +250,7 @@ TEST_P(WholeGames, DealAfterDealToTheEnd) {
   ASSERT_GE(deals, kDealsAtLeast) << run.Last().text << "\n" << cards << " cards played";
   EXPECT_GE(checkedDeal, kDealsAtLeast - 1);
   EXPECT_TRUE(refusalSeen) << "no card of seat 0 was refused in " << deals << " deals";
+  EXPECT_GT(breakdownsChecked, 0) << "no deal's breakdown could be checked in " << deals << " deals";
   if (!ended) {
     ASSERT_TRUE(OpenGameMenu());
     EndGameFromMenu();
@@ -198,9 +260,11 @@ TEST_P(WholeGames, DealAfterDealToTheEnd) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EachGameAndLanguage, WholeGames,
-                         testing::Values(WholeGame{"belote", "fr", 0, 8, kFrenchRefusals},
-                                         WholeGame{"belote", "en", 0, 8, kEnglishRefusals},
-                                         WholeGame{"tarot", "fr", 2, 18, kFrenchRefusals},
-                                         WholeGame{"tarot", "en", 2, 18, kEnglishRefusals}),
+                         testing::Values(WholeGame{"belote", "fr", 0, 8, kFrenchRefusals,
+                                                   "Contrat rempli : chacun marque ses points", ""},
+                                         WholeGame{"belote", "en", 0, 8, kEnglishRefusals,
+                                                   "Contract made: each team scores its points", ""},
+                                         WholeGame{"tarot", "fr", 2, 18, kFrenchRefusals, "", "Par d\xe9" "fenseur"},
+                                         WholeGame{"tarot", "en", 2, 18, kEnglishRefusals, "", "Per defender"}),
                          Name);
 }  // namespace

@@ -18,7 +18,7 @@ constexpr int kDealText = 64;
 constexpr int kOkWidth = 200;
 constexpr int kMessageY = 350, kOkY = 420;
 // The breakdown's lines: below the totals, this far apart, in a light grey.
-constexpr int kBreakdownGap = 36, kBreakdownStep = 22, kLastBreakdownY = 370;
+constexpr int kBreakdownGap = 30, kBreakdownStep = 20, kLastBreakdownY = 366;
 constexpr float kBreakdownShade = 0.85f;
 // Team colours of the header: red, blue, green, yellow; later teams get no label.
 const float kTeamColours[4][3] = {{1, 0, 0}, {0, 0, 1}, {0, 1, 0}, {1, 1, 0}};
@@ -87,6 +87,7 @@ void ScoreDialogButtonDown::OnClick() {
 
 ScoreDialogBox::ScoreDialogBox(int visibleDeals, bool withArrows, int serial_)
     : CDialog(1, "Scores", DIALOG_SCORE, 0, 0, kWidth, kHeight), serial(serial_) {
+  y = kTop;
   ok = new ScoreDialogButton(0, "Ok", (kWidth - kOkWidth) / 2, kOkY, kOkWidth, 32, 1);
   AddComponent(ok);
   if (withArrows) {
@@ -186,7 +187,7 @@ void ScoreDialogBox::Build() {
   }
   // The server's text and Ok below the breakdown when it runs long.
   if (message) message->y = std::max(kMessageY, y + 4);
-  ok->y = std::max(kOkY, (message ? message->y : y) + 70);
+  ok->y = std::max(kOkY, (message ? message->y : y) + 46);
   table->firstRow = table->rowCount > table->visibleRows ? table->rowCount - table->visibleRows : 0;
 }
 

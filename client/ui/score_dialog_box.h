@@ -76,7 +76,8 @@ class ScoreDialogButtonDown : public CButtonBitmap {
 
 class ScoreDialogBox : public CDialog {
  public:
-  static constexpr int kWidth = 600, kHeight = 500;
+  // The box stands low on the screen, clear of the table's texts in the top corners.
+  static constexpr int kWidth = 600, kHeight = 480, kTop = 600 - kHeight - 4;
   static constexpr int kSeatNameLimit = 127;
 
   // The deal rows a table shows at a time, three when a breakdown stands under it.

@@ -39,8 +39,9 @@ class CDispatchTarget {
                           const char* textureSet, int visible) = 0;
   virtual void SetCardSize(int width, int height) = 0;
   // A server move, applied to the table at once in the order the server sent it: the card goes
-  // to that container and position, and its move runs over the card table's own move time (the
-  // duration is not used) after the earlier moves of its card and of its chain. When the move
+  // to that container and position, and its move runs over the card table's own move time (a
+  // share of it for a duration under the server's usual 800 ms) after the earlier moves of its
+  // card and of its chain. When the move
   // ends, the move manager sends MOVE_END (503, no parameters) to the server, for every chain,
   // 0 included. -1 when no move starts (no such card or container): the table has then sent
   // MOVE_END at once.

@@ -51,6 +51,10 @@ float PickAt(CObject3D& mesh, const CVector3& position, const CQuaternion& orien
   return mesh.PickFace(start, end, start) ? mesh.hitParameter : kNoHit;
 }
 
+// The server's time of a card move at its usual pace; its faster moves (the gathers, the chien)
+// take their share of the card speed.
+constexpr int kServerMoveMs = 800;
+
 void AcknowledgeAtOnce() { Outlets().send(new Message(MOVE_END, 0)); }
 }  // namespace
 
@@ -155,7 +159,7 @@ int CGame::MoveCard(int cardId, int destination, int position, int duration, int
     gatheringTrick = false;
     lastTrickShown = 0;
   }
-  CMove* move = new CMove(card, p.x, p.y, p.z, q.w, q.x, q.y, q.z, cardSpeed, notifyId, true);
+  CMove* move = new CMove(card, p.x, p.y, p.z, q.w, q.x, q.y, q.z, MoveTime(duration), notifyId, true);
   if (beginsHold) CTrickHold::Begin();
   if (gathered) move->HoldForTrick();
   CMoveManager::Add(move);
@@ -163,6 +167,11 @@ int CGame::MoveCard(int cardId, int destination, int position, int duration, int
   card->SetFaceUp(faceUp);
   to->InsertCard(card, position);
   return 0;
+}
+
+int CGame::MoveTime(int serverDuration) const {
+  if (serverDuration <= 0 || serverDuration >= kServerMoveMs) return cardSpeed;
+  return cardSpeed * serverDuration / kServerMoveMs;
 }
 
 void CGame::NoteGathered(CPot* pot, int cardId) {

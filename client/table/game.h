@@ -44,9 +44,9 @@ class CGame {
   int CreateCard(int containerId, int cardId, int group, int value, const char* faceFile, const char* setName,
                  int faceUp);
   // MOVE_CARD: the card goes to the destination at once, so that the containers follow the
-  // server's moves in the order it sent them, and its move runs for the card speed (the
-  // duration is not used) once the earlier moves of its card and of its chain have ended; the
-  // move's end acknowledges it. -1 when no container holds the card or the destination does
+  // server's moves in the order it sent them, and its move runs for the card speed (a share of
+  // it for the server's faster moves: MoveTime) once the earlier moves of its card and of its
+  // chain have ended; the move's end acknowledges it. -1 when no container holds the card or the destination does
   // not exist: then MOVE_END is sent at once, since the server waits for one per MOVE_CARD.
   int MoveCard(int cardId, int destination, int position, int duration, int faceUp, int notifyId);
   // A card played from a seat's hand into a pot lies in front of that seat; a card that leaves
@@ -127,6 +127,9 @@ class CGame {
   };
   // Deletes every container.
   void DestroyContainers();
+  // A server move's time on this table: the card speed for the server's usual 800 ms (or a time
+  // out of range), that share of it for a shorter one.
+  int MoveTime(int serverDuration) const;
   // The nearest card under the pointer, moving and held cards skipped, at rest or as drawn.
   CCard* NearestCard(int x, int y, bool asDrawn);
   void DrawLastTrick();

@@ -5,8 +5,8 @@
 // its whole hand and is to play, the client's hand is the server's (every card the server's
 // messages put there, each face up, and no other) and the table is looked at in a screenshot,
 // then again with the pointer over the hand, which marks the cards seat 0 may play.
-// The road ends at the game's END_GAME back in the main menu, or after three deals by the
-// in-game menu's End game; then Exit and Yes.
+// Tarot's road ends at the game's END_GAME after its four scored deals, back in the main menu;
+// belote's after three deals by the in-game menu's End game. Then Exit and Yes.
 #include <cstring>
 #include <map>
 #include <set>
@@ -28,6 +28,7 @@ struct WholeGame {
   std::set<std::string> refusals;  // what the refusal line may say
   const char* madeText;     // belote: the score table's text of a contract made, "" otherwise
   const char* perDefender;  // tarot: the breakdown line of the deal's value per defender
+  bool toTheEnd;            // the road plays the game to its END_GAME (tarot's four scored deals)
 };
 
 // The refusal line's texts, the same in both games.
@@ -42,20 +43,6 @@ std::string Name(const testing::TestParamInfo<WholeGame>& info) {
 }
 
 void PrintTo(const WholeGame& game, std::ostream* out) { *out << game.script << " in " << game.lang; }
-
-// The cards the server's messages put in the container, with their side up.
-std::set<std::pair<int, int>> ServerCardsIn(const Snapshot& s, int container) {
-  std::set<std::pair<int, int>> cards;
-  for (const SnapshotLine* c : s.All("server_card", "container", std::to_string(container)))
-    cards.emplace(c->Int("id"), c->Int("up"));
-  return cards;
-}
-
-std::set<std::pair<int, int>> ClientCardsIn(const Snapshot& s, int container) {
-  std::set<std::pair<int, int>> cards;
-  for (const SnapshotLine* c : CardsIn(s, container)) cards.emplace(c->Int("id"), c->Int("up"));
-  return cards;
-}
 
 class WholeGames : public Road, public testing::WithParamInterface<WholeGame> {
  protected:
@@ -215,7 +202,7 @@ TEST_P(WholeGames, DealAfterDealToTheEnd) {
       ASSERT_TRUE(AnswerBox(s.Widget("GameDialogButton", "box")->Get("text")));
       continue;
     }
-    if (deals >= kDealsAtLeast && Idle(s)) break;
+    if (deals >= kDealsAtLeast && Idle(s) && !game.toTheEnd) break;
     if (checkedDeal != deals && CardsIn(s, kHand).size() == game.handCards && SeatZeroToPlay(s)) {
       ExpectTheServersHand(s, deals + 1);
       ExpectThePlayableCardsMarkedOnHover(deals + 1);
@@ -248,6 +235,7 @@ TEST_P(WholeGames, DealAfterDealToTheEnd) {
     run.Ok("wait 2");
   }
   ASSERT_GE(deals, kDealsAtLeast) << run.Last().text << "\n" << cards << " cards played";
+  EXPECT_EQ(ended, game.toTheEnd) << "the game's END_GAME after " << deals << " deals";
   EXPECT_GE(checkedDeal, kDealsAtLeast - 1);
   EXPECT_TRUE(refusalSeen) << "no card of seat 0 was refused in " << deals << " deals";
   EXPECT_GT(breakdownsChecked, 0) << "no deal's breakdown could be checked in " << deals << " deals";
@@ -261,10 +249,10 @@ TEST_P(WholeGames, DealAfterDealToTheEnd) {
 
 INSTANTIATE_TEST_SUITE_P(EachGameAndLanguage, WholeGames,
                          testing::Values(WholeGame{"belote", "fr", 0, 8, kFrenchRefusals,
-                                                   "Contrat rempli : chacun marque ses points", ""},
+                                                   "Contrat rempli : chacun marque ses points", "", false},
                                          WholeGame{"belote", "en", 0, 8, kEnglishRefusals,
-                                                   "Contract made: each team scores its points", ""},
-                                         WholeGame{"tarot", "fr", 2, 18, kFrenchRefusals, "", "Par d\xe9" "fenseur"},
-                                         WholeGame{"tarot", "en", 2, 18, kEnglishRefusals, "", "Per defender"}),
+                                                   "Contract made: each team scores its points", "", false},
+                                         WholeGame{"tarot", "fr", 2, 18, kFrenchRefusals, "", "Par d\xe9" "fenseur", true},
+                                         WholeGame{"tarot", "en", 2, 18, kEnglishRefusals, "", "Per defender", true}),
                          Name);
 }  // namespace

@@ -33,27 +33,22 @@ double DealValue(const Game& before, const Game& after, int team) {
   return teams > 1 ? own - others / (teams - 1) : own;
 }
 
-int Search(const Game& game, int seat, const SearchBudget& budget) {
-  const Player* player = game.GetPlayer(seat);
-  const Container* own = player ? game.GetContainer(player->GetContainer()) : nullptr;
-  if (!own || game.GetRuleAction()->player != seat) return -1;
-  const int ownIndex = player->GetContainer();
-  // The move is judged as the seat makes it: a human's click or a computer's move.
-  const int type = player->GetKind() == PlayerHuman ? 1 : 2;
-  const auto deadline = std::chrono::steady_clock::now() +
-                        std::chrono::milliseconds(std::clamp(budget.milliseconds, 0, MaxSearchMilliseconds));
-  const int samples = std::clamp(budget.samples, 0, MaxSearchSamples);
+// The move is judged as the seat makes it: a human's click or a computer's move.
+int MoveType(const Player& player) { return player.GetKind() == PlayerHuman ? 1 : 2; }
 
-  // The legal cards, by id: those the action program accepts from the seat now.
-  std::vector<int> legal;
-  for (int i = 0; i < own->GetSize(); i++) {
-    std::unique_ptr<Game> trial = game.Copy();
-    if (trial->PlayMove(ownIndex, i, CardClic, type)) legal.push_back(own->GetCard(i)->GetId());
-  }
+int Search(const Game& game, int seat, const SearchBudget& budget) {
+  const std::vector<int> legal = LegalCards(game, seat);
   if (legal.empty()) {
     Trace(1, "game %s: the action program accepts none of seat %d's cards, nothing to search", game.GetId(), seat);
     return -1;
   }
+  const Player* player = game.GetPlayer(seat);
+  const int ownIndex = player->GetContainer();
+  const Container* own = game.GetContainer(ownIndex);
+  const int type = MoveType(*player);
+  const auto deadline = std::chrono::steady_clock::now() +
+                        std::chrono::milliseconds(std::clamp(budget.milliseconds, 0, MaxSearchMilliseconds));
+  const int samples = std::clamp(budget.samples, 0, MaxSearchSamples);
 
   RandomGenerator draw;
   draw.Seed(budget.seed);
@@ -87,6 +82,19 @@ int Search(const Game& game, int seat, const SearchBudget& budget) {
 }
 
 }  // namespace
+
+std::vector<int> LegalCards(const Game& game, int seat) {
+  std::vector<int> legal;
+  const Player* player = game.GetPlayer(seat);
+  const Container* own = player ? game.GetContainer(player->GetContainer()) : nullptr;
+  if (!own || game.GetRuleAction()->player != seat) return legal;
+  const SeparateRuns separate(CopyRunBudget);
+  for (int i = 0; i < own->GetSize(); i++) {
+    std::unique_ptr<Game> trial = game.Copy();
+    if (trial->PlayMove(player->GetContainer(), i, CardClic, MoveType(*player))) legal.push_back(own->GetCard(i)->GetId());
+  }
+  return legal;
+}
 
 int SearchCard(const Game& game, int seat, const SearchBudget& budget) {
   if (game.IsCopy()) return -1;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 class Game;
 
@@ -16,6 +17,12 @@ struct SearchBudget {
 // Limits the budgets a script may ask for.
 constexpr int MaxSearchSamples = 1000;
 constexpr int MaxSearchMilliseconds = 10000;
+
+// The ids of the cards of the seat's own container that the action program accepts from the seat
+// now, each tried as the seat makes its move (a human's click, a computer's move) on a copy of the
+// game; none when the seat is not the one to play or has no container. The game is left as it
+// was, and each try runs with the search's small budget.
+std::vector<int> LegalCards(const Game& game, int seat);
 
 // The position in the seat's own container of the card the search prefers for the seat to play:
 // a card the action program accepts. -1 when the game is a copy (its computers play by their own

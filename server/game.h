@@ -29,6 +29,14 @@ struct ScoreRow {
   std::vector<int> teamScores;   // each team's score of the turn
 };
 
+// One line of the breakdown of the deal being scored: its text and, for each team, whether the
+// line gives it points and how many.
+struct ScoreLine {
+  std::string text;
+  std::vector<int> given;
+  std::vector<int> points;
+};
+
 // A seat's place: its team and its index within that team.
 struct SeatEntry {
   int team;
@@ -82,8 +90,9 @@ class Game {
   bool IsCopy() const { return playsOneDeal; }
   // On a copy: the seat to play makes that move, as a human's click (type 1) or as a computer's
   // move (type 2, the computer program's five variables handed over with it); the action program
-  // judges it and an accepted move passes the turn. True when accepted. Runs and current game as
-  // for PlayOutDeal.
+  // judges it and an accepted move passes the turn. True when accepted, or when the card left the
+  // container: a script that ends a trick with the move may hand the turn to the winner itself
+  // and leave the move unaccepted. Runs and current game as for PlayOutDeal.
   bool PlayMove(int container, int position, int clic, int type);
 
   // 1 when all three programs compiled and linked; a game that is not ready runs nothing.
@@ -170,6 +179,8 @@ class Game {
   void Play();
   int PlayAI();
   void ShowCurrentPlayer();
+  // LEGAL_CARDS to the seat: the cards of its own container the action program accepts now.
+  void ShowLegalCards(int seat);
   // Runs the engine as on the last MOVE_END once nobody owes one any more (after a MOVE_END, or
   // after a leaver's debt was dropped): the computer to play plays, or the human to play gets the
   // action program without a selection. 'seat' is the seat on whose behalf a human step runs.
@@ -182,6 +193,8 @@ class Game {
   int cardWidth = 0;
   int cardHeight = 0;
   std::vector<ScoreRow> scoreRows;
+  // The breakdown of the deal being scored, sent with the next score table.
+  std::vector<ScoreLine> scoreLines;
   // The game's own generator: the shuffles, cuts and getRand of its programs.
   RandomGenerator random;
   // Held by the thread that handles a message of the game or reads its table: whoever finds the

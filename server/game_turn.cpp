@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "common/message.h"
+#include "server/card_search.h"
 #include "server/game.h"
 #include "common/protocol.h"
 #include "server/script/program.h"
@@ -19,6 +20,9 @@ constexpr int MaxComputerSteps = 10000;
 constexpr uint64_t ComputerChainRuns = 4;
 // Steps a deal's history keeps; a deal that runs longer is not sampled.
 constexpr size_t MaxDealSteps = 100000;
+// The most card ids one LEGAL_CARDS carries, well within a client's frame; a longer list is sent
+// empty, and the client marks nothing.
+constexpr size_t MaxLegalCardsSent = 256;
 
 }  // namespace
 
@@ -29,11 +33,22 @@ void Game::ShowCurrentPlayer() {
   SendToHumans(m);
 }
 
+void Game::ShowLegalCards(int seat) {
+  std::vector<int> legal = LegalCards(*this, seat);
+  if (legal.size() > MaxLegalCardsSent) legal.clear();
+  Message m;
+  m.SetType(LEGAL_CARDS);
+  m.AddInt(static_cast<int>(legal.size()));
+  for (int id : legal) m.AddInt(id);
+  SendToPlayer(seat, m);
+}
+
 void Game::StartDeal() {
   if (!playsOneDeal) {
     dealStart = Copy();
     dealSteps.clear();
   }
+  scoreLines.clear();
   // A new deal: each seat knows the cards it sees, and no others.
   for (const auto& c : containers)
     for (int i = 0; i < c->GetSize(); i++) c->GetCard(i)->SetKnownTo(c->SeatsShown(*c->GetCard(i), GetNbPlayers()));
@@ -185,9 +200,11 @@ int Game::GoStep(const Message* message, int seat, bool* computerNext) {
     NoteStep(step);
   }
 
-  // Hint: what the computer would play, offered to the human to play in action mode 1.
+  // The cards the human to play in action mode 1 may play, and the hint: what the computer would
+  // play, offered to him.
   toPlay = GetPlayer(R.player);
   if (R.player == R.currentPlayer && R.action == 1 && chosen == -1 && toPlay && toPlay->GetKind() == PlayerHuman) {
+    ShowLegalCards(R.player);
     const int mode = R.action;
     PlayAI();
     R.action = mode;

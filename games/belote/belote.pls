@@ -97,6 +97,8 @@ int handTrump=0;
 int handOver=0;
 int undertrump=1;
 int trickPts=0;
+# The team that took the last trick and its ten.
+int derTeam=0;
 int started=0;
 int beloteTeam=2;
 int beloteSeat=4;
@@ -535,6 +537,27 @@ startPlay();
 }
 @include "announcements.pli"
 @include "trick_play.pli"
+# The score table's breakdown of what each team made in the deal: its card points, the ten of
+# the last trick, its announcements and its belote.
+void scoreBreakdown(int t, int d, int bt, int bd)
+{
+int dt;
+int dd;
+dt=0;
+dd=0;
+if (derTeam==t) dt=10;
+if (derTeam==d) dd=10;
+addScoreLine("@{scores.line.points}",t,pts[t]-dt);
+addScoreLine("@{scores.line.points}",d,pts[d]-dd);
+addScoreLine("@{scores.line.der}",derTeam,10);
+if (ann[t]+ann[d]>0)
+{
+addScoreLine("@{scores.line.announcements}",t,ann[t]);
+addScoreLine("@{scores.line.announcements}",d,ann[d]);
+}
+if (bt>0) addScoreLine("@{scores.line.belote}",t,bt);
+if (bd>0) addScoreLine("@{scores.line.belote}",d,bd);
+}
 # Contract made: each team its points, announcements and belote (252 for a capot, the taker's
 # or, when the taker's announcements outweigh every trick, the defence's).
 # Failed (dedans): the taker's team keeps its belote, the defence takes 162 and every
@@ -588,6 +611,7 @@ outcome=3;
 }
 addTeamScore(t,st);
 addTeamScore(d,sd);
+scoreBreakdown(t,d,bt,bd);
 nextTurn();
 phase=9;
 ruleAction.action=10;

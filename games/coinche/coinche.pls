@@ -114,6 +114,8 @@ int handTrump=0;
 int handOver=0;
 int undertrump=0;
 int trickPts=0;
+# The team that took the last trick and its ten.
+int derTeam=0;
 int beloteTeam=2;
 int beloteSeat=4;
 int beloteShown=0;

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <fstream>
+#include <set>
+#include <utility>
 
 #include "tests/client_e2e/client_run.h"
 #include "tests/client_e2e/screen_checks.h"
@@ -59,6 +61,21 @@ inline std::vector<std::string> RulesLines(const std::string& path) {
 // The cards of the container (by its index), in their order.
 inline std::vector<const SnapshotLine*> CardsIn(const Snapshot& s, int container) {
   return s.All("card", "container", std::to_string(container));
+}
+
+// The cards the server's messages put in the container, with their side up.
+inline std::set<std::pair<int, int>> ServerCardsIn(const Snapshot& s, int container) {
+  std::set<std::pair<int, int>> cards;
+  for (const SnapshotLine* c : s.All("server_card", "container", std::to_string(container)))
+    cards.emplace(c->Int("id"), c->Int("up"));
+  return cards;
+}
+
+// The cards the client's table holds in the container, with their side up.
+inline std::set<std::pair<int, int>> ClientCardsIn(const Snapshot& s, int container) {
+  std::set<std::pair<int, int>> cards;
+  for (const SnapshotLine* c : CardsIn(s, container)) cards.emplace(c->Int("id"), c->Int("up"));
+  return cards;
 }
 
 // No card moves and no message waits in the client's queue.

@@ -229,7 +229,8 @@ TEST_F(TarotDeal, AnEnglishDealWithTheChienAndTheDiscard) {
   EXPECT_EQ(CountSent(run.Last(), kDialogResultMessage), answers) << run.Last().text;
 
   ExpectPanel(Shoot(), run.Last(), "box");
-  // The score table: the English text of the deal's end, the four seats over their columns.
+  // The score table: the English text of the contract made or failed, the four seats over their
+  // columns, the English breakdown under it.
   const Snapshot score = run.Last();
   std::vector<std::string> header;
   for (const SnapshotLine* l : score.All("widget", "in", "box"))
@@ -237,7 +238,11 @@ TEST_F(TarotDeal, AnEnglishDealWithTheChienAndTheDiscard) {
       header.push_back(l->Get("text"));
   EXPECT_EQ(header, (std::vector<std::string>{"South", "East", "North", "West"})) << score.text;
   const std::vector<std::string> labels = BoxLabels(score, "ScoreDialogLabel");
-  EXPECT_NE(std::find(labels.begin(), labels.end(), "End of the deal"), labels.end()) << score.text;
+  const bool made = std::find(labels.begin(), labels.end(), "Contract made") != labels.end();
+  const bool failed = std::find(labels.begin(), labels.end(), "Contract failed") != labels.end();
+  EXPECT_NE(made, failed) << score.text;
+  for (const char* line : {"Oudlers", "Points needed", "Points made", "Per defender"})
+    EXPECT_NE(std::find(labels.begin(), labels.end(), line), labels.end()) << line << " in\n" << score.text;
   ASSERT_TRUE(run.Click(*score.Widget("ScoreDialogButton", "box")));
   ASSERT_TRUE(run.WaitFor([](const Snapshot& t) { return BoxClass(t) != "ScoreDialogBox"; },
                           std::chrono::seconds(5)));

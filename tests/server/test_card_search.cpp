@@ -54,6 +54,33 @@ INSTANTIATE_TEST_SUITE_P(Deals, Search,
                            return std::to_string(info.param.deal) + "_" + std::to_string(info.param.cardsPlayed);
                          });
 
+// The cards a seat may play are those of the suit led when it holds one, else any, as the trick
+// game's rule says; each one is what the action program accepts, and the game stays as it was.
+TEST(LegalCards, AreTheCardsOfTheSuitLedOrAnyAndLeaveTheGameAlone) {
+  const SearchCase cases[] = {{3, 0}, {3, 1}, {3, 6}, {8, 13}, {8, 14}, {8, 25}, {5, 2}, {5, 27}};
+  for (const SearchCase& c : cases) {
+    TrickTable t(c.deal);
+    for (int played = 0; played < c.cardsPlayed; played++) ASSERT_TRUE(t.PlayOne());
+    Game& game = t.game();
+    const int seat = game.GetRuleAction()->player;
+    const Container* hand = game.GetContainer(seat + 1);
+    const bool leads = game.GetContainer(5)->GetSize() == 0;
+    const int led = game.GetRuleAction()->variable1;
+    bool holdsLed = false;
+    for (int i = 0; i < hand->GetSize(); i++) holdsLed = holdsLed || hand->GetCard(i)->GetGroup() == led;
+    std::vector<int> expected;
+    for (int i = 0; i < hand->GetSize(); i++) {
+      if (leads || !holdsLed || hand->GetCard(i)->GetGroup() == led) expected.push_back(hand->GetCard(i)->GetId());
+      EXPECT_EQ(Legal(game, seat, i), expected.size() && expected.back() == hand->GetCard(i)->GetId());
+    }
+    const std::vector<int> table = TableState(game);
+    EXPECT_EQ(LegalCards(game, seat), expected) << "deal " << c.deal << " after " << c.cardsPlayed;
+    EXPECT_TRUE(LegalCards(game, (seat + 1) % 4).empty()) << "a seat that is not to play";
+    EXPECT_EQ(TableState(game), table);
+    EXPECT_EQ(CurrentGame, &game);
+  }
+}
+
 TEST(Search, ASpentBudgetGivesTheFirstLegalCard) {
   TrickTable t(5);
   for (int played = 0; played < 5; played++) ASSERT_TRUE(t.PlayOne());

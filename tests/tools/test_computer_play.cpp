@@ -25,7 +25,7 @@ struct RuleOfThumb {
 const RuleOfThumb Rules[] = {
     // A ten that would be master once the partner's ace falls stays for a trick of its own.
     {"belote", "no ten under the partner's ace while holding another card of its suit",
-     [](int blunders) { return blunders / 100 % 100; }},
+     [](int blunders) { return BeloteBlunders(blunders, 0, 1) + BeloteBlunders(blunders, 1, 1); }},
     // The taker trumps it: the king's points go to him.
     {"tarot", "no king led into a suit the taker has shown void in while he may trump it",
      [](int blunders) { return blunders; }},

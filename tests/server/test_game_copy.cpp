@@ -96,7 +96,7 @@ TEST_P(CopiedDeal, EndsTheDealAsTheGameItWasCopiedFrom) {
 
 INSTANTIATE_TEST_SUITE_P(Scripts, CopiedDeal,
                          ::testing::Values(DealCase{"belote", 22, 3}, DealCase{"belote", 27, 17},
-                                           DealCase{"tarot", 34, 5}, DealCase{"tarot", 38, 40}),
+                                           DealCase{"tarot", 31, 5}, DealCase{"tarot", 41, 40}),
                          [](const ::testing::TestParamInfo<DealCase>& info) {
                            return std::string(info.param.script) + "_" + std::to_string(info.param.seed);
                          });

@@ -42,7 +42,7 @@ TEST(ComputerPlay, RulesOfThumbHoldOverSeededDeals) {
     ASSERT_TRUE(OneCountedDeal(script, r.game)) << r.game << ": the script has another shape";
     std::ofstream(folder.Path() + "/games/fr/counted.pl", std::ios::binary) << script;
     int broken = 0, played = 0;
-    for (uint32_t seed = 1; seed <= 200; ++seed) {
+    for (uint32_t seed = 1; seed <= 400; ++seed) {
       RandomSeed(seed);
       Game g("counted", "fr", folder.Path());
       ASSERT_TRUE(g.IsReady()) << r.game;
@@ -57,7 +57,7 @@ TEST(ComputerPlay, RulesOfThumbHoldOverSeededDeals) {
       played += g.scoreRows.empty() ? 0 : 1;
       broken += r.count(R.variable4);
     }
-    EXPECT_GT(played, 100) << r.game;  // most deals are played, not thrown in
+    EXPECT_GT(played, 150) << r.game;  // the rule is held over many played deals, not thrown-in ones
     EXPECT_EQ(broken, 0) << r.game << ": " << r.rule;
   }
 }

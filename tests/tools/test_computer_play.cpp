@@ -33,11 +33,10 @@ const RuleOfThumb Rules[] = {
      [](int blunders) { return blunders; }},
 };
 
-// How a seeded deal of the script ended: the contract's seat, the taker and the score row.
-std::vector<int> DealEnd(const std::string& folder, const char* name, uint32_t seed) {
+// Plays the seed's deal of a game whose script is cut to one deal, every seat a computer; false
+// when it stalls.
+bool PlaySeededDeal(Game& g, uint32_t seed) {
   RandomSeed(seed);
-  Game g(name, "fr", folder);
-  if (!g.IsReady()) return {};
   g.Init();
   g.StartDeal();
   RuleAction& R = *g.GetRuleAction();
@@ -45,7 +44,16 @@ std::vector<int> DealEnd(const std::string& folder, const char* name, uint32_t s
     R.type = 2;
     g.Go(nullptr, -1);
   }
-  std::vector<int> end = {R.endGame, R.contrat, R.mainPlayer};
+  return R.endGame == 2;
+}
+
+// How a seeded deal of the script ended: whether it did, the contract's seat, the taker and the
+// score row.
+std::vector<int> DealEnd(const std::string& folder, const char* name, uint32_t seed) {
+  Game g(name, "fr", folder);
+  if (!g.IsReady()) return {};
+  const RuleAction& R = *g.GetRuleAction();
+  std::vector<int> end = {PlaySeededDeal(g, seed) ? 2 : 0, R.contrat, R.mainPlayer};
   for (const ScoreRow& row : g.scoreRows) end.insert(end.end(), row.teamScores.begin(), row.teamScores.end());
   return end;
 }
@@ -62,19 +70,11 @@ TEST(ComputerPlay, RulesOfThumbHoldOverSeededDeals) {
     std::ofstream(folder.Path() + "/games/fr/counted.pl", std::ios::binary) << script;
     int broken = 0, played = 0;
     for (uint32_t seed = 1; seed <= 400; ++seed) {
-      RandomSeed(seed);
       Game g("counted", "fr", folder.Path());
       ASSERT_TRUE(g.IsReady()) << r.game;
-      g.Init();
-      g.StartDeal();
-      RuleAction& R = *g.GetRuleAction();
-      for (int calls = 0; R.endGame != 2 && calls < 1000; ++calls) {
-        R.type = 2;
-        g.Go(nullptr, -1);
-      }
-      ASSERT_EQ(R.endGame, 2) << r.game << " deal " << seed << " stalled";
+      ASSERT_TRUE(PlaySeededDeal(g, seed)) << r.game << " deal " << seed << " stalled";
       played += g.scoreRows.empty() ? 0 : 1;
-      broken += r.count(R.variable4);
+      broken += r.count(g.GetRuleAction()->variable4);
     }
     EXPECT_GT(played, 150) << r.game;  // the rule is held over many played deals, not thrown-in ones
     EXPECT_EQ(broken, 0) << r.game << ": " << r.rule;

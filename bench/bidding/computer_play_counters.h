@@ -53,9 +53,6 @@ inline int BeloteBlunders(int variable4, int team, int kind) { return variable4 
 // variable2 to 1 at its first card shows it), variable4 the kings a defender leads into a suit
 // the taker has shown void in while he may still trump, another card in hand.
 const std::string TarotCounters = Lines({
-    "void benchTrick(int h)", "{", "trump=ruleAI.atout;", "nIn=ruleAI.mainHasPlay;", "leadGroup=ruleAI.playGroup;",
-    "bestSeat=ruleAI.bestPlayer;", "bestGroup=ruleAI.bestCardGroup;",
-    "bestStr=rankOf(ruleAI.bestCardGroup,ruleAI.bestCardValue);", "scanHand(h);", "}",
     "void benchCount()", "{", "int h;", "int p;", "int g;", "int k;", "int other;", "h=ruleAI.player+1;", "p=ruleAI.result;", "other=0;",
     "if (p<0)", "return;", "if (ruleAI.playGroup!=0)", "return;", "if (ruleAI.player==ruleAI.mainPlayer)", "return;",
     "g=getCardGroup(h,p);", "if (g>4)", "return;", "if (getCardValue(h,p)!=14)", "return;",
@@ -87,8 +84,8 @@ inline bool OneCountedDeal(std::string& script, const std::string& game) {
            Replace(script, "ruleAction.endGame=1;\r\nif (getTeamScore(0)>=getMaxScore())",
                    "ruleAction.endGame=2;\r\nif (getTeamScore(0)>=getMaxScore())");
   }
-  return Replace(script, "dealer=(dealer+1)%4;\r\nruleAction.endGame=1;\r\nreturn;",
-                 "dealer=(dealer+1)%4;\r\nruleAction.endGame=2;\r\nreturn;") &&
+  return Replace(script, "dealer=(dealer+1)%nSeats;\r\nruleAction.endGame=1;\r\nreturn;",
+                 "dealer=(dealer+1)%nSeats;\r\nruleAction.endGame=2;\r\nreturn;") &&
          Replace(script, "if (getTurn()>=getMaxScore())", "if (getTurn()>=1)");
 }
 

@@ -290,6 +290,15 @@ class Road : public testing::Test {
     EXPECT_TRUE(run.ProcessesInFolder().empty());
   }
 
+  // Seat 0's face-up hand in the middle, the seat on its right (who plays after it at a table
+  // that plays to the right) on the screen's right, the one on its left on the left.
+  void ExpectHandsOnTheirSides(const Screenshot& shot, int hand, int rightHand, int leftHand) {
+    const PixelRegion own = CardsRegion(shot, hand, 1), right = CardsRegion(shot, rightHand, 0),
+                      left = CardsRegion(shot, leftHand, 0);
+    EXPECT_GT(right.x0, (own.x0 + own.x1) / 2) << "container " << rightHand << " is not on the right in " << shot.path;
+    EXPECT_LT(left.x1, (own.x0 + own.x1) / 2) << "container " << leftHand << " is not on the left in " << shot.path;
+  }
+
   ClientRun run;
 
  private:

@@ -4,6 +4,7 @@
 // through CurrentGame, the running thread's game.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -197,6 +198,9 @@ class Game {
   std::vector<ScoreLine> scoreLines;
   // The game's own generator: the shuffles, cuts and getRand of its programs.
   RandomGenerator random;
+  // When set, told each decision of the game's computer seats (a copy tells none), to measure
+  // them: called with the seat before its computer program runs, and with done set after.
+  std::function<void(int seat, bool done)> computerDecisionWatch;
   // Held by the thread that handles a message of the game or reads its table: whoever finds the
   // game in the server's list may take it.
   ServerMutex tableLock;

@@ -177,7 +177,11 @@ int Game::GoStep(const Message* message, int seat, bool* computerNext) {
   const Player* toPlay = GetPlayer(R.player);
   const bool computerMoves =
       R.player == R.currentPlayer && !message && toPlay && toPlay->GetKind() == PlayerComputer;
-  if (computerMoves) PlayAI();
+  if (computerMoves) {
+    if (computerDecisionWatch) computerDecisionWatch(R.player, false);
+    PlayAI();
+    if (computerDecisionWatch) computerDecisionWatch(R.player, true);
+  }
 
   int chosen = -1;
   if (R.player == R.currentPlayer) {

@@ -671,13 +671,14 @@ me=ruleAI.player;
 hand=me+1;
 trump=ruleAI.atout;
 ruleAI.result=-1;
-# The turned suit is taken from 7 of strength with the turned card, another suit named from 7.
+# The turned suit is taken from 9 of takeStrength with the turned card, another suit named from 9
+# (with two more for a turned ace, which the taker gets whatever the suit).
 if (ruleAI.mode==2)
 {
 ruleAI.variable5=2;
 g=getCardValue(8,0);
-s=strength(hand,trump)+trumpWorth[g];
-if (s>=7)
+s=takeStrength(hand,trump)+trumpWorth[g];
+if (s>=9)
 {
 ruleAI.variable5=1;
 }
@@ -686,12 +687,12 @@ return;
 if (ruleAI.mode==3)
 {
 ruleAI.variable5=0;
-best=6;
+best=8;
 for (g=1;g<5;g++)
 {
 if (g!=trump)
 {
-s=strength(hand,g);
+s=takeStrength(hand,g)+2*findCard(8,trump,8);
 if (s>best)
 {
 best=s;
@@ -705,6 +706,45 @@ if (ruleAI.mode==1)
 {
 choosePlay();
 }
+}
+# How good the hand is for taking with suit g as trump: its strength (the trumps, the aces), one
+# more for each void beside two trumps or more, and for each sequence of three and of five, whose
+# announcement counts for the taker. Weights and steps were chosen on seeded duplicate deals
+# against the earlier computer (which took on strength alone from 8).
+int takeStrength(int h, int g)
+{
+int sum;
+int s;
+int v;
+int run;
+sum=strength(h,g);
+for (s=1;s<5;s++)
+{
+if (s!=g)
+{
+if (getNbCardGroup(h,s)==0)
+{
+if (getNbCardGroup(h,g)>=2)
+{
+sum=sum+1;
+}
+}
+}
+run=0;
+for (v=1;v<9;v++)
+{
+run=(run+1)*findCard(h,s,v);
+if (run==3)
+{
+sum=sum+1;
+}
+if (run==5)
+{
+sum=sum+1;
+}
+}
+}
+return sum;
 }
 @include "computer_play.pli"
 

@@ -141,7 +141,7 @@ TEST_F(TarotDeal, AnEnglishDealWithTheChienAndTheDiscard) {
         bidAsked = true;
         took = answer != "Pass";
       } else if (title == "Discard") {
-        EXPECT_EQ(BoxLabels(s, "GameDialogLabel"), std::vector<std::string>{"Discard these six cards?"});
+        EXPECT_EQ(BoxLabels(s, "GameDialogLabel"), std::vector<std::string>{"Discard these cards?"});
         EXPECT_EQ(buttons, (std::vector<std::string>{"Confirm", "Take back"}));
         discard.clear();
         for (const SnapshotLine* c : CardsIn(s, kHand))

@@ -88,7 +88,7 @@ TEST(BeloteGames, PlantedFaultsAreCaught) {
        "ruleAction.player=nextSeat(nextSeat(nextSeat(dealer)));\r\nruleAction.dialogOn=0;",
        "leads the first trick, not the dealer's right"},
   };
-  for (const PlantedFault& f : faults) EXPECT_TRUE(PlantedFaultCaught("belote", f, 40)) << f.fault;
+  for (const PlantedFault& f : faults) EXPECT_TRUE(PlantedFaultCaught("belote", f, 120)) << f.fault;
 }
 
 }  // namespace

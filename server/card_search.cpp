@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -33,10 +34,23 @@ double DealValue(const Game& before, const Game& after, int team) {
   return teams > 1 ? own - others / (teams - 1) : own;
 }
 
+thread_local SearchTally Tally;
+
+// The seat to play on the copy plays the card of that id from its container: true when that
+// card left it. The action program may take a card without accepting the move (the last card of
+// a trick hands the turn to its winner) or play another card than a computer's refused one.
+bool PlaysCard(Game& copy, int container, int id, int type) {
+  const Container* from = copy.GetContainer(container);
+  const int at = from->IndexOfId(id);
+  copy.PlayMove(container, at, CardClic, type);
+  return at != -1 && from->IndexOfId(id) == -1;
+}
+
 int Search(const Game& game, int seat, const SearchBudget& budget) {
   const Player* player = game.GetPlayer(seat);
   const Container* own = player ? game.GetContainer(player->GetContainer()) : nullptr;
   if (!own || game.GetRuleAction()->player != seat) return -1;
+  Tally.searches++;
   const int ownIndex = player->GetContainer();
   // The move is judged as the seat makes it: a human's click or a computer's move.
   const int type = player->GetKind() == PlayerHuman ? 1 : 2;
@@ -48,9 +62,10 @@ int Search(const Game& game, int seat, const SearchBudget& budget) {
   std::vector<int> legal;
   for (int i = 0; i < own->GetSize(); i++) {
     std::unique_ptr<Game> trial = game.Copy();
-    if (trial->PlayMove(ownIndex, i, CardClic, type)) legal.push_back(own->GetCard(i)->GetId());
+    if (PlaysCard(*trial, ownIndex, own->GetCard(i)->GetId(), type)) legal.push_back(own->GetCard(i)->GetId());
   }
   if (legal.empty()) {
+    Tally.noneAccepted++;
     Trace(1, "game %s: the action program accepts none of seat %d's cards, nothing to search", game.GetId(), seat);
     return -1;
   }
@@ -58,10 +73,12 @@ int Search(const Game& game, int seat, const SearchBudget& budget) {
   RandomGenerator draw;
   draw.Seed(budget.seed);
   std::vector<double> total(legal.size(), 0.0);
-  int played = 0;
+  int played = 0, drawn = 0;
   const int team = game.GetPlayerTeam(seat);
+  SampleLessons lessons;
   for (int n = 0; n < samples && std::chrono::steady_clock::now() < deadline; n++) {
-    std::unique_ptr<Game> sample = game.SampleForSeat(seat, draw, DrawsPerSample);
+    std::unique_ptr<Game> sample = game.SampleForSeat(seat, draw, DrawsPerSample, &lessons);
+    drawn++;
     if (!sample) continue;
     const uint32_t playSeed = static_cast<uint32_t>(draw.Next()) << 15 | static_cast<uint32_t>(draw.Next());
     std::vector<double> values(legal.size(), 0.0);
@@ -69,8 +86,7 @@ int Search(const Game& game, int seat, const SearchBudget& budget) {
     for (size_t k = 0; k < legal.size() && whole; k++) {
       std::unique_ptr<Game> playout = sample->Copy();
       playout->random.Seed(playSeed);
-      const int at = playout->GetContainer(ownIndex)->IndexOfId(legal[k]);
-      if (!playout->PlayMove(ownIndex, at, CardClic, type)) {
+      if (!PlaysCard(*playout, ownIndex, legal[k], type)) {
         whole = false;  // the sample judges the seat's move otherwise than the table does
         break;
       }
@@ -82,11 +98,25 @@ int Search(const Game& game, int seat, const SearchBudget& budget) {
     for (size_t k = 0; k < legal.size(); k++) total[k] += values[k];
     played++;
   }
+  Tally.deals += static_cast<uint64_t>(played);
+  if (!played) Tally.withoutDeal++;
+  if (!played && drawn) return -1;  // no deal drawn replays the deal so far: nothing to judge by
   const size_t best = played ? static_cast<size_t>(std::max_element(total.begin(), total.end()) - total.begin()) : 0;
   return own->IndexOfId(legal[best]);
 }
 
 }  // namespace
+
+SearchTally& ThreadSearchTally() { return Tally; }
+
+int SearchSampleLimit() {
+  const char* text = std::getenv("CARDTABLE_SEARCH_SAMPLES");
+  if (!text || !*text) return -1;
+  char* end = nullptr;
+  const long limit = std::strtol(text, &end, 10);
+  if (*end != 0 || limit < 0 || limit > MaxSearchSamples) return -1;
+  return static_cast<int>(limit);
+}
 
 int SearchCard(const Game& game, int seat, const SearchBudget& budget) {
   if (game.IsCopy()) return -1;

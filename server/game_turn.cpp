@@ -36,7 +36,7 @@ void Game::StartDeal() {
   }
   // A new deal: each seat knows the cards it sees, and no others.
   for (const auto& c : containers)
-    for (int i = 0; i < c->GetSize(); i++) c->GetCard(i)->SetKnownTo(c->SeatsShown(*c->GetCard(i), GetNbPlayers()));
+    for (int i = 0; i < c->GetSize(); i++) c->GetCard(i)->StartKnowledge(c->SeatsShown(*c->GetCard(i), GetNbPlayers()));
   MakeCurrent();
   started = 1;  // acknowledgements still owed for the last deal's moves stay owed
   RuleAction& R = *ruleAction;
@@ -182,6 +182,7 @@ int Game::GoStep(const Message* message, int seat, bool* computerNext) {
     std::copy(fifth, fifth + 5, step.variables);
     Play();
     step.accepted = R.accept;
+    step.cardLeft = card && from->IndexOfId(step.cardId) == -1;
     NoteStep(step);
   }
 

@@ -1889,6 +1889,7 @@ return pickFollow(h);
 void LOOP()
 {
 int h;
+int searched;
 h=ruleAI.player+1;
 ruleAI.container=h;
 ruleAI.clic=2;
@@ -1899,6 +1900,10 @@ if (ruleAI.variable1==5) ruleAI.result=chooseEcart(h);
 if (ruleAI.variable1==1)
 {
 ruleAI.result=choosePlay(h);
+# The card that ends best over at most 8 deals drawn from what the seat has seen (100 ms),
+# played out by these rules; the rules' own card where the search cannot judge.
+searched=searchCard(8,100,h*128+getNbCard(h));
+if (searched!=-1) ruleAI.result=searched;
 ruleAI.variable2=keepsHandful(h);
 }
 }

@@ -121,10 +121,16 @@ int SearchSampleLimit() {
 int SearchCard(const Game& game, int seat, const SearchBudget& budget) {
   if (game.IsCopy()) return -1;
   const uint64_t spentBefore = SeparateRunInstructions();
+  const uint64_t searchesBefore = Tally.searches;
+  const auto start = std::chrono::steady_clock::now();
   int chosen;
   {
     const SeparateRuns separate(CopyRunBudget);
     chosen = Search(game, seat, budget);
+  }
+  if (Tally.searches != searchesBefore) {
+    const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    Tally.byMillisecond[std::min<int64_t>(spent.count(), SearchTimeCounts - 1)]++;
   }
   ChargeRunInstructions(static_cast<int64_t>((SeparateRunInstructions() - spentBefore) / CopyInstructionsPerCharge));
   return chosen;

@@ -246,10 +246,11 @@ bool Game::PassTurn() {
 
 void Game::NoteStep(DealStep step) {
   if (playsOneDeal || !dealStart) return;
-  // A human's refused click changes nothing of the deal, and only that human saw it. A computer's
-  // step is kept even when refused: the scripts read a computer's bid through its variables and
-  // may move on without accepting.
-  if (!step.computer && !step.accepted && (step.container != -1 || step.cardId != -1)) return;
+  // A human's refused click changes nothing of the deal, and only that human saw it; a click whose
+  // card was played without accepting (the last card of a trick hands the turn to its winner) is
+  // a move. A computer's step is kept even when refused: the scripts read a computer's bid through
+  // its variables and may move on without accepting.
+  if (!step.computer && !step.accepted && !step.cardLeft && (step.container != -1 || step.cardId != -1)) return;
   if (dealSteps.size() == MaxDealSteps) {
     dealStart.reset();
     dealSteps.clear();

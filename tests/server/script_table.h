@@ -67,11 +67,13 @@ class ScriptTable {
   ScriptTable(const std::string& initOpen, const std::string& actionOpen, const std::string& actionLoop,
               int humans, const std::string& actionGlobals = "", const std::string& aiLoop = "") {
     WriteScript(initOpen, actionOpen, actionLoop, actionGlobals, aiLoop);
-    game.reset(new Game("table", "test", folder.Path()));
-    EXPECT_TRUE(game->IsReady()) << "the test script did not compile";
-    game->Init();
-    listener = ListenLoopback(0, 8);
-    for (int h = 0; h < humans; h++) Read(AddHuman(h));  // the table sent at joining is dropped
+    Start(humans);
+  }
+
+  // A game of a whole script's text, its init program run and `humans` humans seated.
+  ScriptTable(const std::string& script, int humans) {
+    WriteScriptText(script);
+    Start(humans);
   }
 
   // Seats one more human at that seat over a new connection; its index for Read.
@@ -142,6 +144,19 @@ class ScriptTable {
     int seat = 0;
   };
 
+  void Start(int humans) {
+    game.reset(new Game("table", "test", folder.Path()));
+    EXPECT_TRUE(game->IsReady()) << "the test script did not compile";
+    game->Init();
+    listener = ListenLoopback(0, 8);
+    for (int h = 0; h < humans; h++) Read(AddHuman(h));  // the table sent at joining is dropped
+  }
+
+  void WriteScriptText(const std::string& text) {
+    EXPECT_EQ(system(("mkdir -p '" + folder.Path() + "/games/test'").c_str()), 0);
+    WriteFileText(folder / "games/test/table.pl", text);
+  }
+
   void WriteScript(const std::string& initOpen, const std::string& actionOpen, const std::string& actionLoop,
                    const std::string& actionGlobals, const std::string& aiLoop) {
     const std::string text = "programInit\r\n{\r\nvoid OPEN()\r\n{\r\nint k;\r\n" + initOpen +
@@ -149,8 +164,7 @@ class ScriptTable {
                              "programAction\r\n{\r\n" + actionGlobals + "void OPEN()\r\n{\r\n" + actionOpen +
                              "}\r\nvoid LOOP()\r\n{\r\n" + actionLoop + "}\r\n}\r\n"
                              "programAI\r\n{\r\nvoid LOOP()\r\n{\r\n" + aiLoop + "}\r\n}\r\n";
-    EXPECT_EQ(system(("mkdir -p '" + folder.Path() + "/games/test'").c_str()), 0);
-    WriteFileText(folder / "games/test/table.pl", text);
+    WriteScriptText(text);
   }
 
   TempFolder folder;

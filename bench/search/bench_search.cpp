@@ -8,10 +8,10 @@
 #include <string>
 
 #include "bench/bench_timing.h"
+#include "bench/computer_deal.h"
 #include "server/card_search.h"
 #include "server/game.h"
 #include "server/random.h"
-#include "server/rules.h"
 
 namespace {
 
@@ -20,15 +20,7 @@ bool PlayDeals(const std::string& folder, const char* game, int deals) {
   for (int seed = 1; seed <= deals; ++seed) {
     RandomSeed(static_cast<uint32_t>(seed));
     Game g(game, "fr", folder);
-    if (!g.IsReady()) return false;
-    g.Init();
-    g.StartDeal();
-    RuleAction& R = *g.GetRuleAction();
-    for (int calls = 0; g.scoreRows.empty() && R.endGame == 0 && calls < 1000; ++calls) {
-      R.type = 2;
-      g.Go(nullptr, -1);
-    }
-    if (g.scoreRows.empty()) return false;
+    if (!g.IsReady() || !PlayToFirstScore(g)) return false;
   }
   return true;
 }

@@ -79,16 +79,7 @@ TEST(Search, CardsTheSeatDoesNotKnowPlayNoPartInItsChoice) {
   static int first = -1, second = -1;  // a card of seat 1's hand and one of seat 2's
   first = *Ids(plain.game(), 2).begin();
   second = *Ids(plain.game(), 3).rbegin();
-  const auto swapped = [](Game& game) {
-    Container& deck = *game.GetContainer(0);
-    const int a = deck.IndexOfId(first), b = deck.IndexOfId(second);
-    Card* cardA = deck.GetCard(a);
-    Card* cardB = deck.GetCard(b);
-    deck.RemoveAt(a);
-    deck.InsertCard(a, cardB);
-    deck.RemoveAt(b);
-    deck.InsertCard(b, cardA);
-  };
+  const auto swapped = [](Game& game) { SwapInDeck(game, first, second); };
   TrickTable changed(17, TrickAI(), swapped);
   ASSERT_EQ(Ids(changed.game(), 1), Ids(plain.game(), 1)) << "seat 0's hand is the same";
   ASSERT_NE(Ids(changed.game(), 2), Ids(plain.game(), 2)) << "seat 1's hand changed";

@@ -32,16 +32,7 @@ class BeloteTable {
   BeloteTable(uint32_t seed, const std::pair<int, int>& swapped = {-1, -1})
       : table(ReadText(std::string(GAME_FOLDER) + "/games/fr/belote.pl"), 1) {
     game().random.Seed(seed);
-    if (swapped.first != -1) {
-      Container& deck = *game().GetContainer(0);
-      const int a = deck.IndexOfId(swapped.first), b = deck.IndexOfId(swapped.second);
-      Card* cardA = deck.GetCard(a);
-      Card* cardB = deck.GetCard(b);
-      deck.RemoveAt(a);
-      deck.InsertCard(a, cardB);
-      deck.RemoveAt(b);
-      deck.InsertCard(b, cardA);
-    }
+    if (swapped.first != -1) SwapInDeck(game(), swapped.first, swapped.second);
     game().StartDeal();
   }
   Game& game() { return *table.game; }

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 
 #include "bench/bidding/computer_play_counters.h"
+#include "bench/computer_deal.h"
 #include "server/card_search.h"
 #include "server/game.h"
 #include "server/random.h"
@@ -84,14 +85,7 @@ TEST_P(ShippedSearch, ComputersPlayTheSearchedCardsToTheScore) {
     RandomSeed(seed);
     Game g(c.game, "fr", GAME_FOLDER);
     ASSERT_TRUE(g.IsReady());
-    g.Init();
-    g.StartDeal();
-    RuleAction& R = *g.GetRuleAction();
-    for (int calls = 0; g.scoreRows.empty() && R.endGame == 0 && calls < 200; ++calls) {
-      R.type = 2;
-      g.Go(nullptr, -1);
-    }
-    EXPECT_FALSE(g.scoreRows.empty()) << c.game << " deal " << seed << " stalled";
+    EXPECT_TRUE(PlayToFirstScore(g)) << c.game << " deal " << seed << " stalled";
   }
   if (limit) setenv("CARDTABLE_SEARCH_SAMPLES", limitBefore.c_str(), 1);
   else unsetenv("CARDTABLE_SEARCH_SAMPLES");

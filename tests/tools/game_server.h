@@ -47,6 +47,29 @@ class GameServer {
   int port = 0;
 };
 
+// For its lifetime the computer seats and the hints search with at most that many deals a
+// decision (the tests otherwise play by the rules alone); the variable is set back after.
+class SearchSamples {
+ public:
+  explicit SearchSamples(int samples) {
+    const char* now = std::getenv(kVariable);
+    had = now != nullptr;
+    before = now ? now : "";
+    setenv(kVariable, std::to_string(samples).c_str(), 1);
+  }
+  ~SearchSamples() {
+    if (had) setenv(kVariable, before.c_str(), 1);
+    else unsetenv(kVariable);
+  }
+  SearchSamples(const SearchSamples&) = delete;
+  SearchSamples& operator=(const SearchSamples&) = delete;
+
+ private:
+  static constexpr const char* kVariable = "CARDTABLE_SEARCH_SAMPLES";
+  bool had = false;
+  std::string before;
+};
+
 struct GameOutcome {
   int rc;
   PlayerResult result;

@@ -97,6 +97,18 @@ inline GameOutcome PlayGame(const GameServer& s, const std::string& script, unsi
   return out;
 }
 
+// With the computers and the hints searching (at most `samples` deals a decision), seat 0 plays
+// the hints of a whole game in each language, each judged by `expect`.
+inline void PlayOnSearchHints(const std::string& script, int samples,
+                              const std::function<void(const GameOutcome&, const std::string&)>& expect) {
+  const SearchSamples search(samples);
+  for (const char* lang : {"fr", "en"}) {
+    GameServer server(lang);
+    ASSERT_GT(server.port, 0);
+    expect(PlayGame(server, script, 3, false), std::string(lang) + " search hints");
+  }
+}
+
 // Compares a game's message stream with the one kept at `golden`: empty when they are the same,
 // else where they first differ. With CARDTABLE_UPDATE_GOLDEN set, the stream is written there
 // first (a change to review).

@@ -31,12 +31,7 @@ TEST(BeloteGames, PlayToTheEndInBothLanguages) {
 // The computers and the hints search: seat 0 plays every hint and the server takes each one, in
 // both languages, to the game's end.
 TEST(BeloteGames, TheSearchsHintsArePlayedToTheEnd) {
-  const SearchSamples search(2);
-  for (const char* lang : {"fr", "en"}) {
-    GameServer server(lang);
-    ASSERT_GT(server.port, 0);
-    ExpectSoundGame(PlayGame(server, "belote", 3, false), std::string(lang) + " search hints");
-  }
+  PlayOnSearchHints("belote", 2, ExpectSoundGame);
 }
 
 // A second client that takes a computer seat in the middle of a deal receives exactly the table

@@ -33,12 +33,7 @@ TEST(CoincheGames, PlayToTheEndInBothLanguages) {
 // The computers and the hints search: seat 0 plays every hint and the server takes each one, in
 // both languages, to the game's end.
 TEST(CoincheGames, TheSearchsHintsArePlayedToTheEnd) {
-  const SearchSamples search(2);
-  for (const char* lang : {"fr", "en"}) {
-    GameServer server(lang);
-    ASSERT_GT(server.port, 0);
-    ExpectSoundGame(PlayGame(server, "coinche", 3, false), std::string(lang) + " search hints");
-  }
+  PlayOnSearchHints("coinche", 2, ExpectSoundGame);
 }
 
 // With a fixed seed the whole message stream of a game in each language is the one kept under

@@ -12,6 +12,7 @@ int Builtin_searchCard(ValueCell* c) {
   budget.samples = c[0].intValue;
   budget.milliseconds = c[1].intValue;
   budget.seed = static_cast<uint32_t>(c[2].intValue);
+  budget.preferred = CurrentGame->GetRuleAI()->result;
   const int limit = SearchSampleLimit();
   if (limit == 0) return -1;
   if (limit > 0) budget.samples = std::min(budget.samples, limit);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -46,6 +47,16 @@ bool PlaysCard(Game& copy, int container, int id, int type) {
   return at != -1 && from->IndexOfId(id) == -1;
 }
 
+// True when a card's gains over the program's own card, summed over the deals with their squares,
+// are above zero by more than twice their standard error: the search is sure enough of it to
+// overrule the program's rules.
+bool ClearlyBetter(double gains, double squaredGains, int deals) {
+  if (deals < 2 || gains <= 0) return false;
+  const double mean = gains / deals;
+  const double variance = std::max(0.0, (squaredGains / deals - mean * mean) * deals / (deals - 1));
+  return mean > 2 * std::sqrt(variance / deals);
+}
+
 int Search(const Game& game, int seat, const SearchBudget& budget) {
   const Player* player = game.GetPlayer(seat);
   const Container* own = player ? game.GetContainer(player->GetContainer()) : nullptr;
@@ -73,6 +84,10 @@ int Search(const Game& game, int seat, const SearchBudget& budget) {
   RandomGenerator draw;
   draw.Seed(budget.seed);
   std::vector<double> total(legal.size(), 0.0);
+  // What each card gained over the program's own card, deal by deal, and the squares.
+  const Card* preferred = own->GetCard(budget.preferred);
+  const auto chosen = preferred ? std::find(legal.begin(), legal.end(), preferred->GetId()) : legal.end();
+  std::vector<double> gains(legal.size(), 0.0), squaredGains(legal.size(), 0.0);
   int played = 0, drawn = 0;
   const int team = game.GetPlayerTeam(seat);
   SampleLessons lessons;
@@ -95,13 +110,20 @@ int Search(const Game& game, int seat, const SearchBudget& budget) {
       whole = std::chrono::steady_clock::now() < deadline || k + 1 == legal.size();
     }
     if (!whole) continue;
-    for (size_t k = 0; k < legal.size(); k++) total[k] += values[k];
+    for (size_t k = 0; k < legal.size(); k++) {
+      total[k] += values[k];
+      if (chosen == legal.end()) continue;
+      const double gain = values[k] - values[static_cast<size_t>(chosen - legal.begin())];
+      gains[k] += gain;
+      squaredGains[k] += gain * gain;
+    }
     played++;
   }
   Tally.deals += static_cast<uint64_t>(played);
   if (!played) Tally.withoutDeal++;
   if (!played && drawn) return -1;  // no deal drawn replays the deal so far: nothing to judge by
   const size_t best = played ? static_cast<size_t>(std::max_element(total.begin(), total.end()) - total.begin()) : 0;
+  if (chosen != legal.end() && !ClearlyBetter(gains[best], squaredGains[best], played)) return budget.preferred;
   return own->IndexOfId(legal[best]);
 }
 

@@ -11,6 +11,10 @@ struct SearchBudget {
   int samples = 0;       // deals drawn, at most
   int milliseconds = 0;  // time for the whole search, at most
   uint32_t seed = 0;     // the same seed, the same deals and the same choice
+  // The position in the seat's container of the card its program has chosen by its own rules, or
+  // -1: that card stands unless another does better over the deals played out, clearly enough
+  // (its mean gain above twice its standard error).
+  int preferred = -1;
 };
 
 // What the calling thread's searches did, for the tests and benchmarks: the searches of a real
@@ -35,9 +39,10 @@ constexpr int MaxSearchMilliseconds = 10000;
 // a card the action program plays. -1 when the game is a copy (its computers play by their own
 // rules), when the seat is not the one to play or has no container, when the action program plays
 // none of its cards, or when no deal drawn replays the deal so far as it went (the search cannot
-// judge it). A budget spent before any deal was drawn gives the first legal card. Only what the
-// seat knows is read; the game is left as it was. Each run of the copies has a budget of its own,
-// a small one, and the run under way is charged a part of what they spent.
+// judge it). A budget spent before any deal was drawn gives the program's own card when it is
+// legal, else the first legal card. Only what the seat knows is read; the game is left as it was.
+// Each run of the copies has a budget of its own, a small one, and the run under way is charged a
+// part of what they spent.
 int SearchCard(const Game& game, int seat, const SearchBudget& budget);
 
 // The most deals the computer programs' searches may draw, whatever their scripts ask, from the

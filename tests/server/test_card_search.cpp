@@ -67,6 +67,28 @@ TEST(Search, ASpentBudgetGivesTheFirstLegalCard) {
   EXPECT_EQ(SearchCard(game, seat, {0, 60000, 1}), firstLegal) << "no deal";
 }
 
+// The program's own card stands when the search has too few deals to judge, and gives way only to
+// the card the search would choose without it.
+TEST(Search, TheProgramsOwnCardStandsUnlessClearlyBeaten) {
+  TrickTable t(5);
+  for (int played = 0; played < 4; played++) ASSERT_TRUE(t.PlayOne());
+  Game& game = t.game();
+  const int seat = game.GetRuleAction()->player;
+  int lastLegal = -1;
+  for (int i = 0; i < game.GetContainer(seat + 1)->GetSize(); i++)
+    if (Legal(game, seat, i)) lastLegal = i;
+  ASSERT_NE(lastLegal, -1);
+  struct Case {
+    SearchBudget budget;
+    const char* what;
+  };
+  for (const Case& c : {Case{{100, 0, 1, lastLegal}, "no time"}, Case{{0, 60000, 1, lastLegal}, "no deal"},
+                        Case{{1, 60000, 1, lastLegal}, "one deal"}})
+    EXPECT_EQ(SearchCard(game, seat, c.budget), lastLegal) << c.what;
+  const int chosen = SearchCard(game, seat, {40, 60000, 2, lastLegal});
+  EXPECT_TRUE(chosen == lastLegal || chosen == SearchCard(game, seat, {40, 60000, 2})) << chosen;
+}
+
 // Seat 0 leads the first trick; the deck is arranged so that two cards that land in the hands
 // of seats 1 and 2 change places, and nothing else.
 int LeaderChoice(void (*arrange)(Game&)) {

@@ -23,6 +23,14 @@ bool Legal(Game& game, int seat, int position) {
   return position >= 0 && trial->PlayMove(seat + 1, position, 2, seat == 0 ? 1 : 2);
 }
 
+// The positions of the seat's hand that the action program would accept, in order.
+std::vector<int> LegalPositions(Game& game, int seat) {
+  std::vector<int> legal;
+  for (int i = 0; i < game.GetContainer(seat + 1)->GetSize(); i++)
+    if (Legal(game, seat, i)) legal.push_back(i);
+  return legal;
+}
+
 struct SearchCase {
   uint32_t deal;
   int cardsPlayed;
@@ -59,10 +67,9 @@ TEST(Search, ASpentBudgetGivesTheFirstLegalCard) {
   for (int played = 0; played < 5; played++) ASSERT_TRUE(t.PlayOne());
   Game& game = t.game();
   const int seat = game.GetRuleAction()->player;
-  int firstLegal = -1;
-  for (int i = game.GetContainer(seat + 1)->GetSize() - 1; i >= 0; i--)
-    if (Legal(game, seat, i)) firstLegal = i;
-  ASSERT_NE(firstLegal, -1);
+  const std::vector<int> legal = LegalPositions(game, seat);
+  ASSERT_FALSE(legal.empty());
+  const int firstLegal = legal.front();
   EXPECT_EQ(SearchCard(game, seat, {100, 0, 1}), firstLegal) << "no time";
   EXPECT_EQ(SearchCard(game, seat, {0, 60000, 1}), firstLegal) << "no deal";
 }
@@ -74,10 +81,9 @@ TEST(Search, TheProgramsOwnCardStandsUnlessClearlyBeaten) {
   for (int played = 0; played < 4; played++) ASSERT_TRUE(t.PlayOne());
   Game& game = t.game();
   const int seat = game.GetRuleAction()->player;
-  int lastLegal = -1;
-  for (int i = 0; i < game.GetContainer(seat + 1)->GetSize(); i++)
-    if (Legal(game, seat, i)) lastLegal = i;
-  ASSERT_NE(lastLegal, -1);
+  const std::vector<int> legal = LegalPositions(game, seat);
+  ASSERT_FALSE(legal.empty());
+  const int lastLegal = legal.back();
   struct Case {
     SearchBudget budget;
     const char* what;

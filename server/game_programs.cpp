@@ -10,9 +10,6 @@
 Game::Game(const char* scriptName, const char* lang, const std::string& folder)
     : id(MakeGameId()), scriptName(scriptName ? scriptName : "") {
   semaphore = SDL_CreateSemaphore(1);
-  // Seeded now rather than at its first draw, so that a copy made before any draw (the deal's
-  // start kept for the search) deals as the game does.
-  random.Seed(RandomTakeSeed());
   ruleAction.reset(new RuleAction);
   ruleInit.reset(new RuleInit);
   ruleAI.reset(new RuleAI);

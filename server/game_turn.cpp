@@ -31,6 +31,8 @@ void Game::ShowCurrentPlayer() {
 
 void Game::StartDeal() {
   if (!playsOneDeal) {
+    // The copy kept of the deal's start deals as the game does, also before the game's first draw.
+    random.TakeSeedIfNone();
     dealStart = Copy();
     dealSteps.clear();
   }

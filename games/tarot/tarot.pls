@@ -1900,8 +1900,8 @@ if (ruleAI.variable1==5) ruleAI.result=chooseEcart(h);
 if (ruleAI.variable1==1)
 {
 ruleAI.result=choosePlay(h);
-# The card that ends clearly better than the rules' over at most 8 deals drawn from what the
-# seat has seen (100 ms), played out by these rules; the rules' own card where it cannot judge.
+# The search's card where it ends clearly better than the card of these rules over at most 8
+# deals drawn from what the seat has seen in 100 ms, else the card of these rules.
 searched=searchCard(8,100,h*128+getNbCard(h));
 if (searched!=-1) ruleAI.result=searched;
 ruleAI.variable2=keepsHandful(h);

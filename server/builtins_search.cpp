@@ -15,6 +15,9 @@ int Builtin_searchCard(ValueCell* c) {
   budget.preferred = CurrentGame->GetRuleAI()->result;
   const int limit = SearchSampleLimit();
   if (limit == 0) return -1;
-  if (limit > 0) budget.samples = std::min(budget.samples, limit);
+  if (limit > 0) {
+    budget.samples = std::min(budget.samples, limit);
+    budget.milliseconds = MaxSearchMilliseconds;  // the deals bind: a seed replays whatever the machine's speed
+  }
   return SearchCard(*CurrentGame, CurrentGame->GetRuleAI()->player, budget);
 }

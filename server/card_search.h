@@ -47,6 +47,8 @@ int SearchCard(const Game& game, int seat, const SearchBudget& budget);
 
 // The most deals the computer programs' searches may draw, whatever their scripts ask, from the
 // environment variable CARDTABLE_SEARCH_SAMPLES when it holds a number from 0 (no search: the
-// programs play by their own rules) to MaxSearchSamples; -1 (no limit) otherwise. A test aid,
-// like CARDTABLE_PORT, that keeps the playthroughs and sweeps at the speed of the rules.
+// programs play by their own rules) to MaxSearchSamples; -1 (no limit) otherwise. Under a limit
+// the scripts' time limits give way to MaxSearchMilliseconds, so that the deals bind and a seed
+// gives the same choice on any machine. A test aid, like CARDTABLE_PORT, that keeps the
+// playthroughs and sweeps at the speed of the rules.
 int SearchSampleLimit();

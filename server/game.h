@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "server/container.h"
@@ -57,6 +58,15 @@ struct DealStep {
   int accept = 0;
   int variables[5] = {};
   int accepted = 0;
+  bool cardLeft = false;  // the card left its container: a computer's refused card may be replaced
+};
+
+// What the draws of a search have taught about where the unseen cards cannot lie: a card whose
+// move out of a place let the deal's history replay further than before is kept out of that
+// place in later draws. Learnt from draws only, so from what the seat knows.
+struct SampleLessons {
+  std::vector<std::pair<int, int>> excluded;  // (card id, container)
+  bool Excludes(int id, int container) const;
 };
 
 class Game {
@@ -86,7 +96,11 @@ class Game {
   // drawn, is drawn again, `tries` times in all; null when none held, or when the game kept no
   // history of its deal. The copy stands where the game stands, with its programs' data as that
   // deal would have made it; the game, its clients and the thread's current game stay as they were.
-  std::unique_ptr<Game> SampleForSeat(int seat, RandomGenerator& draw, int tries) const;
+  // With lessons, the draws keep out of what they exclude, a draw that fails moves one of the
+  // failing seat's unseen cards to another place for its next try, and what that teaches is
+  // added to them.
+  std::unique_ptr<Game> SampleForSeat(int seat, RandomGenerator& draw, int tries,
+                                      SampleLessons* lessons = nullptr) const;
   // True for a copy (Copy, SampleForSeat).
   bool IsCopy() const { return playsOneDeal; }
   // On a copy: the seat to play makes that move, as a human's click (type 1) or as a computer's
@@ -216,8 +230,8 @@ class Game {
   // Keeps the step judged in the deal's history (a real game's, while the history has room).
   void NoteStep(DealStep step);
   // A copy made at a deal's start plays that deal again with its steps, each card id read through
-  // faceOf; false when a step is judged otherwise than it was.
-  bool ReplayDeal(const std::vector<DealStep>& steps, const std::vector<int>& faceOf);
+  // faceOf, up to the first step judged otherwise than it was; the number of steps replayed.
+  size_t ReplayDeal(const std::vector<DealStep>& steps, const std::vector<int>& faceOf);
   bool ReplayStep(const DealStep& step, const std::vector<int>& faceOf);
   int GoStep(const Message* message, int seat, bool* computerNext);
   // Runs the program's LOOP (or OPEN) with the record when the game is ready and the program has it.

@@ -45,13 +45,15 @@ void Game::ShowLegalCards(int seat) {
 
 void Game::StartDeal() {
   if (!playsOneDeal) {
+    // The copy kept of the deal's start deals as the game does, also before the game's first draw.
+    random.TakeSeedIfNone();
     dealStart = Copy();
     dealSteps.clear();
   }
   scoreLines.clear();
   // A new deal: each seat knows the cards it sees, and no others.
   for (const auto& c : containers)
-    for (int i = 0; i < c->GetSize(); i++) c->GetCard(i)->SetKnownTo(c->SeatsShown(*c->GetCard(i), GetNbPlayers()));
+    for (int i = 0; i < c->GetSize(); i++) c->GetCard(i)->StartKnowledge(c->SeatsShown(*c->GetCard(i), GetNbPlayers()));
   MakeCurrent();
   started = 1;  // acknowledgements still owed for the last deal's moves stay owed
   RuleAction& R = *ruleAction;
@@ -201,6 +203,7 @@ int Game::GoStep(const Message* message, int seat, bool* computerNext) {
     std::copy(fifth, fifth + 5, step.variables);
     Play();
     step.accepted = R.accept;
+    step.cardLeft = card && from->IndexOfId(step.cardId) == -1;
     NoteStep(step);
   }
 
@@ -266,10 +269,11 @@ bool Game::PassTurn() {
 
 void Game::NoteStep(DealStep step) {
   if (playsOneDeal || !dealStart) return;
-  // A human's refused click changes nothing of the deal, and only that human saw it. A computer's
-  // step is kept even when refused: the scripts read a computer's bid through its variables and
-  // may move on without accepting.
-  if (!step.computer && !step.accepted && (step.container != -1 || step.cardId != -1)) return;
+  // A human's refused click changes nothing of the deal, and only that human saw it; a click whose
+  // card was played without accepting (the last card of a trick hands the turn to its winner) is
+  // a move. A computer's step is kept even when refused: the scripts read a computer's bid through
+  // its variables and may move on without accepting.
+  if (!step.computer && !step.accepted && !step.cardLeft && (step.container != -1 || step.cardId != -1)) return;
   if (dealSteps.size() == MaxDealSteps) {
     dealStart.reset();
     dealSteps.clear();

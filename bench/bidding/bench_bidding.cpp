@@ -118,6 +118,8 @@ void Report(const char* game, const char* who, const Tally& t, bool belote) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The computer seats by their rules alone, unless the environment sets the search's deals.
+  setenv("CARDTABLE_SEARCH_SAMPLES", "0", 0);
   const std::string gameFolder = argc > 1 ? argv[1] : GAME_FOLDER;
   const int deals = argc > 2 ? std::atoi(argv[2]) : 2000;
   char name[] = "/tmp/bench_bidding_XXXXXX";

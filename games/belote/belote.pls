@@ -652,6 +652,9 @@ int handTrump=0;
 int handOver=0;
 int undertrump=1;
 int legal[8]={0,0,0,0,0,0,0,0};
+# The search for the card to play: deals drawn at most, and milliseconds, for each card.
+int searchSamples=16;
+int searchMilliseconds=100;
 int trumpRank[9]={0,1,2,7,5,8,3,4,6};
 int plainRank[9]={0,1,2,3,7,4,5,6,8};
 int trumpPts[9]={0,0,0,14,10,20,3,4,11};

@@ -28,6 +28,12 @@ TEST(BeloteGames, PlayToTheEndInBothLanguages) {
   }
 }
 
+// The computers and the hints search: seat 0 plays every hint and the server takes each one, in
+// both languages, to the game's end.
+TEST(BeloteGames, TheSearchsHintsArePlayedToTheEnd) {
+  PlayOnSearchHints("belote", 2, ExpectSoundGame);
+}
+
 // A second client that takes a computer seat in the middle of a deal receives exactly the table
 // that the first client has built from the stream of moves.
 TEST(BeloteGames, AJoiningClientReceivesTheMirroredTable) {

@@ -3,6 +3,7 @@
 // player would call a blunder, each game cut to one deal.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -11,6 +12,8 @@
 
 #include "bench/bidding/computer_play_counters.h"
 #include "bench/bidding/mixed_programs.h"
+#include "bench/computer_deal.h"
+#include "server/card_search.h"
 #include "server/game.h"
 #include "server/random.h"
 #include "server/rules.h"
@@ -124,3 +127,40 @@ TEST(ComputerPlay, MixedProgramsPlayEachSeatAsItsOwnProgram) {
     EXPECT_GT(differ, 0) << game << ": the reference played as ours, the test shows nothing";
   }
 }
+
+struct SearchedGame {
+  const char* game;
+  uint64_t maxWithoutDeal;  // searches that found no deal to judge by (tarot's voids are many)
+};
+
+class ShippedSearch : public ::testing::TestWithParam<SearchedGame> {};
+
+// Every computer seat of the shipped game searches each card it plays, mid-deal, from its own
+// knowledge: each search finds cards the real table plays and deals that replay the deal so
+// far, and the table takes the chosen card, so that the deals are played to their score.
+TEST_P(ShippedSearch, ComputersPlayTheSearchedCardsToTheScore) {
+  const SearchedGame c = GetParam();
+  const char* limit = std::getenv("CARDTABLE_SEARCH_SAMPLES");
+  const std::string limitBefore = limit ? limit : "";
+  setenv("CARDTABLE_SEARCH_SAMPLES", "2", 1);
+  const SearchTally before = ThreadSearchTally();
+  for (uint32_t seed = 1; seed <= 2; ++seed) {
+    RandomSeed(seed);
+    Game g(c.game, "fr", GAME_FOLDER);
+    ASSERT_TRUE(g.IsReady());
+    EXPECT_TRUE(PlayToFirstScore(g)) << c.game << " deal " << seed << " stalled";
+  }
+  if (limit) setenv("CARDTABLE_SEARCH_SAMPLES", limitBefore.c_str(), 1);
+  else unsetenv("CARDTABLE_SEARCH_SAMPLES");
+  const SearchTally& after = ThreadSearchTally();
+  const uint64_t searches = after.searches - before.searches;
+  EXPECT_GT(searches, 60u);
+  EXPECT_EQ(after.noneAccepted - before.noneAccepted, 0u) << "searches in which no card was playable";
+  EXPECT_LE(after.withoutDeal - before.withoutDeal, c.maxWithoutDeal) << "of " << searches << " searches";
+  EXPECT_GT(after.deals - before.deals, searches) << "deals played out";
+}
+
+INSTANTIATE_TEST_SUITE_P(Games, ShippedSearch,
+                         ::testing::Values(SearchedGame{"belote", 2}, SearchedGame{"coinche", 2},
+                                           SearchedGame{"tarot", 20}),
+                         [](const ::testing::TestParamInfo<SearchedGame>& info) { return std::string(info.param.game); });

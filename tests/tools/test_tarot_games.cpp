@@ -56,6 +56,12 @@ TEST(TarotGames, PlayToTheEndInBothLanguages) {
   }
 }
 
+// The computers and the hints search: seat 0 plays every hint and the server takes each one, in
+// both languages, to the game's end.
+TEST(TarotGames, TheSearchsHintsArePlayedToTheEnd) {
+  PlayOnSearchHints("tarot", 1, ExpectSoundGame);
+}
+
 // A second client that takes a computer seat in the middle of a deal receives exactly the table
 // that the first client has built from the stream of moves: eleven containers, the chien, the
 // discard and the trick piles included.

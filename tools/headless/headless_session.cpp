@@ -317,6 +317,8 @@ class Session {
   void Quiet() {
     if (leaving_) return;
     if (clicked_ >= 0) {
+      // The server's hint is a card it takes.
+      if (!clickMoved_ && clicked_ == hint_) Fault("the server refused its own hint, card " + std::to_string(hint_));
       if (!clickMoved_) tried_.insert(clicked_);
       else tried_.clear();
       clicked_ = -1;

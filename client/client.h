@@ -49,6 +49,8 @@ class CClient : public CDispatchTarget {
   // One frame of the loop; false when the loop must end. The window's close button, SIGTERM
   // and SIGINT (SDL_QUIT) end it as the exit dialog's Yes does.
   bool Frame();
+  // The frames drawn so far, the intro's included (the loop's turns at rest draw none).
+  long DrawnFrames() const { return drawnFrames_; }
 
   bool LaunchLocalServer();
   void SaveVideoSound();
@@ -136,6 +138,9 @@ class CClient : public CDispatchTarget {
   // event manager has closed the game: the player is told in the main menu, and a fresh local
   // server is started for the next game.
   void ServeLostServer();
+  // The local server ended by itself with that exit code: when it could not start (its port taken
+  // by another program, or another failure), the player is told so in a box.
+  void ServeServerEnd(int exitCode);
 
   CRender* render_ = nullptr;
   CMouse* mouse_ = nullptr;
@@ -158,5 +163,6 @@ class CClient : public CDispatchTarget {
   bool running_ = true;
   bool serverLaunched_ = false;
   uint32_t lastTime_ = 0;
+  long drawnFrames_ = 0;
   CFramePacer pacer_;
 };

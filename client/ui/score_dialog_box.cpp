@@ -20,8 +20,13 @@ constexpr int kMessageY = 350, kOkY = 420;
 // The breakdown's lines: below the totals, this far apart, in a light grey.
 constexpr int kBreakdownGap = 30, kBreakdownStep = 20, kLastBreakdownY = 366;
 constexpr float kBreakdownShade = 0.85f;
-// Team colours of the header: red, blue, green, yellow; later teams get no label.
-const float kTeamColours[4][3] = {{1, 0, 0}, {0, 0, 1}, {0, 1, 0}, {1, 1, 0}};
+// Team colours of the header: red, blue, green, yellow, cyan, magenta, white, orange; later
+// teams get no label.
+const float kTeamColours[8][3] = {{1, 0, 0}, {0, 0, 1}, {0, 1, 0}, {1, 1, 0},
+                                  {0, 1, 1}, {1, 0, 1}, {1, 1, 1}, {1, 0.6f, 0.2f}};
+constexpr int kColouredTeams = 8;
+// Past four columns a heading may be wider than its column: every other one stands lower.
+constexpr int kStaggeredAbove = 4, kStagger = 16;
 
 // The x of team t's scores and total.
 int ColumnX(int t, int columnWidth) {
@@ -145,13 +150,13 @@ void ScoreDialogBox::Build() {
   // A table without deals carries no seats: no header then.
   // One heading per team over its column: the names of its seats, in the team's colour.
   if (deals > 0) {
-    for (int t = 0; t < teams && t <= 3; ++t) {
+    for (int t = 0; t < teams && t < kColouredTeams; ++t) {
       std::string names;
       for (int s = 0; s < seats; ++s)
         if (seatTeams[s] == t) names += (names.empty() ? "" : " - ") + seatNames[s];
       if (names.empty()) continue;
-      AddLabel(ColumnX(t, columnWidth), kHeaderY, names.c_str(), kTeamColours[t][0], kTeamColours[t][1],
-               kTeamColours[t][2]);
+      const int y = teams > kStaggeredAbove && t % 2 == 1 ? kHeaderY + kStagger : kHeaderY;
+      AddLabel(ColumnX(t, columnWidth), y, names.c_str(), kTeamColours[t][0], kTeamColours[t][1], kTeamColours[t][2]);
     }
   }
   char text[64];

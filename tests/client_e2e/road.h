@@ -163,6 +163,19 @@ class Road : public testing::Test {
     return ADD_FAILURE() << script << " is not selected: " << run.Last().text, false;
   }
 
+  // New game with that script chosen, its rules read line by line against the language's
+  // rules text, then Launch: true once the table runs with all its cards.
+  bool LaunchAfterItsRules(const std::string& lang, const std::string& script, size_t cards) {
+    if (!ChooseScript(script) || !ClickWidget("CCreateRulesButton") || !WaitDialog("CRulesDialog")) return false;
+    EXPECT_EQ(Items(run.Last()), RulesLines(std::string(GAME_FOLDER) + "/games/" + lang + "/" + script + ".txt"));
+    if (!ClickWidget("CRulesOkButton") || !WaitDialog("CCreateDialog") || !ClickWidget("CCreateLaunchButton")) return false;
+    if (run.WaitFor([cards](const Snapshot& t) { return t.DialogClass().empty() && t.Find("game") &&
+                                                        t.Find("game")->Int("running") == 1 && t.All("card").size() == cards; },
+                    std::chrono::seconds(10)))
+      return true;
+    return ADD_FAILURE() << script << " did not start: " << run.Last().text, false;
+  }
+
   bool WaitDialog(const std::string& className) {
     if (run.WaitFor([&](const Snapshot& s) { return s.DialogClass() == className; }, std::chrono::seconds(10)))
       return true;

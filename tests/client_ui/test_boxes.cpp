@@ -167,6 +167,8 @@ std::vector<ScoreDialogLabel*> HeaderAndTotals(ScoreDialogBox* box) {
 TEST_F(Boxes, ScoreTableLayouts) {
   const std::vector<std::pair<std::string, int>> four = {{"Sud", 0}, {"Ouest", 1}, {"Nord", 0}, {"Est", 1}};
   const std::vector<std::pair<std::string, int>> three = {{"Sud", 0}, {"Ouest", 1}, {"Nord", 2}};
+  const std::vector<std::pair<std::string, int>> five = {
+      {"Sud", 0}, {"Est", 1}, {"Nord-Est", 2}, {"Nord-Ouest", 3}, {"Ouest", 4}};
   struct Case {
     int deals;
     std::vector<std::pair<std::string, int>> seats;
@@ -182,6 +184,9 @@ TEST_F(Boxes, ScoreTableLayouts) {
       {7, four, 2, true, {"Sud - Nord", "Ouest - Est"}, {4, 1}, {223, 441}, 256,
        {"Manche 3", "Manche 4", "Manche 5", "Manche 6", "Manche 7"}},
       {1, three, 3, false, {"Sud", "Ouest", "Nord"}, {4, 1, 2}, {186, 331, 476}, 128, {"Manche 1"}},
+      // Five seats each for himself: every heading, every other one lower so that none covers the next.
+      {1, five, 5, false, {"Sud", "Est", "Nord-Est", "Nord-Ouest", "Ouest"}, {4, 1, 2, 6, 3}, {158, 245, 332, 419, 506},
+       128, {"Manche 1"}},
       {2, {}, 0, false, {}, {}, {}, 160, {"Manche 1", "Manche 2"}},
       {0, {}, 2, false, {}, {}, {223, 441}, 96, {}},
   };
@@ -207,7 +212,7 @@ TEST_F(Boxes, ScoreTableLayouts) {
     for (size_t i = 0; i < c.header.size(); ++i) {
       EXPECT_EQ(rest[i]->lines, std::vector<std::string>{c.header[i]}) << i;
       EXPECT_EQ(rest[i]->x, c.columnX[i]) << i;
-      EXPECT_EQ(rest[i]->y, 30);
+      EXPECT_EQ(rest[i]->y, c.teams > 4 && i % 2 == 1 ? 46 : 30) << i;
       const float* rgb = rest[i]->Font().textColor;
       EXPECT_EQ((rgb[0] > 0.5f) * 4u + (rgb[1] > 0.5f) * 2u + (rgb[2] > 0.5f), c.headerColour[i]) << i;
     }

@@ -1233,12 +1233,38 @@ reserve=0;
 }
 addTeamScore(0,dealScore[0]);
 addTeamScore(1,dealScore[1]);
+scoreBreakdown(t,made);
 nextTurn();
 phase=9;
 ruleAction.action=10;
 ruleAction.player=0;
 ruleAction.accept=0;
 ShowDialogScore(9,"@{scores.title}","@{scores.end_of_deal}");
+}
+# The score table's breakdown of the deal: each team's card points, the ten of the last trick,
+# its announcements and belote, the contract bid and whether it was made.
+void scoreBreakdown(int t, int made)
+{
+int k;
+int dk;
+for (k=0;k<2;k++)
+{
+dk=0;
+if (derTeam==k) dk=10;
+addScoreLine("@{scores.line.points}",k,pts[k]-dk);
+}
+addScoreLine("@{scores.line.der}",derTeam,10);
+if (ann[0]+ann[1]>0)
+{
+addScoreLine("@{scores.line.announcements}",0,ann[0]);
+addScoreLine("@{scores.line.announcements}",1,ann[1]);
+}
+if (belPts[0]>0) addScoreLine("@{scores.line.belote}",0,belPts[0]);
+if (belPts[1]>0) addScoreLine("@{scores.line.belote}",1,belPts[1]);
+addScoreLine("@{scores.line.contract}",t,bidValue);
+if (made==1) addScoreLine("@{scores.line.made}",-1,0);
+if (made==0) addScoreLine("@{scores.line.failed}",-1,0);
+if (made==2) addScoreLine("@{scores.line.litige}",-1,0);
 }
 # The points of a litige that wait for the next deal's winner.
 void showReserve()

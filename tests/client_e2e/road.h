@@ -103,6 +103,14 @@ inline std::string WidgetText(const Snapshot& s, const std::string& className, c
   return w ? w->Get("text") : "";
 }
 
+// The texts of the box's widgets of that class, in their order.
+inline std::vector<std::string> BoxLabels(const Snapshot& s, const std::string& className) {
+  std::vector<std::string> texts;
+  for (const SnapshotLine* w : s.All("widget", "in", "box"))
+    if (w->Get("class") == className) texts.push_back(w->Get("text"));
+  return texts;
+}
+
 // The button of the question box or score table that reads the text; null when none does.
 inline const SnapshotLine* BoxButton(const Snapshot& s, const std::string& text) {
   for (const SnapshotLine* w : s.All("widget", "in", "box")) {

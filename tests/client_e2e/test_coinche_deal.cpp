@@ -3,7 +3,7 @@
 // in each deal the bidding box answered with the lowest contract and the trump box with hearts,
 // later bids passed, the contract and announcement boxes confirmed, seat 0's hand checked against
 // the server's, the cards the computer would play clicked when seat 0 is to play, then the score
-// table and its Ok; End game and Exit. Positions come from the snapshots.
+// table with the deal's breakdown and its Ok; End game and Exit. Positions come from the snapshots.
 #include <set>
 #include <utility>
 
@@ -129,6 +129,14 @@ TEST_F(CoincheDeal, ThreeFrenchDealsBidAndPlayedToTheirScoreTables) {
       if (l->Get("class") == "ScoreDialogLabel" && l->Int("y") < score.Find("box")->Int("y") + 60)
         header.push_back(l->Get("text"));
     EXPECT_EQ(header, (std::vector<std::string>{"Sud - Nord", "Est - Ouest"})) << score.text;
+    // The breakdown: the card points, the contract, and whether it was made.
+    const std::vector<std::string> labels = BoxLabels(score, "ScoreDialogLabel");
+    for (const char* line : {"Points des plis", "Dix de der", "Contrat"})
+      EXPECT_NE(std::find(labels.begin(), labels.end(), line), labels.end()) << line << " in\n" << score.text;
+    int outcomes = 0;
+    for (const char* line : {"Contrat r\xe9ussi", "Contrat chut\xe9", "Litige : les points du preneur attendent la donne suivante"})
+      outcomes += std::find(labels.begin(), labels.end(), line) != labels.end();
+    EXPECT_EQ(outcomes, 1) << score.text;
     ASSERT_TRUE(run.Click(*score.Widget("ScoreDialogButton", "box")));
     ASSERT_TRUE(run.WaitFor([](const Snapshot& t) { return BoxClass(t) != "ScoreDialogBox"; },
                             std::chrono::seconds(5)));

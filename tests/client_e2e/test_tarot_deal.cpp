@@ -36,14 +36,7 @@ int NextDiscard(const Snapshot& s) {
   return trump;
 }
 
-// The texts of the box's labels of that class, in order.
-std::vector<std::string> BoxLabels(const Snapshot& s, const std::string& className) {
-  std::vector<std::string> texts;
-  for (const SnapshotLine* w : s.All("widget", "in", "box"))
-    if (w->Get("class") == className) texts.push_back(w->Get("text"));
-  return texts;
-}
-
+// The texts of the box's buttons, in order.
 std::vector<std::string> BoxButtons(const Snapshot& s) { return BoxLabels(s, "GameDialogButton"); }
 
 class TarotDeal : public Road {

@@ -130,7 +130,8 @@ TEST(ComputerPlay, MixedProgramsPlayEachSeatAsItsOwnProgram) {
 
 struct SearchedGame {
   const char* game;
-  uint64_t maxWithoutDeal;  // searches that found no deal to judge by (tarot's voids are many)
+  uint64_t maxWithoutDealPercent;  // searches that found no deal to judge by, in percent of all
+                                   // (tarot's voids are many)
 };
 
 class ShippedSearch : public ::testing::TestWithParam<SearchedGame> {};
@@ -156,11 +157,12 @@ TEST_P(ShippedSearch, ComputersPlayTheSearchedCardsToTheScore) {
   const uint64_t searches = after.searches - before.searches;
   EXPECT_GT(searches, 60u);
   EXPECT_EQ(after.noneAccepted - before.noneAccepted, 0u) << "searches in which no card was playable";
-  EXPECT_LE(after.withoutDeal - before.withoutDeal, c.maxWithoutDeal) << "of " << searches << " searches";
+  EXPECT_LE((after.withoutDeal - before.withoutDeal) * 100, c.maxWithoutDealPercent * searches)
+      << after.withoutDeal - before.withoutDeal << " of " << searches << " searches";
   EXPECT_GT(after.deals - before.deals, searches) << "deals played out";
 }
 
 INSTANTIATE_TEST_SUITE_P(Games, ShippedSearch,
-                         ::testing::Values(SearchedGame{"belote", 2}, SearchedGame{"coinche", 2},
-                                           SearchedGame{"tarot", 20}),
+                         ::testing::Values(SearchedGame{"belote", 3}, SearchedGame{"coinche", 3},
+                                           SearchedGame{"tarot", 15}),
                          [](const ::testing::TestParamInfo<SearchedGame>& info) { return std::string(info.param.game); });

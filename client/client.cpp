@@ -35,7 +35,6 @@
 #include "lib3d/math/matrix.h"
 #include "lib3d/render/data_folder.h"
 #include "lib3d/render/render.h"
-#include "lib3d/render/render_state.h"
 
 namespace {
 const char* kCornerFont = "data/fonts/vagron.ttf";
@@ -89,7 +88,7 @@ bool CClient::StartUp() {
     return Refuse(why);
   }
   render_->SetWindowIcon("data/icon.png");
-  render_->SetState(RS_TEXTURE_CREATION, RV_CLAMP_ON);
+  render_->SetTextureClamp(true);
   mouse_ = new CMouse(this, render_);
   mouse_->LoadPointer();
 
@@ -99,7 +98,6 @@ bool CClient::StartUp() {
   ApplyClientRenderStates(render_);
   render_->EnableLight(0);
 
-  render_->SetState(RS_DEPTH, RV_ON);
   LogoInit(render_);
   pacer_.NoteActivity();
   do {
@@ -173,15 +171,8 @@ void CClient::AdoptForTest(CRender* render, CGame* game, CConsole* console) {
 }
 
 void ApplyClientRenderStates(CRender* render) {
-  render->SetState(RS_DEPTH, RV_ON);
-  render->SetState(RS_CULL, RV_ON);
-  render->SetState(RS_CULL, RV_CULL_CCW);
-  render->SetState(RS_TEXTURE0, RV_ON);
-  render->SetState(RS_TEXTURE1, RV_ON);
-  render->SetState(RS_BLEND, RV_ON);
-  render->SetState(RS_LIGHTING, RV_ON);
-  render->SetState(RS_SPECULAR, RV_ON);
-  render->SetState(RS_OPTION_K, RV_OPTION_K_ON);
+  render->SetDrawMode(DrawMode::kOpaqueLit);
+  render->SetEnvironmentLit(true);
 }
 
 void SetClientSceneDefaults(CRender* render) {
@@ -224,7 +215,7 @@ bool CClient::Frame() {
   game_->Draw();
   console_->Draw();
   if (currentDialog_) {
-    render_->SetState(RS_BLEND, RV_ON);
+    render_->SetDrawMode(DrawMode::kOverlay2D);
     currentDialog_->Draw();
     // The table turns slowly behind the menus.
     if (!IsGameRunning() && !resting) render_->GetCamera()->AddYaw(elapsed * 0.01f * 0.05f);
@@ -232,7 +223,7 @@ bool CClient::Frame() {
   if (topView_) render_->GetCamera()->AddYaw(0.01f);
   if (IsGameRunning() && !currentDialog_ && !gameDialog_) DrawCornerButtons();
   if (gameDialog_) {
-    render_->SetState(RS_BLEND, RV_ON);
+    render_->SetDrawMode(DrawMode::kOverlay2D);
     gameDialog_->Draw();
   }
   mouse_->DrawPointer();
@@ -257,6 +248,7 @@ void CClient::DrawCornerButtons() {
   SDL_GetMouseState(&x, &y);
   const int width = render_->Width, left = CornerButtons::Left(width), rowHeight = CornerButtons::kRowHeight;
   if (x < width - CornerButtons::kShowWidth || x >= width || y < 0 || y >= CornerButtons::kShowHeight) return;
+  render_->SetDrawMode(DrawMode::kOverlay2D);
   bool pressedFound = false;
   for (int row = 0; row < CornerButtons::kRows; ++row) {
     const bool under = !pressedFound && x >= left && y >= rowHeight * row && y < rowHeight * (row + 1);
@@ -267,7 +259,6 @@ void CClient::DrawCornerButtons() {
   }
   for (int row = 0; row < CornerButtons::kRows; ++row)
     font_.Draw(cornerSprites_[row], left, rowHeight * row, CornerButtons::kWidth, rowHeight, true, true);
-  render_->SetState(RS_BLEND, RV_ON);
 }
 
 CClient::~CClient() {
@@ -325,7 +316,7 @@ void CClient::ReinitVideo(int width, int height, int fullScreen) {
   render_->farPlane = 10000;
   render_->focal = static_cast<float>(render_->Width);
   ApplyClientRenderStates(render_);
-  render_->SetState(RS_TEXTURE_CREATION, RV_MIPMAP_OFF);
+  render_->SetTextureMipmaps(false);
   render_->EnableLight(0);
   render_->SetAmbient(0.8f, 0.8f, 0.8f);
   render_->SetPointLight(0, 500, -100, 500, 1, 1, 1, 0.001f, 10000);

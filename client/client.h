@@ -21,8 +21,7 @@ class CKeyboard;
 class CMouse;
 class CRender;
 
-// The render states every scene of the client starts from (depth, culling, texture stages,
-// blending, lighting, specular, option "K").
+// The draw mode every scene of the client starts from, with environment maps lit.
 void ApplyClientRenderStates(CRender* render);
 // The scene the table is drawn in: up vector, near and far planes, focal, viewport, the render
 // states, the point light at (500, -100, 500) and the ambient.

@@ -16,7 +16,6 @@
 #include "client/ui/dialog.h"
 #include "common/message.h"
 #include "lib3d/render/render.h"
-#include "lib3d/render/render_state.h"
 #include "common/protocol.h"
 
 namespace {
@@ -35,7 +34,7 @@ void CMouse::DrawPointer() {
   if (!renderer_) return;
   int x = 0, y = 0;
   SDL_GetMouseState(&x, &y);
-  renderer_->SetState(RS_BLEND, RV_ON);
+  renderer_->SetDrawMode(DrawMode::kOverlay2D);
   renderer_->BindTexture(pointerTexture);
   renderer_->DrawQuad2D(static_cast<float>(x), static_cast<float>(y), 32, 32, 0, 0, 1, 1, 1, 1, 1);
 }

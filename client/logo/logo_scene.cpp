@@ -114,7 +114,7 @@ void LogoInitFrom(CRender* renderer, const LogoSources& sources) {
 
   renderer->nearPlane = kNearPlane;
   renderer->farPlane = kFarPlane;
-  renderer->SetState(RS_TEXTURE_CREATION, RV_MIPMAP_OFF);
+  renderer->SetTextureMipmaps(false);
   for (int i = 0; i < kLogoTextureCount; ++i) {
     scene.textures[i] = LoadLogoTexture(renderer, std::string(sources.imageFolder) + kTextureFiles[i],
                                         i == kThunderTexture ? kTextureWithAlpha : 0);

@@ -113,12 +113,8 @@ void SetDiscCentre(CVertexBuffer* disc, float r, float g, float b, float a) {
 void DrawDisc(LogoScene& scene, const CMatrix& world) {
   CRender* renderer = scene.renderer;
   renderer->SetWorld(world);
-  renderer->SetState(RS_DEPTH, RV_OFF);
-  renderer->SetState(RS_BLEND, RV_BLEND_ADD);
-  renderer->SetState(RS_TEXTURE0, RV_OFF);
-  renderer->currentMeshBuffer = scene.disc;
-  renderer->DrawMesh();
-  renderer->SetState(RS_BLEND, RV_OFF);
+  renderer->SetDrawMode(DrawMode::kAdditiveUntextured);
+  renderer->DrawMesh(scene.disc);
 }
 
 void InitStars(LogoScene& scene) {
@@ -138,7 +134,6 @@ void DrawStars(LogoScene& scene, float t) {
   MoveStars(scene, t);
   // Without their texture the squares would show: no stars then.
   CVertexBuffer* field = renderer->IsTextureValid(scene.starGlow) ? scene.starField : nullptr;
-  renderer->SetState(RS_DEPTH, RV_OFF);
   if (field && field->LockVertices() >= 0) {
     for (int star = 0; star < kLogoStarCount; ++star) {
       const CVector3& p = scene.stars[star];
@@ -153,12 +148,8 @@ void DrawStars(LogoScene& scene, float t) {
     CMatrix world;
     world.SetIdentity();
     renderer->SetWorld(world);
-    renderer->SetState(RS_BLEND, RV_BLEND_ADD);
-    renderer->SetState(RS_TEXTURE0, RV_ON);
+    renderer->SetDrawMode(DrawMode::kAdditiveGlow);
     renderer->BindTexture(scene.starGlow);
-    renderer->currentMeshBuffer = field;
-    renderer->DrawMesh();
+    renderer->DrawMesh(field);
   }
-  renderer->SetState(RS_TEXTURE0, RV_OFF);
-  renderer->SetState(RS_BLEND, RV_OFF);
 }

@@ -104,10 +104,8 @@ void CCard::Draw(int containerType, float alpha) {
   SetOpacity(renderer, faceTexture, alpha);
   SetOpacity(renderer, s.side, alpha);
   SetOpacity(renderer, s.back, alpha);
-  renderer->SetState(RS_BLEND, 1);
-  if (!mesh) return;
-  renderer->currentMeshBuffer = mesh;
-  renderer->DrawMesh();
+  renderer->SetDrawMode(DrawMode::kCardFace);
+  renderer->DrawMesh(mesh);
 }
 
 void CCard::DrawMarker() {
@@ -118,11 +116,9 @@ void CCard::DrawMarker() {
   const CVector3 at = Difference(GetPosition(), offset * CVector3{world.m[8], world.m[9], world.m[10]});
   world.Translate(at.x, at.y, at.z);
   renderer->SetWorld(world);
+  renderer->SetDrawMode(DrawMode::kCardFace);
   renderer->BindTexture(s.marker);
-  renderer->SetState(RS_BLEND, 1);
-  renderer->currentMeshBuffer = s.markerBuffer;
-  renderer->DrawMesh();
-  renderer->SetState(RS_BLEND, 0);
+  renderer->DrawMesh(s.markerBuffer);
 }
 
 void CCard::SetHovered(CCard* card) { State().hovered = card; }

@@ -119,26 +119,10 @@ void CContainer::RenderMarker() {
   MarkerState& m = Markers();
   CRender* r = m.renderer;
   if (!r || !m.buffer) return;
-  r->SetState(RS_TEXTURE0, 1);
-  r->SetState(RS_TEXTURE1, 0);
-  r->SetState(RS_LIGHTING, 0);
-  r->SetState(RS_CULL, 0);
-  r->SetState(RS_DEPTH, 0);
-  r->SetState(RS_BLEND, 1);
-  r->SetState(RS_TEXTURE0, 6);
-  r->SetState(RS_SPECULAR, 0);
+  r->SetDrawMode(DrawMode::kFlatOverlay);
   r->SetWorld(PoseMatrix(position, orientation));
   r->BindTexture(m.hovered == this ? m.selected : m.normal);
-  r->currentMeshBuffer = m.buffer;
-  r->DrawMesh();
-  r->SetState(RS_TEXTURE0, 1);
-  r->SetState(RS_TEXTURE1, 1);
-  r->SetState(RS_LIGHTING, 1);
-  r->SetState(RS_SPECULAR, 1);
-  r->SetState(RS_CULL, 1);
-  r->SetState(RS_CULL, 5);
-  r->SetState(RS_BLEND, 0);
-  r->SetState(RS_DEPTH, 1);
+  r->DrawMesh(m.buffer);
 }
 
 void CContainer::SetRenderer(CRender* renderer) { Markers().renderer = renderer; }
@@ -147,10 +131,10 @@ void CContainer::InitTextures() {
   MarkerState& m = Markers();
   if (!m.renderer) return;
   FreeTextures();
-  m.renderer->SetState(RS_TEXTURE_CREATION, 16);
+  m.renderer->SetTextureMipmaps(false);
   m.normal = m.renderer->LoadTexture("container.png");
   m.selected = m.renderer->LoadTexture("containerselected.png");
-  m.renderer->SetState(RS_TEXTURE_CREATION, 15);
+  m.renderer->SetTextureMipmaps(true);
   BuildFlatSquare(m.mesh, 27.5f, 42.5f);
   m.mesh.ComputeNormals(-1);
   m.buffer = new CVertexBuffer();

@@ -312,7 +312,6 @@ void CGame::Draw() {
   for (const TableText& t : texts) font.Draw(t.sprite, t.x, t.y, renderer->Width, kTextBoxHeight, false, false);
   if (lastTrickShown && lastTrickSprite >= 0)
     font.Draw(lastTrickSprite, 0, kLastTrickCaptionY, kVirtualWidth, kTextBoxHeight, true, false);
-  renderer->SetState(RS_BLEND, 1);
 }
 
 void CGame::Reset() {

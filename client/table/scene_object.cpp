@@ -10,8 +10,7 @@ constexpr uint32_t kSceneMeshFlags = 0x1 | 0x4 | 0x80 | 0x8 | 0x200000;
 
 void DrawBuffer(CRender* renderer, CVertexBuffer* buffer) {
   if (!buffer) return;
-  renderer->currentMeshBuffer = buffer;
-  renderer->DrawMesh();
+  renderer->DrawMesh(buffer);
 }
 }  // namespace
 
@@ -38,9 +37,9 @@ void CObjectMesh::Draw() {
   }
   CObject::renderer->SetWorld(PoseMatrix(GetPosition(), GetOrientation()));
   // A model is closed and wound outwards: its back faces (the table's underside, the inside of
-  // its rail and apron) lie behind its front and are culled, whatever culling the last frame's
-  // texts left, instead of being rasterized under the felt.
-  CObject::renderer->SetState(RS_CULL, RV_CULL_CCW);
+  // its rail and apron) lie behind its front and are culled instead of being rasterized under the
+  // felt.
+  CObject::renderer->SetDrawMode(DrawMode::kOpaqueLit);
   for (int32_t i = 0; i < NodeCount(); ++i) DrawBuffer(CObject::renderer, NodeAt(i)->buffer);
 }
 

@@ -49,8 +49,7 @@ PlateState& Plates() {
 void DrawPlateBuffer(CRender* r, const CMatrix& world, TextureId texture) {
   r->SetWorld(world);
   r->BindTexture(texture);
-  r->currentMeshBuffer = Plates().buffer;
-  r->DrawMesh();
+  r->DrawMesh(Plates().buffer);
 }
 }  // namespace
 
@@ -94,13 +93,7 @@ void CPlayer::DrawSeatPlates() {
   if (!r || !s.buffer) return;
   const int players = CEventManager::GetNbPlayer();
   const int highlighted = CEventManager::GetCurrentPlayer();
-  r->SetState(RS_TEXTURE0, 1);
-  r->SetState(RS_TEXTURE1, 0);
-  r->SetState(RS_LIGHTING, 0);
-  r->SetState(RS_CULL, 0);
-  r->SetState(RS_TEXTURE0, 6);
-  r->SetState(RS_BLEND, 1);
-  r->SetState(RS_SPECULAR, 0);
+  r->SetDrawMode(DrawMode::kFlatDecal);
   for (const Plate& plate : kPlates) {
     if (players < plate.minimumPlayers || players > plate.maximumPlayers) continue;
     if (plate.index == highlighted) {
@@ -117,11 +110,4 @@ void CPlayer::DrawSeatPlates() {
     world.Translate(plate.x, kPlateHeight, plate.z);
     DrawPlateBuffer(r, world, s.textures[plate.texture]);
   }
-  r->SetState(RS_TEXTURE0, 1);
-  r->SetState(RS_TEXTURE1, 1);
-  r->SetState(RS_LIGHTING, 1);
-  r->SetState(RS_SPECULAR, 1);
-  r->SetState(RS_CULL, 1);
-  r->SetState(RS_CULL, 5);
-  r->SetState(RS_BLEND, 0);
 }

@@ -20,8 +20,9 @@ void CNewButton::OnClick() {
   PlayClickSound();
   CClient* client = GetDialogClient();
   if (!client) return;
-  CDialog* next = CNetwork::Connect("") ? static_cast<CDialog*>(new CCreateDialog(GetText(9)))
-                                        : new CMsgdialog(kConnectionErrorText, kConnectionErrorTitle, 300, 200);
+  CDialog* next = CNetwork::Connect("")
+                      ? static_cast<CDialog*>(new CCreateDialog(GetText(9), RequestScriptList()))
+                      : new CMsgdialog(kConnectionErrorText, kConnectionErrorTitle, 300, 200);
   client->PushDialog(next);
 }
 

@@ -302,7 +302,14 @@ CClient::~CClient() {
 
 bool CClient::LaunchLocalServer() { return ::LaunchLocalServer(ServerProgramPath()); }
 
-void CClient::SaveVideoSound() { ::SaveVideoSound(Width, Height, Sound, Music); }
+void CClient::SetVideoSound(const VideoSound& settings) {
+  Width = settings.width;
+  Height = settings.height;
+  FullScreen = settings.fullScreen;
+  Sound = settings.sound;
+  Music = settings.music;
+  SaveVideoSound(Width, Height, Sound, Music);
+}
 
 void CClient::ReinitVideo(int width, int height, int fullScreen) {
   if (fullScreen)

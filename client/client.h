@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "client/input/input_host.h"
 #include "client/input/mouse.h"
 #include "client/frame_pacer.h"
 #include "client/net/dispatch_target.h"
+#include "client/ui/dialog_host.h"
 #include "client/ui/font.h"
 
 class CConsole;
@@ -27,7 +29,7 @@ void ApplyClientRenderStates(CRender* render);
 // states, the point light at (500, -100, 500) and the ambient.
 void SetClientSceneDefaults(CRender* render);
 
-class CClient : public CDispatchTarget {
+class CClient : public CDispatchTarget, public CDialogHost, public CInputHost {
  public:
   // Builds the members only; StartUp does the whole start-up and MainLoop runs the game.
   CClient();
@@ -50,38 +52,39 @@ class CClient : public CDispatchTarget {
   bool Frame();
 
   bool LaunchLocalServer();
-  void SaveVideoSound();
-  void ReinitVideo(int width, int height, int fullScreen);
+  void ReinitVideo(int width, int height, int fullScreen) override;
 
   // The dialog stack: the pushed dialog becomes current over the previous one.
-  void PushDialog(CDialog* dialog);
-  void PopDialog();
+  void PushDialog(CDialog* dialog) override;
+  void PopDialog() override;
   void KillAllDialogs() override;
   // The slot of the server's question box or score table: a new box replaces an open one; the
   // serial the event manager gave it tells its answer from a replaced box's.
   void SetGameDialog(CDialog* dialog, int serial = 0);
   void KillGameDialog() override;
-  CDialog* GetGameDialog() const { return gameDialog_; }
+  CDialog* GetGameDialog() const override { return gameDialog_; }
   // Dialogs closed while an event is routed through them wait here until the routing is over.
   void DeleteLater(CDialog* dialog);
   void DeletePendingDialogs();
 
-  void Quit() { running_ = false; }
+  void Quit() override { running_ = false; }
   bool IsRunning() const { return running_; }
-  std::string GetGameName() const { return gameName_; }
-  void SetGameName(const std::string& name) { gameName_ = name; }
-  const std::string& GetPlayerName() const { return playerName_; }
-  void SetPlayerName(const std::string& name) { playerName_ = name; }
-  const std::string& GetLanguage() const { return language_; }
+  std::string GetGameName() const override { return gameName_; }
+  void SetGameName(const std::string& name) override { gameName_ = name; }
+  const std::string& GetPlayerName() const override { return playerName_; }
+  void SetPlayerName(const std::string& name) override { playerName_ = name; }
+  const std::string& GetLanguage() const override { return language_; }
   CRender* GetRender() const { return render_; }
-  CGame* GetGame() const { return game_; }
-  CDialog* GetCurrentDialog() const { return currentDialog_; }
+  CGame* GetGame() const override { return game_; }
+  CDialog* GetCurrentDialog() const override { return currentDialog_; }
   // The dialogs stacked below the current one.
   int GetDialogDepth() const { return static_cast<int>(dialogStack_.size()); }
-  CConsole* GetConsole() const { return console_; }
-  int GetLobbyMode() const { return lobbyMode_; }
+  CConsole* GetConsole() const override { return console_; }
+  int GetLobbyMode() const override { return lobbyMode_; }
 
   int FullScreen = 0, Width = 800, Height = 600, Sound = 1, Music = 1;
+  VideoSound GetVideoSound() const override { return {Width, Height, FullScreen, Sound, Music}; }
+  void SetVideoSound(const VideoSound& settings) override;
 
   // --- what the event manager asks of the client (see CDispatchTarget) -----------------
   bool IsGameRunning() override;

@@ -3,7 +3,7 @@
 
 #include <SDL.h>
 
-#include "client/client.h"
+#include "client/input/input_host.h"
 #include "client/net/event_manager.h"
 #include "client/net/local_events.h"
 #include "client/net/network.h"
@@ -26,7 +26,7 @@ constexpr int kLeftClick = 2, kRightClick = 4;
 const int kCornerEvents[CornerButtons::kRows] = {OPEN_LEAVE_GAME, OPEN_OPTIONS, OPEN_RULES, LAST_TRICK};
 }  // namespace
 
-CMouse::CMouse(CClient* client, CRender* renderer) : client_(client), renderer_(renderer) {}
+CMouse::CMouse(CInputHost* client, CRender* renderer) : client_(client), renderer_(renderer) {}
 
 void CMouse::LoadPointer() { pointerTexture = renderer_ ? renderer_->LoadTexture("pointeur.png") : -1; }
 

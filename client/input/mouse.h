@@ -7,7 +7,7 @@
 #include "client/input/input.h"
 #include "lib3d/render/texture_id.h"
 
-class CClient;
+class CInputHost;
 class CRender;
 
 // The corner buttons (leave, settings, rules, last trick): four rows of window pixels in the
@@ -27,7 +27,7 @@ class CMouse : public CInput {
   static constexpr float kMaxPitch = 1.3962634f;  // 80 degrees
   static constexpr float kWheelStep = 50, kNearest = 750, kFarthest = 2000;
 
-  CMouse(CClient* client, CRender* renderer);
+  CMouse(CInputHost* client, CRender* renderer);
   void HandleEvent(SDL_Event* event) override;
   void LoadPointer();
   // The pointer image, its top-left corner on the hot spot; the last drawing of a frame.
@@ -43,6 +43,6 @@ class CMouse : public CInput {
   void Release(SDL_Event* event);
   void TableClick(int kind, int x, int y);
 
-  CClient* client_;
+  CInputHost* client_;
   CRender* renderer_;
 };

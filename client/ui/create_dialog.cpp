@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "client/client.h"
+#include "client/ui/dialog_host.h"
 #include "client/net/event_manager.h"
 #include "client/net/network.h"
 #include "client/sound_manager.h"
@@ -24,7 +24,7 @@ void SendEmpty(int type) { CNetwork::Send(new Message(type, 0)); }
 
 // The create exchange failed: the server is told, the connection closed, the dialog closed and
 // the refusal shown over the main menu.
-void Refuse(CClient* client) {
+void Refuse(CDialogHost* client) {
   SendEmpty(EXIT);
   CNetwork::Disconnect();
   client->PopDialog();
@@ -84,7 +84,7 @@ const char* CCreateDialog::SelectedScript() const {
 
 void CCreateLaunchButton::OnClick() {
   PlayClickSound();
-  CClient* client = GetDialogClient();
+  CDialogHost* client = GetDialogClient();
   const char* script = SelectedOrWarn(this);
   if (!client || !script) return;
   client->SetGameName(script);
@@ -120,7 +120,7 @@ void CCreateLaunchButton::OnClick() {
 }
 
 void CCreateRulesButton::OnClick() {
-  CClient* client = GetDialogClient();
+  CDialogHost* client = GetDialogClient();
   const char* script = SelectedOrWarn(this);
   if (!client || !script) return;
   client->PushDialog(new CRulesDialog(GetText(17), script));

@@ -8,7 +8,7 @@
 #include "lib3d/render/render.h"
 
 namespace {
-CClient* dialogClient = nullptr;
+CDialogHost* dialogClient = nullptr;
 CRender* widgetRenderer = nullptr;
 TextureId dialogTextures[kDialogTextureCount] = {-1, -1, -1, -1};
 TextureId widgetTextures[kWidgetTextureCount] = {-1, -1, -1, -1, -1, -1, -1};
@@ -41,12 +41,12 @@ const char* const kWidgetFontFile = "data/fonts/vagron.ttf";
 
 int ComponentCount = 0;
 
-void SetDialogClient(CClient* client, CRender* renderer) {
+void SetDialogClient(CDialogHost* client, CRender* renderer) {
   dialogClient = client;
   SetWidgetRenderer(renderer);
 }
 
-CClient* GetDialogClient() { return dialogClient; }
+CDialogHost* GetDialogClient() { return dialogClient; }
 void SetWidgetRenderer(CRender* renderer) { widgetRenderer = renderer; }
 CRender* GetWidgetRenderer() { return widgetRenderer; }
 

@@ -32,9 +32,7 @@
 #include "client/ui/toolkit.h"
 #include "common/user_folder.h"
 #include "platform/sys/message_box.h"
-#include "lib3d/math/matrix.h"
-#include "lib3d/render/data_folder.h"
-#include "lib3d/render/render.h"
+#include "lib3d/engine.h"
 
 namespace {
 const char* kCornerFont = "data/fonts/vagron.ttf";
@@ -80,7 +78,7 @@ bool CClient::StartUp() {
   for (const char* font : {kWidgetFontFile, kConsoleFontFile})
     if (!FontOpens(font))
       return Refuse((std::string("no font can be opened: neither ") + font + " nor " + SystemFontFile).c_str());
-  render_ = new CRender();
+  render_ = MakeEngine();
   if (render_->InitVideo(Width, Height, FullScreen) < 0) {
     char why[512];
     std::snprintf(why, sizeof why, "the window of %d x %d%s or its OpenGL device cannot be made: %s", Width, Height,
@@ -93,7 +91,7 @@ bool CClient::StartUp() {
   mouse_->LoadPointer();
 
   SetUpVector(0, 1, 0);
-  render_->focal = static_cast<float>(render_->Width);
+  render_->SetLens(static_cast<float>(render_->ScreenWidth()), render_->NearPlane(), render_->FarPlane());
   render_->InitViewport();
   ApplyClientRenderStates(render_);
   render_->EnableLight(0);
@@ -164,22 +162,20 @@ bool CClient::StartUp() {
   return true;
 }
 
-void CClient::AdoptForTest(CRender* render, CGame* game, CConsole* console) {
+void CClient::AdoptForTest(CEngine* render, CGame* game, CConsole* console) {
   render_ = render;
   game_ = game;
   console_ = console;
 }
 
-void ApplyClientRenderStates(CRender* render) {
+void ApplyClientRenderStates(CEngine* render) {
   render->SetDrawMode(DrawMode::kOpaqueLit);
   render->SetEnvironmentLit(true);
 }
 
-void SetClientSceneDefaults(CRender* render) {
+void SetClientSceneDefaults(CEngine* render) {
   SetUpVector(0, 1, 0);
-  render->nearPlane = 100;
-  render->farPlane = 10000;
-  render->focal = static_cast<float>(render->Width);
+  render->SetLens(static_cast<float>(render->ScreenWidth()), 100, 10000);
   render->InitViewport();
   ApplyClientRenderStates(render);
   render->EnableLight(0);
@@ -246,7 +242,7 @@ void CClient::ServeLostServer() {
 void CClient::DrawCornerButtons() {
   int x = 0, y = 0;
   SDL_GetMouseState(&x, &y);
-  const int width = render_->Width, left = CornerButtons::Left(width), rowHeight = CornerButtons::kRowHeight;
+  const int width = render_->ScreenWidth(), left = CornerButtons::Left(width), rowHeight = CornerButtons::kRowHeight;
   if (x < width - CornerButtons::kShowWidth || x >= width || y < 0 || y >= CornerButtons::kShowHeight) return;
   render_->SetDrawMode(DrawMode::kOverlay2D);
   bool pressedFound = false;
@@ -312,16 +308,11 @@ void CClient::SetVideoSound(const VideoSound& settings) {
 }
 
 void CClient::ReinitVideo(int width, int height, int fullScreen) {
-  if (fullScreen)
-    render_->InitDeviceFullscreen(width, height, 3);
-  else
-    render_->InitDeviceWindowed(width, height, 3);
+  render_->ResizeVideo(width, height, fullScreen);
   Width = width;
   Height = height;
   render_->InitViewport();
-  render_->nearPlane = 100;
-  render_->farPlane = 10000;
-  render_->focal = static_cast<float>(render_->Width);
+  render_->SetLens(static_cast<float>(render_->ScreenWidth()), 100, 10000);
   ApplyClientRenderStates(render_);
   render_->SetTextureMipmaps(false);
   render_->EnableLight(0);

@@ -21,13 +21,13 @@ class CDialog;
 class CGame;
 class CKeyboard;
 class CMouse;
-class CRender;
+class CEngine;
 
 // The draw mode every scene of the client starts from, with environment maps lit.
-void ApplyClientRenderStates(CRender* render);
+void ApplyClientRenderStates(CEngine* render);
 // The scene the table is drawn in: up vector, near and far planes, focal, viewport, the render
 // states, the point light at (500, -100, 500) and the ambient.
-void SetClientSceneDefaults(CRender* render);
+void SetClientSceneDefaults(CEngine* render);
 
 class CClient : public CDispatchTarget, public CDialogHost, public CInputHost {
  public:
@@ -44,7 +44,7 @@ class CClient : public CDispatchTarget, public CDialogHost, public CInputHost {
   bool StartUp();
   // For tests of a client made without StartUp: it takes over a renderer, a card table and a
   // console (each may be null), as StartUp would have made them.
-  void AdoptForTest(CRender* render, CGame* game, CConsole* console);
+  void AdoptForTest(CEngine* render, CGame* game, CConsole* console);
   // Runs frames, paced, until the running flag drops.
   void MainLoop();
   // One frame of the loop; false when the loop must end. The window's close button, SIGTERM
@@ -74,7 +74,7 @@ class CClient : public CDispatchTarget, public CDialogHost, public CInputHost {
   const std::string& GetPlayerName() const override { return playerName_; }
   void SetPlayerName(const std::string& name) override { playerName_ = name; }
   const std::string& GetLanguage() const override { return language_; }
-  CRender* GetRender() const { return render_; }
+  CEngine* GetRender() const { return render_; }
   CGame* GetGame() const override { return game_; }
   CDialog* GetCurrentDialog() const override { return currentDialog_; }
   // The dialogs stacked below the current one.
@@ -139,7 +139,7 @@ class CClient : public CDispatchTarget, public CDialogHost, public CInputHost {
   // server is started for the next game.
   void ServeLostServer();
 
-  CRender* render_ = nullptr;
+  CEngine* render_ = nullptr;
   CMouse* mouse_ = nullptr;
   CKeyboard* keyboard_ = nullptr;
   CGame* game_ = nullptr;

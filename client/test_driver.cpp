@@ -35,9 +35,7 @@
 #include "client/table/movable.h"
 #include "client/table/trick_hold.h"
 #include "common/protocol.h"
-#include "lib3d/math/matrix.h"
-#include "lib3d/render/camera.h"
-#include "lib3d/render/render.h"
+#include "lib3d/engine.h"
 #include "client/ui/button.h"
 #include "client/ui/component.h"
 #include "client/ui/console.h"
@@ -238,7 +236,7 @@ struct Pixel {
 // view depth 1 is affine in the pixel, so the rays through three corners give the whole map.
 class ScreenMap {
  public:
-  explicit ScreenMap(CRender* renderer) : width(renderer->Width), height(renderer->Height) {
+  explicit ScreenMap(CEngine* renderer) : width(renderer->ScreenWidth()), height(renderer->ScreenHeight()) {
     camera = renderer->GetCamera()->GetPosition();
     const CVector3 corner = renderer->PickRay(0.0f, 0.0f);
     const CVector3 right = renderer->PickRay(static_cast<float>(width), 0.0f);
@@ -319,7 +317,7 @@ bool FindCardPick(CGame* game, const ScreenMap& map, CCard& card, Pixel* out) {
 void FindPicks(CClient* client, const std::vector<int>& wanted, std::map<int, Pixel>* cards,
                std::map<int, Pixel>* containers) {
   CGame* game = client->GetGame();
-  CRender* renderer = client->GetRender();
+  CEngine* renderer = client->GetRender();
   if (!game || !renderer) return;
   CCard* hoveredCard = CCard::GetHovered();
   CContainer* hoveredContainer = CContainer::GetHovered();

@@ -15,7 +15,7 @@
 #include "client/ui/console.h"
 #include "client/ui/dialog.h"
 #include "common/message.h"
-#include "lib3d/render/render.h"
+#include "lib3d/engine.h"
 #include "common/protocol.h"
 
 namespace {
@@ -26,7 +26,7 @@ constexpr int kLeftClick = 2, kRightClick = 4;
 const int kCornerEvents[CornerButtons::kRows] = {OPEN_LEAVE_GAME, OPEN_OPTIONS, OPEN_RULES, LAST_TRICK};
 }  // namespace
 
-CMouse::CMouse(CInputHost* client, CRender* renderer) : client_(client), renderer_(renderer) {}
+CMouse::CMouse(CInputHost* client, CEngine* renderer) : client_(client), renderer_(renderer) {}
 
 void CMouse::LoadPointer() { pointerTexture = renderer_ ? renderer_->LoadTexture("pointeur.png") : -1; }
 
@@ -59,7 +59,7 @@ void CMouse::HandleEvent(SDL_Event* event) {
   }
   if (CConsole* console = client_->GetConsole()) console->HandleKey(event);
   CGame* game = client_->GetGame();
-  CRender* render = game ? game->GetRenderer() : renderer_;
+  CEngine* render = game ? game->GetRenderer() : renderer_;
   CCamera* camera = render ? render->GetCamera() : nullptr;
   switch (event->type) {
     case SDL_MOUSEMOTION: Motion(event); break;
@@ -88,7 +88,7 @@ void CMouse::Motion(SDL_Event* event) {
       game->PickContainer(x, y);
     }
   }
-  CRender* render = game ? game->GetRenderer() : renderer_;
+  CEngine* render = game ? game->GetRenderer() : renderer_;
   if (CCamera* camera = render ? render->GetCamera() : nullptr) {
     if (event->motion.state == SDL_BUTTON_MMASK) {
       camera->AddDistance(event->motion.yrel);
@@ -103,8 +103,8 @@ void CMouse::Motion(SDL_Event* event) {
 
 void CMouse::Release(SDL_Event* event) {
   CGame* game = client_->GetGame();
-  const CRender* render = game ? game->GetRenderer() : renderer_;
-  const int corner = CornerButtons::Left(render ? static_cast<int>(render->Width) : 0);
+  const CEngine* render = game ? game->GetRenderer() : renderer_;
+  const int corner = CornerButtons::Left(render ? static_cast<int>(render->ScreenWidth()) : 0);
   const bool noDialog = !client_->GetCurrentDialog() && !client_->GetGameDialog();
   const int x = event->button.x, y = event->button.y;
   if (event->button.button == SDL_BUTTON_LEFT) {

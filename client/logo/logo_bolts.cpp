@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "client/logo/logo_scene.h"
-#include "lib3d/render/render.h"
+#include "lib3d/engine.h"
 
 namespace {
 
@@ -128,7 +128,7 @@ void UpdateBolts(LogoScene& scene, const CMatrix& rotation, float t) {
 }
 
 void DrawBolts(LogoScene& scene) {
-  CRender* renderer = scene.renderer;
+  CEngine* renderer = scene.renderer;
   CMatrix identity;
   identity.SetIdentity();
   for (const Bolt& bolt : scene.bolts) {

@@ -7,8 +7,7 @@
 #include "client/logo/logo_intro.h"
 #include "client/logo/logo_scene.h"
 #include "client/timer.h"
-#include "lib3d/render/render.h"
-#include "lib3d/render/vertex_buffer.h"
+#include "lib3d/engine.h"
 
 namespace {
 
@@ -24,7 +23,7 @@ CMatrix Rotation(float spinDegrees) {
 }
 
 void DrawMaterials(LogoScene& scene, float alpha, float r, float g, float b) {
-  CRender* renderer = scene.renderer;
+  CEngine* renderer = scene.renderer;
   for (int m : kMaterialOrder) {
     CVertexBuffer* buffer = scene.materialBuffers[m];
     if (!buffer) continue;
@@ -44,7 +43,7 @@ void DrawSolid(LogoScene& scene, const CMatrix& rotation, bool draw) {
 }
 
 void DrawEchoes(LogoScene& scene, bool draw) {
-  CRender* renderer = scene.renderer;
+  CEngine* renderer = scene.renderer;
   const float i = scene.intensity;
   if (!draw) return;
   renderer->SetDrawMode(DrawMode::kAdditiveGlow);
@@ -65,7 +64,7 @@ void DrawEchoes(LogoScene& scene, bool draw) {
 }
 
 void DrawShafts(LogoScene& scene, const CMatrix& rotation, bool draw) {
-  CRender* renderer = scene.renderer;
+  CEngine* renderer = scene.renderer;
   renderer->SetWorld(rotation);
   CVertexBuffer* buffer = scene.edgeBuffer;
   if (!draw || !buffer) return;
@@ -80,7 +79,7 @@ void DrawShafts(LogoScene& scene, const CMatrix& rotation, bool draw) {
 }
 
 void DrawGlow(LogoScene& scene, bool draw) {
-  CRender* renderer = scene.renderer;
+  CEngine* renderer = scene.renderer;
   const float i = scene.intensity;
   if (draw && scene.disc) {
     SetDiscCentre(scene.disc, i, i, i, 0.5f * i);
@@ -96,15 +95,17 @@ void DrawGlow(LogoScene& scene, bool draw) {
 
 void DrawFade(LogoScene& scene, bool draw) {
   if (scene.spin > 0.0f) return;
-  CRender* renderer = scene.renderer;
+  CEngine* renderer = scene.renderer;
   if (!draw) return;
   renderer->SetDrawMode(DrawMode::kShade2D);
-  renderer->DrawQuad2DAlpha(0.0f, 0.0f, static_cast<float>(renderer->Width), static_cast<float>(renderer->Height),
-                            0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f - scene.fade / kFullFade);
+  const float width = static_cast<float>(renderer->ScreenWidth());
+  const float height = static_cast<float>(renderer->ScreenHeight());
+  renderer->DrawQuad2DAlpha(0.0f, 0.0f, width, height, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                            1.0f - scene.fade / kFullFade);
 }
 
 void DrawLayers(LogoScene& scene, float t, unsigned layers) {
-  CRender* renderer = scene.renderer;
+  CEngine* renderer = scene.renderer;
   renderer->Clear();
   const CMatrix rotation = Rotation(scene.spin);
   CMatrix view;

@@ -4,9 +4,7 @@
 
 #include "client/table/card_mesh.h"
 #include "client/table/face_names.h"
-#include "lib3d/render/data_folder.h"
-#include "lib3d/render/render.h"
-#include "lib3d/render/vertex_buffer.h"
+#include "lib3d/engine.h"
 
 namespace {
 // Positions, vertex colours and the first texture coordinates.
@@ -24,7 +22,7 @@ struct CardState {
   TextureId side = -1;
   TextureId marker = -1;
   CVertexBuffer* markerBuffer = nullptr;
-  CRender* markerRenderer = nullptr;
+  CEngine* markerRenderer = nullptr;
   std::vector<CCard*> cards;
   CCard* hovered = nullptr;
   CCard* bestMove = nullptr;
@@ -50,16 +48,9 @@ void BuildMarkerMesh(CObject3D& mesh) {
   mesh.faces[1].SetIndices(1, 3, 2);
 }
 
-void SetOpacity(CRender* renderer, TextureId id, float alpha) {
-  if (id < 0) return;
-  if (CMaterial* material = renderer->GetMaterial(id)) {
-    material->SetDiffuse(1, 1, 1, alpha);
-    material->SetAmbient(1, 1, 1, alpha);
-  }
-}
 }  // namespace
 
-CCard::CCard(CRender* renderer, int id, int group, int value, float x, float y, float z, float qw, float qx,
+CCard::CCard(CEngine* renderer, int id, int group, int value, float x, float y, float z, float qw, float qx,
              float qy, float qz, const char* faceFile, const char* setName, int containerIndex, int faceUp)
     : CObjectSimple(renderer, x, y, z, qw, qx, qy, qz),
       id(id),
@@ -101,9 +92,9 @@ void CCard::Draw(int containerType, float alpha) {
   }
   world.Translate(at.x, at.y, at.z);
   renderer->SetWorld(world);
-  SetOpacity(renderer, faceTexture, alpha);
-  SetOpacity(renderer, s.side, alpha);
-  SetOpacity(renderer, s.back, alpha);
+  renderer->SetTextureOpacity(faceTexture, alpha);
+  renderer->SetTextureOpacity(s.side, alpha);
+  renderer->SetTextureOpacity(s.back, alpha);
   renderer->SetDrawMode(DrawMode::kCardFace);
   renderer->DrawMesh(mesh);
 }
@@ -149,14 +140,14 @@ void CCard::SetFaceFolders(const std::string& languageFolder, const std::string&
   State().tarotFolder = tarotFolder;
 }
 
-void CCard::InitTextures(CRender* renderer) {
+void CCard::InitTextures(CEngine* renderer) {
   CardState& s = State();
   FreeTextures();
   s.marker = renderer->LoadTexture("showcard.png");
   CObject3D mesh;
   BuildMarkerMesh(mesh);
   s.markerBuffer = new CVertexBuffer();
-  s.markerBuffer->SetRenderer(renderer);
+  s.markerBuffer->SetRenderer(renderer->Renderer());
   s.markerBuffer->FillFromMesh(&mesh, kMarkerMeshFlags);
   mesh.Clear();
 }

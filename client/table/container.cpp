@@ -6,8 +6,7 @@
 #include "client/table/move.h"
 #include "client/table/move_manager.h"
 #include "client/table/placement.h"
-#include "lib3d/render/render.h"
-#include "lib3d/render/vertex_buffer.h"
+#include "lib3d/engine.h"
 
 namespace {
 // Positions, vertex colours and the first texture coordinates.
@@ -16,7 +15,7 @@ constexpr uint32_t kMarkerMeshFlags = 135;
 constexpr size_t kReservedCards = 128;
 
 struct MarkerState {
-  CRender* renderer = nullptr;
+  CEngine* renderer = nullptr;
   TextureId normal = -1;
   TextureId selected = -1;
   CObject3D mesh;
@@ -117,7 +116,7 @@ void CContainer::DrawCardsWithAlpha(float alpha) {
 
 void CContainer::RenderMarker() {
   MarkerState& m = Markers();
-  CRender* r = m.renderer;
+  CEngine* r = m.renderer;
   if (!r || !m.buffer) return;
   r->SetDrawMode(DrawMode::kFlatOverlay);
   r->SetWorld(PoseMatrix(position, orientation));
@@ -125,7 +124,7 @@ void CContainer::RenderMarker() {
   r->DrawMesh(m.buffer);
 }
 
-void CContainer::SetRenderer(CRender* renderer) { Markers().renderer = renderer; }
+void CContainer::SetRenderer(CEngine* renderer) { Markers().renderer = renderer; }
 
 void CContainer::InitTextures() {
   MarkerState& m = Markers();
@@ -138,7 +137,7 @@ void CContainer::InitTextures() {
   BuildFlatSquare(m.mesh, 27.5f, 42.5f);
   m.mesh.ComputeNormals(-1);
   m.buffer = new CVertexBuffer();
-  m.buffer->SetRenderer(m.renderer);
+  m.buffer->SetRenderer(m.renderer->Renderer());
   m.buffer->FillFromMesh(&m.mesh, kMarkerMeshFlags);
 }
 

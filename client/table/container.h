@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "client/table/movable.h"
-#include "lib3d/model/object3d.h"
+#include "lib3d/engine.h"
 
 class CCard;
-class CRender;
+class CEngine;
 
 enum ContainerType : int32_t {
   CONTAINER_COLUMN = 0,
@@ -65,7 +65,7 @@ class CContainer : public CMovable {
   void RenderMarker();
 
   // The marker textures, mesh and buffer, shared by every container.
-  static void SetRenderer(CRender* renderer);
+  static void SetRenderer(CEngine* renderer);
   static void InitTextures();
   static void FreeTextures();
   // The 55 x 85 marker rectangle in container-local units (the container picking's target).
@@ -164,7 +164,7 @@ class CPlayer : public CHand {
  public:
   // The screen point starts at the pointer's current position.
   CPlayer(int player, float x, float y, float z, float qw, float qx, float qy, float qz, int visible,
-          CRender* renderer);
+          CEngine* renderer);
   // Places every card, then draws them half transparent.
   void DrawCards() override;
   void GetPlacement(CVector3* outPosition, CQuaternion* outOrientation, int index, int faceUp) override;
@@ -177,10 +177,10 @@ class CPlayer : public CHand {
   static void InitTextures(const char* language);
   static void FreeTextures();
   static void DrawSeatPlates();
-  static void SetPlateRenderer(CRender* renderer);
+  static void SetPlateRenderer(CEngine* renderer);
 
  private:
-  CRender* renderer;
+  CEngine* renderer;
   int32_t screenX = 0;
   int32_t screenY = 0;
 };

@@ -13,8 +13,7 @@
 #include "client/table/table_outlets.h"
 #include "client/table/trick_hold.h"
 #include "common/message.h"
-#include "lib3d/render/data_folder.h"
-#include "lib3d/render/render.h"
+#include "lib3d/engine.h"
 #include "common/protocol.h"
 
 namespace {
@@ -35,7 +34,7 @@ void CopyText(char (&to)[256], const char* text) {
 }
 
 // The pointer's ray from the camera: its start and its end at that length.
-void PointerRay(CRender* renderer, int x, int y, float length, CVector3& start, CVector3& end) {
+void PointerRay(CEngine* renderer, int x, int y, float length, CVector3& start, CVector3& end) {
   start = renderer->GetCamera()->GetPosition();
   CVector3 direction = Difference(renderer->PickRay(static_cast<float>(x), static_cast<float>(y)), start);
   direction.Normalize();
@@ -54,7 +53,7 @@ float PickAt(CObject3D& mesh, const CVector3& position, const CQuaternion& orien
 void AcknowledgeAtOnce() { Outlets().send(new Message(MOVE_END, 0)); }
 }  // namespace
 
-CGame::CGame(CRender* renderer) : renderer(renderer) {
+CGame::CGame(CEngine* renderer) : renderer(renderer) {
   SetDataFolder("data\\textures\\");
   font.Open("data/fonts/vagron.ttf", 15);
   font.SetRenderer(renderer);
@@ -309,7 +308,7 @@ void CGame::Draw() {
     font.Upload(-1);
     textsDirty = 0;
   }
-  for (const TableText& t : texts) font.Draw(t.sprite, t.x, t.y, renderer->Width, kTextBoxHeight, false, false);
+  for (const TableText& t : texts) font.Draw(t.sprite, t.x, t.y, renderer->ScreenWidth(), kTextBoxHeight, false, false);
   if (lastTrickShown && lastTrickSprite >= 0)
     font.Draw(lastTrickSprite, 0, kLastTrickCaptionY, kVirtualWidth, kTextBoxHeight, true, false);
 }
@@ -342,7 +341,7 @@ void CGame::LoadCardTextures() {
 
 void CGame::AddSceneObject(CObject* object) { sceneObjects.push_back(object); }
 
-void CGame::RescaleFont() { font.scale = static_cast<float>(renderer->Width) / 800.0f; }
+void CGame::RescaleFont() { font.scale = static_cast<float>(renderer->ScreenWidth()) / 800.0f; }
 
 void CGame::SetSpeedCard(int milliseconds) {
   cardSpeed = milliseconds;

@@ -11,14 +11,14 @@
 #include <vector>
 
 #include "client/ui/font.h"
-#include "lib3d/math/math_types.h"
+#include "lib3d/engine.h"
 
 class CCard;
 class CContainer;
 class CObject;
 class CPlayer;
 class CPot;
-class CRender;
+class CEngine;
 
 // One text written over the table, placed in the 800 x 600 virtual screen.
 struct TableText {
@@ -31,7 +31,7 @@ struct TableText {
 
 class CGame {
  public:
-  explicit CGame(CRender* renderer);
+  explicit CGame(CEngine* renderer);
   ~CGame();
   CGame(const CGame&) = delete;
   CGame& operator=(const CGame&) = delete;
@@ -91,7 +91,7 @@ class CGame {
   // Takes the object over; it is drawn first every frame.
   void AddSceneObject(CObject* object);
   void RescaleFont();
-  CRender* GetRenderer() const { return renderer; }
+  CEngine* GetRenderer() const { return renderer; }
 
   // The options, written to config.ini as SpeedCard and ShowBestMove.
   void SetSpeedCard(int milliseconds);
@@ -126,7 +126,7 @@ class CGame {
   std::vector<CContainer*> containers;
   std::vector<CObject*> sceneObjects;
   CPlayer* seatContainer = nullptr;
-  CRender* renderer;
+  CEngine* renderer;
   int32_t running = 0;
   int32_t startParameter = 1000;
   int32_t showBestMove = 0;

@@ -6,8 +6,7 @@
 #include "client/net/event_manager.h"
 #include "client/table/container.h"
 #include "client/table/placement.h"
-#include "lib3d/render/render.h"
-#include "lib3d/render/vertex_buffer.h"
+#include "lib3d/engine.h"
 
 namespace {
 // Positions, vertex colours and the first texture coordinates.
@@ -35,7 +34,7 @@ constexpr Plate kPlates[] = {
 };
 
 struct PlateState {
-  CRender* renderer = nullptr;
+  CEngine* renderer = nullptr;
   TextureId textures[kPlateTextureCount] = {-1, -1, -1, -1, -1};
   CVertexBuffer* buffer = nullptr;
   float pulseAngle = 0.0f;
@@ -46,7 +45,7 @@ PlateState& Plates() {
   return state;
 }
 
-void DrawPlateBuffer(CRender* r, const CMatrix& world, TextureId texture) {
+void DrawPlateBuffer(CEngine* r, const CMatrix& world, TextureId texture) {
   r->SetWorld(world);
   r->BindTexture(texture);
   r->DrawMesh(Plates().buffer);
@@ -55,7 +54,7 @@ void DrawPlateBuffer(CRender* r, const CMatrix& world, TextureId texture) {
 
 float& SeatPulseAngle() { return Plates().pulseAngle; }
 
-void CPlayer::SetPlateRenderer(CRender* renderer) { Plates().renderer = renderer; }
+void CPlayer::SetPlateRenderer(CEngine* renderer) { Plates().renderer = renderer; }
 
 void CPlayer::InitTextures(const char* language) {
   PlateState& s = Plates();
@@ -70,7 +69,7 @@ void CPlayer::InitTextures(const char* language) {
   CObject3D mesh;
   BuildFlatSquare(mesh, kPlateHalfSize, kPlateHalfSize);
   s.buffer = new CVertexBuffer();
-  s.buffer->SetRenderer(s.renderer);
+  s.buffer->SetRenderer(s.renderer->Renderer());
   s.buffer->FillFromMesh(&mesh, kPlateMeshFlags);
   mesh.Clear();
 }
@@ -89,7 +88,7 @@ void CPlayer::FreeTextures() {
 
 void CPlayer::DrawSeatPlates() {
   PlateState& s = Plates();
-  CRender* r = s.renderer;
+  CEngine* r = s.renderer;
   if (!r || !s.buffer) return;
   const int players = CEventManager::GetNbPlayer();
   const int highlighted = CEventManager::GetCurrentPlayer();

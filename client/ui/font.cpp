@@ -11,8 +11,7 @@
 
 #include "client/ui/console.h"
 
-#include "lib3d/render/render.h"
-#include "lib3d/render/renderer.h"
+#include "lib3d/engine.h"
 
 namespace {
 
@@ -76,7 +75,7 @@ void InstallTrueTypeHooks() {
   g_trueTypeHooks.stop = QuitTrueType;
 }
 
-CFontPage::CFontPage(CRenderer* renderer) : renderer_(renderer) {}
+CFontPage::CFontPage(CEngine* renderer) : renderer_(renderer) {}
 
 CFontPage::~CFontPage() { Release(); }
 
@@ -178,7 +177,7 @@ void CFont::Close() {
   font_ = nullptr;
 }
 
-void CFont::SetRenderer(CRenderer* renderer) {
+void CFont::SetRenderer(CEngine* renderer) {
   renderer_ = renderer;
   InitTrueType();
 }

@@ -3,17 +3,17 @@
 // measures every widget shares (the screen scale and the strict hit test).
 #pragma once
 
-#include "lib3d/render/texture_id.h"
+#include "lib3d/engine.h"
 
 class CDialogHost;
-class CRender;
+class CEngine;
 
 // Keeps the host and hands its renderer to the widgets. Before any widget or dialog is made.
-void SetDialogClient(CDialogHost* client, CRender* renderer);
+void SetDialogClient(CDialogHost* client, CEngine* renderer);
 CDialogHost* GetDialogClient();
 // The renderer of every widget and dialog (also set by SetDialogClient).
-void SetWidgetRenderer(CRender* renderer);
-CRender* GetWidgetRenderer();
+void SetWidgetRenderer(CEngine* renderer);
+CEngine* GetWidgetRenderer();
 
 // "dialog_bar.png", "dialog_back.png", "dialog.png" and "score2.png", then the seven widget
 // textures, through the renderer's texture loader.

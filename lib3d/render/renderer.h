@@ -5,8 +5,8 @@
 // texture code and the mesh drawing talk to each other. One instance per process (the client's
 // CRenderer is its CRender); main thread only.
 //
-// The fields are public: the client reads Width and Height and writes focal, nearPlane and
-// farPlane, and the mesh drawing works on the renderer's records directly.
+// The fields are public for the engine's own code: the mesh drawing works on the renderer's
+// records directly. The client reaches the renderer only through CEngine (lib3d/engine.h).
 #pragma once
 
 #include <cstdint>

@@ -330,8 +330,7 @@ void FindPicks(CClient* client, const std::vector<int>& wanted, std::map<int, Pi
   for (int i = 0; i < game->GetContainerCount(); ++i) {
     CContainer* c = game->GetContainer(i);
     Pixel p;
-    if (c && map.Project(c->GetPosition(), &p) && game->PickContainer(p.x, p.y) == c->GetId())
-      (*containers)[c->GetId()] = p;
+    if (c && map.Project(c->GetPosition(), &p) && game->PickContainer(p.x, p.y) == i) (*containers)[i] = p;
   }
   CCard::SetHovered(hoveredCard);
   CContainer::SetHovered(hoveredContainer);
@@ -428,9 +427,9 @@ std::string Snapshot(CClient* client, TestDriverPhase phase, bool withPicks, con
     for (int i = 0; i < game->GetContainerCount(); ++i) {
       const CContainer* c = game->GetContainer(i);
       if (!c) continue;
-      out << "container index=" << i << " id=" << c->GetId() << " type=" << c->GetType() << " player=" << c->GetPlayer()
+      out << "container index=" << i << " type=" << c->GetType() << " player=" << c->GetPlayer()
           << " visible=" << c->IsVisible() << " cards=" << c->Cards().size();
-      auto pick = containerPicks.find(c->GetId());
+      auto pick = containerPicks.find(i);
       if (pick != containerPicks.end()) out << " pick=" << pick->second.x << "," << pick->second.y;
       out << "\n";
       int position = 0;

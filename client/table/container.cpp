@@ -21,7 +21,6 @@ struct MarkerState {
   CObject3D mesh;
   CVertexBuffer* buffer = nullptr;
   CContainer* hovered = nullptr;
-  int32_t nextId = 0;
 };
 
 MarkerState& Markers() {
@@ -46,7 +45,7 @@ void BuildFlatSquare(CObject3D& mesh, float halfX, float halfZ) {
 
 CContainer::CContainer(int type, int player, float x, float y, float z, float qw, float qx, float qy, float qz,
                        int visible)
-    : id(Markers().nextId++), type(type), player(player), visible(visible) {
+    : type(type), player(player), visible(visible) {
   Set(x, y, z, qw, qx, qy, qz);
   cards.reserve(kReservedCards);
 }
@@ -156,4 +155,3 @@ void CContainer::FreeTextures() {
 CObject3D* CContainer::MarkerMesh() { return Markers().mesh.faceCount > 0 ? &Markers().mesh : nullptr; }
 void CContainer::SetHovered(CContainer* container) { Markers().hovered = container; }
 CContainer* CContainer::GetHovered() { return Markers().hovered; }
-void CContainer::ResetIdCounter() { Markers().nextId = 0; }

@@ -26,7 +26,6 @@ enum ContainerType : int32_t {
 
 class CContainer : public CMovable {
  public:
-  // Takes the next id of the process-wide counter.
   CContainer(int type, int player, float x, float y, float z, float qw, float qx, float qy, float qz,
              int visible);
   virtual ~CContainer();
@@ -46,7 +45,6 @@ class CContainer : public CMovable {
   // is set whatever the kind writes.
   void PlacementOf(int index, int faceUp, CVector3& position, CQuaternion& orientation);
 
-  int GetId() const { return id; }
   int GetType() const { return type; }
   int GetPlayer() const { return player; }
   int IsVisible() const { return visible; }
@@ -72,14 +70,11 @@ class CContainer : public CMovable {
   static CObject3D* MarkerMesh();
   static void SetHovered(CContainer* container);
   static CContainer* GetHovered();
-  // The next container gets id 0 (the card table's reset).
-  static void ResetIdCounter();
 
  protected:
   // A silent move of the card to the placement of index, with its own face-up flag.
   void Glide(CCard* card, int index, int durationMs);
 
-  int32_t id;
   int32_t type;
   int32_t player;
   int32_t visible;

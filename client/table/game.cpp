@@ -101,20 +101,17 @@ void CGame::CreateContainer(int type, int player, int x, int y, int z, int angle
   containers.push_back(container);
 }
 
-int CGame::CreateCard(int containerId, int cardId, int group, int value, const char* faceFile,
+int CGame::CreateCard(int containerIndex, int cardId, int group, int value, const char* faceFile,
                       const char* setName, int faceUp) {
-  for (int index = 0; index < GetContainerCount(); ++index) {
-    CContainer* container = containers[index];
-    if (container->GetId() != containerId) continue;
-    CVector3 p;
-    CQuaternion q;
-    container->PlacementOf(-1, faceUp, p, q);
-    CCard* card = new CCard(renderer, cardId, group, value, p.x, p.y, p.z, q.w, q.x, q.y, q.z, faceFile, setName,
-                            index, faceUp);
-    container->InsertCard(card, -1);
-    return 0;
-  }
-  return -1;
+  CContainer* container = GetContainer(containerIndex);
+  if (!container) return -1;
+  CVector3 p;
+  CQuaternion q;
+  container->PlacementOf(-1, faceUp, p, q);
+  CCard* card = new CCard(renderer, cardId, group, value, p.x, p.y, p.z, q.w, q.x, q.y, q.z, faceFile, setName,
+                          containerIndex, faceUp);
+  container->InsertCard(card, -1);
+  return 0;
 }
 
 int CGame::MoveCard(int cardId, int destination, int position, int duration, int faceUp, int notifyId) {
@@ -268,19 +265,20 @@ int CGame::PickContainer(int x, int y) {
   CVector3 start, end;
   PointerRay(renderer, x, y, kContainerRay, start, end);
   float best = kNoHit;
-  CContainer* found = nullptr;
+  int found = -1;
   CObject3D* marker = CContainer::MarkerMesh();
-  for (CContainer* container : containers) {
-    if (!marker || !container->IsVisible()) continue;
+  for (int index = 0; marker && index < GetContainerCount(); ++index) {
+    CContainer* container = containers[index];
+    if (!container->IsVisible()) continue;
     if (container->GetType() == CONTAINER_HAND || container->GetType() == CONTAINER_PLAYER) continue;
     const float t = PickAt(*marker, container->GetPosition(), container->GetOrientation(), start, end);
     if (t < best) {
       best = t;
-      found = container;
+      found = index;
     }
   }
-  CContainer::SetHovered(found);
-  return found ? found->GetId() : -1;
+  CContainer::SetHovered(GetContainer(found));
+  return found;
 }
 
 CCard* CGame::GetCardById(int cardId) const {
@@ -327,7 +325,6 @@ void CGame::Reset() {
   DestroyContainers();
   renderer->GetCamera()->SetPosition(0, 500, 2000);
   renderer->GetCamera()->SetTarget(0, 0, 0);
-  CContainer::ResetIdCounter();
   CMoveManager::Clear();
   CEventManager::Clear();
 }

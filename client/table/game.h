@@ -36,12 +36,12 @@ class CGame {
   CGame(const CGame&) = delete;
   CGame& operator=(const CGame&) = delete;
 
-  // INIT_CONTAINER; angles in degrees. A hand is never visible; the held cards ignore the
-  // angles. An unknown type still takes its id, as a hidden reserve, so that the indexes stay
-  // the server's.
+  // INIT_CONTAINER; angles in degrees. A container's index in the table is the server's number
+  // for it (the order of creation). A hand is never visible; the held cards ignore the angles. An
+  // unknown type still takes its index, as a hidden reserve, so that the indexes stay the server's.
   void CreateContainer(int type, int player, int x, int y, int z, int angleX, int angleY, int angleZ, int visible);
-  // INIT_CARD: the card at the end of its container. 0, or -1 when no container has that id.
-  int CreateCard(int containerId, int cardId, int group, int value, const char* faceFile, const char* setName,
+  // INIT_CARD: the card at the end of its container. 0, or -1 when no container has that index.
+  int CreateCard(int containerIndex, int cardId, int group, int value, const char* faceFile, const char* setName,
                  int faceUp);
   // MOVE_CARD: the card goes to the destination at once, so that the containers follow the
   // server's moves in the order it sent them, and its move runs for the card speed (the
@@ -68,8 +68,8 @@ class CGame {
   const std::vector<TableText>& Texts() const { return texts; }
 
   // What lies under the pointer at (x, y) in window pixels: the nearest card (moving and held
-  // cards skipped), which becomes the hovered card, or -1; the nearest visible marker of a
-  // column, pot, reserve or row, which becomes the hovered container, or -1.
+  // cards skipped), which becomes the hovered card, or -1; the index of the nearest visible marker
+  // of a column, pot, reserve or row, which becomes the hovered container, or -1.
   int PickCard(int x, int y);
   int PickContainer(int x, int y);
   CCard* GetCardById(int cardId) const;

@@ -30,6 +30,8 @@
 #include "client/ui/main_menu.h"
 #include "client/ui/menu_actions.h"
 #include "client/ui/toolkit.h"
+#include "common/game_port.h"
+#include "common/server_exit.h"
 #include "common/user_folder.h"
 #include "platform/sys/message_box.h"
 #include "lib3d/engine.h"
@@ -40,16 +42,27 @@ const char* kCornerFont = "data/fonts/vagron.ttf";
 constexpr int kCornerTexts[CornerButtons::kRows] = {5, 6, 7, 56};
 // The box of a lost server: its title and its two lines.
 constexpr int kServerLostTitle = 60, kServerLostLine1 = 61, kServerLostLine2 = 62;
+// The box of a game server that could not start: its title, the first two of its three lines for
+// a taken port and for another failure, its last line.
+constexpr int kServerStartTitle = 75, kServerPortTakenLine = 76, kServerFailedLine = 78, kNoGameLine = 80;
+// The notices of a table model or a text table that cannot be read.
+constexpr int kTableLostText = 73, kTextTableLostText = 74;
+const char* kTableModel = "data/mesh/table/scenebar.3d";
 
+// Whether the loop has something to serve: input, a message queued (from the server or the
+// client itself), a lost connection, or a command of the test driver.
 bool EventWaiting() {
   SDL_PumpEvents();
-  return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_ALLEVENTS) > 0;
+  return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_ALLEVENTS) > 0 || CEventManager::GetQueueLength() > 0 ||
+         CNetwork::MustQuit() || TestDriverCommandWaiting();
 }
 }  // namespace
 
 CClient::CClient() = default;
 
 bool CClient::Refuse(const char* why) {
+  // The server started beside the client goes with it at once, whether or not it listens yet.
+  EndLocalServer(ServerProgramPath());
   SysMessageBox((std::string("Pelmora cannot start: ") + why).c_str(), "Pelmora");
   return false;
 }
@@ -64,14 +77,17 @@ bool CClient::StartUp() {
   Height = settings.height;
   language_ = ReadLanguage();
   if (!LoadTexts(language_.c_str())) {
-    const std::string notice = "No text table for the language \"" + language_ + "\"; the French texts instead";
-    CConsole::Notice(notice.c_str());
+    const std::string missing = language_;
     if (!LoadTexts("fr")) return Refuse("no text table can be read (data/text_fr.txt)");
+    CConsole::Notice(GetTextWith(kTextTableLostText, missing).c_str());
   }
   FullScreen = settings.fullScreen;
   Sound = settings.sound;
   Music = settings.music;
   Log("%sclient_log.html", GamePath);
+  // The server starts while the client is still small (its fork is quick before the GL driver
+  // is loaded), and gets ready during the intro.
+  serverLaunched_ = LaunchLocalServer();
 
   pacer_.wake = EventWaiting;
   InstallTrueTypeHooks();
@@ -97,15 +113,22 @@ bool CClient::StartUp() {
   render_->EnableLight(0);
 
   LogoInit(render_);
-  pacer_.NoteActivity();
-  do {
-    TestDriverFrame(this, DRIVER_LOGO);
+  pacer_.NoteChange();
+  // The window's first frame is a cleared one, shown at once: the intro's first frame makes
+  // llvmpipe compile its shaders for a while, and a key released meanwhile ends the intro before.
+  for (bool first = true;; first = false) {
     pacer_.AwaitNextFrame();
-    pacer_.NoteActivity();
-  } while (!LogoFrame());
+    TestDriverFrame(this, DRIVER_LOGO);
+    pacer_.NoteChange();
+    ++drawnFrames_;
+    if (first) {
+      if (render_->BeginFrame()) render_->EndFrame();
+    } else if (LogoFrame()) {
+      break;
+    }
+  }
   LogoRelease();
-  // A quit asked during the intro goes straight to the teardown: nothing more is loaded, and no
-  // server is started for the teardown to stop again.
+  // A quit asked during the intro goes straight to the teardown: nothing more is loaded.
   if (SDL_QuitRequested()) {
     Quit();
     return true;
@@ -128,21 +151,18 @@ bool CClient::StartUp() {
   LoadDialogTextures();
   SDL_EnableUNICODE(1);
   OpenClientSound(Music, Sound);
-  serverLaunched_ = LaunchLocalServer();
   PushDialog(new CMaindialog(GetText(0)));
 
   console_ = new CConsole(render_, 8);
 
   SetDataFolder("data\\mesh\\table\\");
-  CObjectMesh* table = LoadMesh(render_, "data\\mesh\\table\\scenebar.3d");
+  CObjectMesh* table = LoadMesh(render_, kTableModel);
   SetDataFolder("data\\textures\\");
   if (table) {
     table->Translate(-210, -250, -110);
     game_->AddSceneObject(table);
   }
-  if (!table || table->NodeCount() == 0)
-    CConsole::Notice(
-        "The table model data/mesh/table/scenebar.3d cannot be read; the cards are shown without their table");
+  if (!table || table->NodeCount() == 0) CConsole::Notice(GetTextWith(kTableLostText, kTableModel).c_str());
   CPlayer::SetPlateRenderer(render_);
   CPlayer::InitTextures(language_.c_str());
   CCard::InitTextures(render_);
@@ -158,7 +178,7 @@ bool CClient::StartUp() {
 
   SoundManager::Get()->PlayMusic(MUSIC_MENU);
   lastTime_ = SDL_GetTicks();
-  pacer_.NoteActivity();
+  pacer_.NoteChange();
   return true;
 }
 
@@ -195,17 +215,23 @@ bool CClient::Frame() {
   const uint32_t elapsed = now - lastTime_;
   lastTime_ = now;
 
-  // At rest the slow animations hold still, so that the frames drawn twice a second show no jumps.
-  const bool resting = pacer_.Resting();
-  if (!resting) SeatPulseAngle() += elapsed * 0.01f * 20;
+  // The slow animations run only while frames are drawn, and hold still with the last frame.
+  const bool animating = pacer_.Drawing();
+  if (animating) SeatPulseAngle() += elapsed * 0.01f * 20;
 
-  if (CInput::PollAll()) pacer_.NoteActivity();
+  if (CInput::PollAll()) pacer_.NoteChange();
   DeletePendingDialogs();
+  // A message applied in this frame changes what is shown, also the last one of the queue.
+  if (CEventManager::GetQueueLength() > 0) pacer_.NoteChange();
   if (!CEventManager::Process()) ServeLostServer();
   if (!running_) return false;
   CMoveManager::Update();
   if (!running_) return false;
-  if (CMoveManager::IsBusy() || CEventManager::GetQueueLength() > 0) pacer_.NoteActivity();
+  int serverExit = 0;
+  if (LocalServerEnded(&serverExit)) ServeServerEnd(serverExit);
+  // The top view turns as long as it is on, as the player asked.
+  if (CMoveManager::IsBusy() || console_->ShownChanged() || topView_) pacer_.NoteChange();
+  if (!pacer_.Drawing()) return true;
 
   if (!render_->BeginFrame()) return true;
   game_->Draw();
@@ -214,9 +240,10 @@ bool CClient::Frame() {
     render_->SetDrawMode(DrawMode::kOverlay2D);
     currentDialog_->Draw();
     // The table turns slowly behind the menus.
-    if (!IsGameRunning() && !resting) render_->GetCamera()->AddYaw(elapsed * 0.01f * 0.05f);
+    if (!IsGameRunning() && animating) render_->GetCamera()->AddYaw(elapsed * 0.01f * 0.05f);
   }
-  if (topView_) render_->GetCamera()->AddYaw(0.01f);
+  // 0.6 radian a second.
+  if (topView_) render_->GetCamera()->AddYaw(elapsed * 0.0006f);
   if (IsGameRunning() && !currentDialog_ && !gameDialog_) DrawCornerButtons();
   if (gameDialog_) {
     render_->SetDrawMode(DrawMode::kOverlay2D);
@@ -224,6 +251,7 @@ bool CClient::Frame() {
   }
   mouse_->DrawPointer();
   render_->EndFrame();
+  ++drawnFrames_;
   return true;
 }
 
@@ -234,7 +262,22 @@ void CClient::ServeLostServer() {
   PushMainMenu();
   PushMessageBox((std::string(GetText(kServerLostLine1)) + "\n" + GetText(kServerLostLine2)).c_str(),
                  GetText(kServerLostTitle));
-  pacer_.NoteActivity();
+  pacer_.NoteChange();
+}
+
+void CClient::ServeServerEnd(int exitCode) {
+  int first;
+  std::string named;
+  if (exitCode == kServerExitPortTaken)
+    first = kServerPortTakenLine, named = std::to_string(GamePort());
+  else if (exitCode == kServerExitFailure)
+    first = kServerFailedLine, named = std::to_string(exitCode);
+  else
+    return;  // a quit, or an end by a signal: a lost server, if a game needed it
+  const std::string lines[] = {GetTextWith(first, named), GetTextWith(first + 1, named), GetText(kNoGameLine)};
+  std::fprintf(stderr, "Pelmora: %s %s %s\n", lines[0].c_str(), lines[1].c_str(), lines[2].c_str());
+  PushMessageBox((lines[0] + "\n" + lines[1] + "\n" + lines[2]).c_str(), GetText(kServerStartTitle));
+  pacer_.NoteChange();
 }
 
 // The three corner buttons (leave, settings, rules), drawn in screen pixels while the pointer is
@@ -262,7 +305,7 @@ CClient::~CClient() {
   CNetwork::Disconnect();
   CEventManager::Release();
   CMoveManager::Release();
-  QuitLocalServer();
+  StopLocalServer(ServerProgramPath());
   if (SoundManager* sound = SoundManager::Get()) {
     sound->FreeAll();
     SoundManager::Destroy();

@@ -50,6 +50,8 @@ class CClient : public CDispatchTarget, public CDialogHost, public CInputHost {
   // One frame of the loop; false when the loop must end. The window's close button, SIGTERM
   // and SIGINT (SDL_QUIT) end it as the exit dialog's Yes does.
   bool Frame();
+  // The frames drawn so far, the intro's included (the loop's turns at rest draw none).
+  long DrawnFrames() const { return drawnFrames_; }
 
   bool LaunchLocalServer();
   void ReinitVideo(int width, int height, int fullScreen) override;
@@ -138,6 +140,9 @@ class CClient : public CDispatchTarget, public CDialogHost, public CInputHost {
   // event manager has closed the game: the player is told in the main menu, and a fresh local
   // server is started for the next game.
   void ServeLostServer();
+  // The local server ended by itself with that exit code: when it could not start (its port taken
+  // by another program, or another failure), the player is told so in a box.
+  void ServeServerEnd(int exitCode);
 
   CEngine* render_ = nullptr;
   CMouse* mouse_ = nullptr;
@@ -160,5 +165,6 @@ class CClient : public CDispatchTarget, public CDialogHost, public CInputHost {
   bool running_ = true;
   bool serverLaunched_ = false;
   uint32_t lastTime_ = 0;
+  long drawnFrames_ = 0;
   CFramePacer pacer_;
 };

@@ -20,19 +20,18 @@ uint64_t CFramePacer::Now() {
   return clock();
 }
 
-void CFramePacer::NoteActivity() { lastActivity = Now(); }
+void CFramePacer::NoteChange() { lastChange = std::max(Now(), frameStart); }
 
-bool CFramePacer::Resting() const { return frameStart >= lastActivity + kRestAfterNs; }
+bool CFramePacer::Drawing() const { return frameStart < lastChange + kStillAfterNs; }
 
 uint64_t CFramePacer::NextFrameAt(uint64_t start) const {
-  if (start >= lastActivity + kRestAfterNs) return start + kRestPeriodNs;
-  if (start >= lastActivity + kCalmAfterNs) return start + kCalmPeriodNs;
-  return start + kActivePeriodNs;
+  if (start < std::max(lastChange, lastWake) + kStillAfterNs) return start + kActivePeriodNs;
+  return start + kStillPeriodNs;
 }
 
 void CFramePacer::AwaitNextFrame() {
   const uint64_t next = NextFrameAt(frameStart);
-  // At the full pace the frame comes within 1/60 s anyway; an event only shortens a slower wait.
+  // At the full pace the frame comes within 1/60 s anyway; an event only shortens a still wait.
   const bool wakeable = wake && next - frameStart > kActivePeriodNs;
   uint64_t now = Now();
   if (clock == MonotonicNanoseconds) {
@@ -40,9 +39,8 @@ void CFramePacer::AwaitNextFrame() {
       SleepUntil(std::min(next, now + kWakeSliceNs));
       now = Now();
     }
-    if (now < next) {  // an event came: its frame starts now, at the full pace
-      frameStart = now;
-      NoteActivity();
+    if (now < next) {  // an event came: its frame starts now, and the full pace holds for a while
+      frameStart = lastWake = now;
       return;
     }
   }

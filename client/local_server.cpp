@@ -10,6 +10,7 @@
 
 namespace {
 int startedServer = -1;  // process id of the server this client started last
+int serverEnd = -1;      // where its end is told
 }  // namespace
 
 bool QuitLocalServer() {
@@ -27,12 +28,25 @@ bool QuitLocalServer() {
 bool LaunchLocalServer(const std::string& serverPath) {
   // A server that answered is on its way out: its port closes once it has left its accept loop.
   if (QuitLocalServer()) SDL_Delay(400);
-  return SysStartProgram(serverPath.c_str(), LaunchToken, &startedServer) == 0;
+  SysCloseEndReport(&serverEnd);
+  return SysStartProgram(serverPath.c_str(), LaunchToken, &startedServer, &serverEnd) == 0;
+}
+
+bool LocalServerEnded(int* exitCode) { return SysProgramEnded(&serverEnd, exitCode); }
+
+void EndLocalServer(const std::string& serverPath) {
+  // Its end, by our own hand, is not told.
+  SysCloseEndReport(&serverEnd);
+  SysEndProgram(startedServer, serverPath.c_str());
+  startedServer = -1;
+}
+
+void StopLocalServer(const std::string& serverPath) {
+  if (!QuitLocalServer()) EndLocalServer(serverPath);
 }
 
 bool RestartLocalServer(const std::string& serverPath) {
-  SysEndProgram(startedServer, serverPath.c_str());
-  startedServer = -1;
+  EndLocalServer(serverPath);
   return LaunchLocalServer(serverPath);
 }
 

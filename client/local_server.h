@@ -1,5 +1,5 @@
 // The local game server as the client sees it: stopped when one is left from an earlier run,
-// started beside the client at start-up, asked to quit at teardown.
+// started beside the client at start-up, asked to quit (or ended) at teardown.
 #pragma once
 
 #include <string>
@@ -14,6 +14,17 @@ bool QuitLocalServer();
 // current working folder, without waiting for it (it is detached, and never lingers as a
 // zombie). False only when it could not be started.
 bool LaunchLocalServer(const std::string& serverPath);
+
+// Whether the server this client started last has ended, without waiting: true once, with its
+// exit code (128 + a signal's number) in *exitCode.
+bool LocalServerEnded(int* exitCode);
+
+// Ends at once the server this client started last, if it still runs; its end is not told.
+void EndLocalServer(const std::string& serverPath);
+
+// The teardown's stop: QUIT to the server on the game port, and the server this client started
+// ended when none answered (it may still be starting, or be frozen).
+void StopLocalServer(const std::string& serverPath);
 
 // After the server was lost: the one this client started last is ended if it still runs (a
 // frozen process holds the game port), then a fresh one is launched as above.

@@ -382,7 +382,7 @@ void DescribeDialog(std::ostringstream& out, const CDialog& dialog, const char* 
 std::string Snapshot(CClient* client, TestDriverPhase phase, bool withPicks, const std::vector<int>& pickCards) {
   Driver& d = State();
   std::ostringstream out;
-  out << "state frame=" << d.frames << " phase=" << (phase == DRIVER_LOGO ? "logo" : "main")
+  out << "state frame=" << d.frames << " drawn=" << client->DrawnFrames() << " phase=" << (phase == DRIVER_LOGO ? "logo" : "main")
       << " ticks=" << SDL_GetTicks() << " logo_first=" << (d.seenLogo ? long(d.logoFirst) : -1)
       << " main_first=" << (d.seenMain ? long(d.mainFirst) : -1) << " key_up_at=" << d.keyUpAt
       << " running=" << client->IsRunning() << "\n";
@@ -581,6 +581,13 @@ void TestDriverFrame(CClient* client, TestDriverPhase phase) {
   d.reply = reply;
   d.replyReady = true;
   d.changed.notify_all();
+}
+
+bool TestDriverCommandWaiting() {
+  Driver& d = State();
+  if (!d.started) return false;
+  std::lock_guard<std::mutex> hold(d.lock);
+  return d.commandReady && !d.replyReady;
 }
 
 void TestDriverStop() {

@@ -6,7 +6,7 @@
 //   warp X Y                  the pointer moved to window pixel (X, Y) (SDL_WarpMouse)
 //   button down|up B X Y      a mouse button event pushed (B: 1 left, 2 middle, 3 right, 4, 5 wheel)
 //   key down|up SYM [CHAR]    a key event pushed (SDL key code, and the character it types)
-//   wait N                    the reply comes N frames later
+//   wait N                    the reply comes N turns of the frame loop later (drawn or not)
 //   shot                      the client's own screenshot (the SCREEN_CAPTURE event)
 //   quit                      the client's Quit
 //   snapshot [picks [CARD...]] the client's state as lines (below); with "picks", for the cards
@@ -26,5 +26,7 @@ enum TestDriverPhase { DRIVER_LOGO = 0, DRIVER_MAIN = 1 };
 
 // Serves the pending command, if any; starts the driver on its first call when it is asked for.
 void TestDriverFrame(CClient* client, TestDriverPhase phase);
+// True when a command waits for the main loop (a "wait" included): the loop must turn to serve it.
+bool TestDriverCommandWaiting();
 // Ends the listening thread and closes the socket; nothing when the driver never started.
 void TestDriverStop();

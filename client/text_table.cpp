@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "common/text_words.h"
 #include "platform/sys/files.h"
 
 std::vector<std::string> TextTable;
@@ -50,4 +51,10 @@ int LoadTexts(const char* lang) {
 const char* GetText(int id) {
   if (id < 0 || static_cast<size_t>(id) >= TextTable.size()) return "";
   return TextTable[static_cast<size_t>(id)].c_str();
+}
+
+std::string GetTextWith(int id, const std::string& first, const std::string& second) {
+  const std::string text = GetText(id);
+  if (text.empty()) return second.empty() ? first : first + " " + second;
+  return TextWithWords(text, first, second);
 }

@@ -15,3 +15,7 @@ int LoadTexts(const char* lang);
 
 // The text of an id; "" for an id outside the table.
 const char* GetText(int id);
+
+// The text of an id with the words given where "%1" and "%2" stand (TextWithWords); the words
+// alone, joined by a blank, when the table has no such text.
+std::string GetTextWith(int id, const std::string& first, const std::string& second = "");

@@ -85,32 +85,58 @@ int BuildDialogBox(Message* box, const std::string& title, std::vector<std::stri
   return static_cast<int>(options.size());
 }
 
-// The second line of the belote announcement box: its format by type, filled with the suffix of
-// the card code.
-std::string BeloteLine(int type, int card) {
-  static const char* const kTierce[] = {"au 9", "au Dix", "au Valet", "a la Dame", "au Roi", "a l'As"};
-  static const char* const kCinquante[] = {"au Dix", "au Valet", "a la Dame", "au Roi", "a l'As"};
-  static const char* const kCent[] = {"au Valet", "a la Dame", "au Roi", "a l'As"};
-  static const char* const kCarre[] = {"de Neuf", "de Dix", "de Valet", "de Dame", "de Roi", "d'As"};
+// The belote announcement box's texts in one language: its first line (%s the seat's name), its
+// one option, and the name of each announcement by its type and card code.
+struct AnnouncementTexts {
+  const char* player;
+  const char* option;
+  const char* tierce[6];     // codes 1 to 6: to the nine up to the ace
+  const char* cinquante[5];  // codes 1 to 5: to the ten up to the ace
+  const char* cent[4];       // codes 1 to 4: to the jack up to the ace
+  const char* carre[6];      // card values 3 to 8: nines up to aces
+};
+
+const AnnouncementTexts kFrenchAnnouncements = {
+    "Joueur %s :",
+    "Oui",
+    {"Tierce au Neuf", "Tierce au Dix", "Tierce au Valet", "Tierce \xE0 la Dame", "Tierce au Roi",
+     "Tierce \xE0 l'As"},
+    {"Cinquante au Dix", "Cinquante au Valet", "Cinquante \xE0 la Dame", "Cinquante au Roi",
+     "Cinquante \xE0 l'As"},
+    {"Cent au Valet", "Cent \xE0 la Dame", "Cent au Roi", "Cent \xE0 l'As"},
+    {"Carr\xE9 de Neuf", "Carr\xE9 de Dix", "Carr\xE9 de Valets", "Carr\xE9 de Dames", "Carr\xE9 de Rois",
+     "Carr\xE9 d'As"},
+};
+
+const AnnouncementTexts kEnglishAnnouncements = {
+    "Player %s:",
+    "Yes",
+    {"Tierce to the Nine", "Tierce to the Ten", "Tierce to the Jack", "Tierce to the Queen", "Tierce to the King",
+     "Tierce to the Ace"},
+    {"Cinquante to the Ten", "Cinquante to the Jack", "Cinquante to the Queen", "Cinquante to the King",
+     "Cinquante to the Ace"},
+    {"Cent to the Jack", "Cent to the Queen", "Cent to the King", "Cent to the Ace"},
+    {"Four Nines", "Four Tens", "Four Jacks", "Four Queens", "Four Kings", "Four Aces"},
+};
+
+// The game's language is English or, for any other, French (the language of every script's
+// defaults).
+const AnnouncementTexts& AnnouncementTextsOf(const std::string& language) {
+  return language == "en" ? kEnglishAnnouncements : kFrenchAnnouncements;
+}
+
+// The name of an announcement, empty for a type or code that names none.
+std::string AnnouncementName(const AnnouncementTexts& texts, int type, int code) {
   struct Row {
-    const char* format;
-    const char* const* suffixes;
+    const char* const* names;
     int firstCode;
     int count;
   };
-  static const Row kRows[] = {
-      {"Tierce %s", kTierce, 1, 6},
-      {"Cinquante %s", kCinquante, 1, 5},
-      {"Cent %s", kCent, 1, 4},
-      {"Carr\xE9 %s", kCarre, 3, 6},
-  };
+  const Row rows[] = {{texts.tierce, 1, 6}, {texts.cinquante, 1, 5}, {texts.cent, 1, 4}, {texts.carre, 3, 6}};
   if (type < 1 || type > 4) return std::string();
-  const Row& row = kRows[type - 1];
-  const int k = card - row.firstCode;
-  const char* suffix = k >= 0 && k < row.count ? row.suffixes[k] : "";
-  char line[64];
-  std::snprintf(line, sizeof line, row.format, suffix);
-  return line;
+  const Row& row = rows[type - 1];
+  const int k = code - row.firstCode;
+  return k >= 0 && k < row.count ? row.names[k] : "";
 }
 
 void SendContainerVector(int type, int container, int x, int y, int z) {
@@ -321,11 +347,13 @@ int Builtin_ShowDialogBeloteAnnonce(ValueCell* cells) {
   // Its one short option always fits; with no human seated the box is not built.
   int options = 1;
   if (game.GetHumanCount() > 0) {
+    const AnnouncementTexts& texts = AnnouncementTextsOf(game.GetLanguage());
     Player* player = SeatArg(cells, 2);
-    const std::string first = std::string("Joueur ") + (player ? player->GetName() : "") + " :";
-    const std::string second = BeloteLine(cells[3].intValue, cells[4].intValue);
+    char first[kFrameLimit];
+    std::snprintf(first, sizeof first, texts.player, player ? player->GetName() : "");
+    const std::string second = AnnouncementName(texts, cells[3].intValue, cells[4].intValue);
     Message box;
-    options = BuildDialogBox(&box, TextArg(cells, 1), {first, second}, {"Oui"});
+    options = BuildDialogBox(&box, TextArg(cells, 1), {first, second}, {texts.option});
     game.SendToHumans(box);
   }
   game.OpenDialogToHumans(options);

@@ -189,13 +189,16 @@ void Server::HandleCreate(Connection& c, const Message& m) {
     c.Reply(CREATE_REPLY, {0});
     return;
   }
+  // Its creator hears of it, takes seat 0 and gets its table while the list is held, and it is
+  // listed before the list is let go: a client told of the game by its creator finds it to join
+  // (waiting on the list meanwhile), however late this thread runs.
   Message reply;
   Set(reply, CREATE_REPLY, {1}).AddString(game->GetId());
+  SDL_LockMutex(gamesMutex);
   c.Reply(reply);
   game->join(0, &c.record, m.GetString(1));
   c.record.game = game;
   c.seat = 0;
-  SDL_LockMutex(gamesMutex);
   games.push_back(game);
   SDL_UnlockMutex(gamesMutex);
 }

@@ -123,6 +123,8 @@ class Game {
   int GetHumanCount() const;
   const char* GetId() const { return id.c_str(); }
   const char* GetScriptName() const { return scriptName.c_str(); }
+  // The language of the game's script ("fr", "en"), in which the built-ins write their texts.
+  const std::string& GetLanguage() const { return language; }
   RuleInit* GetRuleInit() { return ruleInit.get(); }
   RuleAction* GetRuleAction() { return ruleAction.get(); }
   const RuleAction* GetRuleAction() const { return ruleAction.get(); }
@@ -219,6 +221,7 @@ class Game {
   int breakCounter = 1;
   std::string id;
   std::string scriptName;
+  std::string language;
   std::vector<std::unique_ptr<Container>> containers;
   std::vector<std::unique_ptr<Team>> teams;
   std::vector<SeatEntry> seats;

@@ -23,6 +23,7 @@ Game::Game(const Game& original)
       breakCounter(original.breakCounter),
       id(original.id),
       scriptName(original.scriptName),
+      language(original.language),
       seats(original.seats),
       nextCardId(original.nextCardId),
       dialogPending(original.dialogPending),

@@ -8,13 +8,13 @@
 #include "server/trace.h"
 
 Game::Game(const char* scriptName, const char* lang, const std::string& folder)
-    : id(MakeGameId()), scriptName(scriptName ? scriptName : "") {
+    : id(MakeGameId()), scriptName(scriptName ? scriptName : ""), language(lang ? lang : "") {
   semaphore = SDL_CreateSemaphore(1);
   ruleAction.reset(new RuleAction);
   ruleInit.reset(new RuleInit);
   ruleAI.reset(new RuleAI);
   MakeCurrent();
-  const std::string path = folder + "/games/" + (lang ? lang : "") + "/" + this->scriptName + ".pl";
+  const std::string path = folder + "/games/" + language + "/" + this->scriptName + ".pl";
   script = CompiledScriptFor(path);
   if (!script->ready) {
     Trace(1, "*********** ERREUR SCRIPT *******************");

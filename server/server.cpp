@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/server_exit.h"
 #include "platform/sys/files.h"
 #include "platform/sys/profile.h"
 #include "server/client_record.h"
@@ -99,11 +100,12 @@ int Server::Run() {
     if (listener == INVALID_SOCKET && error != EADDRINUSE) break;  // waiting would not help
   }
   if (listener == INVALID_SOCKET) {
-    if (error == EADDRINUSE)
+    if (error == EADDRINUSE) {
       std::fprintf(stderr, "server: port %d of 127.0.0.1 is taken by another program; not started\n", port);
-    else
-      std::fprintf(stderr, "server: cannot listen on port %d of 127.0.0.1: %s\n", port, std::strerror(error));
-    return -1;
+      return kServerExitPortTaken;
+    }
+    std::fprintf(stderr, "server: cannot listen on port %d of 127.0.0.1: %s\n", port, std::strerror(error));
+    return kServerExitFailure;
   }
   listeningPort = SocketLocalPort(listener);
 
@@ -142,7 +144,7 @@ int Server::Run() {
   listener = INVALID_SOCKET;
   listeningPort = 0;
   Teardown();
-  return 0;
+  return kServerExitQuit;
 }
 
 void Server::ReapFinishedThreads() {

@@ -41,7 +41,9 @@ class Server {
   const std::vector<std::string>& GetScripts() const { return scripts; }
   const char* GetLang() const { return lang.c_str(); }
 
-  // The accept loop and the teardown. 0 after a quit; -1 when the listener cannot be set up.
+  // The accept loop and the teardown. The program's exit code: kServerExitQuit after a quit,
+  // kServerExitPortTaken when another program holds the port, kServerExitFailure when the
+  // listener cannot be set up for another reason.
   int Run();
   // The port listened on once Run has bound it (useful with port 0), else 0.
   int GetListeningPort() const { return listeningPort.load(); }

@@ -79,8 +79,8 @@ inline bool OneCountedDeal(std::string& script, const std::string& game) {
            Replace(script, "ruleAction.endGame=1;\r\nif (getTeamScore(0)>=getMaxScore())",
                    "ruleAction.endGame=2;\r\nif (getTeamScore(0)>=getMaxScore())");
   }
-  return Replace(script, "dealer=(dealer+1)%4;\r\nruleAction.endGame=1;\r\nreturn;",
-                 "dealer=(dealer+1)%4;\r\nruleAction.endGame=2;\r\nreturn;") &&
+  return Replace(script, "dealer=(dealer+1)%nSeats;\r\nruleAction.endGame=1;\r\nreturn;",
+                 "dealer=(dealer+1)%nSeats;\r\nruleAction.endGame=2;\r\nreturn;") &&
          Replace(script, "if (getTurn()>=getMaxScore())", "if (getTurn()>=1)");
 }
 

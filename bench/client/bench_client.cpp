@@ -2,7 +2,8 @@
 // program's start to its first main-menu frame (its intro cut by a key release as soon as its
 // test driver answers) against an empty SDL OpenGL window's first frame, and the processor time
 // of the whole process (llvmpipe's threads included) at the main menu and at a dealt table where
-// nothing happens, calm and at rest, against the empty window redrawn 60 times a second.
+// nothing happens, soon after the last input and later on, against the empty window redrawn 60
+// times a second.
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -39,11 +40,11 @@ double CpuShare(pid_t pid, double seconds = kMeasuredSeconds) {
   return (ProcessCpuSeconds(pid) - before) / seconds;
 }
 
-// The client's frame count, from its driver's snapshot.
+// The frames the client has drawn, from its driver's snapshot.
 int Frames(ClientRun& run) {
   const Snapshot s = run.Snap();
   const SnapshotLine* state = s.Find("state");
-  return state ? state->Int("frame") : -1;
+  return state ? state->Int("drawn") : -1;
 }
 
 struct Use {
@@ -57,14 +58,15 @@ Use ClientUse(ClientRun& run, double seconds) {
   return {share, static_cast<double>(Frames(run) - before) / seconds};
 }
 
-// The client's use where it stands, untouched: calm (from 2.5 s to 9.5 s after the last input)
-// and at rest (10 s from 11 s on).
+// The client's use where it stands, untouched: soon after the last input (from 2.5 s to 9.5 s)
+// and later on (10 s from 11 s on).
 void MeasureClient(ClientRun& run, const char* where, double reference) {
   std::this_thread::sleep_for(std::chrono::milliseconds(2500));
   const Use calm = ClientUse(run, 7);
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));
   const Use rest = ClientUse(run, kMeasuredSeconds);
-  std::printf("client %s: calm %.1f %% of one core (%.2fx, %.0f frames/s), at rest %.1f %% (%.2fx, %.0f frames/s)\n",
+  std::printf("client %s: 2.5-9.5 s after the last input %.1f %% of one core (%.2fx, %.1f frames drawn/s), "
+              "11-21 s %.1f %% (%.2fx, %.1f frames drawn/s)\n",
               where, calm.share * 100, calm.share / reference, calm.rate, rest.share * 100, rest.share / reference,
               rest.rate);
 }

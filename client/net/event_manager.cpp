@@ -143,7 +143,5 @@ void SetNbPlayer(int count) { Dispatcher().nbPlayer = count; }
 
 void SetCurrentPlayer(int seat) {
   DispatchState& d = Dispatcher();
-  if (d.nbPlayer == 3 || d.nbPlayer == 4) d.currentPlayer = seat;
-  else if (d.nbPlayer == 2) d.currentPlayer = seat == 0 ? 0 : 2;
-  else d.currentPlayer = 0;
+  d.currentPlayer = seat >= 0 && seat < d.nbPlayer ? seat : 0;
 }

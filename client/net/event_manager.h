@@ -50,6 +50,7 @@ class CEventManager {
   static int GetQueueLength();
 };
 
-// The seat-plate values, as the dispatcher sets them.
+// The seat-plate values, as the dispatcher sets them: the number of players and the seat to play,
+// whose hand the ring's plate is the nearest to.
 void SetNbPlayer(int count);
 void SetCurrentPlayer(int seat);

@@ -171,7 +171,8 @@ class CPlayer : public CHand {
   // The seat plates (seat_plates.cpp).
   static void InitTextures(const char* language);
   static void FreeTextures();
-  static void DrawSeatPlates();
+  // One plate for each seat that has a hand among the containers.
+  static void DrawSeatPlates(const std::vector<CContainer*>& containers);
   static void SetPlateRenderer(CEngine* renderer);
 
  private:

@@ -296,7 +296,7 @@ void CGame::Draw() {
   for (CContainer* container : containers) container->DrawMarker();
   for (CContainer* container : containers) container->DrawCards();
   if (lastTrickShown) DrawLastTrick();
-  if (running) CPlayer::DrawSeatPlates();
+  if (running) CPlayer::DrawSeatPlates(containers);
   if (showBestMove) CCard::DrawBestMove();
   if (textsDirty) {
     font.Release(-1);

@@ -1,7 +1,11 @@
-// The seat name plates: four textured plates at fixed points of the table naming the seats,
-// drawn by the number of players, and a ring pulsing under the plate of the seat to play.
+// The seat name plates: a textured plate for each seat, at the compass point its hand faces
+// from the table's middle and named after that point, and a ring pulsing under the plate of
+// the seat to play.
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "client/net/event_manager.h"
 #include "client/table/container.h"
@@ -15,27 +19,67 @@ constexpr float kPlateHalfSize = 80.0f;
 constexpr float kPlateHeight = 2.0f;
 constexpr float kRingHeight = 1.0f;
 
-enum PlateTexture { kRing, kNorth, kSouth, kEast, kWest, kPlateTextureCount };
+enum PlateTexture { kRing, kNorth, kSouth, kEast, kWest, kNorthEast, kNorthWest, kPlateTextureCount };
 
-struct Plate {
-  int index;  // the highlighted-plate value that puts the ring under it
+// The table's middle, which the seats' hands face.
+constexpr float kMiddleX = 200.0f, kMiddleZ = -175.0f;
+
+// A compass point as seat 0 sees the table: the direction of a hand from the middle, in
+// degrees from the far side (north), growing towards +x (west: seat 0 looks along +z, with +x
+// on its left), and where its plate stands.
+struct CompassPoint {
   PlateTexture texture;
+  float degrees;
   float x, z;
-  int minimumPlayers, maximumPlayers;
 };
 
 // In drawing order. East's and West's plates stand a card's width outside their hands, whose
-// fans would cover them at the hands' points.
-constexpr Plate kPlates[] = {
-    {2, kNorth, 200.0f, 125.0f, 0, 1 << 30},
-    {0, kSouth, 200.0f, -475.0f, 0, 1 << 30},
-    {3, kEast, -160.0f, -175.0f, 4, 4},
-    {1, kWest, 560.0f, -175.0f, 3, 1 << 30},
+// fans would cover them at the hands' points; the north-east and north-west plates of a
+// five-seat table stand behind their hands as north's does.
+constexpr CompassPoint kCompass[] = {
+    {kNorth, 0.0f, 200.0f, 125.0f},    {kSouth, 180.0f, 200.0f, -475.0f},  {kEast, -90.0f, -160.0f, -175.0f},
+    {kWest, 90.0f, 560.0f, -175.0f},   {kNorthEast, -45.0f, 60.0f, 125.0f}, {kNorthWest, 45.0f, 340.0f, 125.0f},
 };
+
+struct Plate {
+  int seat;  // the highlighted-plate value that puts the ring under it
+  PlateTexture texture;
+  float x, z;
+};
+
+// The angle between two directions in degrees, 0 to 180.
+float AngleBetween(float a, float b) {
+  const float d = std::fabs(std::fmod(a - b, 360.0f));
+  return d > 180.0f ? 360.0f - d : d;
+}
+
+// The plates of the seats below `players` that have a hand on the table (the first hand of a
+// seat counts), each at the compass point nearest its hand's direction; a point already taken
+// by a seat before it gives the later seat no plate.
+std::vector<Plate> SeatPlates(const std::vector<CContainer*>& containers, int players) {
+  int seatAt[std::size(kCompass)];
+  std::fill(std::begin(seatAt), std::end(seatAt), -1);
+  std::vector<bool> placed(players > 0 ? players : 0, false);
+  for (CContainer* c : containers) {
+    const int seat = c->GetPlayer();
+    if (c->GetType() != CONTAINER_HAND || seat < 0 || seat >= players || placed[seat]) continue;
+    placed[seat] = true;
+    const CVector3& at = c->GetPosition();
+    const float degrees = std::atan2(at.x - kMiddleX, at.z - kMiddleZ) * 180.0f / kPi;
+    size_t nearest = 0;
+    for (size_t k = 1; k < std::size(kCompass); ++k)
+      if (AngleBetween(degrees, kCompass[k].degrees) < AngleBetween(degrees, kCompass[nearest].degrees)) nearest = k;
+    if (seatAt[nearest] < 0) seatAt[nearest] = seat;
+  }
+  std::vector<Plate> plates;
+  for (size_t k = 0; k < std::size(kCompass); ++k)
+    if (seatAt[k] >= 0) plates.push_back({seatAt[k], kCompass[k].texture, kCompass[k].x, kCompass[k].z});
+  return plates;
+}
 
 struct PlateState {
   CEngine* renderer = nullptr;
-  TextureId textures[kPlateTextureCount] = {-1, -1, -1, -1, -1};
+  TextureId textures[kPlateTextureCount] = {-1, -1, -1, -1, -1, -1, -1};
   CVertexBuffer* buffer = nullptr;
   float pulseAngle = 0.0f;
 };
@@ -66,6 +110,8 @@ void CPlayer::InitTextures(const char* language) {
   s.textures[kSouth] = s.renderer->LoadTexture(("south_" + code + ".png").c_str());
   s.textures[kEast] = s.renderer->LoadTexture(("east_" + code + ".png").c_str());
   s.textures[kWest] = s.renderer->LoadTexture(("west_" + code + ".png").c_str());
+  s.textures[kNorthEast] = s.renderer->LoadTexture(("northeast_" + code + ".png").c_str());
+  s.textures[kNorthWest] = s.renderer->LoadTexture(("northwest_" + code + ".png").c_str());
   CObject3D mesh;
   BuildFlatSquare(mesh, kPlateHalfSize, kPlateHalfSize);
   s.buffer = new CVertexBuffer();
@@ -77,7 +123,7 @@ void CPlayer::InitTextures(const char* language) {
 void CPlayer::FreeTextures() {
   PlateState& s = Plates();
   if (!s.buffer) return;
-  for (PlateTexture t : {kNorth, kSouth, kEast, kWest, kRing}) {
+  for (PlateTexture t : {kNorth, kSouth, kEast, kWest, kNorthEast, kNorthWest, kRing}) {
     s.renderer->ReleaseTexture(s.textures[t]);
     s.textures[t] = -1;
   }
@@ -86,16 +132,15 @@ void CPlayer::FreeTextures() {
   s.buffer = nullptr;
 }
 
-void CPlayer::DrawSeatPlates() {
+void CPlayer::DrawSeatPlates(const std::vector<CContainer*>& containers) {
   PlateState& s = Plates();
   CEngine* r = s.renderer;
   if (!r || !s.buffer) return;
   const int players = CEventManager::GetNbPlayer();
   const int highlighted = CEventManager::GetCurrentPlayer();
   r->SetDrawMode(DrawMode::kFlatDecal);
-  for (const Plate& plate : kPlates) {
-    if (players < plate.minimumPlayers || players > plate.maximumPlayers) continue;
-    if (plate.index == highlighted) {
+  for (const Plate& plate : SeatPlates(containers, players)) {
+    if (plate.seat == highlighted) {
       const float scale = 1.0f + 0.2f * std::cos(s.pulseAngle * kPi / 180.0f);
       CMatrix ring;
       ring.SetIdentity();

@@ -66,8 +66,12 @@ void CConsole::AddMessage(const char* text) {
   everActive_ = true;
 }
 
+bool CConsole::ShownNow() const { return everActive_ && SDL_GetTicks() - lastActivity_ <= wakeTime_; }
+
+bool CConsole::ShownChanged() const { return ShownNow() != awake_; }
+
 void CConsole::Draw() {
-  awake_ = everActive_ && SDL_GetTicks() - lastActivity_ <= wakeTime_;
+  awake_ = ShownNow();
   if (!awake_ || !renderer_) return;
   const int screenHeight = renderer_->ScreenHeight();
   for (size_t k = 0; k < messageSprites_.size(); ++k) {

@@ -34,11 +34,15 @@ class CConsole {
   const std::string& Input() const { return input_; }
   int InputSprite() const { return inputSprite_; }
   bool Awake() const { return awake_; }
+  // True when the console's lines, shown in the last frame drawn, have since timed out (or the
+  // other way round): the next frame must be drawn to show it.
+  bool ShownChanged() const;
   CFont& MessageFont() { return messageFont_; }
   CFont& InputFont() { return inputFont_; }
 
  private:
   void RedrawInput();
+  bool ShownNow() const;
 
   CFont messageFont_;
   CFont inputFont_;

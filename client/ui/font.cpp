@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 
+#include "client/text_table.h"
 #include "client/ui/console.h"
 
 #include "lib3d/engine.h"
@@ -20,6 +21,8 @@ int openFonts = 0;
 int nextSpriteId = 0;
 
 const int kMaxTextLength = 255;
+// The notices of a font that cannot be opened: written with the system's font, or with none.
+constexpr int kFontFallbackText = 70, kNoFontText = 71;
 
 // Font files already reported as missing: each is told once, not at every label that opens it.
 std::set<std::string>& ReportedFonts() {
@@ -31,10 +34,8 @@ TTF_Font* OpenFontOrFallback(const char* fileName, int size) {
   if (TTF_Font* font = TTF_OpenFont(fileName, size)) return font;
   TTF_Font* fallback = TTF_OpenFont(SystemFontFile, size);
   if (ReportedFonts().insert(fileName ? fileName : "").second) {
-    char notice[512];
-    std::snprintf(notice, sizeof notice, "Font %s cannot be opened; %s%s", fileName ? fileName : "(none)",
-                  fallback ? "written with " : "no font to write with", fallback ? SystemFontFile : "");
-    CConsole::Notice(notice);
+    const std::string name = fileName ? fileName : "(none)";
+    CConsole::Notice(GetTextWith(fallback ? kFontFallbackText : kNoFontText, name, SystemFontFile).c_str());
   }
   return fallback;
 }

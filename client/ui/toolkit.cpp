@@ -4,10 +4,12 @@
 #include <string>
 
 #include "client/sound_manager.h"
+#include "client/text_table.h"
 #include "client/ui/console.h"
 #include "lib3d/engine.h"
 
 namespace {
+constexpr int kPictureLostText = 72;
 CDialogHost* dialogClient = nullptr;
 CEngine* widgetRenderer = nullptr;
 TextureId dialogTextures[kDialogTextureCount] = {-1, -1, -1, -1};
@@ -17,9 +19,7 @@ void Load(TextureId* ids, const char* const* files, int count) {
   for (int i = 0; i < count; ++i) {
     ids[i] = widgetRenderer ? widgetRenderer->LoadTexture(files[i]) : -1;
     if (widgetRenderer && ids[i] == -1) {
-      const std::string notice =
-          std::string("Picture ") + files[i] + " cannot be read; the dialogs are drawn without it";
-      CConsole::Notice(notice.c_str());
+      CConsole::Notice(GetTextWith(kPictureLostText, files[i]).c_str());
     }
   }
 }

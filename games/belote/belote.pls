@@ -1,10 +1,13 @@
 @# Belote's rules script, one source for every language: @{name} stands for the text of that
 @# name in texts_<lang>.txt, and trick_rules.pli holds the helpers both programs share.
-# Belote: 4 seats in 2 teams (seats 0 and 2 against 1 and 3), 32 cards.
+# Belote: 4 seats in 2 teams (seats 0 and 2 against 1 and 3), 32 cards. Seats in the order of
+# play, to the right: 0 South, 1 East (on South's right), 2 North, 3 West; the dealer's right
+# neighbour is dealt first, speaks first and leads.
 # Containers: 0 deck, 1 to 4 the hands of seats 0 to 3, 5 the trick, 6 and 7 the
 # trick piles of teams 0 and 1, 8 the turned card. Groups 1 to 4: spades, hearts,
 # diamonds, clubs; values 1 to 8: 7, 8, 9, 10, jack, queen, king, ace.
-# Modes: 2 first bidding round, 3 second round, 1 play, 10 waiting for the score box.
+# Modes: 2 first bidding round, 3 second round, 5 the announcement boxes, 1 play, 10 waiting for
+# the score box.
 # South's hand stands tilted towards the eye of the seat's camera, which looks down at 45
 # degrees, so that a player reads its indices at every screen size.
 programInit
@@ -13,9 +16,9 @@ void OPEN()
 {
 AddContainer(3,-1,200,0,-175,0,180,0,0);
 AddContainer(1,0,200,40,-500,-40,180,0,1);
-AddContainer(1,1,500,0,-175,0,90,0,1);
+AddContainer(1,1,-100,0,-175,0,270,0,1);
 AddContainer(1,2,200,0,75,0,0,0,1);
-AddContainer(1,3,-100,0,-175,0,270,0,1);
+AddContainer(1,3,500,0,-175,0,90,0,1);
 AddContainer(2,-1,200,0,-175,0,180,0,1);
 AddContainer(3,0,400,0,-325,0,0,0,0);
 AddContainer(3,1,0,0,-25,0,0,0,0);
@@ -23,9 +26,9 @@ AddContainer(4,-1,200,0,-255,0,180,0,1);
 AddTeam("@{team.north_south}");
 AddTeam("@{team.east_west}");
 AddPlayer(0,"@{seat.south}",200,318,-548,200,0,-230,0,1);
-AddPlayer(1,"@{seat.west}",573,318,-175,255,0,-175,90,2);
+AddPlayer(1,"@{seat.east}",-173,318,-175,145,0,-175,270,2);
 AddPlayer(0,"@{seat.north}",200,318,198,200,0,-120,180,3);
-AddPlayer(1,"@{seat.east}",-173,318,-175,145,0,-175,270,4);
+AddPlayer(1,"@{seat.west}",573,318,-175,255,0,-175,90,4);
 SetCardSize(55,85);
 InitCard(0,"7s",0,1,1);
 InitCard(0,"8s",0,1,2);
@@ -102,16 +105,21 @@ int refusalShown=0;
 int pts[2]={0,0};
 int tricksOf[2]={0,0};
 int ann[2]={0,0};
-int annKey[4]={0,0,0,0};
-int annPts[4]={0,0,0,0};
-int annType[4]={0,0,0,0};
-int annCode[4]={0,0,0,0};
+int comboSeat[24]={0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0};
+int comboPts[24]={0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0};
+int comboType[24]={0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0};
+int comboCode[24]={0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0};
+int combos=0;
+int boxesShown=0;
+int bestKey=0;
+int bestTeam=2;
 int trumpRank[9]={0,1,2,7,5,8,3,4,6};
 int plainRank[9]={0,1,2,3,7,4,5,6,8};
 int trumpPts[9]={0,0,0,14,10,20,3,4,11};
 int plainPts[9]={0,0,0,0,10,2,3,4,11};
 int carreVal[6]={5,3,8,4,7,6};
 int carrePts[6]={200,150,100,100,100,100};
+int carreHeight[6]={6,5,4,3,2,1};
 
 @include "trick_rules.pli"
 
@@ -125,7 +133,7 @@ createText(1,20,20,"@{deals.south}");
 }
 if (s==1)
 {
-createText(1,20,20,"@{deals.west}");
+createText(1,20,20,"@{deals.east}");
 }
 if (s==2)
 {
@@ -133,7 +141,7 @@ createText(1,20,20,"@{deals.north}");
 }
 if (s==3)
 {
-createText(1,20,20,"@{deals.east}");
+createText(1,20,20,"@{deals.west}");
 }
 createText(6,20,50," ");
 }
@@ -145,7 +153,7 @@ setText(1,"@{passes.south}");
 }
 if (s==1)
 {
-setText(1,"@{passes.west}");
+setText(1,"@{passes.east}");
 }
 if (s==2)
 {
@@ -153,7 +161,7 @@ setText(1,"@{passes.north}");
 }
 if (s==3)
 {
-setText(1,"@{passes.east}");
+setText(1,"@{passes.west}");
 }
 }
 void showBelote(int s, int second)
@@ -166,7 +174,7 @@ createText(2,20,40,"@{belote.south}");
 }
 if (s==1)
 {
-createText(2,20,40,"@{belote.west}");
+createText(2,20,40,"@{belote.east}");
 }
 if (s==2)
 {
@@ -174,7 +182,7 @@ createText(2,20,40,"@{belote.north}");
 }
 if (s==3)
 {
-createText(2,20,40,"@{belote.east}");
+createText(2,20,40,"@{belote.west}");
 }
 }
 if (second==1)
@@ -185,7 +193,7 @@ setText(2,"@{rebelote.south}");
 }
 if (s==1)
 {
-setText(2,"@{rebelote.west}");
+setText(2,"@{rebelote.east}");
 }
 if (s==2)
 {
@@ -193,7 +201,7 @@ setText(2,"@{rebelote.north}");
 }
 if (s==3)
 {
-setText(2,"@{rebelote.east}");
+setText(2,"@{rebelote.west}");
 }
 }
 }
@@ -222,19 +230,19 @@ if (s==1)
 {
 if (g==1)
 {
-setText(1,"@{takes.west.spades}");
+setText(1,"@{takes.east.spades}");
 }
 if (g==2)
 {
-setText(1,"@{takes.west.hearts}");
+setText(1,"@{takes.east.hearts}");
 }
 if (g==3)
 {
-setText(1,"@{takes.west.diamonds}");
+setText(1,"@{takes.east.diamonds}");
 }
 if (g==4)
 {
-setText(1,"@{takes.west.clubs}");
+setText(1,"@{takes.east.clubs}");
 }
 }
 if (s==2)
@@ -260,19 +268,19 @@ if (s==3)
 {
 if (g==1)
 {
-setText(1,"@{takes.east.spades}");
+setText(1,"@{takes.west.spades}");
 }
 if (g==2)
 {
-setText(1,"@{takes.east.hearts}");
+setText(1,"@{takes.west.hearts}");
 }
 if (g==3)
 {
-setText(1,"@{takes.east.diamonds}");
+setText(1,"@{takes.west.diamonds}");
 }
 if (g==4)
 {
-setText(1,"@{takes.east.clubs}");
+setText(1,"@{takes.west.clubs}");
 }
 }
 }
@@ -362,6 +370,11 @@ return;
 if (phase==3)
 {
 bidStep();
+return;
+}
+if (phase==5)
+{
+boxStep();
 return;
 }
 if (phase==1)
@@ -468,8 +481,8 @@ ruleAction.player=nextSeat(seat);
 ruleAction.accept=0;
 ShowDialogBox(phase-1);
 }
-# The taker gets the turned card, the others three cards and the taker two; then the
-# belote, the announcements, and the play starts left of the dealer.
+# The taker gets the turned card, the others three cards and the taker two, from the dealer's
+# right; then the belote and the announcements, whose boxes seat 0 answers before the play.
 void takeContract(int seat)
 {
 int s;
@@ -505,120 +518,25 @@ s=nextSeat(s);
 }
 findBelote();
 announce();
-phase=1;
-nIn=0;
-trickNo=0;
-createText(7,600,20,"@{tricks.north_south} : 0");
-createText(8,600,40,"@{tricks.east_west} : 0");
-ruleAction.action=1;
-ruleAction.player=nextSeat(dealer);
+phase=5;
+ruleAction.action=5;
+ruleAction.player=0;
 ruleAction.accept=0;
+showNextBox();
 }
-# Keeps the seat's best announcement: points, and a key that orders announcements.
-void offer(int s, int p, int top, int kind, int code)
+# The next box for seat 0: the scoring team's announcements, one after the other; after the
+# last one the play starts.
+void showNextBox()
 {
-int key;
-key=p*16+top;
-if (key>annKey[s])
+if (showNextAnnouncement()==0)
 {
-annKey[s]=key;
-annPts[s]=p;
-annType[s]=kind;
-annCode[s]=code;
+startPlay();
 }
 }
-# Each seat's best announcement (carre, cent, cinquante, tierce); the team holding the best
-# one scores its seats' announcements, the taker's team when both are equal.
-void announce()
-{
-int s;
-int g;
-int k;
-int v;
-int r;
-int team;
-int best0;
-int best1;
-int w;
-best0=0;
-best1=0;
-for (s=0;s<4;s++)
-{
-annKey[s]=0;
-annPts[s]=0;
-annType[s]=0;
-annCode[s]=0;
-for (k=0;k<6;k++)
-{
-v=carreVal[k];
-if (getNbCardValue(s+1,v)==4)
-{
-offer(s,carrePts[k],v,4,v);
-}
-}
-for (g=1;g<5;g++)
-{
-r=findCardSuit(s+1,5,1,8,g);
-if (r>0)
-{
-offer(s,100,r+4,3,r);
-}
-r=findCardSuit(s+1,4,1,8,g);
-if (r>0)
-{
-offer(s,50,r+3,2,r);
-}
-r=findCardSuit(s+1,3,1,8,g);
-if (r>0)
-{
-offer(s,20,r+2,1,r);
-}
-}
-team=getPlayerTeam(s);
-if (team==0)
-{
-if (annKey[s]>best0)
-{
-best0=annKey[s];
-}
-}
-if (team==1)
-{
-if (annKey[s]>best1)
-{
-best1=annKey[s];
-}
-}
-}
-w=getPlayerTeam(taker);
-if (best0>best1)
-{
-w=0;
-}
-if (best1>best0)
-{
-w=1;
-}
-ann[0]=0;
-ann[1]=0;
-s=nextSeat(dealer);
-for (k=0;k<4;k++)
-{
-if (getPlayerTeam(s)==w)
-{
-if (annPts[s]>0)
-{
-ann[w]=ann[w]+annPts[s];
-ShowDialogBeloteAnnonce(20,"@{announcement.title}",s,annType[s],annCode[s],0);
-}
-}
-s=nextSeat(s);
-}
-ruleAction.dialogOn=0;
-ruleAction.accept=0;
-}
+@include "announcements.pli"
 @include "trick_play.pli"
-# Contract made: each team its points, announcements and belote (252 for a capot).
+# Contract made: each team its points, announcements and belote (252 for a capot, the taker's
+# or, when the taker's announcements outweigh every trick, the defence's).
 # Failed (dedans): the taker's team keeps its belote, the defence takes 162 and every
 # announcement. The score table names the case: made, capot, dedans, dedans and capot.
 void scoreDeal()
@@ -651,6 +569,10 @@ if (tricksOf[t]==8)
 {
 st=252+bt+ann[t];
 outcome=1;
+}
+if (tricksOf[d]==8)
+{
+sd=252+bd+ann[d];
 }
 }
 else

@@ -17,18 +17,18 @@ void OPEN()
 {
 AddContainer(3,-1,200,0,-175,0,180,0,0);
 AddContainer(1,0,200,40,-500,-40,180,0,1);
-AddContainer(1,1,500,0,-175,0,90,0,1);
+AddContainer(1,1,-100,0,-175,0,270,0,1);
 AddContainer(1,2,200,0,75,0,0,0,1);
-AddContainer(1,3,-100,0,-175,0,270,0,1);
+AddContainer(1,3,500,0,-175,0,90,0,1);
 AddContainer(2,-1,200,0,-175,0,180,0,1);
 AddContainer(3,0,400,0,-325,0,0,0,0);
 AddContainer(3,1,0,0,-25,0,0,0,0);
 AddTeam("@{team.north_south}");
 AddTeam("@{team.east_west}");
 AddPlayer(0,"@{seat.south}",200,318,-548,200,0,-230,0,1);
-AddPlayer(1,"@{seat.east}",573,318,-175,255,0,-175,90,2);
+AddPlayer(1,"@{seat.east}",-173,318,-175,145,0,-175,270,2);
 AddPlayer(0,"@{seat.north}",200,318,198,200,0,-120,180,3);
-AddPlayer(1,"@{seat.west}",-173,318,-175,145,0,-175,270,4);
+AddPlayer(1,"@{seat.west}",573,318,-175,255,0,-175,90,4);
 SetCardSize(55,85);
 InitCard(0,"7s",0,1,1);
 InitCard(0,"8s",0,1,2);
@@ -128,6 +128,7 @@ int comboType[24]={0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0};
 int comboCode[24]={0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0};
 int combos=0;
 int shownBox=0;
+int boxesShown=0;
 int bestKey=0;
 int bestTeam=2;
 int belPts[2]={0,0};
@@ -1119,169 +1120,19 @@ showNextBox();
 # starts from the dealer's right.
 void showNextBox()
 {
-int i;
-int seen;
 if (shownBox==0)
 {
 shownBox=1;
 showContractBox(bidSeat,bidSuit);
 return;
 }
-seen=1;
-for (i=0;i<combos;i++)
+if (showNextAnnouncement()==1)
 {
-if (getPlayerTeam(comboSeat[i])==bestTeam)
-{
-if (seen==shownBox)
-{
-shownBox=shownBox+1;
-ShowDialogBeloteAnnonce(20,"@{announcement.title}",comboSeat[i],comboType[i],comboCode[i],0);
 return;
-}
-seen=seen+1;
-}
 }
 startPlay();
 }
-# The boxes after the bidding: seat 0's answer shows the next one; a computer seat 0 skips them.
-void boxStep()
-{
-if (ruleAction.type==2)
-{
-startPlay();
-return;
-}
-if (ruleAction.dialogAnswer>=1)
-{
-showNextBox();
-}
-}
-void startPlay()
-{
-phase=1;
-nIn=0;
-trickNo=0;
-createText(7,600,20,"@{tricks.north_south} : 0");
-createText(8,600,40,"@{tricks.east_west} : 0");
-ruleAction.action=1;
-ruleAction.player=nextSeat(dealer);
-ruleAction.dialogOn=0;
-ruleAction.accept=0;
-}
-# One combination of seat s: points, its order among combinations, and the announcement box's
-# type and card code. Orders: points, a four before a run, the four's height (jacks, nines,
-# aces, tens, kings, queens) or the run's highest card, then a run in trumps.
-void addCombo(int s, int p, int order, int type, int code)
-{
-int key;
-comboSeat[combos]=s;
-comboPts[combos]=p;
-comboType[combos]=type;
-comboCode[combos]=code;
-combos=combos+1;
-key=p*1000+order;
-if (key>bestKey)
-{
-bestKey=key;
-bestTeam=getPlayerTeam(s);
-}
-}
-# Every four and every longest run of three or more cards of each hand; the team holding the best
-# combination (between equal ones, the player first to speak) scores all of its combinations.
-void announce()
-{
-int s;
-int i;
-int g;
-int v;
-int run;
-int p;
-int t;
-int code;
-combos=0;
-bestKey=0;
-bestTeam=2;
-ann[0]=0;
-ann[1]=0;
-s=nextSeat(dealer);
-for (i=0;i<4;i++)
-{
-for (t=0;t<6;t++)
-{
-v=carreVal[t];
-if (getNbCardValue(s+1,v)==4)
-{
-addCombo(s,carrePts[t],500+carreHeight[t]*10,4,v);
-}
-}
-for (g=1;g<5;g++)
-{
-run=0;
-for (v=1;v<9;v++)
-{
-if (findCard(s+1,g,v)==1)
-{
-run=run+1;
-}
-else
-{
-run=0;
-}
-if (run>=3)
-{
-if (endsRun(s+1,g,v)==1)
-{
-p=20;
-code=v-2;
-t=1;
-if (run==4)
-{
-p=50;
-code=v-3;
-t=2;
-}
-if (run>=5)
-{
-p=100;
-code=v-4;
-t=3;
-}
-if (g==trump)
-{
-addCombo(s,p,v*10+1,t,code);
-}
-else
-{
-addCombo(s,p,v*10,t,code);
-}
-}
-}
-}
-}
-s=nextSeat(s);
-}
-for (i=0;i<combos;i++)
-{
-s=comboSeat[i];
-if (getPlayerTeam(s)==bestTeam)
-{
-ann[bestTeam]=ann[bestTeam]+comboPts[i];
-}
-}
-}
-# 1 when the card of value v ends a run in group g of container h.
-int endsRun(int h, int g, int v)
-{
-if (v==8)
-{
-return 1;
-}
-if (findCard(h,g,v+1)==1)
-{
-return 0;
-}
-return 1;
-}
+@include "../belote/announcements.pli"
 @include "../belote/trick_play.pli"
 # The contract is made when the taking team's points (tricks, belote and announcements) reach
 # it and pass the defence's; a capot contract when the team takes every trick. A team that

@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdlib>
 #include <string>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -32,27 +33,63 @@ void ReportError(int fd, int error) {
 }
 }  // namespace
 
-int SysStartProgram(const char* path, const char* argument, int* programId) {
+namespace {
+// The watcher's part, in a forked child (async-signal-safe calls only): it holds none of the
+// caller's files but the end report (so that sockets and files stay the caller's alone), stands
+// outside the caller's working folder, waits for the program and writes how it ended.
+[[noreturn]] void WatchUntilEnd(pid_t program, int endFd) {
+  struct sigaction plain {};
+  plain.sa_handler = SIG_IGN;
+  sigaction(SIGPIPE, &plain, nullptr);  // a caller that stopped reading: the write just fails
+  plain.sa_handler = SIG_DFL;
+  sigaction(SIGINT, &plain, nullptr);
+  sigaction(SIGTERM, &plain, nullptr);
+  if (endFd != 3) dup2(endFd, 3);
+#ifdef SYS_close_range
+  if (syscall(SYS_close_range, 4u, ~0u, 0u) != 0)
+#endif
+    for (int fd = 4; fd < 4096; ++fd) close(fd);
+  if (chdir("/") != 0) {
+  }
+  int status = 0;
+  while (waitpid(program, &status, 0) < 0 && errno == EINTR) {
+  }
+  ReportError(3, WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+  _exit(0);
+}
+}  // namespace
+
+int SysStartProgram(const char* path, const char* argument, int* programId, int* endReport) {
+  if (endReport) *endReport = -1;
   if (!path || !*path) return -1;
   char* argv[] = {const_cast<char*>(path), const_cast<char*>(argument), nullptr};
   // The pipe closes at the program's exec; an error number arrives on it when exec fails. The
-  // intermediate child hands the program's process id over a second pipe.
-  int report[2], started[2];
+  // intermediate child hands the program's process id over a second pipe; the watcher, when
+  // asked for, writes the program's end on a third.
+  int report[2], started[2], ended[2] = {-1, -1};
   if (pipe2(report, O_CLOEXEC) != 0) return -1;
-  if (pipe2(started, O_CLOEXEC) != 0) {
-    close(report[0]);
-    close(report[1]);
+  if (pipe2(started, O_CLOEXEC) != 0 || (endReport && pipe2(ended, O_CLOEXEC) != 0)) {
+    for (int fd : {report[0], report[1], started[0], started[1], ended[0], ended[1]})
+      if (fd >= 0) close(fd);
     return -1;
   }
 
   pid_t child = fork();
   if (child < 0) {
-    for (int fd : {report[0], report[1], started[0], started[1]}) close(fd);
+    for (int fd : {report[0], report[1], started[0], started[1], ended[0], ended[1]})
+      if (fd >= 0) close(fd);
     return -1;
   }
   if (child == 0) {
     close(report[0]);
     close(started[0]);
+    if (endReport) {
+      close(ended[0]);
+      // The watcher is a child of this intermediate one, left to the system as it ends here.
+      const pid_t watcher = fork();
+      if (watcher < 0) ReportError(report[1], errno), ReportError(started[1], -1);
+      if (watcher != 0) _exit(0);
+    }
     pid_t program = fork();
     if (program == 0) {
       execv(path, argv);
@@ -61,11 +98,15 @@ int SysStartProgram(const char* path, const char* argument, int* programId) {
     }
     if (program < 0) ReportError(report[1], errno);
     ReportError(started[1], static_cast<int>(program));
-    _exit(0);
+    if (!endReport || program < 0) _exit(0);
+    close(report[1]);
+    close(started[1]);
+    WatchUntilEnd(program, ended[1]);
   }
 
   close(report[1]);
   close(started[1]);
+  if (ended[1] >= 0) close(ended[1]);
   while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
   }
   int program = -1;
@@ -78,7 +119,34 @@ int SysStartProgram(const char* path, const char* argument, int* programId) {
   while ((n = read(report[0], &error, sizeof error)) < 0 && errno == EINTR) {
   }
   close(report[0]);
-  return n == 0 ? 0 : -1;
+  if (n != 0) {
+    if (ended[0] >= 0) close(ended[0]);
+    return -1;
+  }
+  if (endReport) {
+    fcntl(ended[0], F_SETFL, O_NONBLOCK);
+    *endReport = ended[0];
+  }
+  return 0;
+}
+
+bool SysProgramEnded(int* endReport, int* exitCode) {
+  if (!endReport || *endReport < 0) return false;
+  int code = -1;
+  ssize_t n;
+  while ((n = read(*endReport, &code, sizeof code)) < 0 && errno == EINTR) {
+  }
+  if (n < 0 && errno == EAGAIN) return false;
+  if (exitCode) *exitCode = n == sizeof code ? code : -1;
+  close(*endReport);
+  *endReport = -1;
+  return true;
+}
+
+void SysCloseEndReport(int* endReport) {
+  if (!endReport || *endReport < 0) return;
+  close(*endReport);
+  *endReport = -1;
 }
 
 namespace {

@@ -1,5 +1,6 @@
 // The compile pass over one function: builds the trees of every instruction and pairs the
 // blocks, cases and breaks with their constructs so that every jump is known before a run.
+#include <algorithm>
 #include <cstdio>
 
 #include "server/script/declarations.h"
@@ -212,10 +213,41 @@ void ComputeJumps(ScriptFunction* function) {
     for (int16_t b : left.breaks) code[b].jump = end;
   }
 }
+
+// Drops the closers of ifs and switches, which do nothing when they run, and points every jump
+// and pairing at the instructions that stay. What a run is charged stays that of the code as
+// written (instructionCount and the loop lengths keep counting the closers).
+void DropClosers(ScriptFunction* function) {
+  std::vector<Instruction>& code = function->instructions;
+  const size_t count = code.size();
+  std::vector<int16_t> kept(count + 1);  // where each instruction, or the one after it, stays
+  int16_t staying = 0;
+  for (size_t i = 0; i < count; ++i) {
+    kept[i] = staying;
+    if (code[i].kind != TYPE_FINCONDITION && code[i].kind != TYPE_ENDSWITCH) ++staying;
+  }
+  kept[count] = staying;
+  auto moved = [&](int16_t index) {
+    return index >= 0 && static_cast<size_t>(index) <= count ? kept[static_cast<size_t>(index)] : index;
+  };
+  for (Instruction& instruction : code) {
+    instruction.jump = moved(instruction.jump);
+    instruction.pair = moved(instruction.pair);
+    instruction.defaultCase = moved(instruction.defaultCase);
+    for (int16_t& c : instruction.cases) c = moved(c);
+  }
+  code.erase(std::remove_if(code.begin(), code.end(),
+                            [](const Instruction& instruction) {
+                              return instruction.kind == TYPE_FINCONDITION ||
+                                     instruction.kind == TYPE_ENDSWITCH;
+                            }),
+             code.end());
+}
 }  // namespace
 
 bool CompileFunction(ScriptFunction* function) {
-  if (function->native) return true;
+  // Compiled once: the closers are gone from a compiled function's code.
+  if (function->native || function->compiled) return true;
   SetCurrentFunctionName(function->name);
   StringPoolReset();
   for (Instruction& instruction : function->instructions) {
@@ -245,12 +277,14 @@ bool CompileFunction(ScriptFunction* function) {
     }
   }
   ComputeJumps(function);
+  DropClosers(function);
   for (Instruction& instruction : function->instructions) {
     SpecialiseTree(instruction.firstTree);
     SpecialiseTree(instruction.secondTree);
     SpecialiseTree(instruction.thirdTree);
     SpecialiseTree(instruction.stepTree);
-    if (instruction.kind == TYPE_OPERATION) instruction.assign = ChooseAssignment(instruction);
+    if (instruction.kind == TYPE_OPERATION) ChooseAssignment(instruction);
+    if (instruction.kind == TYPE_RETOUR) ChooseReturnShape(instruction);
     if (instruction.kind == TYPE_FOR) ChooseLoopShape(instruction);
     if (instruction.kind == TYPE_CONDITION || instruction.kind == TYPE_WHILE)
       ChooseConditionShape(instruction);

@@ -269,19 +269,25 @@ inline void ForStep(ProgramInstance* run, const Instruction& loop) {
 // The condition of an instruction (a for's third tree, an if's or a while's first), read in
 // place for an int variable against a literal: what the comparison's evaluator computes.
 inline bool Condition(ProgramInstance* run, const Instruction& instruction, const ExprNode* tree) {
-  if (!instruction.testKind) return EvalCondition(run, tree);
-  float value = static_cast<float>(CellAt(run, instruction.testedOffset)->intValue);
-  switch (instruction.testKind) {
-    case kNodeLt: return value < instruction.testedLimit;
-    case kNodeLe: return value <= instruction.testedLimit;
-    case kNodeGt: return value > instruction.testedLimit;
-    case kNodeGe: return value >= instruction.testedLimit;
-    case kNodeEq: return FloatToInt(value) == FloatToInt(instruction.testedLimit);
-    default: return FloatToInt(value) != FloatToInt(instruction.testedLimit);
-  }
+  if (!instruction.testsInPlace) return EvalCondition(run, tree);
+  const uint32_t value = static_cast<uint32_t>(CellAt(run, instruction.testedOffset)->intValue);
+  return (value - static_cast<uint32_t>(instruction.testedLow) <= instruction.testedSpan) !=
+         instruction.testedOutside;
 }
 inline bool ForCondition(ProgramInstance* run, const Instruction& loop) {
   return Condition(run, loop, loop.thirdTree);
+}
+
+// Where a for's loop goes on from its next instruction: the variable steps, and the body runs
+// again while the condition holds and the budget lasts.
+inline const Instruction* AfterNext(ProgramInstance* run, const Instruction* code,
+                                    const Instruction* at, const Instruction* end) {
+  const int loop = at->pair;
+  if (loop < 0) return at + 1;
+  ForStep(run, code[loop]);
+  if (!ForCondition(run, code[loop])) return at + 1;
+  if ((budgetLeft -= at->loopLength) < 0) return end;
+  return code + loop + 1;
 }
 
 int32_t SwitchTarget(ProgramInstance* run, const Instruction* code, int pc) {
@@ -670,7 +676,7 @@ int32_t RunCallNode(ProgramInstance* run, const ExprNode* call) {
         break;
     }
   }
-  if (!callee->native) return callee->Execute(run);
+  if (!callee->native) return callee->ExecuteScript(run);
   const int result = callee->handler ? callee->handler(cells) : 0;
   EmptyNativeCells(cells, cleared);
   return result;
@@ -698,6 +704,10 @@ int ScriptFunction::Execute(ProgramInstance* run) const {
     EmptyNativeCells(cells, kMaxParams);
     return result;
   }
+  return ExecuteScript(run);
+}
+
+int ScriptFunction::ExecuteScript(ProgramInstance* run) const {
   if (!compiled) return 0;
   // The budget is charged with the length of every function entered and of every loop body
   // run again: never less than the instructions that actually run.
@@ -730,14 +740,19 @@ int ScriptFunction::Execute(ProgramInstance* run) const {
 
   int result = 0;
   const Instruction* const code = instructions.data();
-  const Instruction* const end = code + instructionCount;
+  const Instruction* const end = code + instructions.size();
   const Instruction* at = code;
   while (at < end) {
     const Instruction& instruction = *at;
     switch (instruction.kind) {
       case TYPE_OPERATION:
-        instruction.assign(run, instruction);
-        ++at;
+        // Assignments often follow one another: they run without going back to the switch.
+        do {
+          at->assign(run, *at);
+          ++at;
+        } while (at < end && at->kind == TYPE_OPERATION);
+        // A loop body that ends with them goes round without the switch too.
+        if (at < end && at->kind == TYPE_NEXT) at = AfterNext(run, code, at, end);
         break;
       case TYPE_CONDITION:
       case TYPE_WHILE:
@@ -758,27 +773,16 @@ int ScriptFunction::Execute(ProgramInstance* run) const {
           StoreInt(run, instruction.firstTree, EvalInt<kStatementMode>(run, instruction.secondTree));
         at = ForCondition(run, instruction) ? at + 1 : code + instruction.jump;
         break;
-      case TYPE_NEXT: {
-        int loop = instruction.pair;
-        if (loop < 0) {
-          ++at;
-          break;
-        }
-        ForStep(run, code[loop]);
-        if (ForCondition(run, code[loop])) {
-          if ((budgetLeft -= instruction.loopLength) < 0) at = end;
-          else at = code + loop + 1;
-        } else {
-          ++at;
-        }
+      case TYPE_NEXT:
+        at = AfterNext(run, code, at, end);
         break;
-      }
       case TYPE_ACTION:
         RunAction(run, instruction);
         at = budgetLeft < 0 ? end : at + 1;
         break;
       case TYPE_RETOUR:
-        result = EvalInt<kOperandMode>(run, instruction.firstTree);
+        result = instruction.valueOffset >= 0 ? CellAt(run, instruction.valueOffset)->intValue
+                                              : EvalInt<kOperandMode>(run, instruction.firstTree);
         at = end;
         break;
       case TYPE_SWITCH:

@@ -84,12 +84,15 @@ void StoreInt(ProgramInstance* run, const ExprNode* target, int32_t value);
 
 // How an assignment instruction runs: a step made for the common shapes of its target and
 // operator, or the general one.
-InstructionStep ChooseAssignment(const Instruction& instruction);
+// Sets Instruction::assign and the cell offsets its step reads in place.
+void ChooseAssignment(Instruction& instruction);
 void RunAnyAssignment(ProgramInstance* run, const Instruction& instruction);
 // Finds what a for instruction's loop can read in place (Instruction::counter, testedValue).
 void ChooseLoopShape(Instruction& loop);
 // Finds whether an if's or a while's condition can be read in place (Instruction::testedOffset).
 void ChooseConditionShape(Instruction& condition);
+// Finds whether a return's value is an int variable read in place (Instruction::valueOffset).
+void ChooseReturnShape(Instruction& instruction);
 
 // Binds the arguments of a call node and runs the callee with the running host record.
 template <int Mode> int32_t RunCallNode(ProgramInstance* run, const ExprNode* call);

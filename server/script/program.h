@@ -145,17 +145,26 @@ struct Instruction {
   int16_t pair = -1;        // next / endwhile: its for / while; case and default: their switch
   int16_t loopLength = 0;   // next / endwhile: instructions from its for / while, what a new
                             // round of the body is charged
+  // An assignment of a common shape: the byte offsets of its target's cell, and of the int
+  // variables it reads as its value and its element index; a return of an int variable: the
+  // variable's (set by the compile pass; -1 none).
+  int32_t targetOffset = -1;
+  int32_t valueOffset = -1;
+  int32_t indexOffset = -1;
+  // A for counting an int variable by one, and a for's, if's or while's condition comparing an
+  // int variable with a literal: the byte offsets of the cells read in place (set by the compile
+  // pass; -1 none), and the condition as a range of the variable: true when the variable lies
+  // within testedLow and testedLow + testedSpan (outside them when testedOutside).
+  int32_t counterOffset = -1;
+  int32_t testedOffset = -1;
+  int32_t testedLow = 0;
+  uint32_t testedSpan = 0;
+  bool testedOutside = false;
+  bool testsInPlace = false;
   ExprNode* firstTree = nullptr;
   ExprNode* secondTree = nullptr;
   ExprNode* thirdTree = nullptr;
   ExprNode* stepTree = nullptr;   // for with a += / -= step
-  // A for counting an int variable by one, and a for's, if's or while's condition comparing an
-  // int variable with a literal: the byte offsets of the cells read in place (set by the compile
-  // pass; -1 none).
-  int32_t counterOffset = -1;
-  int32_t testedOffset = -1;
-  float testedLimit = 0.0f;
-  uint8_t testKind = 0;
   std::vector<int16_t> cases;     // switch: its own case instructions
   int16_t defaultCase = -1;       // switch: its default instruction
   uint8_t closedSingle = 0;  // an if's or else's closer: the block held a single statement
@@ -181,6 +190,8 @@ class ScriptFunction {
   int Run(void* hostRecord) const;
   // Runs the function in the instance with the host record it already holds (nested calls).
   int Execute(ProgramInstance* run) const;
+  // The same for a script function (not a native built-in).
+  int ExecuteScript(ProgramInstance* run) const;
 
   // False (with a compile error) when a limit is reached.
   bool AddInstruction(int kind, const std::string& target, const std::string& op,
@@ -204,31 +215,34 @@ class ScriptFunction {
 
   void FreeTrees();
 
+  // What a call reads, together at the start.
+  int32_t native = 0;
+  bool compiled = false;
+  bool scalarParams = false;  // every parameter is an int or a float (set by the compile pass)
+  int32_t localCount = 0;
+  int32_t instructionCount = 0;  // as written: what a call is charged (the closers of ifs and
+                                 // switches, which do nothing, leave the code when it compiles)
+  int32_t paramCount = 0;
+  int32_t cellBase = 0;    // the instance cell of locals[0]; parameters follow the locals
+  int32_t paramBase = 0;   // the instance cell of params[0] (natives share one block)
+  NativeHandler handler = nullptr;
+  std::vector<Instruction> instructions;
+  // Room for kMaxLocals locals, made with the first (a built-in has none); cells never move.
+  std::unique_ptr<ValueCell[]> locals;
+
   BuiltinEntry* builtins = nullptr;
   HostVariable* hostVariables = nullptr;
   std::string name;
   int32_t returnType = 0;
-  int32_t localCount = 0;
-  int32_t instructionCount = 0;
-  std::vector<Instruction> instructions;
-  // Room for kMaxLocals locals, made with the first (a built-in has none); cells never move.
-  std::unique_ptr<ValueCell[]> locals;
   ValueCell params[kMaxParams];
-  int32_t paramCount = 0;
   StructType* structTypes = nullptr;
   int32_t* structTypeCount = nullptr;
   ValueCell* globals = nullptr;
   int32_t globalCount = 0;
-  NativeHandler handler = nullptr;
-  int32_t native = 0;
   int32_t hostFieldCount = 0;
-  int32_t cellBase = 0;    // the instance cell of locals[0]; parameters follow the locals
-  int32_t paramBase = 0;   // the instance cell of params[0] (natives share one block)
   ScriptFunction* next = nullptr;
   ScriptFunction* functions = nullptr;
   Program* program = nullptr;
-  bool compiled = false;
-  bool scalarParams = false;  // every parameter is an int or a float (set by the compile pass)
 };
 
 // One entry of a section table handed to LoadSections; a table ends with kind 0.

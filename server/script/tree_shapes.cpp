@@ -8,117 +8,118 @@
 #include "server/script/wrapping.h"
 
 namespace {
-// How an operand is read: through its own evaluator, or in place for a leaf.
+// How an operand is read: through its own evaluator, or in place for a leaf (a variable at the
+// cell offset that its parent node or its instruction carries).
 struct AnyOperand {
   template <int Mode>
-  static float Float(ProgramInstance* run, const ExprNode* node) {
+  static float Float(ProgramInstance* run, const ExprNode* node, int32_t) {
     return node->floatEval[Mode](run, node);
   }
   template <int Mode>
-  static int32_t Int(ProgramInstance* run, const ExprNode* node) {
+  static int32_t Int(ProgramInstance* run, const ExprNode* node, int32_t) {
     return node->intEval[Mode](run, node);
   }
 };
 struct IntCellOperand {
   template <int Mode>
-  static float Float(ProgramInstance* run, const ExprNode* node) {
-    return static_cast<float>(CellOf(run, node)->intValue);
+  static float Float(ProgramInstance* run, const ExprNode*, int32_t offset) {
+    return static_cast<float>(CellAt(run, offset)->intValue);
   }
   template <int Mode>
-  static int32_t Int(ProgramInstance* run, const ExprNode* node) {
-    return CellOf(run, node)->intValue;
+  static int32_t Int(ProgramInstance* run, const ExprNode*, int32_t offset) {
+    return CellAt(run, offset)->intValue;
   }
 };
 struct FloatCellOperand {
   template <int Mode>
-  static float Float(ProgramInstance* run, const ExprNode* node) {
-    return CellOf(run, node)->floatValue;
+  static float Float(ProgramInstance* run, const ExprNode*, int32_t offset) {
+    return CellAt(run, offset)->floatValue;
   }
   template <int Mode>
-  static int32_t Int(ProgramInstance* run, const ExprNode* node) {
-    return FloatToInt(CellOf(run, node)->floatValue);
+  static int32_t Int(ProgramInstance* run, const ExprNode*, int32_t offset) {
+    return FloatToInt(CellAt(run, offset)->floatValue);
   }
 };
 struct IntLiteralOperand {
   template <int Mode>
-  static float Float(ProgramInstance*, const ExprNode* node) {
+  static float Float(ProgramInstance*, const ExprNode* node, int32_t) {
     return node->floatLiteral;
   }
   template <int Mode>
-  static int32_t Int(ProgramInstance*, const ExprNode* node) {
+  static int32_t Int(ProgramInstance*, const ExprNode* node, int32_t) {
     return node->index;
   }
 };
 struct FloatLiteralOperand {
   template <int Mode>
-  static float Float(ProgramInstance*, const ExprNode* node) {
+  static float Float(ProgramInstance*, const ExprNode* node, int32_t) {
     return node->floatLiteral;
   }
   template <int Mode>
-  static int32_t Int(ProgramInstance*, const ExprNode* node) {
+  static int32_t Int(ProgramInstance*, const ExprNode* node, int32_t) {
     return FloatToInt(node->floatLiteral);
   }
 };
 
 template <class Leaf, int Mode>
 float LeafFloat(ProgramInstance* run, const ExprNode* node) {
-  return Leaf::template Float<Mode>(run, node);
+  return Leaf::template Float<Mode>(run, node, node->cellOffset);
 }
 template <class Leaf, int Mode>
 int32_t LeafInt(ProgramInstance* run, const ExprNode* node) {
-  return Leaf::template Int<Mode>(run, node);
+  return Leaf::template Int<Mode>(run, node, node->cellOffset);
 }
 
 struct AddOp {
   template <int Mode, class L, class R>
   static float Float(ProgramInstance* run, const ExprNode* node) {
-    float right = R::template Float<Mode>(run, node->right);
-    return L::template Float<Mode>(run, node->left) + right;
+    float right = R::template Float<Mode>(run, node->right, node->rightOffset);
+    return L::template Float<Mode>(run, node->left, node->leftOffset) + right;
   }
   template <int Mode, class L, class R>
   static int32_t Int(ProgramInstance* run, const ExprNode* node) {
-    int32_t right = R::template Int<Mode>(run, node->right);
-    return wrapping::Add(L::template Int<Mode>(run, node->left), right);
+    int32_t right = R::template Int<Mode>(run, node->right, node->rightOffset);
+    return wrapping::Add(L::template Int<Mode>(run, node->left, node->leftOffset), right);
   }
 };
 struct SubOp {
   template <int Mode, class L, class R>
   static float Float(ProgramInstance* run, const ExprNode* node) {
-    float left = L::template Float<Mode>(run, node->left);
-    return left - R::template Float<Mode>(run, node->right);
+    float left = L::template Float<Mode>(run, node->left, node->leftOffset);
+    return left - R::template Float<Mode>(run, node->right, node->rightOffset);
   }
   template <int Mode, class L, class R>
   static int32_t Int(ProgramInstance* run, const ExprNode* node) {
-    int32_t left = L::template Int<Mode>(run, node->left);
-    return wrapping::Sub(left, R::template Int<Mode>(run, node->right));
+    int32_t left = L::template Int<Mode>(run, node->left, node->leftOffset);
+    return wrapping::Sub(left, R::template Int<Mode>(run, node->right, node->rightOffset));
   }
 };
 struct MulOp {
   template <int Mode, class L, class R>
   static float Float(ProgramInstance* run, const ExprNode* node) {
-    float right = R::template Float<Mode>(run, node->right);
-    return L::template Float<Mode>(run, node->left) * right;
+    float right = R::template Float<Mode>(run, node->right, node->rightOffset);
+    return L::template Float<Mode>(run, node->left, node->leftOffset) * right;
   }
   template <int Mode, class L, class R>
   static int32_t Int(ProgramInstance* run, const ExprNode* node) {
     if (Mode == kOperandMode) {
-      int32_t left = L::template Int<Mode>(run, node->left);
-      return wrapping::Mul(left, R::template Int<Mode>(run, node->right));
+      int32_t left = L::template Int<Mode>(run, node->left, node->leftOffset);
+      return wrapping::Mul(left, R::template Int<Mode>(run, node->right, node->rightOffset));
     }
-    int32_t right = R::template Int<Mode>(run, node->right);
-    return wrapping::Mul(L::template Int<Mode>(run, node->left), right);
+    int32_t right = R::template Int<Mode>(run, node->right, node->rightOffset);
+    return wrapping::Mul(L::template Int<Mode>(run, node->left, node->leftOffset), right);
   }
 };
 struct DivOp {
   template <int Mode, class L, class R>
   static float Float(ProgramInstance* run, const ExprNode* node) {
-    float left = L::template Float<Mode>(run, node->left);
-    return left / R::template Float<Mode>(run, node->right);
+    float left = L::template Float<Mode>(run, node->left, node->leftOffset);
+    return left / R::template Float<Mode>(run, node->right, node->rightOffset);
   }
   template <int Mode, class L, class R>
   static int32_t Int(ProgramInstance* run, const ExprNode* node) {
-    int32_t divisor = R::template Int<Mode>(run, node->right);
-    int32_t left = L::template Int<Mode>(run, node->left);
+    int32_t divisor = R::template Int<Mode>(run, node->right, node->rightOffset);
+    int32_t left = L::template Int<Mode>(run, node->left, node->leftOffset);
     if (divisor == 0) return Mode == kOperandMode ? 99999999 : 999999;
     return wrapping::Quotient(left, divisor);
   }
@@ -128,12 +129,12 @@ struct ModOp {
   static float Float(ProgramInstance* run, const ExprNode* node) {
     int32_t left, divisor;
     if (Mode == kOperandMode) {
-      left = L::template Int<Mode>(run, node->left);
-      divisor = R::template Int<Mode>(run, node->right);
+      left = L::template Int<Mode>(run, node->left, node->leftOffset);
+      divisor = R::template Int<Mode>(run, node->right, node->rightOffset);
     } else {
-      divisor = FloatToInt(R::template Float<Mode>(run, node->right));
+      divisor = FloatToInt(R::template Float<Mode>(run, node->right, node->rightOffset));
       if (divisor == 0) return 0.0f;
-      left = FloatToInt(L::template Float<Mode>(run, node->left));
+      left = FloatToInt(L::template Float<Mode>(run, node->left, node->leftOffset));
     }
     return divisor == 0 ? 0.0f : static_cast<float>(wrapping::Remainder(left, divisor));
   }
@@ -141,13 +142,40 @@ struct ModOp {
   static int32_t Int(ProgramInstance* run, const ExprNode* node) {
     int32_t left, divisor;
     if (Mode == kOperandMode) {
-      left = L::template Int<Mode>(run, node->left);
-      divisor = R::template Int<Mode>(run, node->right);
+      left = L::template Int<Mode>(run, node->left, node->leftOffset);
+      divisor = R::template Int<Mode>(run, node->right, node->rightOffset);
     } else {
-      divisor = R::template Int<Mode>(run, node->right);
-      left = L::template Int<Mode>(run, node->left);
+      divisor = R::template Int<Mode>(run, node->right, node->rightOffset);
+      left = L::template Int<Mode>(run, node->left, node->leftOffset);
     }
     return divisor == 0 ? 0 : wrapping::Remainder(left, divisor);
+  }
+};
+
+// The same operations by an int literal of 2 or more (the right operand), whose inverse the
+// node carries: no division instruction for the int quotient and the remainder.
+struct DivByLiteralOp {
+  template <int Mode, class L, class>
+  static float Float(ProgramInstance* run, const ExprNode* node) {
+    return DivOp::Float<Mode, L, IntLiteralOperand>(run, node);
+  }
+  template <int Mode, class L, class>
+  static int32_t Int(ProgramInstance* run, const ExprNode* node) {
+    return wrapping::QuotientByInverse(L::template Int<Mode>(run, node->left, node->leftOffset), node->divisorInverse);
+  }
+};
+struct ModByLiteralOp {
+  template <int Mode, class L, class>
+  static float Float(ProgramInstance* run, const ExprNode* node) {
+    const int32_t left = Mode == kOperandMode ? L::template Int<Mode>(run, node->left, node->leftOffset)
+                                              : FloatToInt(L::template Float<Mode>(run, node->left, node->leftOffset));
+    return static_cast<float>(
+        wrapping::RemainderByInverse(left, node->divisorInverse, static_cast<uint32_t>(node->right->index)));
+  }
+  template <int Mode, class L, class>
+  static int32_t Int(ProgramInstance* run, const ExprNode* node) {
+    return wrapping::RemainderByInverse(L::template Int<Mode>(run, node->left, node->leftOffset), node->divisorInverse,
+                                        static_cast<uint32_t>(node->right->index));
   }
 };
 
@@ -164,14 +192,14 @@ int32_t NegInt(ProgramInstance* run, const ExprNode* node) {
 struct IntElementOp {
   template <int Mode, class, class Index>
   static float Float(ProgramInstance* run, const ExprNode* node) {
-    int32_t i = Index::template Int<Mode>(run, node->next);
+    int32_t i = Index::template Int<Mode>(run, node->next, node->rightOffset);
     const ValueCell* cell = CellOf(run, node);
     return static_cast<uint32_t>(i) < static_cast<uint32_t>(cell->count)
                ? static_cast<float>(cell->intArray[i]) : 0.0f;
   }
   template <int Mode, class, class Index>
   static int32_t Int(ProgramInstance* run, const ExprNode* node) {
-    int32_t i = Index::template Int<Mode>(run, node->next);
+    int32_t i = Index::template Int<Mode>(run, node->next, node->rightOffset);
     const ValueCell* cell = CellOf(run, node);
     return static_cast<uint32_t>(i) < static_cast<uint32_t>(cell->count) ? cell->intArray[i] : 0;
   }
@@ -179,14 +207,14 @@ struct IntElementOp {
 struct FloatElementOp {
   template <int Mode, class, class Index>
   static float Float(ProgramInstance* run, const ExprNode* node) {
-    int32_t i = Index::template Int<Mode>(run, node->next);
+    int32_t i = Index::template Int<Mode>(run, node->next, node->rightOffset);
     const ValueCell* cell = CellOf(run, node);
     return static_cast<uint32_t>(i) < static_cast<uint32_t>(cell->count) ? cell->floatArray[i]
                                                                           : 0.0f;
   }
   template <int Mode, class, class Index>
   static int32_t Int(ProgramInstance* run, const ExprNode* node) {
-    int32_t i = Index::template Int<Mode>(run, node->next);
+    int32_t i = Index::template Int<Mode>(run, node->next, node->rightOffset);
     const ValueCell* cell = CellOf(run, node);
     return static_cast<uint32_t>(i) < static_cast<uint32_t>(cell->count)
                ? FloatToInt(cell->floatArray[i]) : 0;
@@ -201,6 +229,18 @@ template <int Mode>
 int32_t CallInt(ProgramInstance* run, const ExprNode* node) {
   return RunCallNode<Mode>(run, node);
 }
+enum Shape { kShapeAny, kShapeIntCell, kShapeFloatCell, kShapeIntLiteral };
+
+Shape ShapeOf(const ExprNode* node) {
+  if (!node) return kShapeAny;
+  switch (node->kind) {
+    case kNodeIntCell: return node->cellOffset >= 0 ? kShapeIntCell : kShapeAny;
+    case kNodeFloatCell: return node->cellOffset >= 0 ? kShapeFloatCell : kShapeAny;
+    case kNodeIntLiteral: return kShapeIntLiteral;
+    default: return kShapeAny;
+  }
+}
+
 // A call whose arguments are all ints and floats, as RunCallNode binds them; one copy for
 // each result type, so that the binding is not a call of its own.
 template <int Mode, class Result>
@@ -210,24 +250,28 @@ Result ScalarCall(ProgramInstance* run, const ExprNode* call) {
     int32_t asInt;
     float asFloat;
   } values[kMaxParams];
-  bool isInt[kMaxParams];
-  int count = 0;
-  for (const ExprNode* argument = call->next; argument && count < kMaxParams;
-       argument = argument->next, ++count) {
-    // Int variables and literals, the most common arguments, are read in place.
-    const ExprNode* value = argument->right;
-    isInt[count] = argument->paramType == kCellInt;
-    if (value->kind == kNodeIntCell && value->cellOffset >= 0) {
-      const int32_t asInt = CellOf(run, value)->intValue;
-      if (isInt[count]) values[count].asInt = asInt;
-      else values[count].asFloat = static_cast<float>(asInt);
-    } else if (value->kind == kNodeIntLiteral) {
-      if (isInt[count]) values[count].asInt = value->index;
-      else values[count].asFloat = value->floatLiteral;
-    } else if (isInt[count]) {
-      values[count].asInt = EvalInt<Mode>(run, value);
-    } else {
-      values[count].asFloat = EvalFloat<Mode>(run, value);
+  const ScalarArgument* const arguments = call->scalarArguments.data();
+  const int count = static_cast<int>(call->scalarArguments.size());
+  for (int k = 0; k < count; ++k) {
+    const ScalarArgument& argument = arguments[k];
+    switch (argument.read) {
+      case ScalarArgument::kIntCell: {
+        const int32_t asInt = CellAt(run, argument.cellOffset)->intValue;
+        if (argument.isInt) values[k].asInt = asInt;
+        else values[k].asFloat = static_cast<float>(asInt);
+        break;
+      }
+      case ScalarArgument::kIntLiteral:
+        if (argument.isInt) values[k].asInt = argument.literal;
+        else values[k].asFloat = argument.floatLiteral;
+        break;
+      case ScalarArgument::kIntCellPlusLiteral:
+        values[k].asInt = wrapping::Add(CellAt(run, argument.cellOffset)->intValue, argument.literal);
+        break;
+      default:
+        if (argument.isInt) values[k].asInt = EvalInt<Mode>(run, argument.value);
+        else values[k].asFloat = EvalFloat<Mode>(run, argument.value);
+        break;
     }
   }
   ValueCell* cells = run->cells + callee->paramBase;
@@ -236,7 +280,7 @@ Result ScalarCall(ProgramInstance* run, const ExprNode* call) {
     // A built-in's cells are empty between calls and it has an argument node per parameter at
     // most: only the arguments are written, and emptied again after the call.
     for (int k = 0; k < count; ++k) {
-      if (isInt[k]) cells[k].intValue = values[k].asInt;
+      if (arguments[k].isInt) cells[k].intValue = values[k].asInt;
       else cells[k].floatValue = values[k].asFloat;
     }
     const int result = callee->handler ? callee->handler(cells) : 0;
@@ -248,13 +292,13 @@ Result ScalarCall(ProgramInstance* run, const ExprNode* call) {
     cell.intValue = 0;
     cell.floatValue = 0.0f;
     if (k < count) {
-      if (isInt[k]) cell.intValue = values[k].asInt;
+      if (arguments[k].isInt) cell.intValue = values[k].asInt;
       else cell.floatValue = values[k].asFloat;
     }
     cell.text = kEmptyParameterText;
     cell.textSize = 0;
   }
-  return static_cast<Result>(callee->Execute(run));
+  return static_cast<Result>(callee->ExecuteScript(run));
 }
 
 bool HasScalarArguments(const ExprNode* call) {
@@ -265,16 +309,46 @@ bool HasScalarArguments(const ExprNode* call) {
   return true;
 }
 
+// The flat list of a call's scalar arguments, as many as the call binds.
+void ListScalarArguments(ExprNode* call) {
+  call->scalarArguments.clear();
+  for (const ExprNode* argument = call->next;
+       argument && call->scalarArguments.size() < static_cast<size_t>(kMaxParams);
+       argument = argument->next) {
+    const ExprNode* value = argument->right;
+    ScalarArgument flat;
+    flat.isInt = argument->paramType == kCellInt;
+    if (value->kind == kNodeIntCell && value->cellOffset >= 0) {
+      flat.read = ScalarArgument::kIntCell;
+      flat.cellOffset = value->cellOffset;
+    } else if (value->kind == kNodeIntLiteral) {
+      flat.read = ScalarArgument::kIntLiteral;
+      flat.literal = value->index;
+      flat.floatLiteral = value->floatLiteral;
+    } else if (flat.isInt && (value->kind == kNodeAdd || value->kind == kNodeSub) &&
+               ShapeOf(value->left) == kShapeIntCell && ShapeOf(value->right) == kShapeIntLiteral) {
+      // What the operation's int evaluator computes in either mode: subtracting wraps as adding
+      // the negated literal does.
+      flat.read = ScalarArgument::kIntCellPlusLiteral;
+      flat.cellOffset = value->left->cellOffset;
+      flat.literal = value->kind == kNodeAdd ? value->right->index : wrapping::Neg(value->right->index);
+    } else {
+      flat.value = value;
+    }
+    call->scalarArguments.push_back(flat);
+  }
+}
+
 // Comparisons read their operands in the statement mode; == and != compare them as ints.
 template <int Kind, class L, class R>
 bool Compare(ProgramInstance* run, const ExprNode* node) {
   if (Kind == kNodeEq || Kind == kNodeNe) {
-    int32_t left = FloatToInt(L::template Float<kStatementMode>(run, node->left));
-    int32_t right = FloatToInt(R::template Float<kStatementMode>(run, node->right));
+    int32_t left = FloatToInt(L::template Float<kStatementMode>(run, node->left, node->leftOffset));
+    int32_t right = FloatToInt(R::template Float<kStatementMode>(run, node->right, node->rightOffset));
     return (left == right) == (Kind == kNodeEq);
   }
-  float left = L::template Float<kStatementMode>(run, node->left);
-  float right = R::template Float<kStatementMode>(run, node->right);
+  float left = L::template Float<kStatementMode>(run, node->left, node->leftOffset);
+  float right = R::template Float<kStatementMode>(run, node->right, node->rightOffset);
   switch (Kind) {
     case kNodeLt: return left < right;
     case kNodeLe: return left <= right;
@@ -306,17 +380,6 @@ struct CompareOf {
   static ConditionEvaluator Of() { return &Compare<Kind, L, R>; }
 };
 
-enum Shape { kShapeAny, kShapeIntCell, kShapeFloatCell, kShapeIntLiteral };
-
-Shape ShapeOf(const ExprNode* node) {
-  if (!node) return kShapeAny;
-  switch (node->kind) {
-    case kNodeIntCell: return node->cellOffset >= 0 ? kShapeIntCell : kShapeAny;
-    case kNodeFloatCell: return node->cellOffset >= 0 ? kShapeFloatCell : kShapeAny;
-    case kNodeIntLiteral: return kShapeIntLiteral;
-    default: return kShapeAny;
-  }
-}
 
 template <class Make, class L>
 auto ForRight(Shape right) {
@@ -338,38 +401,38 @@ auto ForShapes(Shape left, Shape right) {
 }
 
 // Assignments of the common shapes, computing what RunAnyAssignment computes: the value first,
-// then the target.
+// then the target. The cells of the target and of a variable as the value or the index are read
+// at the offsets that the instruction carries.
 template <class Value>
 void SetIntCell(ProgramInstance* run, const Instruction& instruction) {
-  float value = Value::template Float<kStatementMode>(run, instruction.firstTree);
-  CellOf(run, instruction.thirdTree)->intValue = FloatToInt(value);
+  float value = Value::template Float<kStatementMode>(run, instruction.firstTree, instruction.valueOffset);
+  CellAt(run, instruction.targetOffset)->intValue = FloatToInt(value);
 }
 template <class Value>
 void SetFloatCell(ProgramInstance* run, const Instruction& instruction) {
-  float value = Value::template Float<kStatementMode>(run, instruction.firstTree);
-  CellOf(run, instruction.thirdTree)->floatValue = value;
+  float value = Value::template Float<kStatementMode>(run, instruction.firstTree, instruction.valueOffset);
+  CellAt(run, instruction.targetOffset)->floatValue = value;
 }
 template <class Value, class Index>
 void SetIntElement(ProgramInstance* run, const Instruction& instruction) {
-  float value = Value::template Float<kStatementMode>(run, instruction.firstTree);
-  const ExprNode* target = instruction.thirdTree;
-  ValueCell* cell = CellOf(run, target);
-  int32_t i = Index::template Int<kStatementMode>(run, target->next);
+  float value = Value::template Float<kStatementMode>(run, instruction.firstTree, instruction.valueOffset);
+  ValueCell* cell = CellAt(run, instruction.targetOffset);
+  int32_t i = Index::template Int<kStatementMode>(run, instruction.thirdTree->next, instruction.indexOffset);
   if (static_cast<uint32_t>(i) < static_cast<uint32_t>(cell->count))
     cell->intArray[i] = FloatToInt(value);
 }
 template <class Value>
 void AddToIntCell(ProgramInstance* run, const Instruction& instruction) {
-  double delta = Value::template Float<kStatementMode>(run, instruction.firstTree);
-  int32_t& value = CellOf(run, instruction.thirdTree)->intValue;
+  double delta = Value::template Float<kStatementMode>(run, instruction.firstTree, instruction.valueOffset);
+  int32_t& value = CellAt(run, instruction.targetOffset)->intValue;
   value = DoubleToInt(value + delta);
 }
 void IncrementIntCell(ProgramInstance* run, const Instruction& instruction) {
-  int32_t& value = CellOf(run, instruction.thirdTree)->intValue;
+  int32_t& value = CellAt(run, instruction.targetOffset)->intValue;
   value = value == INT32_MAX ? INT32_MIN : value + 1;
 }
 void DecrementIntCell(ProgramInstance* run, const Instruction& instruction) {
-  int32_t& value = CellOf(run, instruction.thirdTree)->intValue;
+  int32_t& value = CellAt(run, instruction.targetOffset)->intValue;
   value = value == INT32_MIN ? INT32_MIN : value - 1;
 }
 
@@ -398,9 +461,16 @@ void SetLeaf(ExprNode* node) {
   node->intEval[1] = &LeafInt<Leaf, 1>;
 }
 
+// The cell offsets of a node's operands, kept in the node.
+void KeepOperandOffsets(ExprNode* node, const ExprNode* left, const ExprNode* right) {
+  node->leftOffset = left ? left->cellOffset : -1;
+  node->rightOffset = right ? right->cellOffset : -1;
+}
+
 template <class Op>
 void SetBinary(ExprNode* node) {
   if (!node->left || !node->right) return;
+  KeepOperandOffsets(node, node->left, node->right);
   Shape left = ShapeOf(node->left), right = ShapeOf(node->right);
   node->floatEval[0] = ForShapes<FloatOf<Op, 0>>(left, right);
   node->floatEval[1] = ForShapes<FloatOf<Op, 1>>(left, right);
@@ -408,9 +478,24 @@ void SetBinary(ExprNode* node) {
   node->intEval[1] = ForShapes<IntOf<Op, 1>>(left, right);
 }
 
+// A division or remainder: by an int literal of 2 or more (the same as a float and as an int)
+// through the literal's inverse, otherwise as any operation.
+template <class Op, class ByLiteralOp>
+void SetDivision(ExprNode* node) {
+  const ExprNode* divisor = node->right;
+  if (node->left && divisor && divisor->kind == kNodeIntLiteral && divisor->index >= 2 &&
+      FloatToInt(divisor->floatLiteral) == divisor->index) {
+    node->divisorInverse = wrapping::DivisorInverse(static_cast<uint32_t>(divisor->index));
+    SetBinary<ByLiteralOp>(node);
+    return;
+  }
+  SetBinary<Op>(node);
+}
+
 template <class Op>
 void SetElement(ExprNode* node) {
   if (!node->next || node->cellOffset < 0) return;
+  KeepOperandOffsets(node, nullptr, node->next);
   Shape index = ShapeOf(node->next);
   node->floatEval[0] = ForRight<FloatOf<Op, 0>, AnyOperand>(index);
   node->floatEval[1] = ForRight<FloatOf<Op, 1>, AnyOperand>(index);
@@ -420,8 +505,9 @@ void SetElement(ExprNode* node) {
 
 template <int Kind>
 void SetComparison(ExprNode* node) {
-  if (node->left && node->right)
-    node->test = ForShapes<CompareOf<Kind>>(ShapeOf(node->left), ShapeOf(node->right));
+  if (!node->left || !node->right) return;
+  KeepOperandOffsets(node, node->left, node->right);
+  node->test = ForShapes<CompareOf<Kind>>(ShapeOf(node->left), ShapeOf(node->right));
 }
 
 void SpecialiseNode(ExprNode* node) {
@@ -437,8 +523,8 @@ void SpecialiseNode(ExprNode* node) {
     case kNodeAdd: SetBinary<AddOp>(node); break;
     case kNodeSub: SetBinary<SubOp>(node); break;
     case kNodeMul: SetBinary<MulOp>(node); break;
-    case kNodeDiv: SetBinary<DivOp>(node); break;
-    case kNodeMod: SetBinary<ModOp>(node); break;
+    case kNodeDiv: SetDivision<DivOp, DivByLiteralOp>(node); break;
+    case kNodeMod: SetDivision<ModOp, ModByLiteralOp>(node); break;
     case kNodeNeg:
       if (!node->left) break;
       node->floatEval[0] = &NegFloat<0>;
@@ -451,6 +537,7 @@ void SpecialiseNode(ExprNode* node) {
     case kNodeCall:
       if (!node->callee) break;
       if (HasScalarArguments(node)) {
+        ListScalarArguments(node);
         node->floatEval[0] = &ScalarCall<0, float>;
         node->floatEval[1] = &ScalarCall<1, float>;
         node->intEval[0] = &ScalarCall<0, int32_t>;
@@ -480,7 +567,8 @@ void SpecialiseNode(ExprNode* node) {
 }
 }  // namespace
 
-InstructionStep ChooseAssignment(const Instruction& instruction) {
+namespace {
+InstructionStep AssignmentStep(const Instruction& instruction) {
   const ExprNode* target = instruction.thirdTree;
   const ExprNode* value = instruction.firstTree;
   bool stepOfOne =
@@ -510,18 +598,46 @@ InstructionStep ChooseAssignment(const Instruction& instruction) {
   }
   return &RunAnyAssignment;
 }
+}  // namespace
+
+void ChooseAssignment(Instruction& instruction) {
+  instruction.assign = AssignmentStep(instruction);
+  if (instruction.assign == &RunAnyAssignment) return;
+  const ExprNode* target = instruction.thirdTree;
+  instruction.targetOffset = target->cellOffset;
+  if (instruction.firstTree) instruction.valueOffset = instruction.firstTree->cellOffset;
+  if (target->kind == kNodeIntElement && target->next) instruction.indexOffset = target->next->cellOffset;
+}
+
+void ChooseReturnShape(Instruction& instruction) {
+  if (ShapeOf(instruction.firstTree) == kShapeIntCell) instruction.valueOffset = instruction.firstTree->cellOffset;
+}
 
 namespace {
-// An instruction's condition that compares an int variable with a literal, read in place.
+// An instruction's condition that compares an int variable with an int literal below 2^24 in
+// magnitude, read in place as a range of ints. The comparison's evaluator compares the
+// variable's float with the literal's: for such a literal that decides as the ints do, since a
+// variable of 2^24 or more in magnitude converts to a float of 2^24 or more.
 void ChooseInPlaceTest(Instruction& instruction, const ExprNode* test) {
   if (!test || !test->left || !test->right) return;
-  bool comparison = test->kind == kNodeLt || test->kind == kNodeLe || test->kind == kNodeGt ||
-                    test->kind == kNodeGe || test->kind == kNodeEq || test->kind == kNodeNe;
-  if (comparison && ShapeOf(test->left) == kShapeIntCell && ShapeOf(test->right) == kShapeIntLiteral) {
-    instruction.testedOffset = test->left->cellOffset;
-    instruction.testedLimit = test->right->floatLiteral;
-    instruction.testKind = static_cast<uint8_t>(test->kind);
+  if (ShapeOf(test->left) != kShapeIntCell || ShapeOf(test->right) != kShapeIntLiteral) return;
+  const int32_t limit = test->right->index;
+  if (limit <= -(1 << 24) || limit >= (1 << 24)) return;
+  int32_t low = INT32_MIN, high = INT32_MAX;
+  switch (test->kind) {
+    case kNodeLt: high = limit - 1; break;
+    case kNodeLe: high = limit; break;
+    case kNodeGt: low = limit + 1; break;
+    case kNodeGe: low = limit; break;
+    case kNodeEq:
+    case kNodeNe: low = high = limit; break;
+    default: return;
   }
+  instruction.testedOffset = test->left->cellOffset;
+  instruction.testedLow = low;
+  instruction.testedSpan = static_cast<uint32_t>(high) - static_cast<uint32_t>(low);
+  instruction.testedOutside = test->kind == kNodeNe;
+  instruction.testsInPlace = true;
 }
 }  // namespace
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct ValueCell;
 class ProgramInstance;
@@ -64,6 +65,20 @@ template <int Mode> float EvalFloatAny(ProgramInstance* run, const ExprNode* nod
 template <int Mode> int32_t EvalIntAny(ProgramInstance* run, const ExprNode* node);
 bool EvalConditionAny(ProgramInstance* run, const ExprNode* node);
 
+// One int or float argument of a call whose arguments are all ints and floats, as the call
+// reads it: an int variable, a literal, or for an int parameter an int variable plus or minus a
+// literal in place, anything else through its tree.
+struct ScalarArgument {
+  enum Read : uint8_t { kEvaluate, kIntCell, kIntLiteral, kIntCellPlusLiteral };
+  Read read = kEvaluate;
+  bool isInt = true;            // the callee's parameter is an int (a float otherwise)
+  int32_t cellOffset = -1;      // kIntCell, kIntCellPlusLiteral: the variable's cell
+  int32_t literal = 0;          // kIntLiteral: the value as an int, and as a float;
+                                // kIntCellPlusLiteral: what is added (wrapping)
+  float floatLiteral = 0.0f;
+  const ExprNode* value = nullptr;  // kEvaluate: the value tree
+};
+
 struct ExprNode {
   FloatEvaluator floatEval[2] = {&EvalFloatAny<0>, &EvalFloatAny<1>};
   IntEvaluator intEval[2] = {&EvalIntAny<0>, &EvalIntAny<1>};
@@ -79,8 +94,17 @@ struct ExprNode {
   int32_t paramType = 0;        // argument node: the callee parameter's cell type
   float floatLiteral = 0.0f;
   int32_t cellOffset = -1;       // where its cell lies in an instance's cells, in bytes; -1 none
+  // The cellOffset of its left and right operands (an element's: of its index, next), read by
+  // the evaluators made for its shape (set when specialised).
+  int32_t leftOffset = -1;
+  int32_t rightOffset = -1;
   ScriptFunction* callee = nullptr;
   BuiltinEntry* entry = nullptr;
+  uint64_t divisorInverse = 0;  // a division or remainder by an int literal of 2 or more: the
+                                // literal's wrapping::DivisorInverse (set when specialised)
+  // A call with int and float arguments only: its arguments in order, read without walking
+  // the argument nodes (set when the tree is specialised).
+  std::vector<ScalarArgument> scalarArguments;
   std::string text;
 };
 

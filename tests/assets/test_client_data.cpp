@@ -160,10 +160,14 @@ const ImageRule kImages[] = {
     {"data/textures/south_fr.png", 256, 6},
     {"data/textures/east_fr.png", 256, 6},
     {"data/textures/west_fr.png", 256, 6},
+    {"data/textures/northeast_fr.png", 256, 6},
+    {"data/textures/northwest_fr.png", 256, 6},
     {"data/textures/north_en.png", 256, 6},
     {"data/textures/south_en.png", 256, 6},
     {"data/textures/east_en.png", 256, 6},
     {"data/textures/west_en.png", 256, 6},
+    {"data/textures/northeast_en.png", 256, 6},
+    {"data/textures/northwest_en.png", 256, 6},
     {"data/textures/dialog_bar.png", 64, 2},
     {"data/textures/dialog_back.png", 256, 6},
     {"data/textures/dialog.png", 256, 6},
@@ -383,12 +387,12 @@ TEST(ClientData, MarksAreTransparentWhereTheTableMustShow) {
 
 TEST(ClientData, PlatesDifferBySeatAndLanguage) {
   std::set<std::vector<uint8_t>> seen;
-  for (const char* seat : {"north", "south", "east", "west"}) {
+  for (const char* seat : {"north", "south", "east", "west", "northeast", "northwest"}) {
     for (const char* lang : {"fr", "en"}) {
       seen.insert(ReadBytes(kGame / "data/textures" / (std::string(seat) + "_" + lang + ".png")));
     }
   }
-  EXPECT_EQ(seen.size(), 8u);
+  EXPECT_EQ(seen.size(), 12u);
 }
 
 // --- Dialog textures --------------------------------------------------------------------------

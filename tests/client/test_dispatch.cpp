@@ -105,7 +105,10 @@ TEST_F(Dispatch, SeatPlatesFollowStartReplyAndCurrentPlayer) {
   struct Case {
     int players, seat, plate;
   };
-  const Case cases[] = {{4, 3, 3}, {3, 2, 2}, {2, 0, 0}, {2, 1, 2}, {2, 3, 2}, {1, 0, 0}, {5, 4, 0}, {0, 2, 0}};
+  // The plate is the seat's own at every number of seats; a seat the table does not have puts
+  // the ring on seat 0.
+  const Case cases[] = {{4, 3, 3}, {3, 2, 2}, {2, 0, 0}, {2, 1, 1}, {2, 3, 0},
+                        {1, 0, 0}, {5, 4, 4}, {5, 5, 0}, {4, -1, 0}, {0, 2, 0}};
   for (const Case& c : cases) {
     Apply(true, START_REPLY, {std::to_string(c.players)});
     Apply(true, CURRENT_PLAYER, {std::to_string(c.seat)});

@@ -177,6 +177,27 @@ TEST_F(LocalServer, ARestartEndsAFrozenServerOfOursAndStartsAFreshOne) {
   EXPECT_TRUE(QuitLocalServer()) << "the fresh server answers";
 }
 
+// The teardown asks the server to quit, and ends the one it started when that one does not
+// answer (frozen here; or still starting when the client ends at once): nothing is left.
+TEST_F(LocalServer, TheTeardownEndsAServerOfOursThatDoesNotAnswer) {
+  ASSERT_TRUE(LaunchLocalServer(kServer));
+  ASSERT_TRUE(AwaitListening(port, true));
+  const std::vector<pid_t> servers = ServersOnPort();
+  ASSERT_EQ(servers.size(), 1u);
+  kill(servers[0], SIGSTOP);
+  const int exchange = ExchangeTimeoutMs;
+  ExchangeTimeoutMs = 200;
+  StopLocalServer(kServer);
+  ExchangeTimeoutMs = exchange;
+  EXPECT_TRUE(ServersOnPort().empty()) << "the frozen server still runs";
+  EXPECT_TRUE(AwaitListening(port, false));
+
+  ASSERT_TRUE(LaunchLocalServer(kServer));
+  ASSERT_TRUE(AwaitListening(port, true));
+  StopLocalServer(kServer);
+  EXPECT_TRUE(AwaitListening(port, false)) << "a server that answers quits";
+}
+
 // A desktop's log-out sends SIGTERM to the server too: it ends at once and frees the game port,
 // also in the middle of a game with a client connected.
 TEST_F(LocalServer, SigtermEndsTheServerAndFreesItsPort) {

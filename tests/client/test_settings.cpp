@@ -161,20 +161,20 @@ uint64_t& PacerNow() {
 uint64_t PacerClock() { return PacerNow(); }
 }  // namespace
 
-// Frames come at 60 Hz while something happens, at 20 Hz once nothing has for 2 s and twice a
-// second, resting, after 10 s; a frame that overran its period is followed at once, without
-// catching up.
-TEST(FramePacer, FullPaceAfterActivityCalmAfterTwoQuietSecondsRestAfterTen) {
+// Frames come at 60 Hz, drawn, while something changes; once nothing has for 2 s none is drawn
+// and the loop turns ten times a second; an event's wake brings the full pace back for 2 s
+// without drawing; a frame that overran its period is followed at once, without catching up.
+TEST(FramePacer, DrawnAtFullPaceForTwoSecondsAfterAChangeThenStill) {
   constexpr uint64_t ms = 1000000;
   CFramePacer pacer;
   pacer.clock = PacerClock;
   PacerNow() = 10000 * ms;
-  pacer.NoteActivity();
   pacer.frameStart = PacerNow();
+  pacer.NoteChange();
   struct Step { uint64_t frameLength; uint64_t expectedPeriod; const char* why; };
   const Step steps[] = {
       {2 * ms, CFramePacer::kActivePeriodNs, "a short frame waits for its 1/60 s"},
-      {5 * ms, CFramePacer::kActivePeriodNs, "still within 2 s of the activity"},
+      {5 * ms, CFramePacer::kActivePeriodNs, "still within 2 s of the change"},
       {40 * ms, 40 * ms, "an overrun frame is followed at once"},
   };
   for (const Step& step : steps) {
@@ -182,18 +182,26 @@ TEST(FramePacer, FullPaceAfterActivityCalmAfterTwoQuietSecondsRestAfterTen) {
     PacerNow() = start + step.frameLength;
     pacer.AwaitNextFrame();
     EXPECT_EQ(pacer.frameStart - start, step.expectedPeriod) << step.why;
+    EXPECT_TRUE(pacer.Drawing()) << step.why;
   }
   EXPECT_EQ(CFramePacer::kActivePeriodNs, 16666666u);
-  EXPECT_EQ(pacer.NextFrameAt(10000 * ms + 1999 * ms), 10000 * ms + 1999 * ms + CFramePacer::kActivePeriodNs);
-  EXPECT_EQ(pacer.NextFrameAt(10000 * ms + 2000 * ms), 10000 * ms + 2000 * ms + 50 * ms) << "calm after 2 s";
-  EXPECT_EQ(pacer.NextFrameAt(10000 * ms + 9999 * ms), 10000 * ms + 9999 * ms + 50 * ms) << "still calm";
-  EXPECT_EQ(pacer.NextFrameAt(10000 * ms + 10000 * ms), 10000 * ms + 10500 * ms) << "at rest after 10 s";
-  EXPECT_FALSE(pacer.Resting());
-  pacer.frameStart = 10000 * ms + 10000 * ms;
-  EXPECT_TRUE(pacer.Resting());
-  PacerNow() = 10000 * ms + 5000 * ms;
-  pacer.NoteActivity();
-  EXPECT_EQ(pacer.NextFrameAt(PacerNow()), PacerNow() + CFramePacer::kActivePeriodNs) << "a new activity";
+  struct Moment { uint64_t sinceChange; uint64_t period; bool drawn; const char* why; };
+  const Moment moments[] = {
+      {1999 * ms, CFramePacer::kActivePeriodNs, true, "within 2 s of the change"},
+      {2000 * ms, 100 * ms, false, "still after 2 s: nothing drawn, ten turns a second"},
+      {60000 * ms, 100 * ms, false, "still for as long as nothing changes"},
+  };
+  for (const Moment& m : moments) {
+    pacer.frameStart = 10000 * ms + m.sinceChange;
+    EXPECT_EQ(pacer.NextFrameAt(pacer.frameStart), pacer.frameStart + m.period) << m.why;
+    EXPECT_EQ(pacer.Drawing(), m.drawn) << m.why;
+  }
+  pacer.lastWake = pacer.frameStart;
+  EXPECT_EQ(pacer.NextFrameAt(pacer.frameStart), pacer.frameStart + CFramePacer::kActivePeriodNs) << "after a wake";
+  EXPECT_FALSE(pacer.Drawing()) << "a wake alone draws nothing";
+  PacerNow() = pacer.frameStart + 5 * ms;
+  pacer.NoteChange();
+  EXPECT_TRUE(pacer.Drawing()) << "a change is drawn in the frame it happens";
 }
 
 TEST(CommandLine, OnlyTheWholeSwitchInAnyCaseAsksForAWindow) {
@@ -295,18 +303,53 @@ TEST(ShippedTextTables, BothLanguagesHoldEveryIdTheClientUses) {
   ASSERT_EQ(chdir(previous), 0);
 }
 
-// A slow wait ends as soon as an event comes; the full pace's 1/60 s is waited out whatever comes.
-TEST(FramePacer, AnEventEndsASlowWaitAtOnce) {
+// A notice's text takes its words where %1 and %2 stand and nothing else as a format; without the
+// text, the words alone are told. The shipped notices of both languages hold their %1.
+TEST(TextWithWords, FillsOnlyPercentOneAndTwo) {
+  const std::vector<std::string> kept = TextTable;
+  TextTable = {"Police %1 illisible ; textes \xE9""crits avec %2", "%s %d %% %3 %", "%2 before %1, %1 again", ""};
+  struct Case {
+    int id;
+    const char* first;
+    const char* second;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {0, "a.ttf", "/b.ttf", "Police a.ttf illisible ; textes \xE9""crits avec /b.ttf"},
+      {1, "x", "y", "%s %d %% %3 %"},
+      {2, "one", "two", "two before one, one again"},
+      {2, "%2", "%1", "%1 before %2, %2 again"},  // the words are not read again
+      {3, "a.ttf", "/b.ttf", "a.ttf /b.ttf"},     // an empty text: the words alone
+      {99, "en", "", "en"},                       // no such text
+  };
+  for (const Case& c : cases) EXPECT_EQ(GetTextWith(c.id, c.first, c.second), c.expected) << c.id;
+  TextTable = kept;
+
+  char previous[PATH_MAX];
+  ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
+  ASSERT_EQ(chdir(GAME_FOLDER), 0);
+  for (const char* lang : {"fr", "en"}) {
+    ASSERT_EQ(LoadTexts(lang), 1) << lang;
+    for (int id : {70, 71, 72, 73, 74, 76, 79}) EXPECT_NE(std::strstr(GetText(id), "%1"), nullptr) << lang << " " << id;
+    EXPECT_NE(std::strstr(GetText(70), "%2"), nullptr) << lang;
+    for (int id : {75, 77, 78, 80}) EXPECT_STRNE(GetText(id), "") << lang << " " << id;
+  }
+  ASSERT_EQ(chdir(previous), 0);
+}
+
+// A still wait ends as soon as an event comes, and the full pace's 1/60 s is then waited out
+// whatever comes; the event's frame draws only what it changes.
+TEST(FramePacer, AnEventEndsAStillWaitAtOnce) {
   static bool eventWaiting = true;
   CFramePacer pacer;
   pacer.wake = [] { return eventWaiting; };
-  pacer.NoteActivity();
-  pacer.lastActivity -= CFramePacer::kRestAfterNs + 1000000000u;  // resting
+  pacer.NoteChange();
+  pacer.lastChange -= CFramePacer::kStillAfterNs + 1000000000u;  // still
   pacer.frameStart = MonotonicNanoseconds();
   const uint64_t start0 = pacer.frameStart;
   pacer.AwaitNextFrame();
-  EXPECT_LT(pacer.frameStart - start0, CFramePacer::kRestPeriodNs / 2) << "it woke";
-  EXPECT_FALSE(pacer.Resting()) << "the event's frame is at the full pace";
+  EXPECT_LT(pacer.frameStart - start0, CFramePacer::kStillPeriodNs / 2) << "it woke";
+  EXPECT_FALSE(pacer.Drawing()) << "nothing changed yet";
   const uint64_t start = pacer.frameStart;
   pacer.AwaitNextFrame();
   EXPECT_GE(pacer.frameStart - start, CFramePacer::kActivePeriodNs) << "no frame before its 1/60 s";

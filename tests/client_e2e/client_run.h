@@ -173,6 +173,12 @@ class ClientRun {
   // Before Start: an entry of the game folder's data/ left out of the run's data/ (a file or a
   // folder at its top, such as "fonts"), as if it had been lost.
   void LeaveOutData(const std::string& entry) { leftOutData_.push_back(entry); }
+  // Before Start: an entry of the game folder left out of the run's folder (the server's script
+  // list of a language, for one), as if it had been lost.
+  void LeaveOut(const std::string& entry) { leftOut_.push_back(entry); }
+  // Before Start: the run's game port held by the test, listening and answering nothing, as
+  // another program of the machine might hold it.
+  void TakePortFirst() { takePort_ = true; }
   // Before Start: a variable of the client's environment (DISPLAY, for one) set to that value.
   void SetClientEnvironment(const std::string& name, const std::string& value) { environment_[name] = value; }
   ClientRun(const ClientRun&) = delete;
@@ -185,11 +191,13 @@ class ClientRun {
   bool Start(const std::string& lang, int width = 1024, int height = 768, bool fullScreen = false) {
     if (!display_.Ready()) return why_ = display_.Why(), false;
     if ((port_ = FreePort()) <= 0) return why_ = "no free port", false;
+    if (takePort_ && (heldPort_ = ListenLoopback(port_, 4)) == INVALID_SOCKET) return why_ = "cannot hold the port", false;
     run_ = folder_ / "run";
     user_ = folder_ / "user/";
     mkdir(run_.c_str(), 0755);
     mkdir(user_.c_str(), 0755);
     for (const char* name : {"data", "games", "server", "server_listscripts_fr.txt", "server_listscripts_en.txt"}) {
+      if (std::find(leftOut_.begin(), leftOut_.end(), name) != leftOut_.end()) continue;
       if (std::string(name) == "data" && !leftOutData_.empty()) {
         if (!LinkDataLeavingOut()) return why_ = "cannot link the data", false;
         continue;
@@ -393,6 +401,7 @@ class ClientRun {
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     KeepScreenshots();
+    if (heldPort_ != INVALID_SOCKET) closesocket(heldPort_), heldPort_ = INVALID_SOCKET;
   }
 
  private:
@@ -463,12 +472,14 @@ class ClientRun {
     user_.clear();
   }
 
-  VirtualDisplay display_;
+  VirtualDisplay display_{true};
   TempFolder folder_;
   std::string run_, user_, socketPath_, why_;
   std::string extraConfig_;
-  std::vector<std::string> leftOutData_;
+  std::vector<std::string> leftOutData_, leftOut_;
   std::map<std::string, std::string> environment_;
+  bool takePort_ = false;
+  SOCKET heldPort_ = INVALID_SOCKET;
   pid_t client_ = -1;
   int port_ = -1;
   int driver_ = -1;

@@ -99,9 +99,10 @@ class Road : public testing::Test {
  protected:
   void TearDown() override { run.Stop(); }
 
-  // The client started in that language (full screen or in a window), its intro cut by a key, the main menu up and the
-  // server it started listening; false (with a failure or a skip) when not.
-  bool StartToMainMenu(const std::string& lang, bool fullScreen = false) {
+  // The client started in that language (full screen or in a window), its intro cut by a key, the main menu up and
+  // the server it started listening (without serverListens, only the main loop running); false (with a failure or
+  // a skip) when not.
+  bool StartToMainMenu(const std::string& lang, bool fullScreen = false, bool serverListens = true) {
     if (!run.Start(lang, 1024, 768, fullScreen)) {
       if (std::getenv("CI")) ADD_FAILURE() << run.Why();
       else std::printf("skipped: %s\n", run.Why().c_str());
@@ -110,6 +111,7 @@ class Road : public testing::Test {
     if (!run.Ok("key up " + std::to_string(kSpaceKey))) return ADD_FAILURE() << run.Why(), false;
     if (!run.WaitFor([](const Snapshot& s) { return s.Phase() == "main"; }, std::chrono::seconds(10)))
       return ADD_FAILURE() << "no main loop: " << run.Last().text, false;
+    if (!serverListens) return true;  // the test's own box may already stand over the menu
     if (!WaitDialog("CMaindialog")) return false;
     // The server the client started may still be starting on a busy machine.
     const auto portLimit = Clock::now() + std::chrono::seconds(10);
@@ -288,6 +290,15 @@ class Road : public testing::Test {
     while (!run.ProcessesInFolder().empty() && Clock::now() - quitAt < std::chrono::seconds(5))
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_TRUE(run.ProcessesInFolder().empty());
+  }
+
+  // Seat 0's face-up hand in the middle, the seat on its right (who plays after it at a table
+  // that plays to the right) on the screen's right, the one on its left on the left.
+  void ExpectHandsOnTheirSides(const Screenshot& shot, int hand, int rightHand, int leftHand) {
+    const PixelRegion own = CardsRegion(shot, hand, 1), right = CardsRegion(shot, rightHand, 0),
+                      left = CardsRegion(shot, leftHand, 0);
+    EXPECT_GT(right.x0, (own.x0 + own.x1) / 2) << "container " << rightHand << " is not on the right in " << shot.path;
+    EXPECT_LT(left.x1, (own.x0 + own.x1) / 2) << "container " << leftHand << " is not on the left in " << shot.path;
   }
 
   ClientRun run;

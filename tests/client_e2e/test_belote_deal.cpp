@@ -8,7 +8,7 @@
 #include "tests/client_e2e/road.h"
 
 namespace {
-constexpr int kHand = 1, kWestHand = 2;  // seats 0's and 1's hands among the containers of belote
+constexpr int kHand = 1, kEastHand = 2;  // seat 0's hand and that of seat 1, on its right
 
 class BeloteDeal : public Road {
  protected:
@@ -31,7 +31,7 @@ class BeloteDeal : public Road {
       if (!dealt) run.Ok("wait 2");
     }
     ASSERT_TRUE(dealt) << run.Last().text;
-    ExpectTableTextured(Shoot(), kHand, kWestHand);
+    ExpectTableTextured(Shoot(), kHand, kEastHand);
     ASSERT_TRUE(OpenGameMenu());
     EndGameFromMenu();
   }
@@ -48,7 +48,7 @@ TEST_F(BeloteDeal, AWholeDealFromTheMainMenuBackToItAndOut) {
   // New game: the server's list in its order, the first selected.
   ASSERT_TRUE(ClickWidget("CNewButton"));
   ASSERT_TRUE(WaitDialog("CCreateDialog")) << run.Last().text;
-  EXPECT_EQ(Items(run.Last()), (std::vector<std::string>{"belote", "coinche", "tarot"}));
+  EXPECT_EQ(Items(run.Last()), (std::vector<std::string>{"belote", "coinche", "tarot", "tarot3", "tarot5"}));
   EXPECT_EQ(run.Last().Widget("CCreateListbox")->Int("selected"), 0);
 
   // The rules of belote: every line of the file, scrolled by the wheel and the down arrow.
@@ -101,7 +101,7 @@ TEST_F(BeloteDeal, AWholeDealFromTheMainMenuBackToItAndOut) {
       continue;
     }
     if (cards == 0 && !tableSeen && CardsIn(s, kHand).size() == 8 && SeatZeroToPlay(s)) {
-      ExpectTableTextured(Shoot(), kHand, kWestHand);
+      ExpectTableTextured(Shoot(), kHand, kEastHand);
       tableSeen = true;
     }
     if (PlayAdvisedCard(s)) {
@@ -125,7 +125,7 @@ TEST_F(BeloteDeal, AWholeDealFromTheMainMenuBackToItAndOut) {
   for (const SnapshotLine* l : labels)
     if (l->Get("class") == "ScoreDialogLabel" && l->Int("y") < score.Find("box")->Int("y") + 60)
       header.push_back(l->Get("text"));
-  EXPECT_EQ(header, (std::vector<std::string>{"Sud - Nord", "Ouest - Est"})) << score.text;
+  EXPECT_EQ(header, (std::vector<std::string>{"Sud - Nord", "Est - Ouest"})) << score.text;
   ASSERT_TRUE(run.Click(*score.Widget("ScoreDialogButton", "box")));
   ASSERT_TRUE(run.WaitFor([](const Snapshot& s) { return BoxClass(s) != "ScoreDialogBox"; },
                           std::chrono::seconds(5)));

@@ -28,7 +28,7 @@ TEST(BeloteRoad, NewGameLaunchAndTheFirstQuestionAnsweredOnce) {
   const Snapshot create = run.Last();
   std::vector<std::string> scripts;
   for (const SnapshotLine* item : create.All("item")) scripts.push_back(item->Get("text"));
-  EXPECT_EQ(scripts, (std::vector<std::string>{"belote", "coinche", "tarot"})) << create.text;
+  EXPECT_EQ(scripts, (std::vector<std::string>{"belote", "coinche", "tarot", "tarot3", "tarot5"})) << create.text;
   EXPECT_EQ(create.Widget("CCreateListbox")->Int("selected"), 0);
   EXPECT_EQ(create.Find("dialog")->Int("depth"), 1);
 

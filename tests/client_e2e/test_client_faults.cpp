@@ -6,11 +6,17 @@
 #include <cctype>
 #include <csignal>
 
+#include "common/text_words.h"
 #include "tests/client_e2e/road.h"
+
+// After gtest, whose names X11's macros would take.
+#include <X11/Xlib.h>
 
 namespace {
 constexpr int kHand = 1;  // seat 0's hand among the containers of belote
 constexpr int kServerLostTitle = 60, kServerLostLine1 = 61, kServerLostLine2 = 62, kCaptureFailed = 63;
+constexpr int kFontFallback = 70, kTableLost = 73, kTextTableLost = 74, kServerStartTitle = 75, kServerPortTaken = 76,
+              kServerFailed = 78, kNoGame = 80;
 
 class ClientFaults : public Road {
  protected:
@@ -151,17 +157,22 @@ TEST_F(ClientFaults, ATenMegabyteLineInConfigIni) {
   EXPECT_EQ(run.Output().find("could not be made"), std::string::npos) << run.Output();
 }
 
-// The game's fonts lost: the client says so on standard error and in its console, and the menu's
-// captions are written with the system's DejaVu Sans.
-TEST_F(ClientFaults, AMissingFontFallsBackToTheSystemsAndIsTold) {
+class FontLost : public ClientFaults, public testing::WithParamInterface<const char*> {};
+
+// The game's fonts lost: the client says so in the game's language on standard error and in its
+// console, and the menu's captions are written with the system's DejaVu Sans.
+TEST_P(FontLost, FallsBackToTheSystemsAndIsToldInTheGamesLanguage) {
+  const std::string lang = GetParam();
   run.LeaveOutData("fonts");
-  if (!StartToMainMenu("en")) return;
-  EXPECT_NE(run.Output().find("Font data/fonts/vagron.ttf cannot be opened; written with /"), std::string::npos)
-      << run.Output();
+  if (!StartToMainMenu(lang)) return;
+  const std::string notice = TextWithWords(TextTable(lang)[kFontFallback], "data/fonts/vagron.ttf", "/");
+  const std::string toldUpToTheSystemsFont = notice.substr(0, notice.rfind('/') + 1);
+  EXPECT_NE(run.Output().find(toldUpToTheSystemsFont), std::string::npos) << run.Output();
   const Snapshot menu = run.Snap();
-  const SnapshotLine* line = menu.Find("console");
-  ASSERT_NE(line, nullptr) << "no console line: " << menu.text;
-  EXPECT_EQ(line->Get("text").rfind("Font data/fonts/", 0), 0u) << line->Get("text");
+  const std::vector<const SnapshotLine*> lines = menu.All("console");
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const SnapshotLine* line) {
+    return line->Get("text").rfind(toldUpToTheSystemsFont, 0) == 0;
+  })) << "no console line " << toldUpToTheSystemsFont << " in:\n" << menu.text;
   const Screenshot shot = Shoot();
   for (const SnapshotLine* w : menu.All("widget", "in", "dialog"))
     EXPECT_GT(ShareOf(shot, PixelRegion{w->Int("x"), w->Int("y"), w->Int("x") + w->Int("w"), w->Int("y") + w->Int("h")},
@@ -170,11 +181,16 @@ TEST_F(ClientFaults, AMissingFontFallsBackToTheSystemsAndIsTold) {
         << "no caption drawn in " << w->Get("text") << " in " << shot.path;
 }
 
+INSTANTIATE_TEST_SUITE_P(Languages, FontLost, testing::Values("fr", "en"));
+
 // Other data lost: the table model leaves the cards without their table, an English text table gives
-// the French one; either is told on standard error and in the console, and the menu still shows.
+// the French one; either is told in the language of the texts shown, on standard error and in the
+// console, and the menu still shows.
 struct LostData {
   const char* entry;
-  const char* notice;
+  const char* lang;       // the game's language
+  int notice;             // the text of the notice, filled with `named`
+  const char* named;
   const char* textsLang;  // the language of the texts shown
 };
 
@@ -183,21 +199,22 @@ class DataLost : public ClientFaults, public testing::WithParamInterface<LostDat
 TEST_P(DataLost, IsToldAndTheMenuStillShows) {
   const LostData& lost = GetParam();
   run.LeaveOutData(lost.entry);
-  if (!StartToMainMenu("en")) return;
-  EXPECT_NE(run.Output().find(lost.notice), std::string::npos) << run.Output();
+  if (!StartToMainMenu(lost.lang)) return;
+  const std::string notice = TextWithWords(TextTable(lost.textsLang)[lost.notice], lost.named);
+  EXPECT_NE(run.Output().find(notice), std::string::npos) << notice << " not in:\n" << run.Output();
   const Snapshot menu = run.Snap();
-  EXPECT_NE(menu.Find("console", "text", lost.notice), nullptr) << menu.text;
+  EXPECT_NE(menu.Find("console", "text", notice), nullptr) << menu.text;
   EXPECT_EQ(menu.Find("dialog")->Get("title"), TextTable(lost.textsLang)[0]);
   ExpectPanel(Shoot(), menu, "dialog");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Entries, DataLost,
-    testing::Values(LostData{"mesh", "The table model data/mesh/table/scenebar.3d cannot be read; the cards are "
-                                     "shown without their table", "en"},
-                    LostData{"text_en.txt", "No text table for the language \"en\"; the French texts instead", "fr"}),
+    testing::Values(LostData{"mesh", "en", kTableLost, "data/mesh/table/scenebar.3d", "en"},
+                    LostData{"mesh", "fr", kTableLost, "data/mesh/table/scenebar.3d", "fr"},
+                    LostData{"text_en.txt", "en", kTextTableLost, "en", "fr"}),
     [](const testing::TestParamInfo<LostData>& info) {
-      std::string name = info.param.entry;
+      std::string name = std::string(info.param.entry) + "_" + info.param.lang;
       for (char& c : name)
         if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
       return name;
@@ -219,6 +236,102 @@ TEST_F(ClientFaults, ACaptureFolderLostOrUnusable) {
                           std::chrono::seconds(5)))
       << run.Last().text;
   unlink(captures.c_str());
+}
+
+// A server that cannot start: the cause made, and the first two lines of its box.
+struct StartFault {
+  const char* lang;
+  bool portTaken;  // else the server's script list of the language is lost
+  int firstLine;
+};
+
+class ServerCannotStart : public ClientFaults, public testing::WithParamInterface<StartFault> {};
+
+// The server the client starts ends at once, another program holding the game port or its
+// script list lost: its exit code tells which, and the client tells the player in a box of the
+// game's language over the main menu.
+TEST_P(ServerCannotStart, IsToldInABoxOverTheMainMenu) {
+  const StartFault& fault = GetParam();
+  if (fault.portTaken)
+    run.TakePortFirst();
+  else
+    run.LeaveOut(std::string("server_listscripts_") + fault.lang + ".txt");
+  if (!StartToMainMenu(fault.lang, false, false)) return;
+  const std::vector<std::string> texts = TextTable(fault.lang);
+  ASSERT_TRUE(run.WaitFor([](const Snapshot& s) { return s.DialogClass() == "CMsgdialog"; }, std::chrono::seconds(20)))
+      << "no box for the server's end: " << run.Last().text << run.Output();
+  const Snapshot box = run.Last();
+  EXPECT_EQ(box.Find("dialog")->Get("title"), texts[kServerStartTitle]);
+  const std::string named = fault.portTaken ? std::to_string(run.Port()) : "1";
+  EXPECT_EQ(WidgetText(box, "CMsglabel"), TextWithWords(texts[fault.firstLine], named) + "\n" +
+                                              TextWithWords(texts[fault.firstLine + 1], named) + "\n" + texts[kNoGame]);
+  EXPECT_EQ(box.Find("dialog")->Int("depth"), 1) << "the main menu lies below it";
+  ExpectPanel(Shoot(), box, "dialog");
+  ASSERT_TRUE(ClickWidget("COkbutton"));
+  ASSERT_TRUE(WaitDialog("CMaindialog"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Causes, ServerCannotStart,
+                         testing::Values(StartFault{"fr", true, kServerPortTaken}, StartFault{"en", true, kServerPortTaken},
+                                         StartFault{"fr", false, kServerFailed}, StartFault{"en", false, kServerFailed}),
+                         [](const testing::TestParamInfo<StartFault>& info) {
+                           return std::string(info.param.portTaken ? "PortTaken_" : "NoScriptList_") + info.param.lang;
+                         });
+
+// An Expose event sent to every top-level window of the run's display; false when the display
+// cannot be opened or has no window.
+bool ExposeTopWindows() {
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return false;
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  bool sent = false;
+  if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
+    for (unsigned i = 0; i < count; ++i) {
+      XEvent expose{};
+      expose.xexpose.type = Expose;
+      expose.xexpose.window = children[i];
+      expose.xexpose.width = 1024;
+      expose.xexpose.height = 768;
+      sent = XSendEvent(display, children[i], False, ExposureMask, &expose) != 0 || sent;
+    }
+    if (children) XFree(children);
+  }
+  XCloseDisplay(display);
+  return sent;
+}
+
+// Nothing changes at the main menu: after 2 s no frame is drawn while the loop goes on serving
+// (the snapshots the test takes change nothing); a capture taken meanwhile shows the menu as it
+// stands, and an expose of the window and the pointer over a button draw again.
+TEST_F(ClientFaults, NoFrameIsDrawnWhileNothingChanges) {
+  if (!StartToMainMenu("fr")) return;
+  std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+  const SnapshotLine before = *run.Snap().Find("state");
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  const Snapshot still = run.Snap();
+  const SnapshotLine after = *still.Find("state");
+  EXPECT_EQ(after.Int("drawn"), before.Int("drawn")) << "frames drawn at a still menu";
+  EXPECT_GT(after.Int("frame"), before.Int("frame")) << "the loop stopped turning";
+  const Screenshot shot = Shoot();
+  EXPECT_GT(PixelSpread(shot), 10.0) << shot.path << " is blank";
+  ExpectPanel(shot, still, "dialog");
+
+  // The X server tells the window that its content was lost (as when another window covered it).
+  const int beforeExpose = run.Snap().Find("state")->Int("drawn");
+  ASSERT_TRUE(ExposeTopWindows());
+  EXPECT_TRUE(run.WaitFor([&](const Snapshot& s) { return s.Find("state")->Int("drawn") > beforeExpose; },
+                          std::chrono::seconds(5)))
+      << "an expose was not drawn";
+
+  const SnapshotLine* button = still.Widget("CExitButton");
+  ASSERT_NE(button, nullptr) << still.text;
+  std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+  const int drawn = run.Snap().Find("state")->Int("drawn");
+  ASSERT_TRUE(run.Ok("warp " + std::to_string(button->Int("x") + button->Int("w") / 2) + " " +
+                     std::to_string(button->Int("y") + button->Int("h") / 2)));
+  ASSERT_TRUE(run.Ok("wait 5"));
+  EXPECT_GT(run.Snap().Find("state")->Int("drawn"), drawn) << "the pointer's move was not drawn";
 }
 
 // No display to open the window on: the client says why and ends with a failure at once.

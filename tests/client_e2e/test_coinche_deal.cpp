@@ -7,7 +7,7 @@
 #include "tests/client_e2e/road.h"
 
 namespace {
-constexpr int kHand = 1, kEastHand = 2;  // seat 0's hand and that of seat 1, on its right
+constexpr int kHand = 1, kEastHand = 2, kWestHand = 4;  // seat 0's hand, seat 1's on its right, seat 3's
 constexpr int kContractText = 3;
 
 // The button of the box that reads a contract value ("80" to "160"); null when none does.
@@ -32,7 +32,7 @@ TEST_F(CoincheDeal, AFrenchDealBidAndPlayedToItsScoreTable) {
   // New game: coinche chosen by a press on its row, its rules every line of the French file.
   ASSERT_TRUE(ClickWidget("CNewButton"));
   ASSERT_TRUE(WaitDialog("CCreateDialog"));
-  ASSERT_EQ(Items(run.Last()), (std::vector<std::string>{"belote", "coinche", "tarot"}));
+  ASSERT_EQ(Items(run.Last()), (std::vector<std::string>{"belote", "coinche", "tarot", "tarot3", "tarot5"}));
   ASSERT_TRUE(ChooseScript("coinche"));
   ASSERT_TRUE(ClickWidget("CCreateRulesButton"));
   ASSERT_TRUE(WaitDialog("CRulesDialog"));
@@ -84,7 +84,9 @@ TEST_F(CoincheDeal, AFrenchDealBidAndPlayedToItsScoreTable) {
     }
     if (const SnapshotLine* text = now.Find("text", "id", std::to_string(kContractText))) contract = text->Get("text");
     if (!tableSeen && CardsIn(now, kHand).size() == 8 && SeatZeroToPlay(now) && !contract.empty()) {
-      ExpectTableTextured(Shoot(), kHand, kEastHand);
+      const Screenshot shot = Shoot();
+      ExpectTableTextured(shot, kHand, kEastHand);
+      ExpectHandsOnTheirSides(shot, kHand, kEastHand, kWestHand);
       tableSeen = true;
     }
     if (PlayAdvisedCard(now)) {

@@ -13,7 +13,8 @@
 
 namespace {
 // Containers of the tarot table, in the script's order.
-constexpr int kHand = 1, kWestHand = 2, kChien = 5, kDiscard = 10;
+// Seats in the order of play, to the right: East, seat 1, on South's right, West, seat 3, on its left.
+constexpr int kHand = 1, kEastHand = 2, kWestHand = 4, kChien = 5, kDiscard = 10;
 constexpr int kTrumps = 5, kKing = 14;
 
 std::set<int> IdsIn(const Snapshot& s, int container) {
@@ -87,7 +88,7 @@ TEST_F(TarotDeal, AnEnglishDealWithTheChienAndTheDiscard) {
   EXPECT_EQ(WidgetText(s, "CCreateLaunchButton"), en[10]);
   EXPECT_EQ(WidgetText(s, "CCreateRulesButton"), en[11]);
   EXPECT_EQ(WidgetText(s, "CCreateBackButton"), en[3]);
-  ASSERT_EQ(Items(s), (std::vector<std::string>{"belote", "coinche", "tarot"}));
+  ASSERT_EQ(Items(s), (std::vector<std::string>{"belote", "coinche", "tarot", "tarot3", "tarot5"}));
   ASSERT_TRUE(ChooseScript("tarot"));
 
   // The rules of tarot, every line of the English file.
@@ -199,7 +200,9 @@ TEST_F(TarotDeal, AnEnglishDealWithTheChienAndTheDiscard) {
       continue;
     }
     if (cards == 0 && !tableSeen && inHand == 18 && SeatZeroToPlay(s)) {
-      ExpectTableTextured(Shoot(), kHand, kWestHand);
+      const Screenshot shot = Shoot();
+      ExpectTableTextured(shot, kHand, kEastHand);
+      ExpectHandsOnTheirSides(shot, kHand, kEastHand, kWestHand);
       tableSeen = true;
     }
     if (inHand <= 18 && PlayAdvisedCard(s)) {
@@ -232,7 +235,7 @@ TEST_F(TarotDeal, AnEnglishDealWithTheChienAndTheDiscard) {
   for (const SnapshotLine* l : score.All("widget", "in", "box"))
     if (l->Get("class") == "ScoreDialogLabel" && l->Int("y") < score.Find("box")->Int("y") + 60)
       header.push_back(l->Get("text"));
-  EXPECT_EQ(header, (std::vector<std::string>{"South", "West", "North", "East"})) << score.text;
+  EXPECT_EQ(header, (std::vector<std::string>{"South", "East", "North", "West"})) << score.text;
   const std::vector<std::string> labels = BoxLabels(score, "ScoreDialogLabel");
   EXPECT_NE(std::find(labels.begin(), labels.end(), "End of the deal"), labels.end()) << score.text;
   ASSERT_TRUE(run.Click(*score.Widget("ScoreDialogButton", "box")));

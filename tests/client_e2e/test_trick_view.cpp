@@ -1,8 +1,8 @@
 // A deal followed as a player follows it, through the real client and the server it starts:
 // every full trick shows each card in front of the seat that played it (South's lowest on the
-// screen, North's highest, West's on the left, East's on the right), the finished trick stays
-// until a click when the settings ask so (in French) or for its pause (in English), the
-// last trick comes back with Tab and with the corner's fourth button, the tricks taken are
+// screen, North's highest, East's, who plays after South, on the right, West's on the left), the
+// finished trick stays until a click when the settings ask so (in French) or for its pause (in
+// English), the last trick comes back with Tab and with the corner's fourth button, the tricks taken are
 // written on the table, and the score table says how the deal was scored. Screenshots of each
 // step are kept in the build folder.
 #include <map>
@@ -55,8 +55,9 @@ class TrickView : public Road, public testing::WithParamInterface<Game> {
     return got;
   }
 
-  // Each card of the trick where its seat sits: South's lowest, North's highest, West's
-  // leftmost, East's rightmost, as the picking finds them on the screen.
+  // Each card of the trick where its seat sits: South's lowest, North's highest, East's (seat 1,
+  // on South's right) rightmost, West's (seat 3) leftmost, as the picking finds them on the
+  // screen.
   void ExpectInFrontOfTheirSeats(const std::vector<int>& ids) {
     const Snapshot s = run.SnapWithPicks(ids);
     std::map<int, std::pair<int, int>> at;  // seat -> pick point
@@ -71,9 +72,9 @@ class TrickView : public Road, public testing::WithParamInterface<Game> {
     EXPECT_GT(at[0].second, at[2].second) << "South's card is not below North's";
     EXPECT_GT(at[0].second, at[1].second);
     EXPECT_GT(at[0].second, at[3].second);
-    EXPECT_LT(at[1].first, at[0].first) << "West's card is not on the left";
-    EXPECT_LT(at[1].first, at[3].first);
-    EXPECT_GT(at[3].first, at[0].first) << "East's card is not on the right";
+    EXPECT_GT(at[1].first, at[0].first) << "East's card is not on the right";
+    EXPECT_GT(at[1].first, at[3].first);
+    EXPECT_LT(at[3].first, at[0].first) << "West's card is not on the left";
   }
 
   // The score table's line says how the deal was scored and its numbers agree with it. Seat 0

@@ -4,19 +4,30 @@
 // score table read and closed with its Ok, deal after deal. In every deal, once seat 0 holds
 // its whole hand and is to play, the client's hand is the server's (every card the server's
 // messages put there, each face up, and no other) and the table is looked at in a screenshot.
-// The road ends at the game's END_GAME back in the main menu, or after three deals by the
-// in-game menu's End game; then Exit and Yes.
+// In belote the announcement boxes speak the game's language, and the first is looked at too.
+// The road ends at the game's END_GAME back in the main menu, or after three deals (in belote,
+// once an announcement has been seen) by the in-game menu's End game; then Exit and Yes.
 #include <cstring>
 #include <set>
 
 #include "tests/client_e2e/road.h"
 
 namespace {
-constexpr int kHand = 1, kWestHand = 2;  // seats 0's and 1's hands in both games
+constexpr int kHand = 1, kNextHand = 2;  // the hands of seat 0 and of seat 1, who plays after it
 constexpr int kDealsAtLeast = 3;
 
 constexpr int kRefusalText = 6;  // the table text that tells why a card is refused
 constexpr int kExcuse = 6;       // tarot's group of the Excuse, which is never refused
+
+// The announcement box of a language: its title, how its first line starts (the seat's name
+// follows) and its one button.
+struct AnnouncementBox {
+  const char* title;
+  const char* player;
+  const char* option;
+};
+const AnnouncementBox kFrenchAnnouncement = {"Annonce", "Joueur ", "Oui"};
+const AnnouncementBox kEnglishAnnouncement = {"Announcement", "Player ", "Yes"};
 
 struct WholeGame {
   const char* script;
@@ -24,9 +35,10 @@ struct WholeGame {
   int listRow;       // the script's row in New game's list
   size_t handCards;  // seat 0's hand when the play begins
   std::set<std::string> refusals;  // what the refusal line may say
+  const AnnouncementBox* announcement;  // null: the game has none
 };
 
-// The refusal line's texts, the same in both games.
+// The refusal line's texts, the same in every game.
 const std::set<std::string> kFrenchRefusals = {"Vous devez fournir \xe0 la couleur demand\xe9" "e.",
                                                "Sans la couleur demand\xe9" "e, vous devez couper.",
                                                "Vous devez monter \xe0 l'atout."};
@@ -65,6 +77,19 @@ class WholeGames : public Road, public testing::WithParamInterface<WholeGame> {
       if (c->Int("group") != advised->Int("group") && c->Int("group") != kExcuse) return c->Int("id");
     return -1;
   }
+  // An announcement box: its first line names a seat and its second the announcement, in the
+  // box's language, with the language's button.
+  void ExpectTheAnnouncementBox(const Snapshot& s, const AnnouncementBox& box) {
+    std::vector<std::string> lines;
+    for (const SnapshotLine* w : s.All("widget", "in", "box"))
+      if (w->Get("class") == "GameDialogLabel") lines.push_back(w->Get("text"));
+    ASSERT_EQ(lines.size(), 2u) << s.text;
+    EXPECT_EQ(lines[0].rfind(box.player, 0), 0u) << lines[0];
+    EXPECT_GT(lines[1].size(), 5u) << "the box names no announcement";
+    const SnapshotLine* button = s.Widget("GameDialogButton", "box");
+    ASSERT_NE(button, nullptr) << s.text;
+    EXPECT_EQ(button->Get("text"), box.option);
+  }
   // The deal's check once seat 0 is to play its first card: the server's hand of seat 0, all
   // face up, is the client's; the table seen in a screenshot.
   void ExpectTheServersHand(const Snapshot& s, int deal) {
@@ -72,7 +97,7 @@ class WholeGames : public Road, public testing::WithParamInterface<WholeGame> {
     EXPECT_EQ(server.size(), GetParam().handCards) << "deal " << deal;
     for (const auto& [card, up] : server) EXPECT_EQ(up, 1) << "card " << card << " of deal " << deal;
     EXPECT_EQ(ClientCardsIn(s, kHand), server) << "deal " << deal;
-    ExpectTableTextured(Shoot(), kHand, kWestHand);
+    ExpectTableTextured(Shoot(), kHand, kNextHand);
   }
 
   // The pointer in the top-right corner shows the corner buttons there, in the black above the
@@ -109,7 +134,7 @@ TEST_P(WholeGames, DealAfterDealToTheEnd) {
   ASSERT_TRUE(ClickWidget("CCreateLaunchButton"));
 
   int deals = 0, checkedDeal = -1, cards = 0;
-  bool ended = false, refusalSeen = false;
+  bool ended = false, refusalSeen = false, announcementSeen = !game.announcement;
   const auto end = Clock::now() + std::chrono::seconds(240);
   while (Clock::now() < end && !HasFailure()) {
     const Snapshot s = run.Snap();
@@ -125,10 +150,15 @@ TEST_P(WholeGames, DealAfterDealToTheEnd) {
       continue;
     }
     if (BoxClass(s) == "GameDialogBox") {
+      if (game.announcement && s.Find("box")->Get("title") == game.announcement->title) {
+        ExpectTheAnnouncementBox(s, *game.announcement);
+        if (!announcementSeen) Shoot();
+        announcementSeen = true;
+      }
       ASSERT_TRUE(AnswerBox(s.Widget("GameDialogButton", "box")->Get("text")));
       continue;
     }
-    if (deals >= kDealsAtLeast && Idle(s)) break;
+    if (deals >= kDealsAtLeast && announcementSeen && Idle(s)) break;
     if (checkedDeal != deals && CardsIn(s, kHand).size() == game.handCards && SeatZeroToPlay(s)) {
       ExpectTheServersHand(s, deals + 1);
       if (deals == 0) ExpectTheCornerButtonsBesideTheTexts();
@@ -159,6 +189,7 @@ TEST_P(WholeGames, DealAfterDealToTheEnd) {
   ASSERT_GE(deals, kDealsAtLeast) << run.Last().text << "\n" << cards << " cards played";
   EXPECT_GE(checkedDeal, kDealsAtLeast - 1);
   EXPECT_TRUE(refusalSeen) << "no card of seat 0 was refused in " << deals << " deals";
+  EXPECT_TRUE(announcementSeen) << "no announcement in " << deals << " deals";
   if (!ended) {
     ASSERT_TRUE(OpenGameMenu());
     EndGameFromMenu();
@@ -168,9 +199,13 @@ TEST_P(WholeGames, DealAfterDealToTheEnd) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EachGameAndLanguage, WholeGames,
-                         testing::Values(WholeGame{"belote", "fr", 0, 8, kFrenchRefusals},
-                                         WholeGame{"belote", "en", 0, 8, kEnglishRefusals},
-                                         WholeGame{"tarot", "fr", 2, 18, kFrenchRefusals},
-                                         WholeGame{"tarot", "en", 2, 18, kEnglishRefusals}),
+                         testing::Values(WholeGame{"belote", "fr", 0, 8, kFrenchRefusals, &kFrenchAnnouncement},
+                                         WholeGame{"belote", "en", 0, 8, kEnglishRefusals, &kEnglishAnnouncement},
+                                         WholeGame{"tarot", "fr", 2, 18, kFrenchRefusals, nullptr},
+                                         WholeGame{"tarot", "en", 2, 18, kEnglishRefusals, nullptr},
+                                         WholeGame{"tarot3", "fr", 3, 24, kFrenchRefusals, nullptr},
+                                         WholeGame{"tarot3", "en", 3, 24, kEnglishRefusals, nullptr},
+                                         WholeGame{"tarot5", "fr", 4, 15, kFrenchRefusals, nullptr},
+                                         WholeGame{"tarot5", "en", 4, 15, kEnglishRefusals, nullptr}),
                          Name);
 }  // namespace

@@ -49,7 +49,7 @@ TEST(TableData, EveryFaceThatAScriptNamesIsInTheFolderOfItsSetAndDecodes) {
   const std::regex initCard(R"re(InitCard\(\s*\d+\s*,\s*"([^"]*)")re");
   const std::regex cardSet(R"re(SetCardTexture\(\s*"([^"]*)"\s*\))re");
   for (const char* scriptLanguage : {"fr", "en"}) {
-    for (const char* script : {"belote", "coinche", "tarot"}) {
+    for (const char* script : {"belote", "coinche", "tarot", "tarot3", "tarot5"}) {
       const std::string text = ReadFileText(std::string(GAME_FOLDER) + "/games/" + scriptLanguage + "/" + script + ".pl");
       ASSERT_FALSE(text.empty()) << script;
       std::smatch set;
@@ -57,7 +57,7 @@ TEST(TableData, EveryFaceThatAScriptNamesIsInTheFolderOfItsSetAndDecodes) {
       std::vector<std::string> names;
       for (auto it = std::sregex_iterator(text.begin(), text.end(), initCard); it != std::sregex_iterator(); ++it)
         names.push_back((*it)[1].str() + ".png");
-      EXPECT_EQ(names.size(), std::string(script) == "tarot" ? 78u : 32u) << script;
+      EXPECT_EQ(names.size(), std::string(script).rfind("tarot", 0) == 0 ? 78u : 32u) << script;
       for (const char* clientLanguage : {"fr", "en"}) {
         const std::string folder = CardFaceFolder(setName, CardLanguageFolder(clientLanguage), "default");
         for (const std::string& name : names) {
@@ -85,7 +85,7 @@ TEST(TableData, TheSharedPicturesDecodeSquareWithTheAlphaTheyNeed) {
   };
   std::vector<Case> all(std::begin(cases), std::end(cases));
   static std::vector<std::string> plates;
-  for (const char* seat : {"north", "south", "east", "west"})
+  for (const char* seat : {"north", "south", "east", "west", "northeast", "northwest"})
     for (const char* language : {"fr", "en"}) plates.push_back(std::string("data/textures/") + seat + "_" + language + ".png");
   for (const std::string& plate : plates) all.push_back({plate.c_str(), 256, true});
   for (const Case& c : all) {

@@ -96,29 +96,55 @@ std::vector<CVector3> WorldTranslations(const std::vector<std::string>& calls) {
   return out;
 }
 
-TEST_F(Drawing, SeatPlatesFollowTheNumberOfPlayersWithTheRingUnderTheSeatToPlay) {
-  const CVector3 north{200, 2, 125}, south{200, 2, -475}, east{-160, 2, -175}, west{560, 2, -175};
-  const CVector3 ringNorth{200, 1, 125}, ringSouth{200, 1, -475}, ringWest{560, 1, -175}, ringEast{-160, 1, -175};
+// Each seat's plate stands at the compass point its hand faces from the table's middle, named
+// after it, whatever the seat's number: belote's West on seat 1, tarot's East on seat 1 (play
+// to the right), three and five seats; the ring is under the plate of the seat to play.
+TEST_F(Drawing, SeatPlatesStandWhereTheSeatsHandsAreWithTheRingUnderTheSeatToPlay) {
+  const CVector3 north{200, 2, 125}, south{200, 2, -475}, east{-160, 2, -175}, west{560, 2, -175},
+      northEast{60, 2, 125}, northWest{340, 2, 125};
+  const auto ring = [](CVector3 plate) { return CVector3{plate.x, 1, plate.z}; };
+  struct Hand {
+    int seat, x, z, angle;
+  };
+  const Hand south0{0, 200, -500, 180}, left{0, 500, -175, 90}, right{0, -100, -175, 270}, far{0, 200, 75, 0},
+      farRight{0, 60, 75, 0}, farLeft{0, 340, 75, 0};
+  const auto seat = [](Hand h, int s) { return Hand{s, h.x, h.z, h.angle}; };
   struct Case {
     const char* what;
-    int players, seat;
+    std::vector<Hand> hands;
+    int players, toPlay;
     std::vector<CVector3> draws;
   } cases[] = {
-      {"4 players, seat 3", 4, 3, {north, south, ringEast, east, west}},
-      {"4 players, seat 1", 4, 1, {north, south, east, ringWest, west}},
-      {"2 players, seat 1: north", 2, 1, {ringNorth, north, south}},
-      {"2 players, seat 0", 2, 0, {north, ringSouth, south}},
-      {"3 players, seat 2", 3, 2, {ringNorth, north, south, west}},
-      {"3 players, seat 3: no plate, no ring", 3, 3, {north, south, west}},
-      {"5 players: the ring stays south", 5, 2, {north, ringSouth, south, west}},
+      {"four seats, West on seat 1", {south0, seat(left, 1), seat(far, 2), seat(right, 3)}, 4, 1,
+       {north, south, east, ring(west), west}},
+      {"four seats to the right, East on seat 1", {south0, seat(right, 1), seat(far, 2), seat(left, 3)}, 4, 1,
+       {north, south, ring(east), east, west}},
+      {"four seats, North to play", {south0, seat(right, 1), seat(far, 2), seat(left, 3)}, 4, 2,
+       {ring(north), north, south, east, west}},
+      {"three seats, West to play", {south0, seat(right, 1), seat(left, 2)}, 3, 2, {south, east, ring(west), west}},
+      {"five seats, north-east to play",
+       {south0, seat(right, 1), seat(farRight, 2), seat(farLeft, 3), seat(left, 4)}, 5, 2,
+       {south, east, west, ring(northEast), northEast, northWest}},
+      {"five seats, north-west to play",
+       {south0, seat(right, 1), seat(farRight, 2), seat(farLeft, 3), seat(left, 4)}, 5, 3,
+       {south, east, west, northEast, ring(northWest), northWest}},
+      {"a hand of a seat the table does not have", {south0, seat(right, 1), seat(left, 2), seat(far, 3)}, 3, 0,
+       {ring(south), south, east, west}},
+      {"two seats", {south0, seat(far, 1)}, 2, 1, {ring(north), north, south}},
+      {"no hand, no plate", {}, 4, 0, {}},
   };
   SeatPulseAngle() = 0;  // ring scale 1.2
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    game->Reset();
+    for (const Hand& h : c.hands) game->CreateContainer(CONTAINER_HAND, h.seat, h.x, 0, h.z, 0, h.angle, 0, 1);
+    game->CreateContainer(CONTAINER_POT, -1, 200, 0, -175, 0, 180, 0, 1);  // the trick: no plate
+    std::vector<CContainer*> containers;
+    for (int k = 0; k < game->GetContainerCount(); ++k) containers.push_back(game->GetContainer(k));
     SetNbPlayer(c.players);
-    SetCurrentPlayer(c.seat);
+    SetCurrentPlayer(c.toPlay);
     recording.Forget();
-    CPlayer::DrawSeatPlates();
+    CPlayer::DrawSeatPlates(containers);
     const std::vector<CVector3> drawn = WorldTranslations(recording.Calls());
     ASSERT_EQ(drawn.size(), c.draws.size());
     for (size_t i = 0; i < drawn.size(); ++i) ExpectNear(drawn[i], c.draws[i]);

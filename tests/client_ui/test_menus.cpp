@@ -372,7 +372,7 @@ TEST_F(Menus, NewGameAgainstTheRealServerReachesAQuestionAndAnswersIt) {
   ClickId(2);
   CListbox* list = ScriptList();
   ASSERT_NE(list, nullptr);
-  EXPECT_EQ(list->items, (std::vector<std::string>{"belote", "coinche", "tarot"}));
+  EXPECT_EQ(list->items, (std::vector<std::string>{"belote", "coinche", "tarot", "tarot3", "tarot5"}));
   ClickId(2);
   ASSERT_EQ(Current(), nullptr);
   ASSERT_TRUE(CNetwork::IsThreadRunning());

@@ -1,6 +1,6 @@
-// An X display for tests that open the SDL OpenGL window: the one in DISPLAY when there is one,
-// otherwise a private Xvfb server started for the test and stopped with it, or with the test
-// process when that ends first.
+// An X display for tests that open the SDL OpenGL window: the one in DISPLAY when there is one
+// (unless a private one is asked for), otherwise a private Xvfb server started for the test and
+// stopped with it, or with the test process when that ends first.
 #pragma once
 
 #include <csignal>
@@ -16,12 +16,15 @@
 
 class VirtualDisplay {
  public:
-  VirtualDisplay() {
+  // With alwaysPrivate, a private server even when DISPLAY names one: a whole program's run then
+  // shares its pointer and keyboard with no other test.
+  explicit VirtualDisplay(bool alwaysPrivate = false) {
     const char* display = std::getenv("DISPLAY");
-    if (display && *display) {
+    if (display && *display && !alwaysPrivate) {
       ready_ = true;
       return;
     }
+    if (display) previous_ = display;
     // Display numbers are tried one after another: a number another server holds makes Xvfb exit
     // at once, so several tests (and other programs) can start their servers side by side.
     const int first = 200 + static_cast<int>(getpid() % 400);
@@ -89,9 +92,14 @@ class VirtualDisplay {
     kill(server_, SIGTERM);
     waitpid(server_, nullptr, 0);
     server_ = -1;
-    if (ready_) unsetenv("DISPLAY");
+    if (!ready_) return;
+    if (previous_.empty())
+      unsetenv("DISPLAY");
+    else
+      setenv("DISPLAY", previous_.c_str(), 1);
   }
   pid_t server_ = -1;
   bool ready_ = false;
   std::string why_ = "no DISPLAY and no Xvfb";
+  std::string previous_;  // the DISPLAY a private server stood in for
 };

@@ -141,6 +141,19 @@ INSTANTIATE_TEST_SUITE_P(Table, SourceFaults, testing::Values(
      {"g/texts_fr.txt", "hello = Bonjour\na = 1\n  | 2\nb = 3\n"},
      {"g/texts_en.txt", "hello = Hello\na = 1\n  | 2\nb = 3\n  | 4\n"}},
     {"g/g.pls:2: texts \"a\" and \"b\" both have several lines in texts_en.txt: a line repeats over one text only"}},
+  FaultCase{"IncludedTableThatDoesNotExist",
+    {{"g/texts_en.txt", "hello = Hello\n@include \"../shared/texts_en.txt\"\n"}},
+    {"g/texts_en.txt:2: included table \"shared/texts_en.txt\" does not exist or cannot be read"}},
+  FaultCase{"TableIncludingItself",
+    {{"g/texts_en.txt", "hello = Hello\n@include \"more_en.txt\"\n"}, {"g/more_en.txt", "@include \"texts_en.txt\"\n"}},
+    {"g/more_en.txt:1: \"texts_en.txt\" includes itself (texts_en.txt -> more_en.txt -> texts_en.txt)"}},
+  FaultCase{"TextOfAnIncludedTableDefinedAgain",
+    {{"g/texts_fr.txt", "@include \"../t/texts_fr.txt\"\nhello = Bonjour\n"}, {"t/texts_fr.txt", "hello = Salut\n"}},
+    {"g/texts_fr.txt:2: text \"hello\" defined twice (first at line 1, in an included table)"}},
+  FaultCase{"BadTableIncludes",
+    {{"g/texts_fr.txt", "hello = Bonjour\n@include texts_en.txt\n@inclde \"texts_en.txt\"\n"}},
+    {"g/texts_fr.txt:2: expected: @include \"file\" (a table knows name = text lines, '|' lines and @include)",
+     "g/texts_fr.txt:3: expected: @include \"file\" (a table knows name = text lines, '|' lines and @include)"}},
   FaultCase{"MissingTextTable",
     {{"g/texts_en.txt/", ""}},
     {"g/texts_en.txt: cannot read the text table", "g/g.pls:5: text \"hello\" is missing from texts_en.txt"}},
@@ -175,6 +188,29 @@ TEST(GameScripts, KeepCrLfEndsLatin1BytesAndTheSourceLinesAsTheyStand) {
   EXPECT_EQ(game.files, (std::vector<std::string>{folder / "g/g.pls", folder / "g/lib/h.pli",
                                                   folder / "g/lib/inner.pli", folder / "g/texts_fr.txt",
                                                   folder / "g/texts_en.txt"}));
+}
+
+// A game that shares another game's include also shares its texts: its table includes the other
+// game's table, whose texts it need not all use, and names its own texts beside them; the
+// build knows every table read.
+TEST(GameScripts, ATableIncludesTheTextsOfAnotherGame) {
+  TempFolder folder;
+  WriteFiles(folder, {{"t/t.pls", "@include \"rules.pli\"\nsetText(2,\"@{four}\");\n"},
+                      {"t/rules.pli", "setText(1,\"@{pass}\");\n"},
+                      {"t/texts_fr.txt", "pass = Passe\nfour = Quatre\n"}, {"t/texts_en.txt", "pass = Pass\nfour = Four\n"},
+                      {"t3/t3.pls", "@include \"../t/rules.pli\"\nsetText(2,\"@{three}\");\n"},
+                      {"t3/texts_fr.txt", "@include \"../t/texts_fr.txt\"\nthree = Trois\n"},
+                      {"t3/texts_en.txt", "  @include \"../t/texts_en.txt\"  \nthree = Three\n"}});
+  mkscripts::GameScripts game;
+  ASSERT_EQ(Make(folder, "t3", &game), std::vector<std::string>());
+  EXPECT_EQ(ScriptOf(game, "fr"), "setText(1,\"Passe\");\r\nsetText(2,\"Trois\");\r\n");
+  EXPECT_EQ(ScriptOf(game, "en"), "setText(1,\"Pass\");\r\nsetText(2,\"Three\");\r\n");
+  EXPECT_EQ(game.files, (std::vector<std::string>{folder / "t3/t3.pls", folder / "t3/../t/rules.pli", folder / "t3/texts_fr.txt",
+                                                  folder / "t/texts_fr.txt", folder / "t3/texts_en.txt",
+                                                  folder / "t/texts_en.txt"}));
+  // The including game's own texts must still be used.
+  WriteFileText(folder / "t3/texts_en.txt", "@include \"../t/texts_en.txt\"\nthree = Three\nfive = Five\n");
+  EXPECT_EQ(Make(folder, "t3", &game), std::vector<std::string>{"t3/texts_en.txt:3: text \"five\" is not used by the script"});
 }
 
 // Two games sharing an include: new texts for one game change its own script of that language

@@ -8,9 +8,11 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "server/script/interpreter.h"
 #include "server/script/trees.h"
+#include "server/script/wrapping.h"
 #include "tests/script/test_host.h"
 
 namespace {
@@ -25,8 +27,8 @@ const char kFunctions[] =
     "int mix(float p, int q, char* t)\n{\ncalls=p*10+q+calls;\nreturn calls;\n}\n";
 
 const char* const kLeaves[] = {"a", "b", "n", "z", "big", "top", "low", "i", "f", "nf",
-                               "huge", "3", "0", "1", "16777217", "2.5", "5000000000.5", "g[i]", "g[a-6]",
-                               "g[n]", "h[1]", "h[i-1]", "bump()", "calls", "twice(a-calls)",
+                               "huge", "3", "0", "1", "7", "1000", "16777217", "2147483647", "2.5", "5000000000.5", "g[i]", "g[a-6]",
+                               "g[n]", "h[1]", "h[i-1]", "bump()", "calls", "twice(a-calls)", "twice(calls+2)", "twice(top+1)", "twice(low-1)",
                                "mix(nf,twice(b))", "mix(f)"};
 const char* const kOperators[] = {"+", "-", "*", "/", "%"};
 const char* const kComparisons[] = {"<", "<=", ">", ">=", "==", "!=", "="};
@@ -153,9 +155,29 @@ TEST_F(Shapes, IntComparisonsComputeWhatTheGeneralEvaluatorComputes) {
 
 // An if's or a while's comparison of an int variable with a literal, read in place, decides as the
 // same comparison with a literal that is no leaf (taken by the general evaluator), from edge values.
+// A literal divisor's inverse gives the machine's quotient and remainder for every dividend.
+TEST(DivisionShapes, InverseOfALiteralDividesAsTheMachine) {
+  const uint32_t divisors[] = {2, 3, 4, 7, 10, 32, 1000, 16777215, 1u << 30, 2147483647};
+  std::mt19937 random(2412);
+  for (uint32_t d : divisors) {
+    const uint64_t inverse = wrapping::DivisorInverse(d);
+    const int32_t divisor = static_cast<int32_t>(d);
+    std::vector<int32_t> dividends = {0, 1, -1, INT_MAX, INT_MIN, INT_MIN + 1, INT_MAX - 1};
+    for (int64_t near : {-1, 0, 1})
+      for (int64_t multiple : {int64_t{d}, -int64_t{d}, 2 * int64_t{d}, -3 * int64_t{d}})
+        if (multiple + near >= INT_MIN && multiple + near <= INT_MAX)
+          dividends.push_back(static_cast<int32_t>(multiple + near));
+    for (int k = 0; k < 20000; ++k) dividends.push_back(static_cast<int32_t>(random()));
+    for (int32_t a : dividends) {
+      ASSERT_EQ(wrapping::QuotientByInverse(a, inverse), a / divisor) << a << " / " << d;
+      ASSERT_EQ(wrapping::RemainderByInverse(a, inverse, d), a % divisor) << a << " % " << d;
+    }
+  }
+}
+
 TEST(ConditionShapes, InPlaceTestsDecideAsTheGeneralEvaluator) {
   const char* const comparisons[] = {"<", "<=", ">", ">=", "==", "!=", "="};
-  const char* const literals[] = {"7", "0", "-7", "16777216", "2147483647"};
+  const char* const literals[] = {"7", "0", "-7", "16777215", "-16777215", "16777216", "2147483647"};
   std::string body;
   int pairs = 0;
   for (const char* comparison : comparisons)
@@ -169,9 +191,10 @@ TEST(ConditionShapes, InPlaceTestsDecideAsTheGeneralEvaluator) {
               "]+10*k;\n";
       ++pairs;
     }
-  CompiledBlock block(LoopScript("int x;\nint k;\nint res[70];", body));
+  CompiledBlock block(LoopScript("int x;\nint k;\nint res[100];", body));
   ASSERT_TRUE(block.linked) << block.errors;
-  for (int32_t x : {0, 7, -7, 8, 16777216, 16777217, -16777217, INT_MAX, INT_MIN}) {
+  for (int32_t x : {0, 7, -7, 8, 6, -6, -8, 16777214, 16777215, 16777216, 16777217, -16777215, -16777216,
+                    -16777217, INT_MAX, INT_MIN, INT_MAX - 1, INT_MIN + 1}) {
     ValueCell* res = block.Global("res");
     for (int k = 0; k < 2 * pairs; ++k) res->intArray[k] = 0;
     block.Global("x")->intValue = x;

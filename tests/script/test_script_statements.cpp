@@ -116,6 +116,37 @@ TEST(RunLimits, EndlessRecursionReturnsZero) {
   EXPECT_EQ(block.GlobalInt("depth"), kMaxCallDepth - 1);
 }
 
+// A run is charged every instruction of a function entered and of a loop body run again, the
+// closers of its ifs and switches included: a budget of exactly that runs to the end, one less
+// cuts the run short.
+TEST(RunLimits, ChargesTheInstructionsAsWritten) {
+  struct ChargeCase {
+    const char* body;
+    uint64_t charged;
+  };
+  const ChargeCase cases[] = {
+      {"int i;\nfor (i=0;i<10;i++)\n{\nif (i==x)\nr++;\n}\nreturn 1;", 7 + 9 * 4},
+      {"switch (x)\n{\ncase 1:\nr=1;\nbreak;\n}\nreturn 1;", 7},
+      {"while (r<5)\n{\nif (r==x)\nr+=2;\nelse\nr++;\n}\nreturn 1;", 9 + 3 * 6},
+      {"int i;\nfor (i=0;i<3;i++)\n{\nif (i==1)\n{\nif (x==0)\nr++;\n}\n}\nreturn 1;", 9 + 2 * 6},
+  };
+  for (const ChargeCase& c : cases) {
+    CompiledBlock block(LoopScript("int x;\nint r;", c.body));
+    ASSERT_TRUE(block.linked) << block.errors;
+    const uint64_t before = SpentRunInstructions();
+    EXPECT_EQ(block.Run("LOOP"), 1) << c.body;
+    EXPECT_EQ(SpentRunInstructions() - before, c.charged) << c.body;
+    for (uint64_t budget : {c.charged, c.charged - 1}) {
+      SetRunInstructionBudget(static_cast<int64_t>(budget));
+      block.Global("r")->intValue = 0;
+      const uint64_t cut = CutRunCount();
+      EXPECT_EQ(block.Run("LOOP"), budget == c.charged ? 1 : 0) << c.body << " in " << budget;
+      EXPECT_EQ(CutRunCount() - cut, budget == c.charged ? 0u : 1u) << c.body << " in " << budget;
+    }
+    SetRunInstructionBudget(kRunInstructionBudget);
+  }
+}
+
 TEST(GlobalsAndLocals, GlobalsKeepTheirValuesBetweenRuns) {
   CompiledBlock block(LoopScript("int g = 5;\nint a[3]={1,2,3};", "int l[2]={7,8};\ng++;\na[0]+=l[1];\nl[1]=0;"));
   ASSERT_TRUE(block.linked) << block.errors;

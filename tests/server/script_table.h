@@ -63,11 +63,13 @@ inline std::string StandardInit(int cards = 32) {
 class ScriptTable {
  public:
   // Writes the script, builds the game, runs its init program and seats `humans` humans at seats
-  // 0, 1, ... Each body is the text of one entry function; globals go before the functions.
+  // 0, 1, ... Each body is the text of one entry function; globals go before the functions. The
+  // script lies in the folder of `language`, which the game then plays in.
   ScriptTable(const std::string& initOpen, const std::string& actionOpen, const std::string& actionLoop,
-              int humans, const std::string& actionGlobals = "", const std::string& aiLoop = "") {
-    WriteScript(initOpen, actionOpen, actionLoop, actionGlobals, aiLoop);
-    game.reset(new Game("table", "test", folder.Path()));
+              int humans, const std::string& actionGlobals = "", const std::string& aiLoop = "",
+              const std::string& language = "test") {
+    WriteScript(initOpen, actionOpen, actionLoop, actionGlobals, aiLoop, language);
+    game.reset(new Game("table", language.c_str(), folder.Path()));
     EXPECT_TRUE(game->IsReady()) << "the test script did not compile";
     game->Init();
     listener = ListenLoopback(0, 8);
@@ -143,14 +145,14 @@ class ScriptTable {
   };
 
   void WriteScript(const std::string& initOpen, const std::string& actionOpen, const std::string& actionLoop,
-                   const std::string& actionGlobals, const std::string& aiLoop) {
+                   const std::string& actionGlobals, const std::string& aiLoop, const std::string& language) {
     const std::string text = "programInit\r\n{\r\nvoid OPEN()\r\n{\r\nint k;\r\n" + initOpen +
                              "}\r\nvoid LOOP()\r\n{\r\n}\r\n}\r\n"
                              "programAction\r\n{\r\n" + actionGlobals + "void OPEN()\r\n{\r\n" + actionOpen +
                              "}\r\nvoid LOOP()\r\n{\r\n" + actionLoop + "}\r\n}\r\n"
                              "programAI\r\n{\r\nvoid LOOP()\r\n{\r\n" + aiLoop + "}\r\n}\r\n";
-    EXPECT_EQ(system(("mkdir -p '" + folder.Path() + "/games/test'").c_str()), 0);
-    WriteFileText(folder / "games/test/table.pl", text);
+    EXPECT_EQ(system(("mkdir -p '" + folder.Path() + "/games/" + language + "'").c_str()), 0);
+    WriteFileText(folder / ("games/" + language + "/table.pl"), text);
   }
 
   TempFolder folder;

@@ -168,30 +168,59 @@ TEST(BuiltinsDialogs, AnswersAreTakenFromTheSeatsAskedWithinTheOptionsSent) {
   EXPECT_TRUE(t.game->TakeDialogAnswer(0, 2)) << "2 is the second option sent, the third of the box";
 }
 
+// The announcement box speaks the game's language: French (with its accents, in Latin-1) in a
+// French game and any game of another language than English, English in an English one.
 TEST(BuiltinsDialogs, BeloteAnnouncementTexts) {
   struct Case {
+    const char* language;
     const char* args;  // mode, name, player, type, card, group
     const char* expected;
   } cases[] = {
-      {"11,\"Annonce\",1,1,3,0", "5004|1|Annonce|2|1|Joueur Ouest :|Tierce au Valet|Oui"},
-      {"11,\"Annonce\",0,1,6,2", "5004|1|Annonce|2|1|Joueur Sud :|Tierce a l'As|Oui"},
-      {"11,\"Annonce\",2,2,1,0", "5004|1|Annonce|2|1|Joueur Nord :|Cinquante au Dix|Oui"},
-      {"11,\"Annonce\",2,3,4,0", "5004|1|Annonce|2|1|Joueur Nord :|Cent a l'As|Oui"},
-      {"11,\"Annonce\",3,4,8,0", "5004|1|Annonce|2|1|Joueur Est :|Carr\xE9 d'As|Oui"},
-      {"11,\"Annonce\",3,4,1,0", "5004|1|Annonce|2|1|Joueur Est :|Carr\xE9 |Oui"},
-      {"11,\"Annonce\",3,1,7,0", "5004|1|Annonce|2|1|Joueur Est :|Tierce |Oui"},
-      {"11,\"Annonce\",0,5,1,0", "5004|1|Annonce|2|1|Joueur Sud :| |Oui"},
-      {"11,\"Annonce\",9,1,1,0", "5004|1|Annonce|2|1|Joueur  :|Tierce au 9|Oui"},
+      {"fr", "11,\"Annonce\",1,1,3,0", "5004|1|Annonce|2|1|Joueur Ouest :|Tierce au Valet|Oui"},
+      {"fr", "11,\"Annonce\",0,1,1,0", "5004|1|Annonce|2|1|Joueur Sud :|Tierce au Neuf|Oui"},
+      {"fr", "11,\"Annonce\",0,1,4,2", "5004|1|Annonce|2|1|Joueur Sud :|Tierce \xE0 la Dame|Oui"},
+      {"fr", "11,\"Annonce\",0,1,6,2", "5004|1|Annonce|2|1|Joueur Sud :|Tierce \xE0 l'As|Oui"},
+      {"fr", "11,\"Annonce\",2,2,1,0", "5004|1|Annonce|2|1|Joueur Nord :|Cinquante au Dix|Oui"},
+      {"fr", "11,\"Annonce\",2,3,4,0", "5004|1|Annonce|2|1|Joueur Nord :|Cent \xE0 l'As|Oui"},
+      {"fr", "11,\"Annonce\",3,4,5,0", "5004|1|Annonce|2|1|Joueur Est :|Carr\xE9 de Valets|Oui"},
+      {"fr", "11,\"Annonce\",3,4,8,0", "5004|1|Annonce|2|1|Joueur Est :|Carr\xE9 d'As|Oui"},
+      {"test", "11,\"Annonce\",3,4,3,0", "5004|1|Annonce|2|1|Joueur Est :|Carr\xE9 de Neuf|Oui"},
+      {"en", "11,\"Announcement\",1,1,1,0", "5004|1|Announcement|2|1|Player Ouest:|Tierce to the Nine|Yes"},
+      {"en", "11,\"Announcement\",0,1,4,2", "5004|1|Announcement|2|1|Player Sud:|Tierce to the Queen|Yes"},
+      {"en", "11,\"Announcement\",2,2,5,0", "5004|1|Announcement|2|1|Player Nord:|Cinquante to the Ace|Yes"},
+      {"en", "11,\"Announcement\",2,3,1,0", "5004|1|Announcement|2|1|Player Nord:|Cent to the Jack|Yes"},
+      {"en", "11,\"Announcement\",3,4,5,0", "5004|1|Announcement|2|1|Player Est:|Four Jacks|Yes"},
+      {"en", "11,\"Announcement\",3,4,6,0", "5004|1|Announcement|2|1|Player Est:|Four Queens|Yes"},
+      // Codes and types that name no announcement leave the second line blank.
+      {"fr", "11,\"Annonce\",3,4,1,0", "5004|1|Annonce|2|1|Joueur Est :| |Oui"},
+      {"fr", "11,\"Annonce\",3,1,7,0", "5004|1|Annonce|2|1|Joueur Est :| |Oui"},
+      {"en", "11,\"Announcement\",3,3,0,0", "5004|1|Announcement|2|1|Player Est:| |Yes"},
+      {"fr", "11,\"Annonce\",0,5,1,0", "5004|1|Annonce|2|1|Joueur Sud :| |Oui"},
+      {"fr", "11,\"Annonce\",9,1,1,0", "5004|1|Annonce|2|1|Joueur  :|Tierce au Neuf|Oui"},
   };
   for (const Case& k : cases) {
-    SCOPED_TRACE(k.args);
-    ScriptTable t(StandardInit(0), std::string("int r;\r\n") + Report(std::string("ShowDialogBeloteAnnonce(") + k.args + ")"), "", 1);
+    SCOPED_TRACE(std::string(k.language) + " " + k.args);
+    ScriptTable t(StandardInit(0), std::string("int r;\r\n") + Report(std::string("ShowDialogBeloteAnnonce(") + k.args + ")"),
+                  "", 1, "", "", k.language);
     t.game->StartDeal();
     const std::vector<std::string> got = t.Read(0);
     EXPECT_EQ(OfType(got, 5004), std::vector<std::string>{k.expected});
     EXPECT_EQ(Results(got), std::vector<int>{1});
     EXPECT_EQ(t.R().dialogOn, 11);
   }
+}
+
+// A seat's name as long as the frame itself still gives a box that reaches the client whole.
+TEST(BuiltinsDialogs, AnAnnouncementOfASeatWithALongNameFitsOneFrame) {
+  const std::string name(5000, 'n');
+  std::string init = StandardInit(0);
+  init.replace(init.find("\"Sud\""), 5, "\"" + name + "\"");
+  ScriptTable t(init, "ShowDialogBeloteAnnonce(11,\"Annonce\",0,1,1,0);\r\n", "", 1);
+  t.game->StartDeal();
+  const std::vector<std::string> boxes = t.Read(0, 5004);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_LE(FrameSize(boxes[0]), 4096);
+  EXPECT_EQ(boxes[0].substr(boxes[0].size() - 4), "|Oui");
 }
 
 TEST(BuiltinsDialogs, LongBoxesAreCutToOneFrame) {

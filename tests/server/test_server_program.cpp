@@ -16,6 +16,7 @@
 #include "server/server.h"
 #include "tests/server/duel_script.h"
 #include "tests/server/server_harness.h"
+#include "common/server_exit.h"
 #include "tests/sys/free_port.h"
 
 namespace {
@@ -109,7 +110,7 @@ TEST(ServerProgram, LaunchGuardRefusesAnythingButTheToken) {
   for (const auto& args : refused) {
     ProgramRun run = RunServer(folder.Path(), args, 5000);
     EXPECT_TRUE(run.exited);
-    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.exitCode, kServerExitFailure);
     EXPECT_NE(run.errorText.find("Lancez Pelmora.exe"), std::string::npos) << run.errorText;
     EXPECT_NE(run.errorText.find("Pelmora"), std::string::npos);
   }
@@ -119,7 +120,7 @@ TEST(ServerProgram, MissingScriptListEndsItSilently) {
   TempFolder folder;
   ProgramRun run = RunServer(folder.Path(), {Lower(LaunchToken)}, 5000);
   EXPECT_TRUE(run.exited);
-  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.exitCode, kServerExitFailure);
   EXPECT_EQ(run.errorText, "");
 }
 
@@ -143,24 +144,40 @@ TEST(ServerProgram, APortTakenByAnotherProgramIsSaidAtOnce) {
   const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
   closesocket(other);
   EXPECT_TRUE(run.exited);
-  EXPECT_NE(run.exitCode, 0);
+  EXPECT_EQ(run.exitCode, kServerExitPortTaken);
   EXPECT_LT(took.count(), 2000);  // a server being replaced frees its port well within that
   EXPECT_NE(run.errorText.find("port " + std::to_string(port)), std::string::npos) << run.errorText;
   EXPECT_NE(run.errorText.find("taken"), std::string::npos) << run.errorText;
+}
+
+// True once a started server accepts on the port, within five seconds.
+bool AwaitListening(int port) {
+  for (int i = 0; i < 500; i++) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const SOCKET probe = ConnectLoopback(port);
+    if (probe != INVALID_SOCKET) return closesocket(probe), true;
+  }
+  return false;
+}
+
+// SIGTERM (a desktop's log-out) ends a running server within a second, its port freed.
+TEST(ServerProgram, SigtermEndsIt) {
+  GameFolder folder;
+  folder.AddScript("duel", "programInit\r\n");
+  const int port = FreePort();
+  const ServerProcess server = StartServer(folder.Path(), {LaunchToken}, port);
+  ASSERT_TRUE(AwaitListening(port));
+  ASSERT_EQ(kill(server.pid, SIGTERM), 0);
+  EXPECT_TRUE(WaitServer(server, 1000).exited);
+  EXPECT_EQ(ConnectLoopback(port), INVALID_SOCKET);
 }
 
 // The cards moved by the first deal of a duel game on a server program started with the seed.
 std::vector<std::string> FirstDealWithSeed(const std::string& folder, const std::string& seed) {
   const int port = FreePort();
   const ServerProcess server = StartServer(folder, {LaunchToken}, port, seed);
-  SOCKET probe = INVALID_SOCKET;
-  for (int i = 0; i < 500 && probe == INVALID_SOCKET; i++) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    probe = ConnectLoopback(port);
-  }
   std::vector<std::string> moves;
-  if (probe != INVALID_SOCKET) {
-    closesocket(probe);
+  if (AwaitListening(port)) {
     TestClient c(port);
     c.Send(CREATE_REQUEST, {"duel", "moi"});
     c.Until("422|0|7|");
@@ -171,7 +188,9 @@ std::vector<std::string> FirstDealWithSeed(const std::string& folder, const std:
     EXPECT_EQ(c.Next(), "800|0");
     closesocket(ConnectLoopback(port));  // wakes the listener to see the quit
   }
-  WaitServer(server, 5000);
+  const ProgramRun run = WaitServer(server, 5000);
+  EXPECT_TRUE(run.exited);
+  EXPECT_EQ(run.exitCode, kServerExitQuit) << "a quit is no failure";
   return moves;
 }
 
@@ -209,13 +228,7 @@ TEST(ServerProgram, ABurstOf200ConnectionsIsServed) {
   folder.AddScript("duel", "programInit\r\n");
   const int port = FreePort();
   const ServerProcess server = StartServer(folder.Path(), {LaunchToken}, port);
-  SOCKET probe = INVALID_SOCKET;
-  for (int i = 0; i < 500 && probe == INVALID_SOCKET; i++) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    probe = ConnectLoopback(port);
-  }
-  ASSERT_NE(probe, INVALID_SOCKET);
-  closesocket(probe);
+  ASSERT_TRUE(AwaitListening(port));
 
   // 200 clients connect at the same moment; each asks for the script list and reads it to its end.
   constexpr int Clients = 200;

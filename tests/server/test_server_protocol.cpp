@@ -338,6 +338,21 @@ TEST_F(Protocol, ALeaversDebtOfAcknowledgementsIsDropped) {
   EXPECT_EQ(a.Next().substr(0, 4), "506|");
 }
 
+// A game is listed before its creator hears of it: a second client told the id as soon as the
+// create reply arrives joins it every time, however the server's threads are scheduled.
+TEST_F(Protocol, AGameIsJoinableAsSoonAsItsCreatorHearsOfIt) {
+  TestClient b(server->port);
+  for (int round = 0; round < 40; round++) {
+    TestClient a(server->port);
+    a.Send(CREATE_REQUEST, {"duel", "moi"});
+    const std::string reply = a.Next();
+    ASSERT_EQ(reply.substr(0, 6), "301|1|");
+    b.Send(JOIN_REQUEST, {reply.substr(6), "1", "b"});
+    EXPECT_EQ(b.Until("406|").back(), "406|1") << "round " << round;
+    a.Until("422|0|7|");
+  }
+}
+
 TEST_F(Protocol, DestroyEndsTheGameForAll) {
   TestClient a(server->port);
   const std::string id = Create(a);

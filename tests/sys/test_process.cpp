@@ -8,6 +8,9 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -84,6 +87,55 @@ TEST(Process, EndsTheProgramItStartedByItsId) {
   EXPECT_TRUE(NoChildLeft());
   int unused = 7;
   EXPECT_EQ(SysStartProgram("/no/such/program", "x", &unused), -1);
+}
+
+// How a watched program ended comes once, without waiting: its exit code, or 128 and the signal
+// that ended it; nothing while it runs. Its watcher holds none of our files and leaves no child
+// of ours behind.
+TEST(Process, TellsHowAWatchedProgramEnded) {
+  TempFolder temp;
+  const std::string three = temp / "three";
+  WriteFileText(three, "#!/bin/sh\nexit 3\n");
+  chmod(three.c_str(), 0755);
+  struct Case {
+    const char* path;
+    const char* argument;
+    bool killed;  // ended by SysEndProgram
+    int code;
+  };
+  const Case cases[] = {
+      {"/bin/true", nullptr, false, 0},
+      {"/bin/false", nullptr, false, 1},
+      {three.c_str(), nullptr, false, 3},
+      {"/bin/sleep", "30", true, 128 + SIGKILL},
+  };
+  for (const Case& c : cases) {
+    int ours[2];
+    ASSERT_EQ(pipe2(ours, O_CLOEXEC), 0);
+    int id = -1, end = -1, code = -7;
+    ASSERT_EQ(SysStartProgram(c.path, c.argument, &id, &end), 0) << c.path;
+    ASSERT_GE(end, 0);
+    close(ours[1]);
+    pollfd ourRead{ours[0], POLLIN, 0};
+    EXPECT_EQ(poll(&ourRead, 1, 2000), 1) << c.path << ": the watcher holds our pipe";
+    close(ours[0]);
+    if (c.killed) {
+      EXPECT_FALSE(SysProgramEnded(&end, &code)) << "it still runs";
+      for (int i = 0; i < 200 && ReadLink("/proc/" + std::to_string(id) + "/exe") != RealPath(c.path); ++i)
+        usleep(5000);
+      EXPECT_TRUE(SysEndProgram(id, c.path));
+    }
+    for (int i = 0; i < 500 && !SysProgramEnded(&end, &code); ++i) usleep(10000);
+    EXPECT_EQ(code, c.code) << c.path;
+    EXPECT_EQ(end, -1) << "closed once told";
+    EXPECT_FALSE(SysProgramEnded(&end, &code));
+    EXPECT_TRUE(NoChildLeft());
+  }
+  int end = 5;
+  EXPECT_EQ(SysStartProgram("/no/such/program", "x", nullptr, &end), -1);
+  EXPECT_EQ(end, -1);
+  EXPECT_TRUE(NoChildLeft());
+  SysCloseEndReport(&end);
 }
 
 TEST(Process, ProgramBesideTheRunningOne) {

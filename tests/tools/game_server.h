@@ -4,6 +4,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -77,6 +78,37 @@ inline GameOutcome PlayGame(const GameServer& s, const std::string& script, unsi
 // Compares a game's message stream with the one kept at `golden`: empty when they are the same,
 // else where they first differ. With CARDTABLE_UPDATE_GOLDEN set, the stream is written there
 // first (a change to review).
+// A fault to plant in a script: every occurrence of `from` changed to `to`; the player's report
+// of it holds `caught`.
+struct PlantedFault {
+  const char* fault;
+  std::string from, to;
+  std::string caught;
+};
+
+// The fault planted in a copy of the game folder's French `script`, then random games on it,
+// seeds 1 to `seeds`, until the player reports a fault whose transcript holds its `caught`: true
+// when one did. Fails the test when the script holds no `from`.
+inline bool PlantedFaultCaught(const std::string& script, const PlantedFault& f, unsigned seeds) {
+  std::string text = ReadFileText(std::string(GAME_FOLDER) + "/games/fr/" + script + ".pl");
+  int replaced = 0;
+  for (size_t at = 0; (at = text.find(f.from, at)) != std::string::npos; at += f.to.size(), ++replaced)
+    text.replace(at, f.from.size(), f.to);
+  EXPECT_GT(replaced, 0) << "the script has another shape";
+  if (replaced == 0) return false;
+  TempFolder planted;
+  mkdir((planted / "games").c_str(), 0755);
+  mkdir((planted / "games/fr").c_str(), 0755);
+  WriteFileText(planted / ("games/fr/" + script + ".pl"), text);
+  WriteFileText(planted / "server_listscripts_fr.txt", script + "\n");
+  GameServer server("fr", planted.Path());
+  for (unsigned seed = 1; seed <= seeds; ++seed) {
+    GameOutcome g = PlayGame(server, script, seed, true);
+    if (g.result.faults > 0 && g.transcript.find(f.caught) != std::string::npos) return true;
+  }
+  return false;
+}
+
 inline std::string GoldenDifference(const std::string& stream, const std::string& golden) {
   if (std::getenv("CARDTABLE_UPDATE_GOLDEN")) WriteFileText(golden, stream);
   std::string expected = ReadFileText(golden);
@@ -114,6 +146,21 @@ inline void ExpectSoundTeamGame(const GameOutcome& g, const std::string& what, i
   ASSERT_EQ(g.result.totals.size(), 2u) << what;
   EXPECT_TRUE(g.result.totals[0] >= goal || g.result.totals[1] >= goal) << what;
   EXPECT_GT(g.result.deals, 0) << what;
+}
+
+// With a fixed seed the whole message stream of a game of a team script in each language is the
+// one kept under tests/ as <script>_<lang>_seed2004.txt: any change in what the server sends
+// shows as a diff. CARDTABLE_UPDATE_GOLDEN=1 writes them anew (review them).
+inline void ExpectGoldenTeamPlaythroughs(const std::string& script, int goal) {
+  for (const char* lang : {"fr", "en"}) {
+    GameServer server(lang);
+    TempFolder out;
+    GameOutcome g = PlayGame(server, script, 2004, false, out / "stream.txt");
+    ExpectSoundTeamGame(g, std::string("golden ") + lang, goal);
+    EXPECT_EQ(GoldenDifference(ReadFileText(out / "stream.txt"),
+                               GOLDEN_FOLDER "/" + script + "_" + lang + "_seed2004.txt"),
+              "");
+  }
 }
 
 // A whole game of two teams of two, of a 32-card script, with every seat a computer, in process

@@ -1,6 +1,6 @@
 // Whole games of belote: over TCP, where the headless player plays seat 0 from the creation to
-// END_GAME checking every message, every card move and every score; and in process with every
-// seat a computer.
+// END_GAME checking every message, every card move and every score; in process with every seat a
+// computer; and copies of the script with a fault planted, which the player's rules catch.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -38,15 +38,8 @@ TEST(BeloteGames, AJoiningClientReceivesTheMirroredTable) {
       << g.transcript;
 }
 
-// With a fixed seed the whole message stream of a game is the one kept under tests/: any change
-// in what the server sends shows as a diff. CARDTABLE_UPDATE_GOLDEN=1 writes it anew (review it).
-TEST(BeloteGames, GoldenPlaythrough) {
-  GameServer server("fr");
-  TempFolder out;
-  GameOutcome g = PlayGame(server, "belote", 2004, false, out / "stream.txt");
-  ExpectSoundGame(g, "golden");
-  EXPECT_EQ(GoldenDifference(ReadFileText(out / "stream.txt"), GOLDEN_FOLDER "/belote_fr_seed2004.txt"), "");
-}
+// The message stream of a seeded game in each language is the one kept under tests/.
+TEST(BeloteGames, GoldenPlaythroughs) { ExpectGoldenTeamPlaythroughs("belote", 1000); }
 
 // Every seat a computer, in process, over many seeds: after every step each of the 32 cards lies
 // in exactly one container and the seat to play is a seat; every deal gives 162 points, or 252
@@ -81,5 +74,21 @@ TEST_P(BeloteRandomGames, EndWithoutAFault) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, BeloteRandomGames, ::testing::Range(0u, 8u));
+
+// Each planted fault, in a copy of the generated French script, is caught by the player's own
+// rules within a few random games.
+TEST(BeloteGames, PlantedFaultsAreCaught) {
+  const PlantedFault faults[] = {
+      {"a suit not followed", "if (g==leadGroup)\r\n{\r\nreturn 1;\r\n}\r\nreturn 0;",
+       "if (g==leadGroup)\r\n{\r\nreturn 1;\r\n}\r\nreturn 1;", "which the rules forbid"},
+      {"only the last announcement of the best team scored", "ann[bestTeam]=ann[bestTeam]+comboPts[i];",
+       "ann[bestTeam]=comboPts[i];", "the rules give"},
+      {"equal announcements to the last to speak", "if (key>bestKey)", "if (key>=bestKey)", "the rules give"},
+      {"the first lead left of the dealer", "ruleAction.player=nextSeat(dealer);\r\nruleAction.dialogOn=0;",
+       "ruleAction.player=nextSeat(nextSeat(nextSeat(dealer)));\r\nruleAction.dialogOn=0;",
+       "leads the first trick, not the dealer's right"},
+  };
+  for (const PlantedFault& f : faults) EXPECT_TRUE(PlantedFaultCaught("belote", f, 40)) << f.fault;
+}
 
 }  // namespace

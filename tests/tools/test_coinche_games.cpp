@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <sys/stat.h>
 
 #include "tests/tools/game_server.h"
 
@@ -30,20 +29,8 @@ TEST(CoincheGames, PlayToTheEndInBothLanguages) {
   }
 }
 
-// With a fixed seed the whole message stream of a game in each language is the one kept under
-// tests/: any change in what the server sends shows as a diff. CARDTABLE_UPDATE_GOLDEN=1 writes
-// them anew (review them).
-TEST(CoincheGames, GoldenPlaythroughs) {
-  for (const char* lang : {"fr", "en"}) {
-    GameServer server(lang);
-    TempFolder out;
-    GameOutcome g = PlayGame(server, "coinche", 2004, false, out / "stream.txt");
-    ExpectSoundGame(g, std::string("golden ") + lang);
-    EXPECT_EQ(GoldenDifference(ReadFileText(out / "stream.txt"),
-                               GOLDEN_FOLDER "/coinche_" + std::string(lang) + "_seed2004.txt"),
-              "");
-  }
-}
+// The message stream of a seeded game in each language is the one kept under tests/.
+TEST(CoincheGames, GoldenPlaythroughs) { ExpectGoldenTeamPlaythroughs("coinche", 2000); }
 
 // Every seat a computer, in process: the cards and the counts are kept, every deal scores, and
 // the game ends at 2000 points. Two hundred games in four shards that run side by side.
@@ -78,12 +65,7 @@ INSTANTIATE_TEST_SUITE_P(Shards, CoincheRandomGames, ::testing::Range(0u, 4u));
 // Each planted fault, in a copy of the generated French script, is caught by the player's own
 // rules within a few random games.
 TEST(CoincheGames, PlantedFaultsAreCaught) {
-  struct Case {
-    const char* fault;
-    std::string from, to;  // every occurrence in the script
-    std::string caught;    // part of the fault the player reports
-  };
-  const Case cases[] = {
+  const PlantedFault faults[] = {
       {"a suit not followed", "if (g==leadGroup)\r\n{\r\nreturn 1;\r\n}\r\nreturn 0;",
        "if (g==leadGroup)\r\n{\r\nreturn 1;\r\n}\r\nreturn 1;", "which the rules forbid"},
       {"a made contract scored without its value", "dealScore[t]=bidValue+trickScore[t]",
@@ -94,27 +76,7 @@ TEST(CoincheGames, PlantedFaultsAreCaught) {
        "ruleAction.player=nextSeat(nextSeat(nextSeat(dealer)));\r\nruleAction.dialogOn=0;",
        "leads the first trick, not the dealer's right"},
   };
-  const std::string script = ReadFileText(GAME_FOLDER "/games/fr/coinche.pl");
-  ASSERT_FALSE(script.empty());
-  for (const Case& c : cases) {
-    TempFolder planted;
-    mkdir((planted / "games").c_str(), 0755);
-    mkdir((planted / "games/fr").c_str(), 0755);
-    std::string text = script;
-    int replaced = 0;
-    for (size_t at = 0; (at = text.find(c.from, at)) != std::string::npos; at += c.to.size(), ++replaced)
-      text.replace(at, c.from.size(), c.to);
-    ASSERT_GT(replaced, 0) << c.fault << ": the script has another shape";
-    WriteFileText(planted / "games/fr/coinche.pl", text);
-    WriteFileText(planted / "server_listscripts_fr.txt", "coinche\n");
-    GameServer server("fr", planted.Path());
-    bool caught = false;
-    for (unsigned seed = 1; seed <= 10 && !caught; ++seed) {
-      GameOutcome g = PlayGame(server, "coinche", seed, true);
-      caught = g.result.faults > 0 && g.transcript.find(c.caught) != std::string::npos;
-    }
-    EXPECT_TRUE(caught) << c.fault;
-  }
+  for (const PlantedFault& f : faults) EXPECT_TRUE(PlantedFaultCaught("coinche", f, 10)) << f.fault;
 }
 
 }  // namespace

@@ -11,15 +11,19 @@ namespace {
 
 const int kChien = 5, kShown = 6, kTrick = 7, kTaker = 8, kDefence = 9, kAside = 10;
 
-// A tarot table: 11 containers, the 78 cards in the deck.
+// A tarot table at four seats (11 containers) or another seat count (the hands, then six
+// containers), the 78 cards in the deck.
 struct TarotTable {
+  int seats;
+  int chienSize;
   Table table;
-  std::unique_ptr<GameRules> rules = MakeGameRules("tarot");
+  std::unique_ptr<GameRules> rules;
   std::map<std::string, int> ids;
   std::string transcript;
 
-  TarotTable() {
-    table.containers.resize(11);
+  explicit TarotTable(int n = 4)
+      : seats(n), chienSize(n == 5 ? 3 : 6), rules(MakeGameRules(n == 4 ? "tarot" : "tarot" + std::to_string(n))) {
+    table.containers.resize(n + 7);
     const char* ranks[] = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "j", "c", "q", "k"};
     for (const char* suit : {"s", "h", "d", "c"})
       for (const char* rank : ranks) Add(std::string(rank) + suit);
@@ -43,35 +47,34 @@ struct TarotTable {
     table.cards[id].container = to;
     return "";
   }
-  // Deals the four hands and the chien as a dealer does: three cards to each seat in turn, a
-  // chien card after each of the first six packets. Cards of the deck not named fill the hands
-  // left short.
-  void Deal(std::vector<std::string> hands[4], const std::vector<std::string>& chien) {
+  // Deals the hands and the chien as a dealer does: three cards to each seat in turn, a chien
+  // card after each of the first packets. Cards of the deck not named fill the hands left short.
+  void Deal(const std::vector<std::string>* hands, const std::vector<std::string>& chien) {
+    const int handSize = (78 - chienSize) / seats;
     std::vector<std::string> named(chien);
-    for (int s = 0; s < 4; ++s) named.insert(named.end(), hands[s].begin(), hands[s].end());
-    std::vector<std::string> queues[4];
-    for (int s = 0; s < 4; ++s) queues[s] = hands[s];
+    for (int s = 0; s < seats; ++s) named.insert(named.end(), hands[s].begin(), hands[s].end());
+    std::vector<std::vector<std::string>> queues(hands, hands + seats);
     for (int id : table.containers[0]) {
       const std::string& name = table.cards[id].name;
       if (std::find(named.begin(), named.end(), name) != named.end()) continue;
-      for (int s = 0; s < 4; ++s) {
-        if (queues[s].size() < 18) {
+      for (int s = 0; s < seats; ++s) {
+        if (static_cast<int>(queues[s].size()) < handSize) {
           queues[s].push_back(name);
           break;
         }
       }
     }
-    for (int packet = 0; packet < 24; ++packet) {
+    for (int packet = 0; packet < seats * handSize / 3; ++packet) {
       for (int k = 0; k < 3; ++k) {
-        ASSERT_EQ(Move(queues[packet % 4][packet / 4 * 3 + k], 1 + packet % 4), "");
+        ASSERT_EQ(Move(queues[packet % seats][packet / seats * 3 + k], 1 + packet % seats), "");
       }
       if (packet < static_cast<int>(chien.size())) {
-        ASSERT_EQ(Move(chien[packet], kChien), "");
+        ASSERT_EQ(Move(chien[packet], seats + 1), "");
       }
     }
   }
   void Bid(const std::string& text) { rules->OnText(1, text, transcript); }
-  // West takes with a prise or a garde: the chien is shown and goes to its hand.
+  // East takes with a prise or a garde: the chien is shown and goes to its hand.
   void TakeChien() {
     std::vector<std::string> chien;
     for (int id : table.containers[kChien]) chien.push_back(table.cards[id].name);
@@ -93,7 +96,7 @@ struct TarotTable {
 
 std::vector<std::string> Names(std::initializer_list<const char*> l) { return std::vector<std::string>(l.begin(), l.end()); }
 
-// West takes a garde; South leads the first trick.
+// East takes a garde; South leads the first trick.
 void ObligationsDeal(TarotTable& t) {
   std::vector<std::string> hands[4] = {
       Names({"1s", "2s", "3s", "4s", "5s", "6s", "7s", "8s", "9s", "1h", "2h", "3h", "4h", "5h", "t01", "t02", "t03", "t04"}),
@@ -103,16 +106,16 @@ void ObligationsDeal(TarotTable& t) {
   };
   t.Deal(hands, Names({"t09", "t10", "t11", "t12", "t13", "t14"}));
   t.Bid("Sud : Passe");
-  t.Bid("Ouest : Garde");
+  t.Bid("Est : Garde");
   t.Bid("Nord : Passe");
-  t.Bid("Est : Passe");
+  t.Bid("Ouest : Passe");
   t.TakeChien();
 }
 
 TEST(TarotRules, DiscardKeepsKingsOudlersAndTrumpsWhilePlainCardsSuffice) {
   TarotTable t;
   ObligationsDeal(t);
-  // West may discard its ten plain cards other than the king, nothing else.
+  // East may discard its ten plain cards other than the king, nothing else.
   EXPECT_EQ(t.Legal(1), Names({"10s", "1d", "2d", "6h", "7h", "8h", "9h", "cs", "js", "qs"}));
   EXPECT_NE(t.Move("ks", kAside), "");
   EXPECT_NE(t.Move("t21", kAside), "");
@@ -128,7 +131,7 @@ TEST(TarotRules, TrumpsGoToTheDiscardOnlyAsFarAsPlainCardsFallShort) {
   std::vector<std::string> hands[4] = {
       {}, Names({"ks", "kh", "kd", "kc", "1s", "2s", "t09", "t10", "t11", "t12", "t13", "t14", "t15", "t16", "t17", "t18", "t19", "t20"}), {}, {}};
   t.Deal(hands, Names({"t03", "t04", "t05", "t06", "t07", "t08"}));
-  t.Bid("West: Take");
+  t.Bid("East: Take");
   t.TakeChien();
   // Two plain cards besides the kings: four of the eighteen trumps must join them.
   EXPECT_EQ(t.Legal(1).size(), 2u + 18u);
@@ -144,22 +147,22 @@ TEST(TarotRules, ObligationsAndTheExcuse) {
   ObligationsDeal(t);
   for (const char* c : {"6h", "7h", "8h", "9h", "1d", "2d"}) ASSERT_EQ(t.Move(c, kAside), "");
 
-  // Trick 1: follow spades; North, void with no trump, plays anything; East must trump.
+  // Trick 1: follow spades; North, void with no trump, plays anything; West must trump.
   EXPECT_EQ(t.Legal(0).size(), 18u);
-  EXPECT_NE(t.Move("1s", kTrick, 1), "") << "South is to play, not West";
+  EXPECT_NE(t.Move("1s", kTrick, 1), "") << "South is to play, not East";
   EXPECT_EQ(t.Move("1s", kTrick, 0), "");
   EXPECT_EQ(t.Legal(1), Names({"10s", "cs", "js", "ks", "qs"}));
-  EXPECT_NE(t.Move("t15", kTrick, 1), "") << "West holds spades";
+  EXPECT_NE(t.Move("t15", kTrick, 1), "") << "East holds spades";
   EXPECT_EQ(t.Move("ks", kTrick, 1), "");
   EXPECT_EQ(t.Legal(2).size(), 18u);
   EXPECT_EQ(t.Move("3d", kTrick, 2), "");
   EXPECT_EQ(t.Legal(3), Names({"t05", "t06", "t07", "t08"}));
-  EXPECT_NE(t.Move("1c", kTrick, 3), "") << "East is void and holds trumps";
+  EXPECT_NE(t.Move("1c", kTrick, 3), "") << "West is void and holds trumps";
   EXPECT_EQ(t.Move("t05", kTrick, 3), "");
-  EXPECT_NE(t.Move("ks", kTaker), "") << "East, a defender, took the trick";
+  EXPECT_NE(t.Move("ks", kTaker), "") << "West, a defender, took the trick";
   for (const char* c : {"1s", "ks", "3d", "t05"}) EXPECT_EQ(t.Move(c, kDefence), "") << c;
 
-  // Trick 2: East leads clubs; South trumps; West must go over; North plays the Excuse.
+  // Trick 2: West leads clubs; South trumps; East must go over; North plays the Excuse.
   EXPECT_EQ(t.Move("1c", kTrick, 3), "");
   EXPECT_EQ(t.Legal(0), Names({"t01", "t02", "t03", "t04"}));
   EXPECT_EQ(t.Move("t02", kTrick, 0), "");
@@ -174,7 +177,7 @@ TEST(TarotRules, ObligationsAndTheExcuse) {
   EXPECT_EQ(t.Move("1s", kTaker), "");
   EXPECT_NE(t.Move("3d", kTaker), "");
 
-  // Trick 3: on the 21, East and South cannot go over and must still play trumps.
+  // Trick 3: on the 21, West and South cannot go over and must still play trumps.
   EXPECT_EQ(t.Move("t21", kTrick, 1), "");
   EXPECT_EQ(t.Legal(2).size(), 16u);
   EXPECT_EQ(t.Move("4d", kTrick, 2), "");
@@ -184,7 +187,7 @@ TEST(TarotRules, ObligationsAndTheExcuse) {
   EXPECT_EQ(t.Move("t01", kTrick, 0), "");
   for (const char* c : {"t21", "4d", "t06", "t01"}) EXPECT_EQ(t.Move(c, kTaker), "") << c;
 
-  // Trick 4: East trumps the ten of spades and takes it.
+  // Trick 4: West trumps the ten of spades and takes it.
   EXPECT_EQ(t.Move("10s", kTrick, 1), "");
   EXPECT_EQ(t.Move("5d", kTrick, 2), "");
   EXPECT_EQ(t.Move("t07", kTrick, 3), "");
@@ -193,7 +196,7 @@ TEST(TarotRules, ObligationsAndTheExcuse) {
   EXPECT_NE(t.Move("10s", kTaker), "");
   for (const char* c : {"10s", "5d", "t07", "2s"}) EXPECT_EQ(t.Move(c, kDefence), "") << c;
 
-  // Trick 5: West must go over South's trump.
+  // Trick 5: East must go over South's trump.
   EXPECT_EQ(t.Move("2c", kTrick, 3), "");
   EXPECT_EQ(t.Move("t04", kTrick, 0), "");
   EXPECT_NE(t.Move("js", kTrick, 1), "");
@@ -213,23 +216,23 @@ void ShowTripleHandful(TarotTable& t, int seat, const char* announcement) {
   for (const std::string& c : trumps) EXPECT_EQ(t.Move(c, 1 + seat), "") << c;
 }
 
-// West takes with `contract`, holds `west` and leads its cards in that order; the defenders,
+// East takes with `contract`, holds `east` and leads its cards in that order; the defenders,
 // who hold no trump, play their first legal card; each trick goes to the pile the rules take
-// it to (West's first 17 tricks must be West's). Returns what the rules find wrong with a
+// it to (East's first 17 tricks must be East's). Returns what the rules find wrong with a
 // score box that shows `totals` after the deal.
-std::string PlayWestLeads(const char* contract, const std::vector<std::string>& west, const std::vector<std::string>& chien,
+std::string PlayEastLeads(const char* contract, const std::vector<std::string>& east, const std::vector<std::string>& chien,
                           bool announceSlam, const std::vector<int>& totals, std::string* transcript = nullptr) {
   TarotTable t;
   std::vector<std::string> hands[4] = {
       Names({"3s", "4s", "5s", "6s", "7s", "8s", "9s", "10s", "js", "cs", "qs", "ks", "1h", "2h", "3h", "4h", "5h", "6h"}),
-      west, {}, {}};
+      east, {}, {}};
   t.Deal(hands, chien);
   t.Bid(contract);
   for (const std::string& c : chien) EXPECT_EQ(t.Move(c, kAside), "");
-  if (announceSlam) t.rules->OnText(3, "Ouest annonce un chelem", t.transcript);
-  ShowTripleHandful(t, 1, "Ouest : poign\xe9""e triple");
-  for (size_t trick = 0; trick < west.size(); ++trick) {
-    std::vector<std::string> cards = {west[trick]};
+  if (announceSlam) t.rules->OnText(3, "Est annonce un chelem", t.transcript);
+  ShowTripleHandful(t, 1, "Est : poign\xe9""e triple");
+  for (size_t trick = 0; trick < east.size(); ++trick) {
+    std::vector<std::string> cards = {east[trick]};
     for (int s : {2, 3, 0}) cards.push_back(t.Legal(s).front());
     t.Trick(1, cards);
     for (const std::string& c : cards) {
@@ -238,7 +241,7 @@ std::string PlayWestLeads(const char* contract, const std::vector<std::string>& 
       }
     }
     if (trick < 16) {
-      EXPECT_EQ(t.table.Size(kTaker), static_cast<int>(4 * trick + 4)) << "West takes trick " << trick + 1;
+      EXPECT_EQ(t.table.Size(kTaker), static_cast<int>(4 * trick + 4)) << "East takes trick " << trick + 1;
     }
   }
   ScoreTable s;
@@ -251,9 +254,9 @@ std::string PlayWestLeads(const char* contract, const std::vector<std::string>& 
   return wrong;
 }
 
-// West's deal score as the rules give it, read from their answer to a score box of zeros.
-int RulesScoreOfWest(const std::string& wrong) {
-  const std::string key = "deal score of West 0, the rules give ";
+// East's deal score as the rules give it, read from their answer to a score box of zeros.
+int RulesScoreOfEast(const std::string& wrong) {
+  const std::string key = "deal score of East 0, the rules give ";
   size_t at = wrong.find(key);
   return at == std::string::npos ? 0 : std::atoi(wrong.c_str() + at + key.size());
 }
@@ -273,14 +276,14 @@ TEST(TarotRules, DealScoresAgainstTheOudlers) {
   const std::vector<std::string> trumps = TrumpsDown(21, 4), chien = Names({"t01", "t02", "t03", "excuse", "1s", "2s"});
   // Garde sans: all 182 half points and the three oudlers: (25 + 55) x 4 + 40 for the handful,
   // + 200 for the slam made unannounced.
-  EXPECT_EQ(PlayWestLeads("Ouest : Garde sans", trumps, chien, false, {-560, 1680, -560, -560}), "");
+  EXPECT_EQ(PlayEastLeads("Est : Garde sans", trumps, chien, false, {-560, 1680, -560, -560}), "");
   // Garde contre: the chien (11 points, two oudlers) goes to the defence: 80 points with one
   // oudler against 51 needed: (25 + 29) x 6 + 40 + 200.
-  EXPECT_EQ(PlayWestLeads("West: Guard against", trumps, chien, false, {-564, 1692, -564, -564}), "");
+  EXPECT_EQ(PlayEastLeads("East: Guard against", trumps, chien, false, {-564, 1692, -564, -564}), "");
   // Scores that are not the rules' are reported, and so are totals that do not sum to zero.
-  std::string fault = PlayWestLeads("Ouest : Garde sans", trumps, chien, false, {-360, 1000, -320, -320});
-  EXPECT_NE(fault.find("total of West"), std::string::npos) << fault;
-  fault = PlayWestLeads("Ouest : Garde sans", trumps, chien, false, {-560, 1680, -560, -550});
+  std::string fault = PlayEastLeads("Est : Garde sans", trumps, chien, false, {-360, 1000, -320, -320});
+  EXPECT_NE(fault.find("total of East"), std::string::npos) << fault;
+  fault = PlayEastLeads("Est : Garde sans", trumps, chien, false, {-560, 1680, -560, -550});
   EXPECT_NE(fault.find("sum to 10"), std::string::npos) << fault;
 }
 
@@ -290,9 +293,9 @@ TEST(TarotRules, DealScoresAgainstTheOudlers) {
 TEST(TarotRules, SlamsMadeAnnouncedAndFailed) {
   struct Case {
     const char* what;
-    std::vector<std::string> west, chien;
+    std::vector<std::string> east, chien;
     bool announced;
-    int westScore;  // 0: the rules' score less the same deal unannounced is -600
+    int eastScore;  // 0: the rules' score less the same deal unannounced is -600
     const char* reading;
   } cases[] = {
       {"eighteen trumps, unannounced", TrumpsDown(21, 4), Names({"t01", "t02", "t03", "excuse", "1s", "2s"}), false, 1680, "slam made"},
@@ -307,12 +310,12 @@ TEST(TarotRules, SlamsMadeAnnouncedAndFailed) {
   };
   for (const Case& c : cases) {
     std::string transcript;
-    const int score = RulesScoreOfWest(PlayWestLeads("Ouest : Garde sans", c.west, c.chien, c.announced, {0, 0, 0, 0}, &transcript));
-    if (c.westScore != 0) {
-      EXPECT_EQ(score, c.westScore) << c.what << "\n" << transcript;
+    const int score = RulesScoreOfEast(PlayEastLeads("Est : Garde sans", c.east, c.chien, c.announced, {0, 0, 0, 0}, &transcript));
+    if (c.eastScore != 0) {
+      EXPECT_EQ(score, c.eastScore) << c.what << "\n" << transcript;
     } else {
       std::string unannounced;
-      const int plain = RulesScoreOfWest(PlayWestLeads("Ouest : Garde sans", c.west, c.chien, false, {0, 0, 0, 0}, &unannounced));
+      const int plain = RulesScoreOfEast(PlayEastLeads("Est : Garde sans", c.east, c.chien, false, {0, 0, 0, 0}, &unannounced));
       EXPECT_EQ(score - plain, -600) << c.what << "\n" << transcript;
       EXPECT_EQ(unannounced.find("slam"), std::string::npos) << unannounced;
     }
@@ -324,10 +327,10 @@ TEST(TarotRules, TheSlamAnnouncerLeads) {
   TarotTable t;
   std::vector<std::string> hands[4] = {Names({"3s"}), TrumpsDown(21, 4), {}, {}};
   t.Deal(hands, Names({"t01", "t02", "t03", "excuse", "1s", "2s"}));
-  t.Bid("Ouest : Garde sans");
+  t.Bid("Est : Garde sans");
   for (const char* c : {"t01", "t02", "t03", "excuse", "1s", "2s"}) ASSERT_EQ(t.Move(c, kAside), "");
-  t.rules->OnText(3, "West announces a slam", t.transcript);
-  ShowTripleHandful(t, 1, "West: triple handful");
+  t.rules->OnText(3, "East announces a slam", t.transcript);
+  ShowTripleHandful(t, 1, "East: triple handful");
   std::string wrong = t.Move("3s", kTrick, 0);
   EXPECT_NE(wrong.find("announced a slam"), std::string::npos) << wrong;
   EXPECT_EQ(t.Move("t21", kTrick, 1), "");
@@ -345,7 +348,7 @@ TEST(TarotRules, TheChienIsSetAsideDuringTheDeal) {
       {{1, 8, 12, 30, 50, 77}, "first card"},
       {{4, 8, 12, 30, 50, 78}, "last card"},
       {{4, 5, 12, 30, 50, 77}, "two cards in a row"},
-      {{4, 8, 12, 30, 50, 60, 77}, "seventh card"},
+      {{4, 8, 12, 30, 50, 60, 77}, "the chien receives more than its 6 cards"},
   };
   for (const Case& c : cases) {
     TarotTable t;
@@ -401,7 +404,7 @@ TEST(TarotRules, APetitSecCancelsTheDeal) {
     }
     std::vector<std::string> next[4] = {Names({"t01", "t02"}), {}, {}, {}};
     t.Deal(next, Names({"4h", "5h", "6h", "7h", "8h", "9h"}));
-    t.Bid("Ouest : Garde sans");
+    t.Bid("Est : Garde sans");
     EXPECT_EQ(t.Move("4h", kAside), "");
   }
 }
@@ -429,7 +432,7 @@ TEST(TarotRules, AHandfulIsShownAsItsTrumps) {
     TarotTable t;
     std::vector<std::string> hands[4] = {Plus(ten, {"excuse", "ks", "1s", "2s", "3s", "4s", "5s"}), TrumpsDown(21, 12), {}, {}};
     t.Deal(hands, Names({"4h", "5h", "6h", "7h", "8h", "9h"}));
-    t.Bid("Ouest : Garde sans");
+    t.Bid("Est : Garde sans");
     for (const char* card : {"4h", "5h", "6h", "7h", "8h", "9h"}) ASSERT_EQ(t.Move(card, kAside), "");
     if (*c.announcement) t.rules->OnText(2, c.announcement, t.transcript);
     std::string wrong;
@@ -457,12 +460,12 @@ TEST(TarotRules, BidTextsInBothLanguages) {
   } cases[] = {
       {"Nord : Prise", 2, true, "North, take"},
       {"North: Take", 2, true, "North, take"},
-      {"Est : Garde", 3, true, "East, guard"},
-      {"East: Guard", 3, true, "East, guard"},
+      {"Ouest : Garde", 3, true, "West, guard"},
+      {"West: Guard", 3, true, "West, guard"},
       {"Sud : Garde sans", 0, false, "South, guard without"},
       {"South: Guard without", 0, false, "South, guard without"},
-      {"Ouest : Garde contre", 1, false, "West, guard against"},
-      {"West: Guard against", 1, false, "West, guard against"},
+      {"Est : Garde contre", 1, false, "East, guard against"},
+      {"East: Guard against", 1, false, "East, guard against"},
   };
   for (const Case& c : cases) {
     TarotTable t;
@@ -470,7 +473,7 @@ TEST(TarotRules, BidTextsInBothLanguages) {
     t.Deal(hands, Names({"t09", "t10", "t11", "t12", "t13", "t14"}));
     t.Bid("Sud : Passe");
     t.Bid(c.text);
-    t.Bid("Ouest : Passe");  // a pass never lowers the contract
+    t.Bid("Est : Passe");  // a pass never lowers the contract
     if (c.chienShown) {
       EXPECT_EQ(t.Move("t09", kShown), "") << c.text;
       EXPECT_NE(t.Move("t09", 1 + (c.seat + 1) % 4), "") << "the chien goes to the taker only";
@@ -495,3 +498,41 @@ TEST(TarotRules, AnotherTableIsReportedNotRead) {
 }
 
 }  // namespace
+
+// At five the seats are read by their names, the far ones by both words ("Nord-Est", "North-West"),
+// and the taker's call of a king before the chien moves sets his partner: the holder of that king,
+// or nobody when the taker holds it or it lies in the chien.
+TEST(TarotRules, AtFiveTheCalledKingsHolderIsThePartner) {
+  const int kFiveChien = 6, kFiveShown = 7;
+  struct Case {
+    const char* bid;
+    const char* call;    // "" none
+    int kingSeat;        // the seat dealt the king of hearts, -1 the chien
+    const char* reading;  // in the transcript, or the fault of the chien's move
+  } cases[] = {
+      {"Nord-Est : Garde", "Roi de Coeur appel\xe9", 0, "North-East calls the king of hearts\nPartner: South"},
+      {"North-West: Guard", "King of hearts called", 4, "North-West calls the king of hearts\nPartner: West"},
+      {"Nord-Est : Garde", "Roi de Coeur appel\xe9", -1, "The taker plays alone"},
+      {"Nord-Est : Garde", "Roi de Coeur appel\xe9", 2, "The taker plays alone"},
+      {"Est : Prise", "", 3, "the chien moves before East calls a king"},
+  };
+  for (const Case& c : cases) {
+    TarotTable t(5);
+    std::vector<std::string> hands[5];
+    std::vector<std::string> chien = Names({"t09", "t10", "t11"});
+    if (c.kingSeat >= 0) hands[c.kingSeat].push_back("kh");
+    else chien[0] = "kh";
+    t.Deal(hands, chien);
+    EXPECT_EQ(t.table.Size(1), 15) << c.bid;
+    t.Bid(c.bid);
+    if (*c.call) t.Bid(c.call);
+    const std::string wrong = t.Move(chien[0], kFiveShown);
+    if (*c.call) {
+      EXPECT_EQ(wrong, "") << c.bid;
+      EXPECT_NE(t.transcript.find(c.reading), std::string::npos) << c.bid << "\n" << t.transcript;
+    } else {
+      EXPECT_EQ(wrong, c.reading);
+    }
+    EXPECT_EQ(t.table.Size(kFiveChien), *c.call ? 2 : 3);
+  }
+}

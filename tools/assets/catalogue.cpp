@@ -86,7 +86,7 @@ std::vector<DataFile> ClientDataFiles(const std::string& fontFolder) {
   files.push_back(Picture("data/textures/containerselected.png", Pixels::kRgba, [] { return DrawContainerMark(true); }));
   files.push_back(Picture("data/textures/select.png", Pixels::kRgba, DrawSeatRing));
   for (const SeatPlateNames& set : kSeatPlateNames) {
-    for (int seat = 0; seat < 4; ++seat) {
+    for (int seat = 0; seat < kSeatPlateCount; ++seat) {
       const std::string name = set.names[seat];
       files.push_back(Picture(std::string("data/textures/") + kSeatPlateFiles[seat] + "_" + set.language + ".png",
                               Pixels::kRgba, [name] { return DrawSeatPlate(name); }));

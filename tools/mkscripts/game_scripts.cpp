@@ -73,7 +73,10 @@ bool MakeGameScripts(const std::string& folder, const std::vector<std::string>& 
   std::vector<TextTable> tables(languages.size());
   for (size_t k = 0; k < languages.size(); ++k) {
     const std::string path = (base / ("texts_" + languages[k] + ".txt")).string();
-    if (ReadTextTable(path, &tables[k], problems)) game->files.push_back(path);
+    if (ReadTextTable(path, &tables[k], problems)) {
+      game->files.push_back(path);
+      game->files.insert(game->files.end(), tables[k].included.begin(), tables[k].included.end());
+    }
   }
 
   std::vector<std::set<std::string>> used(tables.size());
@@ -100,7 +103,7 @@ bool MakeGameScripts(const std::string& folder, const std::vector<std::string>& 
   }
   for (size_t k = 0; k < tables.size(); ++k) {
     for (const auto& [name, text] : tables[k].texts) {
-      if (!used[k].count(name)) {
+      if (!used[k].count(name) && !text.included) {
         problems->push_back({tables[k].file, text.line, "text \"" + name + "\" is not used by the script"});
       }
     }

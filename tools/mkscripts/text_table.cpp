@@ -2,6 +2,7 @@
 #include "tools/mkscripts/text_table.h"
 
 #include <cctype>
+#include <filesystem>
 
 namespace mkscripts {
 
@@ -32,29 +33,68 @@ const char* TextFault(const std::string& text) {
   return nullptr;
 }
 
-}  // namespace
-
-const NamedText* TextTable::Find(const std::string& name) const {
-  auto it = texts.find(name);
-  return it == texts.end() ? nullptr : &it->second;
-}
-
-bool IsTextName(const std::string& name) {
-  if (name.empty() || !(std::isalpha(static_cast<unsigned char>(name[0])) || name[0] == '_')) return false;
-  for (char c : name) {
-    if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.')) return false;
+// The file an @include line names, or "" with the fault's message set.
+std::string IncludedName(const std::string& line, std::string* fault) {
+  const std::string word = "@include";
+  const std::string rest = TrimBlanks(line.substr(line.compare(0, word.size(), word) == 0 ? word.size() : 0));
+  if (line.compare(0, word.size(), word) != 0 || rest.size() < 3 || rest.front() != '"' || rest.back() != '"' ||
+      rest.find('"', 1) != rest.size() - 1) {
+    *fault = "expected: @include \"file\" (a table knows name = text lines, '|' lines and @include)";
+    return "";
   }
-  return true;
+  return rest.substr(1, rest.size() - 2);
 }
 
-bool ReadTextTable(const std::string& path, TextTable* table, SourceProblems* problems) {
+bool ReadTable(const std::string& path, TextTable* table, bool included, std::vector<std::string>* chain,
+               SourceProblems* problems);
+
+// The texts of the table the line names, put among those of `table` as included texts.
+void IncludeTable(const std::string& path, int number, const std::string& name, TextTable* table,
+                  std::vector<std::string>* chain, SourceProblems* problems) {
+  namespace fs = std::filesystem;
+  const std::string target = (fs::path(path).parent_path() / name).lexically_normal().string();
+  std::error_code error;
+  const std::string key = fs::weakly_canonical(target, error).string();
+  for (size_t k = 0; k < chain->size(); ++k) {
+    if ((*chain)[k] != key) continue;
+    std::string loop;
+    for (size_t j = k; j < chain->size(); ++j) loop += fs::path((*chain)[j]).filename().string() + " -> ";
+    problems->push_back({path, number, "\"" + fs::path(target).filename().string() + "\" includes itself (" + loop +
+                                           fs::path(target).filename().string() + ")"});
+    return;
+  }
+  TextTable inner;
+  std::string bytes;
+  if (!ReadSourceFile(target, &bytes)) {
+    problems->push_back({path, number, "included table \"" + target + "\" does not exist or cannot be read"});
+    return;
+  }
+  ReadTable(target, &inner, true, chain, problems);
+  table->included.push_back(target);
+  table->included.insert(table->included.end(), inner.included.begin(), inner.included.end());
+  for (auto& [text, defined] : inner.texts) {
+    if (const NamedText* first = table->Find(text)) {
+      problems->push_back({path, number, "text \"" + text + "\" of " + fs::path(target).filename().string() +
+                                             " is defined here too (at line " + std::to_string(first->line) + ")"});
+      continue;
+    }
+    table->texts[text] = defined;
+    table->texts[text].included = true;
+  }
+}
+
+bool ReadTable(const std::string& path, TextTable* table, bool included, std::vector<std::string>* chain,
+               SourceProblems* problems) {
   table->file = path;
   table->texts.clear();
+  table->included.clear();
   std::string bytes;
   if (!ReadSourceFile(path, &bytes)) {
     problems->push_back({path, 0, "cannot read the text table"});
     return false;
   }
+  std::error_code error;
+  chain->push_back(std::filesystem::weakly_canonical(path, error).string());
   const std::vector<std::string> lines = SplitLines(bytes);
   NamedText* last = nullptr;  // the text a '|' line continues
   for (size_t k = 0; k < lines.size(); ++k) {
@@ -63,6 +103,14 @@ bool ReadTextTable(const std::string& path, TextTable* table, SourceProblems* pr
     auto fault = [&](const std::string& message) { problems->push_back({path, number, message}); };
     if (line.empty() || line[0] == '#') {
       last = nullptr;
+      continue;
+    }
+    if (line[0] == '@') {
+      last = nullptr;
+      std::string why;
+      const std::string name = IncludedName(line, &why);
+      if (name.empty()) fault(why);
+      else IncludeTable(path, number, name, table, chain, problems);
       continue;
     }
     std::string piece;
@@ -87,16 +135,39 @@ bool ReadTextTable(const std::string& path, TextTable* table, SourceProblems* pr
         continue;
       }
       if (const NamedText* first = table->Find(name)) {
-        fault("text \"" + name + "\" defined twice (first at line " + std::to_string(first->line) + ")");
+        fault("text \"" + name + "\" defined twice (first at line " + std::to_string(first->line) +
+              (first->included ? ", in an included table" : "") + ")");
         continue;
       }
       last = &table->texts[name];
       last->line = number;
+      last->included = included;
     }
     if (const char* why = TextFault(piece)) fault(why);
     last->lines.push_back(piece);
   }
+  chain->pop_back();
   return true;
+}
+
+}  // namespace
+
+const NamedText* TextTable::Find(const std::string& name) const {
+  auto it = texts.find(name);
+  return it == texts.end() ? nullptr : &it->second;
+}
+
+bool IsTextName(const std::string& name) {
+  if (name.empty() || !(std::isalpha(static_cast<unsigned char>(name[0])) || name[0] == '_')) return false;
+  for (char c : name) {
+    if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.')) return false;
+  }
+  return true;
+}
+
+bool ReadTextTable(const std::string& path, TextTable* table, SourceProblems* problems) {
+  std::vector<std::string> chain;
+  return ReadTable(path, table, false, &chain, problems);
 }
 
 }  // namespace mkscripts

@@ -4,6 +4,9 @@
 //   deal.south = Sud distribue      (a name, '=', the text; blanks around both are dropped)
 //   take.question = Do you take the turned suit
 //                 | as trump?       (a text of several lines: '|' adds a line to the one above)
+//   @include "../tarot/texts_fr.txt"  (the texts of another table, which a game shares with
+//                                      the game of that table; the path is taken from this
+//                                      table's folder)
 //
 // A name is a letter or '_', then letters, digits, '_' and '.'. Texts are ISO-8859-1 and are
 // written into the scripts between the double quotes of the rules language's strings, which
@@ -21,12 +24,14 @@ namespace mkscripts {
 
 struct NamedText {
   std::vector<std::string> lines;
-  int line = 0;  // where the table defines it
+  int line = 0;           // where the table defines it
+  bool included = false;  // from an included table, whose own game may be the one that uses it
 };
 
 struct TextTable {
   std::string file;
   std::map<std::string, NamedText> texts;
+  std::vector<std::string> included;  // the tables it includes, directly or through others
 
   const NamedText* Find(const std::string& name) const;
 };

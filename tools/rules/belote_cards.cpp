@@ -7,6 +7,7 @@ namespace belote {
 const char* const kRankNames[8] = {"7", "8", "9", "10", "j", "q", "k", "a"};
 const char* const kSuitNames[4] = {"spades", "hearts", "diamonds", "clubs"};
 const char* const kTeamNames[2] = {"North-South", "East-West"};
+const char* const kSeatNames[4] = {"South", "East", "North", "West"};
 
 namespace {
 
@@ -48,6 +49,13 @@ int SuitOfWord(const std::string& w) {
   for (int i = 0; i < 8; ++i)
     if (w == words[i]) return i % 4;
   if (w == "trefle") return 3;
+  return -1;
+}
+
+int SeatOfWord(const std::string& w) {
+  static const char* const words[8] = {"sud", "est", "nord", "ouest", "south", "east", "north", "west"};
+  for (int i = 0; i < 8; ++i)
+    if (w == words[i]) return i % 4;
   return -1;
 }
 
@@ -183,8 +191,8 @@ std::string BeloteFamilyRules::Play(const Table& table, int card, int seat, int 
   Face face = FaceOf(name);
   if (face.suit < 0) return "card " + name + " is no belote card";
   if (seat != seatToPlay)
-    return std::string(seatNames_[seat]) + " plays " + name + " while " +
-           (seatToPlay >= 0 && seatToPlay < 4 ? seatNames_[seatToPlay] : "nobody") + " is to play";
+    return std::string(kSeatNames[seat]) + " plays " + name + " while " +
+           (seatToPlay >= 0 && seatToPlay < 4 ? kSeatNames[seatToPlay] : "nobody") + " is to play";
   if (!ContractReady()) return name + " is played before the contract is on the table";
   if (trick_.size() >= 4) return name + " is played on a full trick";
   if (trickNo_ == 0 && trick_.empty()) {
@@ -192,15 +200,15 @@ std::string BeloteFamilyRules::Play(const Table& table, int card, int seat, int 
     if (!wrong.empty()) return wrong;
   }
   if (trick_.empty()) {
-    std::string wrong = HandSizeFault(table, kHands, trickNo_ + 1, seatNames_);
+    std::string wrong = HandSizeFault(table, kHands, trickNo_ + 1, kSeatNames);
     if (!wrong.empty()) return wrong;
   }
   std::vector<int> legal = LegalCards(table, seat);
   if (std::find(legal.begin(), legal.end(), card) == legal.end())
-    return std::string(seatNames_[seat]) + " plays " + name + ", which the rules forbid";
+    return std::string(kSeatNames[seat]) + " plays " + name + ", which the rules forbid";
   trick_.push_back({seat, face, name});
   if (trick_.size() < 4) return "";
-  ClosedTrick closed = CloseTrick(trick_, trump_, ++trickNo_, seatNames_);
+  ClosedTrick closed = CloseTrick(trick_, trump_, ++trickNo_, kSeatNames);
   lastWinner_ = closed.winner;
   points_[Team(closed.winner)] += closed.points;
   tricks_[Team(closed.winner)] += 1;
@@ -219,7 +227,7 @@ std::string BeloteFamilyRules::ToPile(const TableCard& card, int to) const {
 std::vector<std::vector<Face>> BeloteFamilyRules::ReadHands(const Table& table, std::string& transcript) {
   std::vector<std::vector<Face>> hands(4);
   for (int s = 0; s < 4; ++s) {
-    transcript += std::string(seatNames_[s]) + ":";
+    transcript += std::string(kSeatNames[s]) + ":";
     for (int id : table.containers[kHands + s]) {
       transcript += " " + table.cards[id].name;
       hands[s].push_back(FaceOf(table.cards[id].name));
@@ -233,6 +241,50 @@ std::vector<std::vector<Face>> BeloteFamilyRules::ReadHands(const Table& table, 
     if (king && queen) belote_ = Team(s);
   }
   return hands;
+}
+
+namespace {
+
+// One combination of a hand: a sequence of three or more cards of a suit, or four of a rank.
+struct Combination {
+  int seat = 0;
+  int points = 0;
+  int key = 0;  // orders combinations: points, a square before a sequence, height, trump
+  std::string what;
+};
+
+// Every combination of a seat's hand, ordered by points, a four before a run, then height (fours:
+// jacks, nines, aces, tens, kings, queens), then a run in trumps before another.
+std::vector<Combination> Combinations(int seat, const std::vector<Face>& hand, int trump) {
+  static const int squareHeight[8] = {0, 0, 5, 3, 6, 1, 2, 4};  // by natural rank
+  std::vector<Combination> all;
+  for (const Meld& m : Melds(hand)) {
+    int order = m.suit < 0 ? 500 + squareHeight[m.top] * 10 : m.top * 10 + (m.suit == trump ? 1 : 0);
+    all.push_back({seat, m.points, m.points * 1000 + order, m.what});
+  }
+  return all;
+}
+
+}  // namespace
+
+void BeloteFamilyRules::ScoreAnnouncements(const std::vector<std::vector<Face>>& hands, int dealer,
+                                           std::string& transcript) {
+  std::vector<Combination> all;
+  for (int s = 0; s < 4; ++s) {
+    std::vector<Combination> own = Combinations(s, hands[s], trump_);
+    all.insert(all.end(), own.begin(), own.end());
+  }
+  const Combination* best = nullptr;
+  auto order = [dealer](int seat) { return (seat - dealer + 3) % 4; };
+  for (const Combination& c : all)
+    if (!best || c.key > best->key || (c.key == best->key && order(c.seat) < order(best->seat))) best = &c;
+  if (!best) return;
+  const int team = Team(best->seat);
+  for (const Combination& c : all) {
+    if (Team(c.seat) != team) continue;
+    announced_[team] += c.points;
+    transcript += std::string(kSeatNames[c.seat]) + " announces " + c.what + " (" + std::to_string(c.points) + ")\n";
+  }
 }
 
 }  // namespace belote

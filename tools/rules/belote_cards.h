@@ -17,6 +17,8 @@ namespace belote {
 extern const char* const kRankNames[8];  // natural order: 7 8 9 10 j q k a
 extern const char* const kSuitNames[4];  // spades hearts diamonds clubs
 extern const char* const kTeamNames[2];  // North-South (seats 0 and 2), East-West
+// In the order of play, to the right: South, East (on South's right), North, West.
+extern const char* const kSeatNames[4];
 constexpr int kNine = 2, kTen = 3, kJack = 4, kQueen = 5, kKing = 6, kAce = 7;
 
 struct Face {
@@ -39,6 +41,8 @@ int Points(const Face& f, int trump);
 
 // The suit a table text names ("Coeur", "hearts"), or -1.
 int SuitOfWord(const std::string& word);
+// The seat a table text's word names ("Est", "east"), or -1.
+int SeatOfWord(const std::string& word);
 
 // A combination a hand may announce: four of a rank (suit -1; jacks 200, nines 150, aces, tens,
 // kings and queens 100), or a longest run of three or more cards of a suit (tierce 20,
@@ -88,8 +92,7 @@ class BeloteFamilyRules : public GameRules {
  protected:
   static constexpr int kHands = 1, kTrick = 5, kFirstPile = 6;
 
-  BeloteFamilyRules(const char* const seatNames[4], bool mustUndertrump)
-      : seatNames_(seatNames), mustUndertrump_(mustUndertrump) {}
+  explicit BeloteFamilyRules(bool mustUndertrump) : mustUndertrump_(mustUndertrump) {}
 
   // The contract is on the table: trump_ is set and cards may be played.
   virtual bool ContractReady() const = 0;
@@ -104,8 +107,11 @@ class BeloteFamilyRules : public GameRules {
   std::string ToPile(const TableCard& card, int to) const;
   // The four hands, listed in the transcript; belote_ is the team holding king and queen of trump.
   std::vector<std::vector<Face>> ReadHands(const Table& table, std::string& transcript);
+  // Every combination of each hand is announced; the team holding the best one (between equal
+  // ones, the one in trumps, else the player nearest the dealer's right) scores all of its
+  // combinations, both players', in announced_, each listed in the transcript.
+  void ScoreAnnouncements(const std::vector<std::vector<Face>>& hands, int dealer, std::string& transcript);
 
-  const char* const* seatNames_;
   const bool mustUndertrump_;
   int trump_ = -1;
   std::vector<Played> trick_;

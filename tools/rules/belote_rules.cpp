@@ -11,41 +11,19 @@ namespace {
 
 using belote::Face;
 using belote::FaceOf;
+using belote::kSeatNames;
 using belote::kTeamNames;
 using belote::kSuitNames;
+using belote::SeatOfWord;
 using belote::SuitOfWord;
 using belote::Team;
 
-const char* const kSeatNames[4] = {"South", "West", "North", "East"};
 const int kTurned = 8;
-
-int SeatOfWord(const std::string& w) {
-  static const char* const words[8] = {"sud", "ouest", "nord", "est", "south", "west", "north", "east"};
-  for (int i = 0; i < 8; ++i)
-    if (w == words[i]) return i % 4;
-  return -1;
-}
-
-// One seat's best announcement: points and a key that orders announcements.
-struct Announcement {
-  int points = 0;
-  int key = 0;
-  std::string what;
-};
-
-Announcement BestAnnouncement(const std::vector<Face>& hand) {
-  Announcement best;
-  auto offer = [&best](int points, int top, const std::string& what) {
-    int key = points * 16 + top + 1;
-    if (key > best.key) best = {points, key, what};
-  };
-  for (const belote::Meld& m : belote::Melds(hand)) offer(m.points, m.top, m.what);
-  return best;
-}
+const int kDealerText = 1;
 
 class BeloteRules : public belote::BeloteFamilyRules {
  public:
-  BeloteRules() : BeloteFamilyRules(kSeatNames, true) {}
+  BeloteRules() : BeloteFamilyRules(true) {}
 
   void OnTable(const Table&) override { NewDeal(); }
 
@@ -74,12 +52,16 @@ class BeloteRules : public belote::BeloteFamilyRules {
     return "";
   }
 
-  void OnText(int, const std::string& text, std::string&) override {
+  // The dealer's text ("Sud distribue", "South deals") and the taker's ("Est prend \xe0 Coeur").
+  void OnText(int id, const std::string& text, std::string&) override {
     int suit = -1, seat = -1;
+    bool deals = false;
     for (const std::string& w : TextWords(text)) {
       if (suit < 0) suit = SuitOfWord(w);
       if (seat < 0) seat = SeatOfWord(w);
+      deals = deals || w == "distribue" || w == "deals";
     }
+    if (id == kDealerText && deals && seat >= 0) dealer_ = seat;
     if (suit >= 0 && seat >= 0) {
       trump_ = suit;
       taker_ = seat;
@@ -94,24 +76,12 @@ class BeloteRules : public belote::BeloteFamilyRules {
 
   bool ContractReady() const override { return trump_ >= 0 && taker_ >= 0; }
 
-  std::string FirstCard(const Table& table, int, std::string& transcript) override {
+  std::string FirstCard(const Table& table, int seat, std::string& transcript) override {
+    if (dealer_ >= 0 && seat != (dealer_ + 1) % 4)
+      return std::string(kSeatNames[seat]) + " leads the first trick, not the dealer's right";
     transcript += std::string("Contract: ") + kSeatNames[taker_] + " takes, trump " + kSuitNames[trump_] + "\n";
-    std::vector<std::vector<Face>> hands = ReadHands(table, transcript);
-    Announcement best[4];
-    int teamKey[2] = {0, 0};
-    for (int s = 0; s < 4; ++s) {
-      best[s] = BestAnnouncement(hands[s]);
-      teamKey[Team(s)] = std::max(teamKey[Team(s)], best[s].key);
-    }
-    int winner = teamKey[0] > teamKey[1] ? 0 : teamKey[1] > teamKey[0] ? 1 : Team(taker_);
-    if (teamKey[winner] > 0) {
-      for (int s = 0; s < 4; ++s) {
-        if (Team(s) != winner || best[s].points == 0) continue;
-        announced_[winner] += best[s].points;
-        transcript += std::string(kSeatNames[s]) + " announces " + best[s].what + " (" +
-                      std::to_string(best[s].points) + ")\n";
-      }
-    }
+    // A table that named no dealer is taken as the first deal's, West dealing.
+    ScoreAnnouncements(ReadHands(table, transcript), dealer_ < 0 ? 3 : dealer_, transcript);
     if (belote_ >= 0) transcript += std::string("Belote for ") + kTeamNames[belote_] + "\n";
     return "";
   }
@@ -137,6 +107,7 @@ class BeloteRules : public belote::BeloteFamilyRules {
   }
 
   int taker_ = -1;
+  int dealer_ = -1;  // -1 until a table text names the dealer
 };
 
 }  // namespace

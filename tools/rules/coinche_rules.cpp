@@ -12,20 +12,13 @@ namespace {
 using belote::Face;
 using belote::FaceOf;
 using belote::kKing;
+using belote::kSeatNames;
 using belote::kSuitNames;
 using belote::kTeamNames;
 using belote::Team;
 
-const char* const kSeatNames[4] = {"South", "East", "North", "West"};
 const int kBidText = 1, kContractText = 3, kCoincheText = 4;
 const int kCapot = 250;  // the capot bid, above 160
-
-int SeatOfWord(const std::string& w) {
-  static const char* const words[8] = {"sud", "est", "nord", "ouest", "south", "east", "north", "west"};
-  for (int i = 0; i < 8; ++i)
-    if (w == words[i]) return i % 4;
-  return -1;
-}
 
 // The words (lower case, Latin-1 letters kept) and numbers of a table text, in order.
 std::vector<std::string> Tokens(const std::string& text) {
@@ -57,7 +50,7 @@ struct Said {
 Said ReadText(const std::string& text) {
   Said s;
   for (const std::string& w : Tokens(text)) {
-    if (s.seat < 0 && SeatOfWord(w) >= 0) s.seat = SeatOfWord(w);
+    if (s.seat < 0 && belote::SeatOfWord(w) >= 0) s.seat = belote::SeatOfWord(w);
     if (s.suit < 0 && belote::SuitOfWord(w) >= 0) s.suit = belote::SuitOfWord(w);
     if (std::isdigit(static_cast<unsigned char>(w[0])) && w.size() < 5) s.value = std::stoi(w);
     if (w == "capot") s.value = kCapot;
@@ -74,29 +67,9 @@ std::string ContractName(int value, int suit, int level) {
   return v + " " + (suit >= 0 ? kSuitNames[suit] : "?") + (level == 2 ? " coinched" : level == 4 ? " surcoinched" : "");
 }
 
-// One combination of a hand: a sequence of three or more cards of a suit, or four of a rank.
-struct Combination {
-  int seat = 0;
-  int points = 0;
-  int key = 0;  // orders combinations: points, a square before a sequence, height, trump
-  std::string what;
-};
-
-// Every combination of a seat's hand, ordered by points, a four before a run, then height (fours:
-// jacks, nines, aces, tens, kings, queens), then a run in trumps before another.
-std::vector<Combination> Combinations(int seat, const std::vector<Face>& hand, int trump) {
-  static const int squareHeight[8] = {0, 0, 5, 3, 6, 1, 2, 4};  // by natural rank
-  std::vector<Combination> all;
-  for (const belote::Meld& m : belote::Melds(hand)) {
-    int order = m.suit < 0 ? 500 + squareHeight[m.top] * 10 : m.top * 10 + (m.suit == trump ? 1 : 0);
-    all.push_back({seat, m.points, m.points * 1000 + order, m.what});
-  }
-  return all;
-}
-
 class CoincheRules : public belote::BeloteFamilyRules {
  public:
-  CoincheRules() : BeloteFamilyRules(kSeatNames, false) {}
+  CoincheRules() : BeloteFamilyRules(false) {}
 
   void OnTable(const Table&) override { NewDeal(); }
 
@@ -225,25 +198,7 @@ class CoincheRules : public belote::BeloteFamilyRules {
   std::string FirstCard(const Table& table, int seat, std::string& transcript) override {
     if (seat != (dealer_ + 1) % 4) return std::string(kSeatNames[seat]) + " leads the first trick, not the dealer's right";
     std::vector<std::vector<Face>> hands = ReadHands(table, transcript);
-    std::vector<Combination> all;
-    for (int s = 0; s < 4; ++s) {
-      std::vector<Combination> own = Combinations(s, hands[s], trump_);
-      all.insert(all.end(), own.begin(), own.end());
-    }
-    // The best combination wins for its team; between equal ones, the player nearest the
-    // dealer's right (the first to speak).
-    const Combination* best = nullptr;
-    auto order = [this](int seat) { return (seat - dealer_ + 3) % 4; };
-    for (const Combination& c : all)
-      if (!best || c.key > best->key || (c.key == best->key && order(c.seat) < order(best->seat))) best = &c;
-    if (best) {
-      int team = Team(best->seat);
-      for (const Combination& c : all) {
-        if (Team(c.seat) != team) continue;
-        announced_[team] += c.points;
-        transcript += std::string(kSeatNames[c.seat]) + " announces " + c.what + " (" + std::to_string(c.points) + ")\n";
-      }
-    }
+    ScoreAnnouncements(hands, dealer_, transcript);
     if (belote_ >= 0) transcript += std::string("Belote for ") + kTeamNames[belote_] + "\n";
     return "";
   }

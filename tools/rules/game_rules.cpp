@@ -7,6 +7,8 @@
 std::unique_ptr<GameRules> MakeGameRules(const std::string& scriptName) {
   if (scriptName == "belote") return MakeBeloteRules();
   if (scriptName == "coinche") return MakeCoincheRules();
-  if (scriptName == "tarot") return MakeTarotRules();
+  if (scriptName == "tarot") return MakeTarotRules(4);
+  if (scriptName == "tarot3") return MakeTarotRules(3);
+  if (scriptName == "tarot5") return MakeTarotRules(5);
   return nullptr;
 }

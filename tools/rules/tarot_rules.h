@@ -1,13 +1,16 @@
-// Tarot for four players as the headless player knows it: 78 cards, bidding, the chien and the
-// discard, trick play with its obligations, the Excuse, petit au bout, handfuls and the count
-// against the number of oudlers. The table it expects: container 0 the deck, 1 to 4 the hands of
-// seats 0 to 3, 5 the chien, 6 the chien shown, 7 the trick, 8 the taker's tricks, 9 the defence's
-// tricks, 10 the discard (or the chien set aside). Bids and handfuls are read from the table
-// texts that name them ("Ouest : Garde", "West: Guard", "Sud : poignée simple").
+// Tarot for three, four or five players as the headless player knows it: 78 cards, bidding, at
+// five the king the taker calls and his partner who holds it, the chien and the discard, trick
+// play with its obligations, the Excuse, petit au bout, handfuls and the count against the
+// number of oudlers. The table it expects at n seats, played to the right:
+// container 0 the deck, 1 to n the hands of seats 0 to n-1, then the chien, the cards shown to
+// every seat, the trick, the taker's tricks, the defence's tricks and the discard (or the chien
+// set aside): 5 to 10 at four seats. Bids and handfuls are read from the table texts that name
+// them ("Est : Garde", "West: Guard", "Sud : poignée simple").
 #pragma once
 
 #include <memory>
 
 #include "tools/rules/game_rules.h"
 
-std::unique_ptr<GameRules> MakeTarotRules();
+// The rules at that number of seats; null at a number tarot is not played at here.
+std::unique_ptr<GameRules> MakeTarotRules(int seats);

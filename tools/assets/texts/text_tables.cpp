@@ -70,6 +70,23 @@ const Text kTexts[] = {
     // The console's line of an F10 whose capture cannot be written, before the folder's name.
     {63, "Capture d'écran impossible à écrire dans", "The screenshot could not be written in"},
     {64, "Manche", "Deal"},  // before each deal's number in the score table
+    // The program's notices about itself, on standard error and in the console: %1 and %2 stand
+    // for the file, the port or the exit code named.
+    {70, "Police %1 illisible ; textes écrits avec %2", "Font %1 cannot be opened; written with %2"},
+    {71, "Police %1 illisible ; aucune police pour écrire", "Font %1 cannot be opened; no font to write with"},
+    {72, "Image %1 illisible ; fenêtres dessinées sans elle", "Picture %1 cannot be read; the dialogs are drawn without it"},
+    {73, "Modèle de la table %1 illisible ; cartes montrées sans leur table",
+     "The table model %1 cannot be read; the cards are shown without their table"},
+    {74, "Pas de table des textes pour la langue « %1 » ; textes français à la place",
+     "No text table for the language \"%1\"; the French texts instead"},
+    // The box of a game server that could not start: its title; the first two of its three
+    // lines for a port taken by another program, or for another failure; its last line.
+    {75, "Serveur de jeu", "Game server"},
+    {76, "Le port %1 est pris", "Port %1 is taken"},
+    {77, "par un autre programme :", "by another program:"},
+    {78, "Le serveur de jeu s'est arrêté", "The game server stopped"},
+    {79, "au démarrage (code %1) :", "at its start (exit code %1):"},
+    {80, "aucune partie n'est possible.", "no game can be played."},
 };
 
 }  // namespace

@@ -15,10 +15,10 @@ constexpr double kPi = 3.14159265358979323846;
 }  // namespace
 
 const SeatPlateNames kSeatPlateNames[2] = {
-    {"fr", {"Nord", "Sud", "Est", "Ouest"}},
-    {"en", {"North", "South", "East", "West"}},
+    {"fr", {"Nord", "Sud", "Est", "Ouest", "Nord-Est", "Nord-Ouest"}},
+    {"en", {"North", "South", "East", "West", "North-East", "North-West"}},
 };
-const char* const kSeatPlateFiles[4] = {"north", "south", "east", "west"};
+const char* const kSeatPlateFiles[kSeatPlateCount] = {"north", "south", "east", "west", "northeast", "northwest"};
 
 Canvas DrawBestMoveArrow() {
   const int n = 64;

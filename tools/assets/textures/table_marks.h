@@ -14,12 +14,14 @@ Canvas DrawSeatRing();                         // 256 × 256: a soft golden ring
 // 256 × 256: a badge with the seat's name, transparent round it so that the ring shows.
 Canvas DrawSeatPlate(const std::string& utf8Name);
 
-// The seat names of the plates, in plate order north, south, east, west.
+// The seat names of the plates, in plate order north, south, east, west, north-east and
+// north-west (the two far seats of a five-seat table).
+constexpr int kSeatPlateCount = 6;
 struct SeatPlateNames {
-  const char* language;  // the code in the file names: north_fr.png
-  const char* names[4];  // UTF-8
+  const char* language;                // the code in the file names: north_fr.png
+  const char* names[kSeatPlateCount];  // UTF-8
 };
 extern const SeatPlateNames kSeatPlateNames[2];
-extern const char* const kSeatPlateFiles[4];  // "north", "south", "east", "west"
+extern const char* const kSeatPlateFiles[kSeatPlateCount];  // "north", "south", ..., "northwest"
 
 }  // namespace assets

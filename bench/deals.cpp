@@ -167,6 +167,8 @@ bool MeasureTeamStrength(const std::string& name, const std::string& script, con
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The computer seats by their rules alone, unless the environment sets the search's deals.
+  setenv("CARDTABLE_SEARCH_SAMPLES", "0", 0);
   std::string gameFolder = argc > 1 ? argv[1] : GAME_FOLDER;
   int duplicates = argc > 2 ? std::atoi(argv[2]) : 1000;
   std::string belote = ReadText(gameFolder + "/games/fr/belote.pl");

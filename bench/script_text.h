@@ -2,6 +2,7 @@
 #pragma once
 
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 
@@ -18,4 +19,11 @@ inline bool Replace(std::string& text, const std::string& from, const std::strin
   if (at == std::string::npos) return false;
   text.replace(at, from.size(), to);
   return true;
+}
+
+// Lines of script text, each ended by CR LF.
+inline std::string Lines(std::initializer_list<const char*> lines) {
+  std::string text;
+  for (const char* line : lines) text += std::string(line) + "\r\n";
+  return text;
 }

@@ -142,6 +142,7 @@ bool CClient::StartUp() {
   game_->LoadCardTextures();
   game_->SetSpeedCard(settings.speedCard);
   game_->SetShowBestMove(settings.showBestMove);
+  game_->SetPlayableMarksAlways(settings.playableMarks);
   game_->SetLastTrickCaption(GetText(56));
   CTrickHold::SetUntilClick(settings.trickClick);
   CMoveManager::Init();

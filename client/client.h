@@ -100,6 +100,7 @@ class CClient : public CDispatchTarget, public CDialogHost, public CInputHost {
   void SetCardSize(int width, int height) override;
   int MoveCard(int card, int container, int position, int duration, int visible, int chain) override;
   void PointCard(int card) override;
+  void SetPlayableCards(const std::vector<int>& cards) override;
   void FlipSelectedCard(int container, int card) override;
   void SetContainerPosition(int container, float x, float y, float z) override;
   void SetContainerRotation(int container, float angleX, float angleY, float angleZ) override;

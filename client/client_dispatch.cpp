@@ -109,6 +109,10 @@ void CClient::SetTopView(int on) {
   }
 }
 
+void CClient::SetPlayableCards(const std::vector<int>& cards) {
+  if (game_) game_->SetPlayableCards(cards);
+}
+
 void CClient::ToggleLastTrick() {
   if (game_) game_->ToggleLastTrick();
 }

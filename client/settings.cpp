@@ -15,6 +15,7 @@ constexpr const char* kTemplate[] = {
     "Width=800",      "Height=600",    "FullScreen=1",          "Music=1",
     "Sound=1",        "ShowBestMove=0", "SpeedCard=200",        "Contrat=1000",
     "BackCard=BackCard.png", "CardClassic=default", "CardTarot=default", "TrickClick=0",
+    "PlayableMarks=0",
 };
 
 // The window's side in pixels: beyond this no window or texture of a device can be made.
@@ -65,6 +66,7 @@ ClientSettings ReadClientSettings(bool windowed) {
   s.speedCard = ReadInt("SpeedCard", 800);
   s.showBestMove = ReadInt("ShowBestMove", 0);
   s.trickClick = ReadInt("TrickClick", 0) != 0 ? 1 : 0;
+  s.playableMarks = ReadInt("PlayableMarks", 0) != 0 ? 1 : 0;
   return s;
 }
 

@@ -20,6 +20,7 @@ struct ClientSettings {
   int showBestMove = 0;
   int speedCard = 800;          // ms of every card move of the server
   int trickClick = 0;           // 1: a finished trick stays in view until a click
+  int playableMarks = 0;        // 1: the playable cards always marked, 0: while hovering the hand
   std::string backCard = "BackCard.png";
   std::string cardTarot = "default";
 };

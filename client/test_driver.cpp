@@ -281,8 +281,8 @@ constexpr int kProbesAcross = 5, kProbesAlong = 9;
 constexpr float kProbeSpanAcross = 0.8f, kProbeSpanAlong = 0.84f;
 
 // A pixel where the table's picking finds the card: of the probes over its face that the
-// picking finds it under (a card under others shows only part of itself), the one nearest
-// their middle. False when none does.
+// picking finds it under (a card under others shows only part of itself), hovered and raised
+// then as a click meets it, the one nearest their middle. False when none does.
 bool FindCardPick(CGame* game, const ScreenMap& map, CCard& card, Pixel* out) {
   const CMatrix pose = PoseMatrix(card.GetPosition(), card.GetOrientation());
   const float width = CCard::GetCardWidth(), height = CCard::GetCardHeight();
@@ -297,6 +297,8 @@ bool FindCardPick(CGame* game, const ScreenMap& map, CCard& card, Pixel* out) {
       TransformPoint(&world, &local, &pose);
       Pixel p;
       if (!map.Project(world, &p) || game->PickCard(p.x, p.y) != card.GetId()) continue;
+      // The pointer there hovers the card, which rises: the click must still meet it.
+      if (game->PickCardAsDrawn(p.x, p.y) != card.GetId()) continue;
       hits.push_back(p);
       sx += p.x, sy += p.y;
     }
@@ -392,7 +394,9 @@ std::string Snapshot(CClient* client, TestDriverPhase phase, bool withPicks, con
   out << "settings Width=" << client->Width << " Height=" << client->Height << " FullScreen=" << client->FullScreen
       << " Sound=" << client->Sound << " Music=" << client->Music;
   CGame* game = phase == DRIVER_MAIN ? client->GetGame() : nullptr;
-  if (game) out << " SpeedCard=" << game->GetSpeedCard() << " ShowBestMove=" << game->GetShowBestMove();
+  if (game)
+    out << " SpeedCard=" << game->GetSpeedCard() << " ShowBestMove=" << game->GetShowBestMove()
+        << " PlayableMarks=" << game->GetPlayableMarksAlways();
   out << " TrickClick=" << CTrickHold::GetUntilClick();
   out << "\n";
   out << "components count=" << ComponentCount << "\n";
@@ -436,7 +440,8 @@ std::string Snapshot(CClient* client, TestDriverPhase phase, bool withPicks, con
       for (const CCard* card : c->Cards()) {
         out << "card id=" << card->GetId() << " container=" << i << " pos=" << position++
             << " group=" << card->GetGroup() << " value=" << card->GetValue() << " up=" << card->IsFaceUp()
-            << " moving=" << card->IsMoving() << " selected=" << card->IsSelected();
+            << " moving=" << card->IsMoving() << " selected=" << card->IsSelected()
+            << " playable=" << card->IsPlayable() << " dimmed=" << card->IsMarkedUnplayable();
         auto cardPick = cardPicks.find(card->GetId());
         if (cardPick != cardPicks.end()) out << " pick=" << cardPick->second.x << "," << cardPick->second.y;
         out << "\n";

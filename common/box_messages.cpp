@@ -30,6 +30,25 @@ bool ReadDialogBox(const std::vector<std::string>& params, DialogBoxContent& box
   return true;
 }
 
+std::string ReadScoreLine(const std::vector<std::string>& params, ScoreTableLine& line) {
+  line = ScoreTableLine();
+  if (params.size() < 2) return "no text and N";
+  const long long teams = IntAt(params, 1);
+  if (teams < 0 || teams > kScoreBoxTeamLimit) return "N " + std::to_string(teams) + " out of range";
+  if (static_cast<long long>(params.size()) != 2 + 2 * teams)
+    return std::to_string(params.size()) + " parameters for N " + std::to_string(teams);
+  for (size_t at = 2; at < params.size(); at += 2) {
+    if (params[at] != "0" && params[at] != "1") {
+      line = ScoreTableLine();
+      return "a given flag that is neither 0 nor 1";
+    }
+    line.given.push_back(params[at] == "1");
+    line.points.push_back(IntAt(params, at + 1));
+  }
+  line.text = params[0];
+  return "";
+}
+
 std::string ReadScoreBox(const std::vector<std::string>& params, ScoreTable& table) {
   table = ScoreTable();
   if (params.size() < 6) return "no id, title, text, T, N, P";

@@ -18,6 +18,14 @@ struct DialogBoxContent {
 };
 
 // One SCORE_BOX as received.
+// One line of the breakdown of a deal under a score table: its text and, for each team, whether
+// the line gives it points and how many.
+struct ScoreTableLine {
+  std::string text;
+  std::vector<int> given;
+  std::vector<int> points;
+};
+
 struct ScoreTable {
   int id = 0;
   std::string title;
@@ -29,6 +37,7 @@ struct ScoreTable {
   std::vector<int> seatTeams;                 // the team of each seat, from the last turn block
   std::vector<std::vector<int>> turnScores;   // [turn][team]
   std::vector<int> totals;                    // [team]
+  std::vector<ScoreTableLine> lines;          // the last deal's breakdown, from its SCORE_LINEs
 };
 
 // The most seats and the most teams a score table may name.
@@ -48,3 +57,8 @@ bool ReadDialogBox(const std::vector<std::string>& params, DialogBoxContent& box
 // than T, N and P ask for, or a seat's team outside 0 .. N - 1. Parameters beyond the table are
 // ignored.
 std::string ReadScoreBox(const std::vector<std::string>& params, ScoreTable& table);
+
+// Reads a SCORE_LINE: text, N, then N pairs (given 0 or 1, points). Empty when sound; else what
+// is wrong (N missing, negative or over the team limit, another count of parameters, a given
+// flag that is not 0 or 1), and the line is left empty.
+std::string ReadScoreLine(const std::vector<std::string>& params, ScoreTableLine& line);

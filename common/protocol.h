@@ -35,6 +35,7 @@ enum MessageType {
   CONTAINER_POSITION = 507,        // S>all container, x, y, z
   CONTAINER_ROTATION = 508,        // S>all container, x, y, z (degrees)
   FLIP_SELECTION = 510,            // S>seat seat, container, card id
+  LEGAL_CARDS = 511,               // S>seat to play n, n card ids of its own hand it may play
   PLAY_SOUND = 550,                // S>all sound name
   INFO = 600,                      // C>S - (ignored)
   DESTROY = 700,                   // C>S -
@@ -49,6 +50,7 @@ enum MessageType {
   DIALOG_BOX = 5004,               // S>all or seat 1, title, n, m, n texts, m options
   DIALOG_RESULT = 5005,            // C>S answer (1-based)
   SCORE_BOX = 5006,                // S>all id, title, text, T, N, P, per turn P x (name, team) and N scores, N totals
+  SCORE_LINE = 5007,               // S>all text, N, N x (given 0 or 1, points): a line of the next SCORE_BOX's deal
   CREATE_TEXT = 6000,              // S>all id, x, y, text
   SET_TEXT = 6001,                 // S>all id, text
   CLEAR_TEXT = 6002,               // S>all -

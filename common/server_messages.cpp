@@ -37,6 +37,8 @@ int ServerMessageMinimumCount(int type) {
     case MESSAGE: return 2;        // {1, notice}, {0, seat name, text}
     case DIALOG_BOX: return 4;     // answer expected, title, n, m
     case SCORE_BOX: return 6;      // id, title, text, T, N, P
+    case LEGAL_CARDS: return 1;    // n, then n card ids
+    case SCORE_LINE: return 2;     // text, N, then N (given, points)
     default: return -1;
   }
 }

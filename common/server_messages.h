@@ -4,7 +4,8 @@
 
 // The fixed parameter list of a server message type, one letter per parameter: 'i' a decimal
 // int, 'I' an int that is 0 or 1, 't' a text. Null for the types whose list is not fixed
-// (CREATE_REPLY, MESSAGE, DIALOG_BOX, SCORE_BOX) and for types a server does not send.
+// (CREATE_REPLY, MESSAGE, DIALOG_BOX, SCORE_BOX, SCORE_LINE,
+// LEGAL_CARDS) and for types a server does not send.
 const char* ServerMessageShape(int type);
 
 // The fewest parameters a server message of that type carries: the length of its fixed list,

@@ -101,9 +101,9 @@ class CEngine {
   // Whether the textures made from now on get mipmaps, and clamp instead of repeating.
   virtual void SetTextureMipmaps(bool on) = 0;
   virtual void SetTextureClamp(bool on) = 0;
-  // The opacity a mesh drawn with this texture takes (its material's diffuse and ambient alpha);
-  // nothing for an id that holds no texture.
-  virtual void SetTextureOpacity(TextureId id, float alpha) = 0;
+  // The shade (0 black .. 1 as drawn) and opacity a mesh drawn with this texture takes (its
+  // material's diffuse and ambient); nothing for an id that holds no texture.
+  virtual void SetTextureTint(TextureId id, float shade, float alpha) = 0;
 
   // ---- Draws -------------------------------------------------------------------------------
   // Every state of the mode at once; textures are bound after it.

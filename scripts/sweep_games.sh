@@ -3,7 +3,8 @@
 # (default build/game) side by side, each on a port of its own in a folder of its own, half of
 # them French and half English; on each, the headless player plays seat 0 with random legal
 # cards and random bids, game after game, and checks every bid, card and score against its own
-# rules. Prints the games, deals and faults; keeps the transcript of each game with a fault.
+# rules. The computer seats play by their rules alone (no search), at the speed of the rules.
+# Prints the games, deals and faults; keeps the transcript of each game with a fault.
 #   scripts/sweep_games.sh [--script coinche] [--games 4000] [--jobs 4] [--seed 1] [--out DIR]
 # (--games is per job; seeds run from --seed on, one per game.)
 set -euo pipefail
@@ -36,7 +37,7 @@ sweep_job() {
   table=$(mktemp -d)
   printf '[Game]\r\nLang=%s\r\n[Path]\r\nGamePath=%s/user\r\n' "$lang" "$table" > "$table/game.ini"
   ln -s "$game/games" "$game/server_listscripts_$lang.txt" "$table/"
-  (cd "$table" && CARDTABLE_PORT=$port exec "$game/server" "$token") >/dev/null 2>&1 &
+  (cd "$table" && CARDTABLE_PORT=$port CARDTABLE_SEARCH_SAMPLES=0 exec "$game/server" "$token") >/dev/null 2>&1 &
   local server=$!
   first=$((seed + job * games))
   for ((s = first; s < first + games; s++)); do

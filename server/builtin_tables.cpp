@@ -91,6 +91,7 @@ BuiltinEntry ActionBuiltins[] = {
     Fn("int initTurn()", Builtin_initTurn),
     Fn("int nextTurn()", Builtin_nextTurn),
     Fn("int unsetTeamScore(int team)", Builtin_unsetTeamScore),
+    Fn("int addScoreLine(char * text, int team, int points)", Builtin_addScoreLine),
     End,
 };
 

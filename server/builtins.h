@@ -77,6 +77,7 @@ int Builtin_messageBox(ValueCell* cells);  // int messageBox(int id, char *title
 int Builtin_ShowDialogBox(ValueCell* cells);  // int ShowDialogBox(int id)
 int Builtin_SetDialogBoxItemVisible(ValueCell* cells);  // int SetDialogBoxItemVisible(int id, int opt, int v)
 int Builtin_ShowDialogScore(ValueCell* cells);  // int ShowDialogScore(int id, char *title, char *msg)
+int Builtin_addScoreLine(ValueCell* cells);  // int addScoreLine(char * text, int team, int points)
 int Builtin_initTurn(ValueCell* cells);  // int initTurn()
 int Builtin_nextTurn(ValueCell* cells);  // int nextTurn()
 int Builtin_unsetTeamScore(ValueCell* cells);  // int unsetTeamScore(int team)

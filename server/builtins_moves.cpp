@@ -41,7 +41,7 @@ void MoveStep(Game& game, Message& move, Card* card, Container& src, int dstInde
   card->SetVisible(visible);
   const uint64_t seesItLand = dst.SeatsShown(*card, seats);
   src.Forget(~(sawItLeave | seesItLand));
-  card->SetKnownTo(card->GetKnownTo() | seesItLand);
+  card->ShowTo(seesItLand);
   int from = src.IndexOfId(card->GetId());
   const int at = dstPosition < 0 || dstPosition > dst.GetSize() ? 0 : dstPosition;
   dst.InsertCard(at, card);

@@ -149,6 +149,27 @@ void SendContainerVector(int type, int container, int x, int y, int z) {
   CurrentGame->SendToHumans(m);
 }
 
+// The deal's breakdown holds at most this many lines; later ones are dropped.
+constexpr size_t kScoreLineLimit = 16;
+// A line's text is cut to this many characters.
+constexpr size_t kScoreLineTextLimit = 120;
+
+// One SCORE_LINE per line of the deal's breakdown, to every human; the breakdown is then spent.
+void SendScoreLines(Game& game) {
+  for (const ScoreLine& line : game.scoreLines) {
+    Message m;
+    m.SetType(SCORE_LINE);
+    m.AddString(line.text.c_str());
+    m.AddInt(static_cast<int>(line.points.size()));
+    for (size_t t = 0; t < line.points.size(); t++) {
+      m.AddInt(line.given[t]);
+      m.AddInt(line.points[t]);
+    }
+    game.SendToHumans(m);
+  }
+  game.scoreLines.clear();
+}
+
 // SCORE_BOX with the last `kept` turns of the history and the totals.
 void BuildScoreBox(Message* box, int id, const char* title, const char* msg, int kept) {
   Game& game = *CurrentGame;
@@ -234,6 +255,26 @@ int Builtin_unsetTeamScore(ValueCell* cells) {
   return 1;
 }
 
+// A line of the breakdown of the deal being scored, shown under the next score table: the line
+// with that text gives the team those points more (a line is made the first time its text comes);
+// with a team that is none of the game's, the line is its text alone.
+int Builtin_addScoreLine(ValueCell* cells) {
+  Game& game = *CurrentGame;
+  const std::string text = std::string(TextArg(cells, 0)).substr(0, kScoreLineTextLimit);
+  const int team = cells[1].intValue, teams = game.GetNbTeams();
+  auto line = std::find_if(game.scoreLines.begin(), game.scoreLines.end(),
+                           [&](const ScoreLine& l) { return l.text == text; });
+  if (line == game.scoreLines.end()) {
+    if (game.scoreLines.size() == kScoreLineLimit) return 0;
+    game.scoreLines.push_back({text, std::vector<int>(teams, 0), std::vector<int>(teams, 0)});
+    line = game.scoreLines.end() - 1;
+  }
+  if (team < 0 || team >= teams || team >= static_cast<int>(line->points.size())) return 1;
+  line->given[team] = 1;
+  line->points[team] = WrapAdd(line->points[team], cells[2].intValue);
+  return 1;
+}
+
 // A new series: the history is emptied and every human's camera goes back to its seat.
 int Builtin_initTurn(ValueCell*) {
   Game& game = *CurrentGame;
@@ -293,8 +334,10 @@ int Builtin_ShowDialogScore(ValueCell* cells) {
     }
     BuildScoreBox(&box, id, title, msg, low);
     ChargeRunInstructions(box.GetCount());
+    SendScoreLines(game);
     game.SendToHumans(box);
   }
+  game.scoreLines.clear();
   game.OpenDialogToHumans(1);
   AwaitAnswer(id);
   return 1;

@@ -1,4 +1,6 @@
 // The search built-in of the computer program: the card the search prefers for the seat it plays.
+#include <algorithm>
+
 #include "server/builtins.h"
 #include "server/card_search.h"
 #include "server/game.h"
@@ -10,5 +12,12 @@ int Builtin_searchCard(ValueCell* c) {
   budget.samples = c[0].intValue;
   budget.milliseconds = c[1].intValue;
   budget.seed = static_cast<uint32_t>(c[2].intValue);
+  budget.preferred = CurrentGame->GetRuleAI()->result;
+  const int limit = SearchSampleLimit();
+  if (limit == 0) return -1;
+  if (limit > 0) {
+    budget.samples = std::min(budget.samples, limit);
+    budget.milliseconds = MaxSearchMilliseconds;  // the deals bind: a seed replays whatever the machine's speed
+  }
   return SearchCard(*CurrentGame, CurrentGame->GetRuleAI()->player, budget);
 }

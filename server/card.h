@@ -27,6 +27,16 @@ class Card {
   // are never counted): they saw it there, or saw it go there.
   uint64_t GetKnownTo() const { return knownTo; }
   void SetKnownTo(uint64_t seats) { knownTo = seats; }
+  // The seats that have seen the card this deal, even those that lost track of where it went
+  // since: the moves they saw it make are moves of that card.
+  uint64_t GetSeenBy() const { return seenBy; }
+  // A new deal: the seats that know the card now are the ones that have seen it.
+  void StartKnowledge(uint64_t seats) { knownTo = seenBy = seats; }
+  // Those seats now know where the card lies.
+  void ShowTo(uint64_t seats) {
+    knownTo |= seats;
+    seenBy |= seats;
+  }
   // The card becomes the other card: its id, name, group and value; where it lies, its face and
   // selection and who knows it stay.
   void TakeFaceOf(const Card& other) {
@@ -44,6 +54,7 @@ class Card {
   int value;
   int selected = 0;
   uint64_t knownTo = 0;
+  uint64_t seenBy = 0;
 };
 
 // The card order: by group, then by value. -1, 0 or 1.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 class Game;
 
@@ -11,16 +12,50 @@ struct SearchBudget {
   int samples = 0;       // deals drawn, at most
   int milliseconds = 0;  // time for the whole search, at most
   uint32_t seed = 0;     // the same seed, the same deals and the same choice
+  // The position in the seat's container of the card its program has chosen by its own rules, or
+  // -1: that card stands unless another does better over the deals played out, clearly enough
+  // (its mean gain above twice its standard error).
+  int preferred = -1;
 };
+
+// What the calling thread's searches did, for the tests and benchmarks: the searches of a real
+// game's seat to play, those in which the action program accepted none of its cards, those that
+// played out no deal, the deals played out, and the searches by their time in whole milliseconds
+// (the last count holds the longer ones).
+constexpr int SearchTimeCounts = 1001;
+struct SearchTally {
+  uint64_t searches = 0;
+  uint64_t noneAccepted = 0;
+  uint64_t withoutDeal = 0;
+  uint64_t deals = 0;
+  uint32_t byMillisecond[SearchTimeCounts] = {};
+};
+SearchTally& ThreadSearchTally();
 
 // Limits the budgets a script may ask for.
 constexpr int MaxSearchSamples = 1000;
 constexpr int MaxSearchMilliseconds = 10000;
 
+// The ids of the cards of the seat's own container that the action program accepts from the seat
+// now, each tried as the seat makes its move (a human's click, a computer's move) on a copy of the
+// game; none when the seat is not the one to play or has no container. The game is left as it
+// was, and each try runs with the search's small budget.
+std::vector<int> LegalCards(const Game& game, int seat);
+
 // The position in the seat's own container of the card the search prefers for the seat to play:
-// a card the action program accepts. -1 when the game is a copy (its computers play by their own
-// rules), when the seat is not the one to play or has no container, or when the action program
-// accepts none of its cards. A budget spent before any deal was played out gives the first legal
-// card. Only what the seat knows is read; the game is left as it was. Each run of the copies has
-// a budget of its own, a small one, and the run under way is charged a part of what they spent.
+// a card the action program plays. -1 when the game is a copy (its computers play by their own
+// rules), when the seat is not the one to play or has no container, when the action program plays
+// none of its cards, or when no deal drawn replays the deal so far as it went (the search cannot
+// judge it). A budget spent before any deal was drawn gives the program's own card when it is
+// legal, else the first legal card. Only what the seat knows is read; the game is left as it was.
+// Each run of the copies has a budget of its own, a small one, and the run under way is charged a
+// part of what they spent.
 int SearchCard(const Game& game, int seat, const SearchBudget& budget);
+
+// The most deals the computer programs' searches may draw, whatever their scripts ask, from the
+// environment variable CARDTABLE_SEARCH_SAMPLES when it holds a number from 0 (no search: the
+// programs play by their own rules) to MaxSearchSamples; -1 (no limit) otherwise. Under a limit
+// the scripts' time limits give way to MaxSearchMilliseconds, so that the deals bind and a seed
+// gives the same choice on any machine. A test aid, like CARDTABLE_PORT, that keeps the
+// playthroughs and sweeps at the speed of the rules.
+int SearchSampleLimit();

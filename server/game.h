@@ -4,8 +4,10 @@
 // through CurrentGame, the running thread's game.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "server/container.h"
@@ -29,6 +31,14 @@ struct ScoreRow {
   std::vector<int> teamScores;   // each team's score of the turn
 };
 
+// One line of the breakdown of the deal being scored: its text and, for each team, whether the
+// line gives it points and how many.
+struct ScoreLine {
+  std::string text;
+  std::vector<int> given;
+  std::vector<int> points;
+};
+
 // A seat's place: its team and its index within that team.
 struct SeatEntry {
   int team;
@@ -48,6 +58,15 @@ struct DealStep {
   int accept = 0;
   int variables[5] = {};
   int accepted = 0;
+  bool cardLeft = false;  // the card left its container: a computer's refused card may be replaced
+};
+
+// What the draws of a search have taught about where the unseen cards cannot lie: a card whose
+// move out of a place let the deal's history replay further than before is kept out of that
+// place in later draws. Learnt from draws only, so from what the seat knows.
+struct SampleLessons {
+  std::vector<std::pair<int, int>> excluded;  // (card id, container)
+  bool Excludes(int id, int container) const;
 };
 
 class Game {
@@ -77,13 +96,18 @@ class Game {
   // drawn, is drawn again, `tries` times in all; null when none held, or when the game kept no
   // history of its deal. The copy stands where the game stands, with its programs' data as that
   // deal would have made it; the game, its clients and the thread's current game stay as they were.
-  std::unique_ptr<Game> SampleForSeat(int seat, RandomGenerator& draw, int tries) const;
+  // With lessons, the draws keep out of what they exclude, a draw that fails moves one of the
+  // failing seat's unseen cards to another place for its next try, and what that teaches is
+  // added to them.
+  std::unique_ptr<Game> SampleForSeat(int seat, RandomGenerator& draw, int tries,
+                                      SampleLessons* lessons = nullptr) const;
   // True for a copy (Copy, SampleForSeat).
   bool IsCopy() const { return playsOneDeal; }
   // On a copy: the seat to play makes that move, as a human's click (type 1) or as a computer's
   // move (type 2, the computer program's five variables handed over with it); the action program
-  // judges it and an accepted move passes the turn. True when accepted. Runs and current game as
-  // for PlayOutDeal.
+  // judges it and an accepted move passes the turn. True when accepted, or when the card left the
+  // container: a script that ends a trick with the move may hand the turn to the winner itself
+  // and leave the move unaccepted. Runs and current game as for PlayOutDeal.
   bool PlayMove(int container, int position, int clic, int type);
 
   // 1 when all three programs compiled and linked; a game that is not ready runs nothing.
@@ -170,6 +194,8 @@ class Game {
   void Play();
   int PlayAI();
   void ShowCurrentPlayer();
+  // LEGAL_CARDS to the seat: the cards of its own container the action program accepts now.
+  void ShowLegalCards(int seat);
   // Runs the engine as on the last MOVE_END once nobody owes one any more (after a MOVE_END, or
   // after a leaver's debt was dropped): the computer to play plays, or the human to play gets the
   // action program without a selection. 'seat' is the seat on whose behalf a human step runs.
@@ -182,8 +208,13 @@ class Game {
   int cardWidth = 0;
   int cardHeight = 0;
   std::vector<ScoreRow> scoreRows;
+  // The breakdown of the deal being scored, sent with the next score table.
+  std::vector<ScoreLine> scoreLines;
   // The game's own generator: the shuffles, cuts and getRand of its programs.
   RandomGenerator random;
+  // When set, told each decision of the game's computer seats (a copy tells none), to measure
+  // them: called with the seat before its computer program runs, and with done set after.
+  std::function<void(int seat, bool done)> computerDecisionWatch;
   // Held by the thread that handles a message of the game or reads its table: whoever finds the
   // game in the server's list may take it.
   ServerMutex tableLock;
@@ -199,8 +230,8 @@ class Game {
   // Keeps the step judged in the deal's history (a real game's, while the history has room).
   void NoteStep(DealStep step);
   // A copy made at a deal's start plays that deal again with its steps, each card id read through
-  // faceOf; false when a step is judged otherwise than it was.
-  bool ReplayDeal(const std::vector<DealStep>& steps, const std::vector<int>& faceOf);
+  // faceOf, up to the first step judged otherwise than it was; the number of steps replayed.
+  size_t ReplayDeal(const std::vector<DealStep>& steps, const std::vector<int>& faceOf);
   bool ReplayStep(const DealStep& step, const std::vector<int>& faceOf);
   int GoStep(const Message* message, int seat, bool* computerNext);
   // Runs the program's LOOP (or OPEN) with the record when the game is ready and the program has it.

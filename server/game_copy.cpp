@@ -12,6 +12,7 @@ Game::Game(const Game& original)
       cardWidth(original.cardWidth),
       cardHeight(original.cardHeight),
       scoreRows(original.scoreRows),
+      scoreLines(original.scoreLines),
       random(original.random),
       programsReady(original.programsReady),
       script(original.script),
@@ -66,6 +67,9 @@ bool Game::PlayMove(int container, int position, int clic, int type) {
   Game* const outer = CurrentGame;
   RuleAction& R = *ruleAction;
   bool accepted = false;
+  const Container* from = GetContainer(container);
+  const Card* card = from ? from->GetCard(position) : nullptr;
+  const int cardId = card ? card->GetId() : -1;
   {
     const SeparateRuns separate;
     MakeCurrent();
@@ -77,7 +81,8 @@ bool Game::PlayMove(int container, int position, int clic, int type) {
     R.dialogAnswer = 0;
     if (type == 2) TakeAIVariables();
     Play();
-    accepted = R.accept != 0;
+    const Container* after = GetContainer(container);
+    accepted = R.accept != 0 || (cardId != -1 && after && !after->CardById(cardId));
     PassTurn();
   }
   CurrentGame = outer;

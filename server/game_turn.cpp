@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "common/message.h"
+#include "server/card_search.h"
 #include "server/game.h"
 #include "common/protocol.h"
 #include "server/script/program.h"
@@ -19,6 +20,9 @@ constexpr int MaxComputerSteps = 10000;
 constexpr uint64_t ComputerChainRuns = 4;
 // Steps a deal's history keeps; a deal that runs longer is not sampled.
 constexpr size_t MaxDealSteps = 100000;
+// The most card ids one LEGAL_CARDS carries, well within a client's frame; a longer list is sent
+// empty, and the client marks nothing.
+constexpr size_t MaxLegalCardsSent = 256;
 
 }  // namespace
 
@@ -29,14 +33,27 @@ void Game::ShowCurrentPlayer() {
   SendToHumans(m);
 }
 
+void Game::ShowLegalCards(int seat) {
+  std::vector<int> legal = LegalCards(*this, seat);
+  if (legal.size() > MaxLegalCardsSent) legal.clear();
+  Message m;
+  m.SetType(LEGAL_CARDS);
+  m.AddInt(static_cast<int>(legal.size()));
+  for (int id : legal) m.AddInt(id);
+  SendToPlayer(seat, m);
+}
+
 void Game::StartDeal() {
   if (!playsOneDeal) {
+    // The copy kept of the deal's start deals as the game does, also before the game's first draw.
+    random.TakeSeedIfNone();
     dealStart = Copy();
     dealSteps.clear();
   }
+  scoreLines.clear();
   // A new deal: each seat knows the cards it sees, and no others.
   for (const auto& c : containers)
-    for (int i = 0; i < c->GetSize(); i++) c->GetCard(i)->SetKnownTo(c->SeatsShown(*c->GetCard(i), GetNbPlayers()));
+    for (int i = 0; i < c->GetSize(); i++) c->GetCard(i)->StartKnowledge(c->SeatsShown(*c->GetCard(i), GetNbPlayers()));
   MakeCurrent();
   started = 1;  // acknowledgements still owed for the last deal's moves stay owed
   RuleAction& R = *ruleAction;
@@ -162,7 +179,11 @@ int Game::GoStep(const Message* message, int seat, bool* computerNext) {
   const Player* toPlay = GetPlayer(R.player);
   const bool computerMoves =
       R.player == R.currentPlayer && !message && toPlay && toPlay->GetKind() == PlayerComputer;
-  if (computerMoves) PlayAI();
+  if (computerMoves) {
+    if (computerDecisionWatch) computerDecisionWatch(R.player, false);
+    PlayAI();
+    if (computerDecisionWatch) computerDecisionWatch(R.player, true);
+  }
 
   int chosen = -1;
   if (R.player == R.currentPlayer) {
@@ -182,12 +203,15 @@ int Game::GoStep(const Message* message, int seat, bool* computerNext) {
     std::copy(fifth, fifth + 5, step.variables);
     Play();
     step.accepted = R.accept;
+    step.cardLeft = card && from->IndexOfId(step.cardId) == -1;
     NoteStep(step);
   }
 
-  // Hint: what the computer would play, offered to the human to play in action mode 1.
+  // The cards the human to play in action mode 1 may play, and the hint: what the computer would
+  // play, offered to him.
   toPlay = GetPlayer(R.player);
   if (R.player == R.currentPlayer && R.action == 1 && chosen == -1 && toPlay && toPlay->GetKind() == PlayerHuman) {
+    ShowLegalCards(R.player);
     const int mode = R.action;
     PlayAI();
     R.action = mode;
@@ -245,10 +269,11 @@ bool Game::PassTurn() {
 
 void Game::NoteStep(DealStep step) {
   if (playsOneDeal || !dealStart) return;
-  // A human's refused click changes nothing of the deal, and only that human saw it. A computer's
-  // step is kept even when refused: the scripts read a computer's bid through its variables and
-  // may move on without accepting.
-  if (!step.computer && !step.accepted && (step.container != -1 || step.cardId != -1)) return;
+  // A human's refused click changes nothing of the deal, and only that human saw it; a click whose
+  // card was played without accepting (the last card of a trick hands the turn to its winner) is
+  // a move. A computer's step is kept even when refused: the scripts read a computer's bid through
+  // its variables and may move on without accepting.
+  if (!step.computer && !step.accepted && !step.cardLeft && (step.container != -1 || step.cardId != -1)) return;
   if (dealSteps.size() == MaxDealSteps) {
     dealStart.reset();
     dealSteps.clear();

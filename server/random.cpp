@@ -26,8 +26,12 @@ uint32_t Scramble(uint32_t x) {
 }  // namespace
 
 // A 32-bit linear congruential generator whose high bits give the 15-bit result.
-int RandomGenerator::Next() {
+void RandomGenerator::TakeSeedIfNone() {
   if (!seeded_) Seed(RandomTakeSeed());
+}
+
+int RandomGenerator::Next() {
+  TakeSeedIfNone();
   state_ = state_ * 1103515245u + 12345u;
   return static_cast<int>((state_ >> 16) & RandomMax);
 }

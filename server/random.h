@@ -18,6 +18,9 @@ class RandomGenerator {
   // Next value, 0..RandomMax. A generator never seeded takes its seed from the process generator
   // at its first draw (RandomTakeSeed).
   int Next();
+  // A generator never seeded takes its seed from the process generator now, so that a copy of it
+  // draws what it will draw.
+  void TakeSeedIfNone();
   // Uniform value in 0..bound-1 without modulo bias (two draws for bounds above 32768); 0 for
   // bound <= 1.
   int Below(int bound);

@@ -13,31 +13,13 @@
 
 #include "server/card.h"
 #include "bench/bidding/computer_play_counters.h"
+#include "bench/bidding/mixed_programs.h"
 #include "bench/script_text.h"
 #include "server/game.h"
 #include "server/random.h"
 #include "server/rules.h"
 
 namespace {
-
-std::string CrLf(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '\n') out += '\r';
-    out += c;
-  }
-  return out;
-}
-
-// The script with its computer program replaced by the reference one (the program block is the
-// script's last).
-bool WithReferenceAI(std::string& script, const std::string& referencePath) {
-  const std::string reference = ReadText(referencePath);
-  const size_t at = script.find("programAI\r\n");
-  if (reference.empty() || at == std::string::npos) return false;
-  script = script.substr(0, at) + CrLf(reference);
-  return true;
-}
 
 // Plays the deal of each seed in the script; false when a deal stalls.
 bool PlayDeals(const std::string& folder, const char* name, bool belote, int deals, Tally& t) {
@@ -67,9 +49,8 @@ bool PlayDeals(const std::string& folder, const char* name, bool belote, int dea
       t.chancesTaken += R.variable3 / 1000;
     }
     if (belote) {
-      t.blunders[0] += blunders % 100;
-      t.blunders[1] += blunders / 100 % 100;
-      t.blunders[2] += blunders / 10000;
+      for (int kind = 0; kind < 3; ++kind)
+        t.blunders[kind] += BeloteBlunders(blunders, 0, kind) + BeloteBlunders(blunders, 1, kind);
     } else {
       t.blunders[0] += blunders;
     }
@@ -137,6 +118,8 @@ void Report(const char* game, const char* who, const Tally& t, bool belote) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The computer seats by their rules alone, unless the environment sets the search's deals.
+  setenv("CARDTABLE_SEARCH_SAMPLES", "0", 0);
   const std::string gameFolder = argc > 1 ? argv[1] : GAME_FOLDER;
   const int deals = argc > 2 ? std::atoi(argv[2]) : 2000;
   char name[] = "/tmp/bench_bidding_XXXXXX";

@@ -3,45 +3,50 @@
 // benchmark of the computer's play and the tests of its rules of thumb.
 #pragma once
 
-#include <initializer_list>
 #include <string>
 
 #include "bench/script_text.h"
 
-// Lines of script text, each ended by CR LF.
-inline std::string Lines(std::initializer_list<const char*> lines) {
-  std::string text;
-  for (const char* line : lines) text += std::string(line) + "\r\n";
-  return text;
-}
-
 // Counters kept by the computer program around its own LOOP, renamed benchLoop: variable3 its
-// first-round bidding chances and, in thousands, the takes among them; variable4 the blunders.
-// Belote's: 1 a plain ace thrown on the partner's trick when void in the suit led though a
-// cheaper card was legal, 100 a ten under the partner's ace of its suit while holding another
-// card of it, 10000 an ace or ten that ends in the opponents' pile though a cheaper card was
-// legal (found when the trick is gathered; the last trick's is not seen).
+// first-round bidding chances and, in thousands, the takes among them; variable4 the blunders,
+// each kind counted per team in five bits (BeloteBlunders reads them), written at each card
+// asked for (coinche's bidding hands its suit over in variable4). Belote's (and coinche's)
+// kinds: 0 a plain ace thrown on the partner's trick when void in the suit led though a cheaper
+// card was legal, 1 a ten under the partner's ace of its suit while holding another card of it,
+// 2 an ace or ten that ends in the opponents' pile though a cheaper card was legal (found when
+// the trick is gathered; the last trick's is not seen). The legal cards are found again from the
+// trick as it stands (benchTrick(h), then legalAt(h,k) of the game's trick rules), so that the
+// counts hold whichever program played the seat.
 const std::string BeloteCounters = Lines({
-    "int benchRiskGroup[4]={0,0,0,0};", "int benchRiskValue[4]={0,0,0,0};",
+    "int benchBlunders=0;", "int benchRiskGroup[4]={0,0,0,0};", "int benchRiskValue[4]={0,0,0,0};",
     "int benchWorth(int g, int v)", "{", "if (g==ruleAI.atout)", "return trumpPts[v];", "return plainPts[v];", "}",
+    "int benchUnit(int kind, int seat)", "{", "int u;", "int k;", "u=1;",
+    "for (k=0;k<kind+3*getPlayerTeam(seat);k++) u=u*32;", "return u;", "}",
     "void benchRiskCheck()", "{", "int s;", "for (s=0;s<4;s++)", "{", "if (benchRiskGroup[s]>0)", "{",
-    "if (findCard(7-getPlayerTeam(s),benchRiskGroup[s],benchRiskValue[s])>0) ruleAI.variable4=ruleAI.variable4+10000;",
+    "if (findCard(7-getPlayerTeam(s),benchRiskGroup[s],benchRiskValue[s])>0) benchBlunders=benchBlunders+benchUnit(2,s);",
     "if (findCard(5,benchRiskGroup[s],benchRiskValue[s])==0) benchRiskGroup[s]=0;", "}", "}", "}",
+    "void benchTrick(int h)", "{", "trump=ruleAI.atout;", "nIn=ruleAI.mainHasPlay;", "leadGroup=ruleAI.playGroup;",
+    "bestSeat=ruleAI.bestPlayer;", "bestGroup=ruleAI.bestCardGroup;",
+    "bestStr=rankOf(ruleAI.bestCardGroup,ruleAI.bestCardValue);", "scanHand(h);", "}",
     "void benchCount()", "{", "int h;", "int p;", "int n;", "int g;", "int v;", "int k;", "int cheaper;", "int friendly;",
     "h=ruleAI.player+1;", "p=ruleAI.result;", "n=getNbCard(h);", "if (p<0)", "return;", "if (p>=n)", "return;",
     "g=getCardGroup(h,p);", "v=getCardValue(h,p);", "if (g==ruleAI.atout)", "return;",
+    "benchTrick(h);", "for (k=0;k<n;k++)", "{", "legal[k]=legalAt(h,k);", "}",
     "cheaper=0;", "for (k=0;k<n;k++)", "{", "if (legal[k]==1)", "{",
     "if (benchWorth(getCardGroup(h,k),getCardValue(h,k))<plainPts[v]) cheaper=1;", "}", "}",
     "if (plainPts[v]>=10)", "{", "if (cheaper==1)", "{", "benchRiskGroup[ruleAI.player]=g;", "benchRiskValue[ruleAI.player]=v;", "}", "}",
     "if (ruleAI.mainHasPlay==0)", "return;",
     "friendly=0;", "if (getPlayerTeam(ruleAI.bestPlayer)==getPlayerTeam(ruleAI.player)) friendly=1;",
     "if (friendly==0)", "return;",
-    "if (v==8)", "{", "if (getNbCardGroup(h,ruleAI.playGroup)==0)", "{", "if (cheaper==1) ruleAI.variable4=ruleAI.variable4+1;", "}", "}",
+    "if (v==8)", "{", "if (getNbCardGroup(h,ruleAI.playGroup)==0)", "{", "if (cheaper==1) benchBlunders=benchBlunders+benchUnit(0,ruleAI.player);", "}", "}",
     "if (v==4)", "{", "if (g==ruleAI.playGroup)", "{", "if (ruleAI.bestCardGroup==g)", "{", "if (ruleAI.bestCardValue==8)", "{",
-    "if (getNbCardGroup(h,g)>1) ruleAI.variable4=ruleAI.variable4+100;", "}", "}", "}", "}", "}",
+    "if (getNbCardGroup(h,g)>1) benchBlunders=benchBlunders+benchUnit(1,ruleAI.player);", "}", "}", "}", "}", "}",
     "void LOOP()", "{", "benchRiskCheck();", "benchLoop();",
     "if (ruleAI.mode==2)", "{", "ruleAI.variable3=ruleAI.variable3+1;", "if (ruleAI.variable5==1) ruleAI.variable3=ruleAI.variable3+1000;", "}",
-    "if (ruleAI.mode==1) benchCount();", "}"});
+    "if (ruleAI.mode==1)", "{", "benchCount();", "ruleAI.variable4=benchBlunders;", "}", "}"});
+
+// The blunders of one kind (0 to 2) that a belote or coinche team made in a deal.
+inline int BeloteBlunders(int variable4, int team, int kind) { return variable4 >> (5 * (3 * team + kind)) & 31; }
 
 // Tarot's: variable3 the seat holding the Petit at the deal plus one (0 when in the chien) and
 // ten times the seats that show a handful (a bit a seat; a computer program that does not set
@@ -66,7 +71,7 @@ const std::string TarotCounters = Lines({
 // One deal a game (the game ends after its first score or its throw-in), the computer program's
 // LOOP wrapped in the counters.
 inline bool OneCountedDeal(std::string& script, const std::string& game) {
-  const bool belote = game == "belote";
+  const bool belote = game != "tarot";  // coinche plays and scores belote's tricks
   const size_t ai = script.find("programAI\r\n");
   const size_t loop = ai == std::string::npos ? ai : script.find("void LOOP()\r\n", ai);
   const size_t end = script.rfind('}');

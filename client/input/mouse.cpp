@@ -128,7 +128,7 @@ void CMouse::Release(SDL_Event* event) {
 void CMouse::TableClick(int kind, int x, int y) {
   CGame* game = client_->GetGame();
   if (!game) return;
-  const int card = game->PickCard(x, y);
+  const int card = game->PickCardAsDrawn(x, y);
   CCard* picked = card != -1 ? game->GetCardById(card) : nullptr;
   const int container = picked ? picked->GetContainerIndex() : game->PickContainer(x, y);
   CCard::SetHovered(nullptr);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "client/net/dispatch_target.h"
 #include "client/net/local_events.h"
@@ -17,6 +18,8 @@ namespace {
 constexpr int kWaitingRoomId = 102;
 // The lobby prefix holds at most this many characters.
 constexpr size_t kLobbyPrefixLimit = 255;
+// A score table shows at most this many breakdown lines, each cut to this many characters.
+constexpr size_t kScoreLineLimit = 16, kScoreLineTextLimit = 120;
 
 // Parameter i as a text; a missing one reads as "".
 const char* Text(const Message& m, int i) {
@@ -55,9 +58,19 @@ void QuestionBox(DispatchState& d, CDispatchTarget& t, const Message& m) {
   d.seatAsked = box.answerExpected != 0;
 }
 
+void ScoreLine(DispatchState& d, const Message& m) {
+  ScoreTableLine line;
+  const std::string wrong = ReadScoreLine(MessageParams(m), line);
+  if (!wrong.empty()) return Refuse(m, wrong);
+  line.text = Cut(line.text, kScoreLineTextLimit);
+  if (d.scoreLines.size() < kScoreLineLimit) d.scoreLines.push_back(std::move(line));
+}
+
 void ScoreBox(DispatchState& d, CDispatchTarget& t, const Message& m) {
   ScoreTable table;
   const std::string wrong = ReadScoreBox(MessageParams(m), table);
+  table.lines.swap(d.scoreLines);
+  d.scoreLines.clear();
   if (!wrong.empty()) return Refuse(m, wrong);
   t.OpenScoreBox(table, ++d.lastBoxSerial);
   d.seatAsked = false;
@@ -80,6 +93,15 @@ void ScreenCapture(DispatchState& d, CDispatchTarget& t) {
   char prefix[1100];
   std::snprintf(prefix, sizeof prefix, "%scaptures/capture_%02d_", GamePath, d.screenshotCounter++);
   t.Screenshot(prefix);
+}
+
+// LEGAL_CARDS: n, then exactly n card ids.
+void PlayableCards(CDispatchTarget& t, const Message& m) {
+  const int n = m.GetInt(0);
+  if (n < 0 || n != m.GetCount() - 1) return Refuse(m, std::to_string(m.GetCount() - 1) + " card ids for n " + std::to_string(n));
+  std::vector<int> ids;
+  for (int i = 1; i <= n; ++i) ids.push_back(m.GetInt(i));
+  if (t.IsGameRunning()) t.SetPlayableCards(ids);
 }
 
 bool CanOpenGameDialog(CDispatchTarget& t) { return t.GetGameDialogSerial() == 0 && t.IsGameRunning(); }
@@ -177,6 +199,7 @@ void Dispatch(Message*& message, bool remote) {
       else t.SetContainerRotation(c, x, y, z);
       break;
     }
+    case LEGAL_CARDS: return PlayableCards(t, m);
     case FLIP_SELECTION:
       if (!t.IsGameRunning()) break;
       if (!IsContainer(t, m.GetInt(1))) return Refuse(m, "no container " + std::to_string(m.GetInt(1)));
@@ -189,6 +212,7 @@ void Dispatch(Message*& message, bool remote) {
       break;
     case DIALOG_BOX: return QuestionBox(d, t, m);
     case DIALOG_RESULT: Answer(t, m); break;
+    case SCORE_LINE: return ScoreLine(d, m);
     case SCORE_BOX: return ScoreBox(d, t, m);
     case CREATE_TEXT: t.AddTableText(m.GetInt(0), m.GetInt(1), m.GetInt(2), Text(m, 3)); break;
     case SET_TEXT: t.SetTableText(m.GetInt(0), Text(m, 1)); break;

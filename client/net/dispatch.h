@@ -4,6 +4,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "common/box_messages.h"
 
 #include "client/net/event_manager.h"
 
@@ -21,6 +24,8 @@ struct DispatchState {
   std::string lobbyPrefix;
   int lastBoxSerial = 0;
   int refused = 0;
+  // The breakdown lines that came for the next score table.
+  std::vector<ScoreTableLine> scoreLines;
 };
 
 DispatchState& Dispatcher();

@@ -16,6 +16,8 @@
 // Card ids are not checked here: the card table finds the card or does nothing.
 #pragma once
 
+#include <vector>
+
 struct DialogBoxContent;
 struct ScoreTable;
 
@@ -37,13 +39,16 @@ class CDispatchTarget {
                           const char* textureSet, int visible) = 0;
   virtual void SetCardSize(int width, int height) = 0;
   // A server move, applied to the table at once in the order the server sent it: the card goes
-  // to that container and position, and its move runs over the card table's own move time (the
-  // duration is not used) after the earlier moves of its card and of its chain. When the move
+  // to that container and position, and its move runs over the card table's own move time (a
+  // share of it for a duration under the server's usual 800 ms) after the earlier moves of its
+  // card and of its chain. When the move
   // ends, the move manager sends MOVE_END (503, no parameters) to the server, for every chain,
   // 0 included. -1 when no move starts (no such card or container): the table has then sent
   // MOVE_END at once.
   virtual int MoveCard(int card, int container, int position, int duration, int visible, int chain) = 0;
   virtual void PointCard(int card) = 0;
+  // LEGAL_CARDS: the cards of the seat's own hand that it may play now.
+  virtual void SetPlayableCards(const std::vector<int>& cards) = 0;
   virtual void FlipSelectedCard(int container, int card) = 0;
   virtual void SetContainerPosition(int container, float x, float y, float z) = 0;
   virtual void SetContainerRotation(int container, float angleX, float angleY, float angleZ) = 0;

@@ -117,6 +117,7 @@ void CEventManager::Clear() {
   if (queueLock) SDL_mutexP(queueLock);
   DeleteQueued();
   if (queueLock) SDL_mutexV(queueLock);
+  Dispatcher().scoreLines.clear();
 }
 
 void CEventManager::SetClock(uint32_t (*now)()) {

@@ -13,6 +13,8 @@ constexpr uint32_t kMarkerMeshFlags = 0x87;
 constexpr float kRaise = 0.2f;
 // The marker's distance beyond the card, before the raise.
 constexpr float kMarkerOffset = 10.0f;
+// The light left on the face of a card its seat may not play while the playable cards are marked.
+constexpr float kUnplayableShade = 0.45f;
 
 struct CardState {
   float width = 55.0f;
@@ -26,6 +28,9 @@ struct CardState {
   std::vector<CCard*> cards;
   CCard* hovered = nullptr;
   CCard* bestMove = nullptr;
+  std::vector<int> playable;    // ids, all in one container
+  int playableContainer = -1;   // that container's index; -1 when no card is playable
+  bool playableMarked = false;
   std::string languageFolder = "francais";
   std::string tarotFolder = "default";
 };
@@ -77,24 +82,27 @@ void CCard::LoadFace(const char* faceFile, const char* setName) {
   SetDataFolder("data\\textures\\");
 }
 
+CVector3 CCard::DrawnPosition(int containerType) const {
+  const CardState& s = State();
+  if (s.hovered != this && !selected) return CMovable::position;
+  // A column raises its cards sideways, the same way whichever side is up (turning a card over
+  // reverses its local X); every other container towards the top of the picture.
+  const CMatrix turn = RotationOf(CMovable::orientation);
+  CVector3 n = containerType == 0 ? CVector3{turn.m[0], turn.m[1], turn.m[2]} : CVector3{turn.m[8], turn.m[9], turn.m[10]};
+  if (containerType == 0 && faceUp) n = -1.0f * n;
+  return Difference(CMovable::position, (kRaise * s.height) * n);
+}
+
 void CCard::Draw(int containerType, float alpha) {
   CardState& s = State();
   CVertexBuffer* mesh = UploadedBuffer();
   CMatrix world = RotationOf(GetOrientation());
-  CVector3 at = GetPosition();
-  if (s.hovered == this || selected) {
-    // A column raises its cards sideways, the same way whichever side is up (turning a card
-    // over reverses its local X); every other container towards the top of the picture.
-    CVector3 n = containerType == 0 ? CVector3{world.m[0], world.m[1], world.m[2]}
-                                    : CVector3{world.m[8], world.m[9], world.m[10]};
-    if (containerType == 0 && faceUp) n = -1.0f * n;
-    at = Difference(GetPosition(), (kRaise * s.height) * n);
-  }
+  const CVector3 at = DrawnPosition(containerType);
   world.Translate(at.x, at.y, at.z);
   renderer->SetWorld(world);
-  renderer->SetTextureOpacity(faceTexture, alpha);
-  renderer->SetTextureOpacity(s.side, alpha);
-  renderer->SetTextureOpacity(s.back, alpha);
+  renderer->SetTextureTint(faceTexture, IsMarkedUnplayable() ? kUnplayableShade : 1.0f, alpha);
+  renderer->SetTextureTint(s.side, 1.0f, alpha);
+  renderer->SetTextureTint(s.back, 1.0f, alpha);
   renderer->SetDrawMode(DrawMode::kCardFace);
   renderer->DrawMesh(mesh);
 }
@@ -116,6 +124,25 @@ void CCard::SetHovered(CCard* card) { State().hovered = card; }
 CCard* CCard::GetHovered() { return State().hovered; }
 void CCard::SetBestMove(CCard* card) { State().bestMove = card; }
 CCard* CCard::GetBestMove() { return State().bestMove; }
+
+void CCard::SetPlayable(const std::vector<int>& ids, int containerIndex) {
+  State().playable = ids;
+  State().playableContainer = ids.empty() ? -1 : containerIndex;
+}
+
+void CCard::ClearPlayable() { SetPlayable({}, -1); }
+int CCard::GetPlayableContainer() { return State().playableContainer; }
+void CCard::SetPlayableMarked(bool on) { State().playableMarked = on; }
+bool CCard::IsPlayableMarked() { return State().playableMarked && State().playableContainer >= 0; }
+
+bool CCard::IsPlayable() const {
+  const CardState& s = State();
+  return containerIndex == s.playableContainer && std::count(s.playable.begin(), s.playable.end(), id) > 0;
+}
+
+bool CCard::IsMarkedUnplayable() const {
+  return IsPlayableMarked() && containerIndex == State().playableContainer && !IsPlayable();
+}
 
 void CCard::DrawBestMove() {
   if (CCard* card = State().bestMove) card->DrawMarker();
@@ -166,6 +193,9 @@ void CCard::FreeList() {
   CardState& s = State();
   s.hovered = nullptr;
   s.bestMove = nullptr;
+  s.playable.clear();
+  s.playableContainer = -1;
+  s.playableMarked = false;
   std::vector<CCard*> cards;
   cards.swap(s.cards);
   for (CCard* card : cards) delete card;

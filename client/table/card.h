@@ -2,7 +2,8 @@
 // its own face picture, the shared back and the shared rim texture. A card is drawn raised
 // while it is hovered or selected, and a marker can point at the card the computer advises.
 // Also the process-wide card state: the card size, the shared textures, the list of every card
-// (which owns them), the hovered card and the best-move card. Main thread only.
+// (which owns them), the hovered card, the best-move card and the playable cards. Main thread
+// only.
 #pragma once
 
 #include <string>
@@ -21,8 +22,11 @@ class CCard : public CObjectSimple {
   ~CCard() override;
 
   // Draws the card at its pose, raised by 0.2 card heights when hovered or selected, with its
-  // materials at that alpha. The direction of the raise depends on the container type.
+  // materials at that alpha, its face darker when it is marked unplayable. The direction of the raise depends on the container type.
   void Draw(int containerType, float alpha);
+  // Where the card is drawn in a container of that type: its pose's position, raised when it is
+  // hovered or selected.
+  CVector3 DrawnPosition(int containerType) const;
   // The best-move marker beyond the card's -Z edge.
   void DrawMarker();
 
@@ -44,6 +48,15 @@ class CCard : public CObjectSimple {
   static CCard* GetHovered();
   static void SetBestMove(CCard* card);
   static CCard* GetBestMove();
+  // The cards of one container (the seat's hand) that the seat may play now; none after
+  // ClearPlayable. While the marks are on, the other cards of that container are drawn darker.
+  static void SetPlayable(const std::vector<int>& ids, int containerIndex);
+  static void ClearPlayable();
+  static int GetPlayableContainer();
+  static void SetPlayableMarked(bool on);
+  static bool IsPlayableMarked();
+  bool IsPlayable() const;
+  bool IsMarkedUnplayable() const;
   // DrawMarker of the best-move card when there is one.
   static void DrawBestMove();
   // The size of the cards made afterwards and of every placement and raise; a width or height

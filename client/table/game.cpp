@@ -50,6 +50,10 @@ float PickAt(CObject3D& mesh, const CVector3& position, const CQuaternion& orien
   return mesh.PickFace(start, end, start) ? mesh.hitParameter : kNoHit;
 }
 
+// The server's time of a card move at its usual pace; its faster moves (the gathers, the chien)
+// take their share of the card speed.
+constexpr int kServerMoveMs = 800;
+
 void AcknowledgeAtOnce() { Outlets().send(new Message(MOVE_END, 0)); }
 }  // namespace
 
@@ -138,6 +142,10 @@ int CGame::MoveCard(int cardId, int destination, int position, int duration, int
   // has played and the hint is spent.
   if (CCard* hint = CCard::GetBestMove())
     if (hint == card || source->FindCard(hint->GetId()) == hint) CCard::SetBestMove(nullptr);
+  // The playable cards were those of that hand as it was.
+  const int from = card->GetContainerIndex();
+  if (from != destination && (from == CCard::GetPlayableContainer() || destination == CCard::GetPlayableContainer()))
+    CCard::ClearPlayable();
   card->SetSelected(0);
   CVector3 p;
   CQuaternion q;
@@ -147,7 +155,7 @@ int CGame::MoveCard(int cardId, int destination, int position, int duration, int
     gatheringTrick = false;
     lastTrickShown = 0;
   }
-  CMove* move = new CMove(card, p.x, p.y, p.z, q.w, q.x, q.y, q.z, cardSpeed, notifyId, true);
+  CMove* move = new CMove(card, p.x, p.y, p.z, q.w, q.x, q.y, q.z, MoveTime(duration), notifyId, true);
   if (beginsHold) CTrickHold::Begin();
   if (gathered) move->HoldForTrick();
   CMoveManager::Add(move);
@@ -155,6 +163,11 @@ int CGame::MoveCard(int cardId, int destination, int position, int duration, int
   card->SetFaceUp(faceUp);
   to->InsertCard(card, position);
   return 0;
+}
+
+int CGame::MoveTime(int serverDuration) const {
+  if (serverDuration <= 0 || serverDuration >= kServerMoveMs) return cardSpeed;
+  return cardSpeed * serverDuration / kServerMoveMs;
 }
 
 void CGame::NoteGathered(CPot* pot, int cardId) {
@@ -203,6 +216,19 @@ void CGame::PointCard(int cardId) {
   CCard::SetBestMove(found);
 }
 
+void CGame::SetPlayableCards(const std::vector<int>& cardIds) {
+  CCard::ClearPlayable();
+  int holder = -1;
+  std::vector<int> playable;
+  for (int id : cardIds) {
+    const CCard* card = GetCardById(id);
+    if (!card || (holder != -1 && card->GetContainerIndex() != holder)) continue;
+    holder = card->GetContainerIndex();
+    playable.push_back(id);
+  }
+  CCard::SetPlayable(playable, holder);
+}
+
 void CGame::FlipSelectedCard(int containerIndex, int cardId) {
   CContainer* container = GetContainer(containerIndex);
   if (!container) return;
@@ -242,7 +268,7 @@ void CGame::ClearTexts() {
   font.ClearSprites();
 }
 
-int CGame::PickCard(int x, int y) {
+CCard* CGame::NearestCard(int x, int y, bool asDrawn) {
   CVector3 start, end;
   PointerRay(renderer, x, y, kCardRay, start, end);
   float best = kNoHit;
@@ -251,13 +277,24 @@ int CGame::PickCard(int x, int y) {
     if (card->IsMoving()) continue;
     const CContainer* holder = GetContainer(card->GetContainerIndex());
     if (holder && holder->GetType() == CONTAINER_PLAYER) continue;
-    const float t = PickAt(*card, card->GetPosition(), card->GetOrientation(), start, end);
+    const CVector3 at = asDrawn && holder ? card->DrawnPosition(holder->GetType()) : card->GetPosition();
+    const float t = PickAt(*card, at, card->GetOrientation(), start, end);
     if (t < best) {
       best = t;
       found = card;
     }
   }
+  return found;
+}
+
+int CGame::PickCard(int x, int y) {
+  CCard* found = NearestCard(x, y, false);
   CCard::SetHovered(found);
+  return found ? found->GetId() : -1;
+}
+
+int CGame::PickCardAsDrawn(int x, int y) {
+  const CCard* found = NearestCard(x, y, true);
   return found ? found->GetId() : -1;
 }
 
@@ -292,6 +329,9 @@ void CGame::SetMousePosition(int x, int y) {
 }
 
 void CGame::Draw() {
+  const CCard* hovered = CCard::GetHovered();
+  CCard::SetPlayableMarked(playableMarksAlways ||
+                           (hovered && hovered->GetContainerIndex() == CCard::GetPlayableContainer()));
   for (CObject* object : sceneObjects) object->Draw();
   for (CContainer* container : containers) container->DrawMarker();
   for (CContainer* container : containers) container->DrawCards();
@@ -349,6 +389,11 @@ void CGame::SetSpeedCard(int milliseconds) {
 void CGame::SetShowBestMove(int flag) {
   showBestMove = flag;
   WriteConfigInt("ShowBestMove", flag);
+}
+
+void CGame::SetPlayableMarksAlways(int flag) {
+  playableMarksAlways = flag ? 1 : 0;
+  WriteConfigInt("PlayableMarks", playableMarksAlways);
 }
 
 void CGame::SetGameId(const char* id) {

@@ -44,9 +44,9 @@ class CGame {
   int CreateCard(int containerIndex, int cardId, int group, int value, const char* faceFile, const char* setName,
                  int faceUp);
   // MOVE_CARD: the card goes to the destination at once, so that the containers follow the
-  // server's moves in the order it sent them, and its move runs for the card speed (the
-  // duration is not used) once the earlier moves of its card and of its chain have ended; the
-  // move's end acknowledges it. -1 when no container holds the card or the destination does
+  // server's moves in the order it sent them, and its move runs for the card speed (a share of
+  // it for the server's faster moves: MoveTime) once the earlier moves of its card and of its
+  // chain have ended; the move's end acknowledges it. -1 when no container holds the card or the destination does
   // not exist: then MOVE_END is sent at once, since the server waits for one per MOVE_CARD.
   int MoveCard(int cardId, int destination, int position, int duration, int faceUp, int notifyId);
   // A card played from a seat's hand into a pot lies in front of that seat; a card that leaves
@@ -54,6 +54,9 @@ class CGame {
   // and the gathered trick becomes the last trick.
   // BEST_MOVE: the first card with that id in the containers, or none.
   void PointCard(int cardId);
+  // LEGAL_CARDS: the cards the seat may play, those of them found in the container of the
+  // first found; they stay playable until a card leaves or joins that container.
+  void SetPlayableCards(const std::vector<int>& cardIds);
   // FLIP_SELECTION: toggles the card's selected flag, with sound 9.
   void FlipSelectedCard(int containerIndex, int cardId);
   CContainer* GetContainer(int index) const;
@@ -71,6 +74,10 @@ class CGame {
   // cards skipped), which becomes the hovered card, or -1; the index of the nearest visible marker
   // of a column, pot, reserve or row, which becomes the hovered container, or -1.
   int PickCard(int x, int y);
+  // The card a click at (x, y) meets: the nearest card as the frame shows it, the hovered and
+  // selected cards raised, so that a click on the strip of a card that a raised neighbour has
+  // uncovered plays that card. The hovered card stays as it is.
+  int PickCardAsDrawn(int x, int y);
   int PickContainer(int x, int y);
   CCard* GetCardById(int cardId) const;
   void SetMousePosition(int x, int y);
@@ -93,11 +100,14 @@ class CGame {
   void RescaleFont();
   CEngine* GetRenderer() const { return renderer; }
 
-  // The options, written to config.ini as SpeedCard and ShowBestMove.
+  // The options, written to config.ini as SpeedCard, ShowBestMove and PlayableMarks (0: the
+  // playable cards marked while the pointer is over their hand, 1: always).
   void SetSpeedCard(int milliseconds);
   void SetShowBestMove(int flag);
+  void SetPlayableMarksAlways(int flag);
   int GetSpeedCard() const { return cardSpeed; }
   int GetShowBestMove() const { return showBestMove; }
+  int GetPlayableMarksAlways() const { return playableMarksAlways; }
 
   void SetRunning(int flag) { running = flag; }
   int IsRunning() const { return running; }
@@ -117,6 +127,11 @@ class CGame {
   };
   // Deletes every container.
   void DestroyContainers();
+  // A server move's time on this table: the card speed for the server's usual 800 ms (or a time
+  // out of range), that share of it for a shorter one.
+  int MoveTime(int serverDuration) const;
+  // The nearest card under the pointer, moving and held cards skipped, at rest or as drawn.
+  CCard* NearestCard(int x, int y, bool asDrawn);
   void DrawLastTrick();
   // The card leaves the trick in front of its players: it joins the last trick.
   void NoteGathered(CPot* pot, int cardId);
@@ -130,6 +145,7 @@ class CGame {
   int32_t running = 0;
   int32_t startParameter = 1000;
   int32_t showBestMove = 0;
+  int32_t playableMarksAlways = 0;
   int32_t cardSpeed = 800;
   std::vector<TableText> texts;
   std::vector<ShownCard> lastTrick;

@@ -38,7 +38,8 @@ void AddCaption(CDialog* d, int text, int y) {
 
 // The rows of both dialogs, the screen size only in the main menu's: the captions top to
 // bottom, then the options top to bottom.
-template <typename Sound, typename Music, typename Speed_, typename BestMove, typename TrickEnd>
+template <typename Sound, typename Music, typename Speed_, typename BestMove, typename TrickEnd,
+          typename PlayableMarks>
 void AddSettingRows(CDialog* d, bool withResolution) {
   if (withResolution) AddCaption(d, 41, 54);
   AddCaption(d, 42, 104);
@@ -46,12 +47,14 @@ void AddSettingRows(CDialog* d, bool withResolution) {
   AddCaption(d, 44, 204);
   AddCaption(d, 8, 254);
   AddCaption(d, 57, 304);
+  AddCaption(d, 65, 354);
   if (withResolution) d->AddComponent(new COptionResolution());
   d->AddComponent(new Sound());
   d->AddComponent(new Music());
   d->AddComponent(new Speed_());
   d->AddComponent(new BestMove());
   d->AddComponent(new TrickEnd());
+  d->AddComponent(new PlayableMarks());
 }
 }  // namespace
 
@@ -169,6 +172,20 @@ void COptionTrickEnd::NextValue() {
   WriteConfigInt("TrickClick", untilClick);
 }
 
+COptionPlayableMarks::COptionPlayableMarks() : CButtonOption(11, kOptionX, 350, kOptionWidth, kOptionHeight) {
+  AddValue(66, GetText(66));
+  AddValue(67, GetText(67));
+  CDialogHost* client = GetDialogClient();
+  if (client && client->GetGame()) SelectValue(66 + client->GetGame()->GetPlayableMarksAlways());
+}
+
+void COptionPlayableMarks::NextValue() {
+  PlayClickSound();
+  CButtonOption::NextValue();
+  CDialogHost* client = GetDialogClient();
+  if (client && client->GetGame()) client->GetGame()->SetPlayableMarksAlways(CurrentCode() == 67 ? 1 : 0);
+}
+
 void COptionBackButton::OnClick() {
   PlayClickSound();
   CDialogHost* client = GetDialogClient();
@@ -195,10 +212,12 @@ COptionMenuDialog::COptionMenuDialog(const char* title) : CDialog(1, title, DIAL
         ResolutionChoice = ResolutionAtOpen = r.code;
   }
   AddComponent(new COptionBackButton(GetText(3)));
-  AddSettingRows<COptionSound, COptionMusic, COptionSpeed, COptionBestMove, COptionTrickEnd>(this, true);
+  AddSettingRows<COptionSound, COptionMusic, COptionSpeed, COptionBestMove, COptionTrickEnd,
+                 COptionPlayableMarks>(this, true);
 }
 
 COptionMenuDialogGame::COptionMenuDialogGame(const char* title) : CDialog(1, title, DIALOG_MENU, 0, 0, 300, 450) {
   AddComponent(new COptionBackButtonGame(GetText(3)));
-  AddSettingRows<COptionSoundGame, COptionMusicGame, COptionSpeedGame, COptionBestMoveGame, COptionTrickEndGame>(this, false);
+  AddSettingRows<COptionSoundGame, COptionMusicGame, COptionSpeedGame, COptionBestMoveGame, COptionTrickEndGame,
+                 COptionPlayableMarksGame>(this, false);
 }

@@ -50,22 +50,31 @@ class COptionTrickEnd : public CButtonOption {
   void NextValue() override;
 };
 
+// When the cards the player may play are marked: while the pointer is over his hand, or always
+// (PlayableMarks).
+class COptionPlayableMarks : public CButtonOption {
+ public:
+  COptionPlayableMarks();
+  void NextValue() override;
+};
+
 // The in-game twins behave exactly as the main menu's.
 class COptionSoundGame : public COptionSound {};
 class COptionMusicGame : public COptionMusic {};
 class COptionSpeedGame : public COptionSpeed {};
 class COptionBestMoveGame : public COptionBestMove {};
 class COptionTrickEndGame : public COptionTrickEnd {};
+class COptionPlayableMarksGame : public COptionPlayableMarks {};
 
 class COptionBackButton : public CButton {
  public:
-  explicit COptionBackButton(const char* text) : CButton(9, text, 50, 390, 200, 32, 1) {}
+  explicit COptionBackButton(const char* text) : CButton(9, text, 50, 400, 200, 32, 1) {}
   void OnClick() override;
 };
 
 class COptionBackButtonGame : public CButton {
  public:
-  explicit COptionBackButtonGame(const char* text) : CButton(9, text, 50, 390, 200, 32, 1) {}
+  explicit COptionBackButtonGame(const char* text) : CButton(9, text, 50, 400, 200, 32, 1) {}
   void OnClick() override;
 };
 

@@ -16,8 +16,17 @@ constexpr int kRowsY = 64;
 // The word before each deal's number ("Manche", "Deal").
 constexpr int kDealText = 64;
 constexpr int kOkWidth = 200;
-// Team colours of the header: red, blue, green, yellow; later teams get no label.
-const float kTeamColours[4][3] = {{1, 0, 0}, {0, 0, 1}, {0, 1, 0}, {1, 1, 0}};
+constexpr int kMessageY = 350, kOkY = 420;
+// The breakdown's lines: below the totals, this far apart, in a light grey.
+constexpr int kBreakdownGap = 30, kBreakdownStep = 20, kLastBreakdownY = 366;
+constexpr float kBreakdownShade = 0.85f;
+// Team colours of the header: red, blue, green, yellow, cyan, magenta, white, orange; later
+// teams get no label.
+const float kTeamColours[8][3] = {{1, 0, 0}, {0, 0, 1}, {0, 1, 0}, {1, 1, 0},
+                                  {0, 1, 1}, {1, 0, 1}, {1, 1, 1}, {1, 0.6f, 0.2f}};
+constexpr int kColouredTeams = 8;
+// Past four columns a heading may be wider than its column: every other one stands lower.
+constexpr int kStaggeredAbove = 4, kStagger = 16;
 
 // The x of team t's scores and total.
 int ColumnX(int t, int columnWidth) {
@@ -81,25 +90,29 @@ void ScoreDialogButtonDown::OnClick() {
   if (auto* box = dynamic_cast<ScoreDialogBox*>(GetOwner())) box->table->ScrollDown();
 }
 
-ScoreDialogBox::ScoreDialogBox(bool withArrows, int serial_)
+ScoreDialogBox::ScoreDialogBox(int visibleDeals, bool withArrows, int serial_)
     : CDialog(1, "Scores", DIALOG_SCORE, 0, 0, kWidth, kHeight), serial(serial_) {
-  ok = new ScoreDialogButton(0, "Ok", (kWidth - kOkWidth) / 2, 420, kOkWidth, 32, 1);
+  y = kTop;
+  ok = new ScoreDialogButton(0, "Ok", (kWidth - kOkWidth) / 2, kOkY, kOkWidth, 32, 1);
   AddComponent(ok);
   if (withArrows) {
     const TextureId upTexture = WidgetTextureId(TEX_LISTBOX_UP), downTexture = WidgetTextureId(TEX_LISTBOX_DOWN);
-    up = new ScoreDialogButtonUp(1, upTexture, upTexture, 536, 64, 32, 32, 1);
-    down = new ScoreDialogButtonDown(2, downTexture, downTexture, 536, 224, 32, 32, 1);
+    up = new ScoreDialogButtonUp(1, upTexture, upTexture, 536, kRowsY, 32, 32, 1);
+    down = new ScoreDialogButtonDown(2, downTexture, downTexture, 536,
+                                     kRowsY + DialogScrollText::kRowStep * (visibleDeals - 1), 32, 32, 1);
     AddComponent(up);
     AddComponent(down);
   }
   table = new DialogScrollText(3, 0, kRowsY, kWidth, kHeight);
+  table->visibleRows = visibleDeals;
   AddComponent(table);
 }
 
 ScoreDialogBox::~ScoreDialogBox() { labels.clear(); }
 
 void ScoreDialogBox::SetText(const char* text) {
-  auto* label = new ScoreDialogLabel(static_cast<int>(labels.size()) + 1, "", 1, 0, 350, kWidth, 40);
+  auto* label = new ScoreDialogLabel(static_cast<int>(labels.size()) + 1, "", 1, 0, kMessageY, kWidth, 40);
+  message = label;
   label->SetFont(kWidgetFontFile, 20);
   label->SetColor(1, 1, 1);
   label->SetText(text);
@@ -107,8 +120,8 @@ void ScoreDialogBox::SetText(const char* text) {
   AddComponent(label);
 }
 
-void ScoreDialogBox::AddLabel(int x_, int y_, const char* text, float r, float g, float b) {
-  auto* label = new ScoreDialogLabel(static_cast<int>(labels.size()) + 1, "", 0, x_, y_, 200, 40);
+void ScoreDialogBox::AddLabel(int x_, int y_, const char* text, float r, float g, float b, int width_) {
+  auto* label = new ScoreDialogLabel(static_cast<int>(labels.size()) + 1, "", 0, x_, y_, width_, 40);
   label->SetFont(kWidgetFontFile, 16);
   label->SetColor(r, g, b);
   label->SetText(text);
@@ -137,13 +150,13 @@ void ScoreDialogBox::Build() {
   // A table without deals carries no seats: no header then.
   // One heading per team over its column: the names of its seats, in the team's colour.
   if (deals > 0) {
-    for (int t = 0; t < teams && t <= 3; ++t) {
+    for (int t = 0; t < teams && t < kColouredTeams; ++t) {
       std::string names;
       for (int s = 0; s < seats; ++s)
         if (seatTeams[s] == t) names += (names.empty() ? "" : " - ") + seatNames[s];
       if (names.empty()) continue;
-      AddLabel(ColumnX(t, columnWidth), kHeaderY, names.c_str(), kTeamColours[t][0], kTeamColours[t][1],
-               kTeamColours[t][2]);
+      const int y = teams > kStaggeredAbove && t % 2 == 1 ? kHeaderY + kStagger : kHeaderY;
+      AddLabel(ColumnX(t, columnWidth), y, names.c_str(), kTeamColours[t][0], kTeamColours[t][1], kTeamColours[t][2]);
     }
   }
   char text[64];
@@ -156,15 +169,31 @@ void ScoreDialogBox::Build() {
       row->AddCell(text, ColumnX(t, columnWidth), kRowsY + 32 * r, 1, 1, 1);
     }
   }
-  const int totalY = (std::min(deals + 1, 6) + 2) * 32;
+  const int totalY = (std::min(deals, table->visibleRows) + 3) * 32;
   AddLabel(32, totalY, "Total", 1, 1, 0);
   for (int t = 0; t < teams; ++t) {
     std::snprintf(text, sizeof text, "%d", totals[t]);
     AddLabel(ColumnX(t, columnWidth), totalY, text, 1, 1, 1);
   }
-  table->firstRow = table->rowCount > DialogScrollText::kVisibleRows
-                        ? table->rowCount - DialogScrollText::kVisibleRows
-                        : 0;
+  // The breakdown of the last deal: a line that gives no team points spans the box.
+  int y = totalY + kBreakdownGap;
+  for (const ScoreTableLine& line : breakdown) {
+    if (y > kLastBreakdownY) break;  // the lines that do not fit above Ok
+    bool cells = false;
+    for (int t = 0; t < teams && t < static_cast<int>(line.given.size()); ++t) {
+      if (!line.given[t]) continue;
+      cells = true;
+      std::snprintf(text, sizeof text, "%d", line.points[t]);
+      AddLabel(ColumnX(t, columnWidth), y, text, 1, 1, 1);
+    }
+    AddLabel(32, y, line.text.c_str(), kBreakdownShade, kBreakdownShade, kBreakdownShade,
+             cells ? kColumnsLeft - 32 : kWidth - 64);
+    y += kBreakdownStep;
+  }
+  // The server's text and Ok below the breakdown when it runs long.
+  if (message) message->y = std::max(kMessageY, y + 4);
+  ok->y = std::max(kOkY, (message ? message->y : y) + 46);
+  table->firstRow = table->rowCount > table->visibleRows ? table->rowCount - table->visibleRows : 0;
 }
 
 void ScoreDialogBox::Answer() {
@@ -175,8 +204,10 @@ void ScoreDialogBox::Answer() {
 }
 
 ScoreDialogBox* BuildScoreBox(const ScoreTable& t, int serial) {
-  auto* box = new ScoreDialogBox(t.turns > 5, serial);
+  const int visible = ScoreDialogBox::VisibleDeals(!t.lines.empty());
+  auto* box = new ScoreDialogBox(visible, t.turns > visible, serial);
   box->SetText(t.text.c_str());
+  box->breakdown = t.lines;
   box->deals = t.turns;
   box->seats = t.seats;
   box->teams = t.teams;

@@ -1,6 +1,7 @@
 // The server's score table: one row per deal ("Manche n" and each team's score) in a table that
-// shows five deals at a time, the last five first, the seat names over the team columns in the
-// team colours, the totals, the server's text and an Ok button that answers 1 once.
+// shows five deals at a time (three over a breakdown), the last ones first, the seat names over
+// the team columns in the team colours, the totals, the last deal's breakdown (a line of text
+// and the points it gives each team), the server's text and an Ok button that answers 1 once.
 #pragma once
 
 #include <string>
@@ -9,8 +10,7 @@
 #include "client/ui/button.h"
 #include "client/ui/dialog.h"
 #include "client/ui/label.h"
-
-struct ScoreTable;
+#include "common/box_messages.h"
 class CFont;
 
 struct DialogScrollCell {
@@ -76,17 +76,21 @@ class ScoreDialogButtonDown : public CButtonBitmap {
 
 class ScoreDialogBox : public CDialog {
  public:
-  static constexpr int kWidth = 600, kHeight = 500;
+  // The box stands low on the screen, clear of the table's texts in the top corners.
+  static constexpr int kWidth = 600, kHeight = 480, kTop = 600 - kHeight - 4;
   static constexpr int kSeatNameLimit = 127;
 
-  explicit ScoreDialogBox(bool withArrows, int serial = 0);
+  // The deal rows a table shows at a time, three when a breakdown stands under it.
+  static int VisibleDeals(bool withBreakdown) { return withBreakdown ? 3 : DialogScrollText::kVisibleRows; }
+
+  ScoreDialogBox(int visibleDeals, bool withArrows, int serial = 0);
   ~ScoreDialogBox() override;
   void SetText(const char* text);
   // Room for T deals of N scores, N totals and P seats, from the counts set before.
   void AllocateScores();
   void SetSeatName(int seat, const char* name);
   void setTotalScore(int team, int value);
-  void AddLabel(int x, int y, const char* text, float r, float g, float b);
+  void AddLabel(int x, int y, const char* text, float r, float g, float b, int width = 200);
   // The header, the deal rows, the totals and the first visible deal.
   void Build();
   // Ok's answer: 1, posted once.
@@ -99,7 +103,9 @@ class ScoreDialogBox : public CDialog {
   std::vector<int32_t> totals;
   std::vector<std::string> seatNames;
   std::vector<int32_t> seatTeams;
+  std::vector<ScoreTableLine> breakdown;
   std::vector<ScoreDialogLabel*> labels;
+  ScoreDialogLabel* message = nullptr;  // the server's text
   ScoreDialogButton* ok = nullptr;
   DialogScrollText* table = nullptr;
   ScoreDialogButtonUp* up = nullptr;

@@ -97,6 +97,8 @@ int handTrump=0;
 int handOver=0;
 int undertrump=1;
 int trickPts=0;
+# The team that took the last trick and its ten.
+int derTeam=0;
 int started=0;
 int beloteTeam=2;
 int beloteSeat=4;
@@ -535,6 +537,27 @@ startPlay();
 }
 @include "announcements.pli"
 @include "trick_play.pli"
+# The score table's breakdown of what each team made in the deal: its card points, the ten of
+# the last trick, its announcements and its belote.
+void scoreBreakdown(int t, int d, int bt, int bd)
+{
+int dt;
+int dd;
+dt=0;
+dd=0;
+if (derTeam==t) dt=10;
+if (derTeam==d) dd=10;
+addScoreLine("@{scores.line.points}",t,pts[t]-dt);
+addScoreLine("@{scores.line.points}",d,pts[d]-dd);
+addScoreLine("@{scores.line.der}",derTeam,10);
+if (ann[t]+ann[d]>0)
+{
+addScoreLine("@{scores.line.announcements}",t,ann[t]);
+addScoreLine("@{scores.line.announcements}",d,ann[d]);
+}
+if (bt>0) addScoreLine("@{scores.line.belote}",t,bt);
+if (bd>0) addScoreLine("@{scores.line.belote}",d,bd);
+}
 # Contract made: each team its points, announcements and belote (252 for a capot, the taker's
 # or, when the taker's announcements outweigh every trick, the defence's).
 # Failed (dedans): the taker's team keeps its belote, the defence takes 162 and every
@@ -588,6 +611,7 @@ outcome=3;
 }
 addTeamScore(t,st);
 addTeamScore(d,sd);
+scoreBreakdown(t,d,bt,bd);
 nextTurn();
 phase=9;
 ruleAction.action=10;
@@ -628,6 +652,9 @@ int handTrump=0;
 int handOver=0;
 int undertrump=1;
 int legal[8]={0,0,0,0,0,0,0,0};
+# The search for the card to play: deals drawn at most, and milliseconds, for each card.
+int searchSamples=16;
+int searchMilliseconds=100;
 int trumpRank[9]={0,1,2,7,5,8,3,4,6};
 int plainRank[9]={0,1,2,3,7,4,5,6,8};
 int trumpPts[9]={0,0,0,14,10,20,3,4,11};
@@ -647,13 +674,14 @@ me=ruleAI.player;
 hand=me+1;
 trump=ruleAI.atout;
 ruleAI.result=-1;
-# The turned suit is taken from 7 of strength with the turned card, another suit named from 7.
+# The turned suit is taken from 9 of takeStrength with the turned card, another suit named from 9
+# (with two more for a turned ace, which the taker gets whatever the suit).
 if (ruleAI.mode==2)
 {
 ruleAI.variable5=2;
 g=getCardValue(8,0);
-s=strength(hand,trump)+trumpWorth[g];
-if (s>=7)
+s=takeStrength(hand,trump)+trumpWorth[g];
+if (s>=9)
 {
 ruleAI.variable5=1;
 }
@@ -662,12 +690,12 @@ return;
 if (ruleAI.mode==3)
 {
 ruleAI.variable5=0;
-best=6;
+best=8;
 for (g=1;g<5;g++)
 {
 if (g!=trump)
 {
-s=strength(hand,g);
+s=takeStrength(hand,g)+2*findCard(8,trump,8);
 if (s>best)
 {
 best=s;
@@ -681,6 +709,45 @@ if (ruleAI.mode==1)
 {
 choosePlay();
 }
+}
+# How good the hand is for taking with suit g as trump: its strength (the trumps, the aces), one
+# more for each void beside two trumps or more, and for each sequence of three and of five, whose
+# announcement counts for the taker. Weights and steps were chosen on seeded duplicate deals
+# against the earlier computer (which took on strength alone from 8).
+int takeStrength(int h, int g)
+{
+int sum;
+int s;
+int v;
+int run;
+sum=strength(h,g);
+for (s=1;s<5;s++)
+{
+if (s!=g)
+{
+if (getNbCardGroup(h,s)==0)
+{
+if (getNbCardGroup(h,g)>=2)
+{
+sum=sum+1;
+}
+}
+}
+run=0;
+for (v=1;v<9;v++)
+{
+run=(run+1)*findCard(h,s,v);
+if (run==3)
+{
+sum=sum+1;
+}
+if (run==5)
+{
+sum=sum+1;
+}
+}
+}
+return sum;
 }
 @include "computer_play.pli"
 

@@ -114,6 +114,8 @@ int handTrump=0;
 int handOver=0;
 int undertrump=0;
 int trickPts=0;
+# The team that took the last trick and its ten.
+int derTeam=0;
 int beloteTeam=2;
 int beloteSeat=4;
 int beloteShown=0;
@@ -1264,11 +1266,18 @@ int handTrump=0;
 int handOver=0;
 int undertrump=0;
 int legal[8]={0,0,0,0,0,0,0,0};
+# The search for the card to play: deals drawn at most, and milliseconds, for each card.
+int searchSamples=16;
+int searchMilliseconds=100;
 int trumpRank[9]={0,1,2,7,5,8,3,4,6};
 int plainRank[9]={0,1,2,3,7,4,5,6,8};
 int trumpPts[9]={0,0,0,14,10,20,3,4,11};
 int plainPts[9]={0,0,0,0,10,2,3,4,11};
 int trumpWorth[9]={0,1,1,3,2,4,1,1,2};
+# The bids heard this deal, seat by seat (each seat's last one), and whether its play has begun.
+int heardValue[4]={0,0,0,0};
+int heardSuit[4]={0,0,0,0};
+int heardPlay=0;
 
 @include "../belote/trick_rules.pli"
 
@@ -1286,14 +1295,16 @@ return;
 }
 if (ruleAI.mode==1)
 {
+heardPlay=1;
 choosePlay();
 }
 }
-# A bid from the seat's own hand and the bids made: the contract its best suit is worth (80 from
-# a strength of 8, ten more for each point, the capot from 18), over the opponents' contract; a
-# coinche of their contract of 100 or more when the hand holds four of what beats it; a
-# surcoinche of our coinched contract with a strong trump hand; else a pass (also over the
-# partner's contract).
+# A bid from the seat's hand and the bids it has heard (noteBid): the contract its best suit is
+# worth (80 from a strength of 8, ten more for each point, the capot from 18), or the partner's
+# suit raised by what the hand adds to it, over the opponents' contract or over the partner's when
+# the raise adds twenty; a coinche of the opponents' contract when the hand and the partner's bid
+# hold five stoppers against it (coinchePower: a coinche on less loses more than it wins over
+# seeded deals); a surcoinche of our coinched contract with a strong trump hand; else a pass.
 void chooseBid()
 {
 int value;
@@ -1305,11 +1316,15 @@ int s;
 int best;
 int bestSuit;
 int mine;
+int partner;
+int ours;
 value=ruleAI.variable1;
 seat=ruleAI.variable2;
 coinched=ruleAI.variable3;
 suit=ruleAI.variable4;
 ruleAI.variable5=0;
+noteBid(value,seat,suit);
+partner=(me+2)%4;
 if (coinched==2)
 {
 if (strength(hand,suit)>=13)
@@ -1322,11 +1337,12 @@ if (coinched!=1)
 {
 return;
 }
+ours=0;
 if (value>0)
 {
 if (getPlayerTeam(seat)==getPlayerTeam(me))
 {
-return;
+ours=1;
 }
 }
 best=0;
@@ -1353,21 +1369,106 @@ if (best>=18)
 {
 mine=250;
 }
+if (heardSuit[partner]>0)
+{
+g=heardSuit[partner];
+s=heardValue[partner]+raiseOf(g);
+if (s>160)
+{
+s=160;
+}
+if (s>=mine)
+{
+mine=s;
+bestSuit=g;
+}
+if (ours==1)
+{
+if (mine<value+20)
+{
+return;
+}
+}
+}
+if (ours==1)
+{
+if (heardSuit[partner]==0)
+{
+return;
+}
+}
 if (mine>value)
 {
 ruleAI.variable5=mine+bestSuit;
 return;
 }
-if (value>=100)
+if (ours==0)
+{
+if (value>0)
 {
 if (value<250)
 {
-if (stoppers(suit)>=4)
+if (coinchePower(suit,partner)>=5)
 {
 ruleAI.variable5=1;
 }
 }
 }
+}
+}
+# Keeps the contract so far as its seat's bid: every bid is the contract at the next seat's turn.
+# The bids heard are forgotten once the play of a deal has been seen.
+void noteBid(int value, int seat, int suit)
+{
+int k;
+if (heardPlay==1)
+{
+for (k=0;k<4;k++)
+{
+heardValue[k]=0;
+heardSuit[k]=0;
+}
+heardPlay=0;
+}
+if (value>0)
+{
+if (value<250)
+{
+heardValue[seat]=value;
+heardSuit[seat]=suit;
+}
+}
+}
+# What the hand adds to the partner's contract in suit g: ten for each two of its jack, nine and
+# ace of g and its aces of the other suits (a full ten for each loses more contracts than it wins).
+int raiseOf(int g)
+{
+int k;
+int n;
+n=findCard(hand,g,5)+findCard(hand,g,3)+findCard(hand,g,8);
+for (k=1;k<5;k++)
+{
+if (k!=g)
+{
+n=n+findCard(hand,k,8);
+}
+}
+return 10*(n/2);
+}
+# How much the defence holds against a contract in suit g: the hand's stoppers, one more when the
+# partner bid another suit.
+int coinchePower(int g, int partner)
+{
+int n;
+n=stoppers(g);
+if (heardSuit[partner]>0)
+{
+if (heardSuit[partner]!=g)
+{
+n=n+1;
+}
+}
+return n;
 }
 # What the hand holds against a contract in suit g: its jack (two) and nine of g, and its aces
 # of the other suits.

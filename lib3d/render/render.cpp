@@ -148,11 +148,11 @@ TextureId CRender::LoadSquarePicture(const char* path, int flags) {
   return id;
 }
 
-void CRender::SetTextureOpacity(TextureId id, float alpha) {
+void CRender::SetTextureTint(TextureId id, float shade, float alpha) {
   if (id < 0) return;
   if (CMaterial* material = GetMaterial(id)) {
-    material->SetDiffuse(1, 1, 1, alpha);
-    material->SetAmbient(1, 1, 1, alpha);
+    material->SetDiffuse(shade, shade, shade, alpha);
+    material->SetAmbient(shade, shade, shade, alpha);
   }
 }
 

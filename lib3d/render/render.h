@@ -58,7 +58,7 @@ class CRender : public CRenderer, public CEngine {
   bool IsTextureValid(TextureId id) override { return CRenderer::IsTextureValid(id); }
   void SetTextureMipmaps(bool on) override { CRenderer::SetTextureMipmaps(on); }
   void SetTextureClamp(bool on) override { CRenderer::SetTextureClamp(on); }
-  void SetTextureOpacity(TextureId id, float alpha) override;
+  void SetTextureTint(TextureId id, float shade, float alpha) override;
 
   void SetDrawMode(DrawMode mode) override { CRenderer::SetDrawMode(mode); }
   void SetEnvironmentLit(bool on) override { CRenderer::SetEnvironmentLit(on); }

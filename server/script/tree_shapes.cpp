@@ -254,24 +254,20 @@ Result ScalarCall(ProgramInstance* run, const ExprNode* call) {
   const int count = static_cast<int>(call->scalarArguments.size());
   for (int k = 0; k < count; ++k) {
     const ScalarArgument& argument = arguments[k];
-    switch (argument.read) {
-      case ScalarArgument::kIntCell: {
-        const int32_t asInt = CellAt(run, argument.cellOffset)->intValue;
-        if (argument.isInt) values[k].asInt = asInt;
-        else values[k].asFloat = static_cast<float>(asInt);
-        break;
-      }
-      case ScalarArgument::kIntLiteral:
-        if (argument.isInt) values[k].asInt = argument.literal;
-        else values[k].asFloat = argument.floatLiteral;
-        break;
-      case ScalarArgument::kIntCellPlusLiteral:
-        values[k].asInt = wrapping::Add(CellAt(run, argument.cellOffset)->intValue, argument.literal);
-        break;
-      default:
-        if (argument.isInt) values[k].asInt = EvalInt<Mode>(run, argument.value);
-        else values[k].asFloat = EvalFloat<Mode>(run, argument.value);
-        break;
+    // Tests rather than a switch: their branches predict better than one jump through a table.
+    if (argument.read == ScalarArgument::kIntCell) {
+      const int32_t asInt = CellAt(run, argument.cellOffset)->intValue;
+      if (argument.isInt) values[k].asInt = asInt;
+      else values[k].asFloat = static_cast<float>(asInt);
+    } else if (argument.read == ScalarArgument::kIntLiteral) {
+      if (argument.isInt) values[k].asInt = argument.literal;
+      else values[k].asFloat = argument.floatLiteral;
+    } else if (argument.read == ScalarArgument::kIntCellPlusLiteral) {
+      values[k].asInt = wrapping::Add(CellAt(run, argument.cellOffset)->intValue, argument.literal);
+    } else if (argument.isInt) {
+      values[k].asInt = EvalInt<Mode>(run, argument.value);
+    } else {
+      values[k].asFloat = EvalFloat<Mode>(run, argument.value);
     }
   }
   ValueCell* cells = run->cells + callee->paramBase;

@@ -19,8 +19,9 @@ inline int32_t Quotient(int32_t a, int32_t d) { return d == -1 ? Neg(a) : a / d;
 inline int32_t Remainder(int32_t a, int32_t d) { return d == -1 ? 0 : a % d; }
 
 // Division by a divisor d known in advance (2 or more) without a division instruction: with
-// inverse = DivisorInverse(d), the same quotient and remainder as a / d and a % d for every a
-// (the remainder by direct computation of Lemire, Kaser and Kurz, exact for 32-bit numbers).
+// inverse = DivisorInverse(d) (2^64 / d rounded up), the same quotient and remainder as a / d
+// and a % d for every a: the 128-bit product |a| * inverse holds the quotient in its high word,
+// and in its low word the fraction that times d gives the remainder (exact for 32-bit numbers).
 inline uint64_t DivisorInverse(uint32_t d) { return UINT64_MAX / d + 1; }
 inline uint32_t Magnitude(int32_t a) {
   return a < 0 ? 0u - static_cast<uint32_t>(a) : static_cast<uint32_t>(a);

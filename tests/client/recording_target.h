@@ -55,6 +55,11 @@ class RecordingTarget : public CDispatchTarget {
     return moveResult;
   }
   void PointCard(int card) override { Record("PointCard", card); }
+  void SetPlayableCards(const std::vector<int>& cards) override {
+    std::string line = "SetPlayableCards";
+    for (int id : cards) line += " " + std::to_string(id);
+    calls.push_back(line);
+  }
   void FlipSelectedCard(int container, int card) override { Record("FlipSelectedCard", container, card); }
   void SetContainerPosition(int c, float x, float y, float z) override { Record("SetContainerPosition", c, x, y, z); }
   void SetContainerRotation(int c, float x, float y, float z) override { Record("SetContainerRotation", c, x, y, z); }

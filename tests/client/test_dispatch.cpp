@@ -63,6 +63,8 @@ TEST_F(Dispatch, EachTypeCallsTheClientWithItsParameters) {
       {true, MESSAGE, {"0", s600, "y"}, "AddConsoleMessage " + Repeat("x", 511)},
       {true, MIX, {"2"}, "PlaySound 8"},
       {true, BEST_MOVE, {"12"}, "PointCard 12"},
+      {true, LEGAL_CARDS, {"2", "12", "7"}, "SetPlayableCards 12 7"},
+      {true, LEGAL_CARDS, {"0"}, "SetPlayableCards"},
       {true, CONTAINER_POSITION, {"2", "1", "-2", "3"}, "SetContainerPosition 2 1 -2 3"},
       {true, CONTAINER_ROTATION, {"0", "0", "180", "0"}, "SetContainerRotation 0 0 180 0"},
       {true, FLIP_SELECTION, {"0", "1", "12"}, "FlipSelectedCard 1 12"},
@@ -94,6 +96,7 @@ TEST_F(Dispatch, TheDialogsOpenOnlyInARunningGameWithoutAQuestionBox) {
   for (int type : {int(QUIT), int(OPEN_OPTIONS), int(OPEN_RULES), int(OPEN_LEAVE_GAME)})
     EXPECT_EQ(Apply(false, type, {}), "") << type;
   EXPECT_EQ(Apply(true, BEST_MOVE, {"1"}), "");
+  EXPECT_EQ(Apply(true, LEGAL_CARDS, {"1", "1"}), "");
   target.containers = 1;
   EXPECT_EQ(Apply(true, FLIP_SELECTION, {"0", "0", "1"}), "");
   target.gameRunning = true;
@@ -219,6 +222,12 @@ TEST_F(Dispatch, HostileCountsAndIndexesAreClampedOrRefused) {
       {CONTAINER_POSITION, {"2147483647", "0", "0", "0"}, "", true},
       {CONTAINER_ROTATION, {"-2147483648", "0", "0", "0"}, "", true},
       {FLIP_SELECTION, {"0", "5", "1"}, "", true},
+      // LEGAL_CARDS carries exactly its count of ids.
+      {LEGAL_CARDS, {"3", "1", "2"}, "", true},
+      {LEGAL_CARDS, {"1", "1", "2"}, "", true},
+      {LEGAL_CARDS, {"-1"}, "", true},
+      {LEGAL_CARDS, {"2147483647", "1"}, "", true},
+      {LEGAL_CARDS, {}, "", true},
       // A move to no container reaches the table, which acknowledges it at once.
       {MOVE_CARD, {"1", "7", "0", "300", "1", "3"}, "MoveCard 1 7 0 300 1 3", false},
       // An unknown container type still takes its index; the table hides it.
@@ -256,6 +265,42 @@ TEST_F(Dispatch, ScoreTablesArriveWhole) {
   EXPECT_EQ(t.seatTeams, (std::vector<int>{0, 1, 0, 1}));
   EXPECT_EQ(t.turnScores, (std::vector<std::vector<int>>{{80, 82}, {162, 0}}));
   EXPECT_EQ(t.totals, (std::vector<int>{242, 82}));
+}
+
+// The breakdown lines that come before a score table stand under it, in their order; a line
+// whose counts do not hold is refused and the others still come; the next table has none of them.
+TEST_F(Dispatch, TheBreakdownLinesGoWithTheNextScoreTable) {
+  const std::vector<std::string> table = {"1", "Scores", "Contrat rempli", "0", "2", "0", "162", "0"};
+  struct Case {
+    std::vector<std::string> params;
+    bool refused;
+  } cases[] = {
+      {{"Points des plis", "2", "1", "92", "1", "70"}, false},
+      {{"Belote", "2", "0", "0", "1", "20"}, false},
+      {{"Trop court", "2", "1", "5"}, true},
+      {{"Drapeau", "1", "2", "5"}, true},
+      {{"Trop d'equipes", "65"}, true},
+      {{"Negatif", "-1"}, true},
+      {{"Contrat rempli", "0"}, false},
+  };
+  int refused = 0;
+  for (const Case& c : cases) {
+    EXPECT_EQ(Apply(true, SCORE_LINE, c.params), "");
+    refused += c.refused;
+    EXPECT_EQ(CEventManager::GetRefusedCount(), refused) << c.params[0];
+  }
+  EXPECT_EQ(Apply(true, SCORE_BOX, table), "OpenScoreBox 1 0 2 0");
+  const std::vector<ScoreTableLine>& lines = target.lastScores.lines;
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0].text, "Points des plis");
+  EXPECT_EQ(lines[0].given, (std::vector<int>{1, 1}));
+  EXPECT_EQ(lines[0].points, (std::vector<int>{92, 70}));
+  EXPECT_EQ(lines[1].given, (std::vector<int>{0, 1}));
+  EXPECT_EQ(lines[1].points[1], 20);
+  EXPECT_EQ(lines[2].text, "Contrat rempli");
+  EXPECT_TRUE(lines[2].given.empty());
+  EXPECT_EQ(Apply(true, SCORE_BOX, table), "OpenScoreBox 2 0 2 0");
+  EXPECT_TRUE(target.lastScores.lines.empty());
 }
 
 TEST_F(Dispatch, QuestionBoxesCarryTheirTextsAndOptions) {

@@ -39,7 +39,8 @@ TEST_F(Settings, AFirstStartWritesTheTemplateAndReadsItBack) {
   EXPECT_TRUE(WriteConfigTemplateIfMissing());
   EXPECT_EQ(Config(),
             "[Game]\nWidth=800\nHeight=600\nFullScreen=1\nMusic=1\nSound=1\nShowBestMove=0\nSpeedCard=200\n"
-            "Contrat=1000\nBackCard=BackCard.png\nCardClassic=default\nCardTarot=default\nTrickClick=0\n");
+            "Contrat=1000\nBackCard=BackCard.png\nCardClassic=default\nCardTarot=default\nTrickClick=0\n"
+            "PlayableMarks=0\n");
   EXPECT_FALSE(WriteConfigTemplateIfMissing());  // only when missing
 
   ClientSettings s = ReadClientSettings(false);
@@ -88,6 +89,9 @@ TEST_F(Settings, MissingKeysTakeTheReadDefaults) {
   }
   WriteFileText("user/config.ini", "[Game]\nTrickClick=7\n");
   EXPECT_EQ(ReadClientSettings(false).trickClick, 1);  // any value but 0 keeps the trick until a click
+  EXPECT_EQ(ReadClientSettings(false).playableMarks, 0);
+  WriteFileText("user/config.ini", "[Game]\nPlayableMarks=3\n");
+  EXPECT_EQ(ReadClientSettings(false).playableMarks, 1);  // any value but 0 marks them always
 }
 
 // A line of 10 MB in place of any setting's value gives that setting its read default and leaves
@@ -131,7 +135,8 @@ TEST_F(Settings, WritesReplaceTheirKeyInPlace) {
   WriteConfigInt("TrickClick", 0);
   EXPECT_EQ(Config(),
             "[Game]\nWidth=1024\nHeight=768\nFullScreen=1\nMusic=1\nSound=0\nShowBestMove=1\nSpeedCard=800\n"
-            "Contrat=1000\nBackCard=BackCard.png\nCardClassic=default\nCardTarot=default\nTrickClick=0\n");
+            "Contrat=1000\nBackCard=BackCard.png\nCardClassic=default\nCardTarot=default\nTrickClick=0\n"
+            "PlayableMarks=0\n");
   // Without a file the write creates it.
   unlink("user/config.ini");
   WriteConfigInt("SpeedCard", 10);

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <fstream>
+#include <set>
+#include <utility>
 
 #include "tests/client_e2e/client_run.h"
 #include "tests/client_e2e/screen_checks.h"
@@ -59,6 +61,21 @@ inline std::vector<std::string> RulesLines(const std::string& path) {
 // The cards of the container (by its index), in their order.
 inline std::vector<const SnapshotLine*> CardsIn(const Snapshot& s, int container) {
   return s.All("card", "container", std::to_string(container));
+}
+
+// The cards the server's messages put in the container, with their side up.
+inline std::set<std::pair<int, int>> ServerCardsIn(const Snapshot& s, int container) {
+  std::set<std::pair<int, int>> cards;
+  for (const SnapshotLine* c : s.All("server_card", "container", std::to_string(container)))
+    cards.emplace(c->Int("id"), c->Int("up"));
+  return cards;
+}
+
+// The cards the client's table holds in the container, with their side up.
+inline std::set<std::pair<int, int>> ClientCardsIn(const Snapshot& s, int container) {
+  std::set<std::pair<int, int>> cards;
+  for (const SnapshotLine* c : CardsIn(s, container)) cards.emplace(c->Int("id"), c->Int("up"));
+  return cards;
 }
 
 // No card moves and no message waits in the client's queue.
@@ -144,6 +161,19 @@ class Road : public testing::Test {
       return ADD_FAILURE() << run.Why(), false;
     if (run.Snap().Widget("CCreateListbox")->Int("selected") == row) return true;
     return ADD_FAILURE() << script << " is not selected: " << run.Last().text, false;
+  }
+
+  // New game with that script chosen, its rules read line by line against the language's
+  // rules text, then Launch: true once the table runs with all its cards.
+  bool LaunchAfterItsRules(const std::string& lang, const std::string& script, size_t cards) {
+    if (!ChooseScript(script) || !ClickWidget("CCreateRulesButton") || !WaitDialog("CRulesDialog")) return false;
+    EXPECT_EQ(Items(run.Last()), RulesLines(std::string(GAME_FOLDER) + "/games/" + lang + "/" + script + ".txt"));
+    if (!ClickWidget("CRulesOkButton") || !WaitDialog("CCreateDialog") || !ClickWidget("CCreateLaunchButton")) return false;
+    if (run.WaitFor([cards](const Snapshot& t) { return t.DialogClass().empty() && t.Find("game") &&
+                                                        t.Find("game")->Int("running") == 1 && t.All("card").size() == cards; },
+                    std::chrono::seconds(10)))
+      return true;
+    return ADD_FAILURE() << script << " did not start: " << run.Last().text, false;
   }
 
   bool WaitDialog(const std::string& className) {

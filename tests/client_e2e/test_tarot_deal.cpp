@@ -46,7 +46,20 @@ std::vector<std::string> BoxLabels(const Snapshot& s, const std::string& classNa
 
 std::vector<std::string> BoxButtons(const Snapshot& s) { return BoxLabels(s, "GameDialogButton"); }
 
-class TarotDeal : public Road {};
+class TarotDeal : public Road {
+ protected:
+  // Clicks the next card of seat 0's hand that the rules let go to the discard, and waits for
+  // the server to mark it chosen.
+  void ChooseForTheDiscard(const Snapshot& s) {
+    const int id = NextDiscard(s);
+    ASSERT_GE(id, 0) << "no card may go to the discard: " << s.text;
+    ASSERT_TRUE(run.ClickCard(id)) << "the picking finds card " << id << " nowhere: " << run.Why();
+    ASSERT_TRUE(run.WaitFor([&](const Snapshot& t) {
+      const SnapshotLine* card = t.Find("card", "id", std::to_string(id));
+      return card && card->Int("selected") == 1;
+    }, std::chrono::seconds(5))) << "the server did not select card " << id << ": " << run.Last().text;
+  }
+};
 
 TEST_F(TarotDeal, AnEnglishDealWithTheChienAndTheDiscard) {
   if (!StartToMainMenu("en", true)) {
@@ -141,7 +154,7 @@ TEST_F(TarotDeal, AnEnglishDealWithTheChienAndTheDiscard) {
         bidAsked = true;
         took = answer != "Pass";
       } else if (title == "Discard") {
-        EXPECT_EQ(BoxLabels(s, "GameDialogLabel"), std::vector<std::string>{"Discard these six cards?"});
+        EXPECT_EQ(BoxLabels(s, "GameDialogLabel"), std::vector<std::string>{"Discard these cards?"});
         EXPECT_EQ(buttons, (std::vector<std::string>{"Confirm", "Take back"}));
         discard.clear();
         for (const SnapshotLine* c : CardsIn(s, kHand))
@@ -189,14 +202,8 @@ TEST_F(TarotDeal, AnEnglishDealWithTheChienAndTheDiscard) {
     // The discard: seat 0 took, holds the chien and has not chosen six cards yet.
     const size_t inHand = CardsIn(s, kHand).size();
     if (took && !discardConfirmed && inHand == 24) {
-      const int id = NextDiscard(s);
-      ASSERT_GE(id, 0) << "no card may go to the discard: " << s.text;
-      ASSERT_TRUE(run.ClickCard(id)) << "the picking finds card " << id << " nowhere: " << run.Why();
+      ChooseForTheDiscard(s);
       ++discardClicks;
-      ASSERT_TRUE(run.WaitFor([&](const Snapshot& t) {
-        const SnapshotLine* card = t.Find("card", "id", std::to_string(id));
-        return card && card->Int("selected") == 1;
-      }, std::chrono::seconds(5))) << "the server did not select card " << id << ": " << run.Last().text;
       continue;
     }
     if (cards == 0 && !tableSeen && inHand == 18 && SeatZeroToPlay(s)) {
@@ -229,7 +236,8 @@ TEST_F(TarotDeal, AnEnglishDealWithTheChienAndTheDiscard) {
   EXPECT_EQ(CountSent(run.Last(), kDialogResultMessage), answers) << run.Last().text;
 
   ExpectPanel(Shoot(), run.Last(), "box");
-  // The score table: the English text of the deal's end, the four seats over their columns.
+  // The score table: the English text of the contract made or failed, the four seats over their
+  // columns, the English breakdown under it.
   const Snapshot score = run.Last();
   std::vector<std::string> header;
   for (const SnapshotLine* l : score.All("widget", "in", "box"))
@@ -237,7 +245,11 @@ TEST_F(TarotDeal, AnEnglishDealWithTheChienAndTheDiscard) {
       header.push_back(l->Get("text"));
   EXPECT_EQ(header, (std::vector<std::string>{"South", "East", "North", "West"})) << score.text;
   const std::vector<std::string> labels = BoxLabels(score, "ScoreDialogLabel");
-  EXPECT_NE(std::find(labels.begin(), labels.end(), "End of the deal"), labels.end()) << score.text;
+  const bool made = std::find(labels.begin(), labels.end(), "Contract made") != labels.end();
+  const bool failed = std::find(labels.begin(), labels.end(), "Contract failed") != labels.end();
+  EXPECT_NE(made, failed) << score.text;
+  for (const char* line : {"Oudlers", "Points needed", "Points made", "Per defender"})
+    EXPECT_NE(std::find(labels.begin(), labels.end(), line), labels.end()) << line << " in\n" << score.text;
   ASSERT_TRUE(run.Click(*score.Widget("ScoreDialogButton", "box")));
   ASSERT_TRUE(run.WaitFor([](const Snapshot& t) { return BoxClass(t) != "ScoreDialogBox"; },
                           std::chrono::seconds(5)));
@@ -259,6 +271,158 @@ TEST_F(TarotDeal, AnEnglishDealWithTheChienAndTheDiscard) {
   EXPECT_EQ(WidgetText(s, "CYesbutton"), en[21]);
   EXPECT_EQ(WidgetText(s, "CNobutton"), en[22]);
   EXPECT_EQ(WidgetText(s, "CTextlabel"), en[23]);
+  ConfirmExit();
+}
+
+// The containers of tarot for five, and its table texts of the called king and the partner.
+constexpr int kFiveChien = 6, kFiveTrick = 8, kFiveAside = 11;
+constexpr int kCalledText = 3, kPartnerText = 4;
+const char* const kFiveSeats[5] = {"Sud", "Est", "Nord-Est", "Nord-Ouest", "Ouest"};
+
+std::string TableText(const Snapshot& s, int id) {
+  const SnapshotLine* line = s.Find("text", "id", std::to_string(id));
+  return line ? line->Get("text") : "";
+}
+
+// The suit (group 1 to 4) that the called king's line names, 0 none.
+int CalledSuit(const Snapshot& s) {
+  const std::string line = TableText(s, kCalledText);
+  const char* const suits[4] = {"Pique", "Coeur", "Carreau", "Tr\xe8" "fle"};
+  for (int g = 0; g < 4; ++g)
+    if (line == std::string("Roi de ") + suits[g] + " appel\xe9") return g + 1;
+  return 0;
+}
+
+// A French deal of tarot for five played by the test driver to its score table: seat 0 takes
+// when the bids let it and then calls the king of hearts from its box, discards three cards and
+// confirms after a prise or a garde; every card it plays is the one the computer would play. The king called is named
+// under the bids, and once it falls in a trick the line below names the taker's partner (or the
+// taker alone); the score table has a column for each of the five seats.
+TEST_F(TarotDeal, AFrenchDealAtFiveWithTheCalledKing) {
+  if (!StartToMainMenu("fr")) {
+    if (!HasFailure()) GTEST_SKIP() << run.Why();
+    return;
+  }
+  ASSERT_TRUE(ClickWidget("CNewButton"));
+  ASSERT_TRUE(WaitDialog("CCreateDialog"));
+  ASSERT_TRUE(LaunchAfterItsRules("fr", "tarot5", 78));
+  EXPECT_EQ(run.Last().Find("game")->Int("containers"), 12);
+
+  bool took = false, called = false, kingSeenFalling = false, tableSeen = false;
+  int cards = 0, lastSerial = 0, taker = -1, holder = -1;
+  const auto end = Clock::now() + std::chrono::seconds(70);
+  Snapshot s;
+  while (Clock::now() < end && !HasFailure()) {
+    s = run.Snap();
+    ASSERT_FALSE(s.lines.empty()) << "the driver stopped answering";
+    if (BoxClass(s) == "ScoreDialogBox") break;
+    // The called king in a trick: from then on a line names who plays with the taker.
+    const int suit = CalledSuit(s);
+    for (const SnapshotLine* c : CardsIn(s, kFiveTrick))
+      if (suit > 0 && c->Int("group") == suit && c->Int("value") == kKing && !kingSeenFalling) {
+        const Screenshot shot = Shoot();
+        ExpectTableTextured(shot, kHand, kEastHand);
+        kingSeenFalling = true;
+      }
+    if (BoxClass(s) == "GameDialogBox") {
+      const int serial = s.Find("box")->Int("serial");
+      ASSERT_NE(serial, lastSerial) << "a box answered twice";
+      const std::string title = s.Find("box")->Get("title");
+      const std::vector<std::string> buttons = BoxButtons(s);
+      std::string answer;
+      if (title == "Ench\xe8res") {
+        EXPECT_EQ(CardsIn(s, kHand).size(), 15u);
+        EXPECT_EQ(IdsIn(s, kFiveChien).size(), 3u) << s.text;
+        // The lowest bid left, so that seat 0 takes whenever it may.
+        answer = "Passe";
+        for (const char* bid : {"Prise", "Garde", "Garde sans", "Garde contre"})
+          if (answer == "Passe" && BoxButton(s, bid)) answer = bid;
+        took = answer != "Passe";
+      } else if (title == "Appel au Roi") {
+        EXPECT_TRUE(took);
+        EXPECT_EQ(BoxLabels(s, "GameDialogLabel"), std::vector<std::string>{"Quel Roi appelez-vous ?"});
+        EXPECT_EQ(buttons, (std::vector<std::string>{"Roi de Pique", "Roi de Coeur", "Roi de Carreau", "Roi de Tr\xe8" "fle"}));
+        ExpectPanel(Shoot(), s, "box");
+        answer = "Roi de Coeur";
+        called = true;
+      } else if (title == "\xc9" "cart") {
+        answer = "Valider";
+      } else if (title == "Poign\xe9" "e") {
+        answer = "Oui";
+      } else if (title == "Chelem") {
+        answer = "Jouer";
+      } else {
+        FAIL() << "a box the tarot script does not show: " << s.text;
+      }
+      ASSERT_TRUE(AnswerBox(answer));
+      lastSerial = serial;
+      continue;
+    }
+    if (!Idle(s)) {
+      run.Ok("wait 2");
+      continue;
+    }
+    // The discard: seat 0 took, holds the chien and has not chosen three cards yet.
+    const size_t inHand = CardsIn(s, kHand).size();
+    if (took && inHand == 18 && IdsIn(s, kFiveAside).empty()) {
+      size_t chosen = 0;
+      for (const SnapshotLine* c : CardsIn(s, kHand)) chosen += c->Int("selected") == 1;
+      if (chosen < 3) {
+        ChooseForTheDiscard(s);
+        continue;
+      }
+    }
+    if (cards == 0 && !tableSeen && inHand == 15 && SeatZeroToPlay(s)) {
+      const Screenshot shot = Shoot();
+      ExpectTableTextured(shot, kHand, kEastHand);
+      ExpectHandsOnTheirSides(shot, kHand, kEastHand, 5);
+      EXPECT_NE(CalledSuit(s), 0) << "no line names the called king: " << s.text;
+      // The taker, whom the line of the contract names first, and the holder of the called king.
+      const std::string contract = TableText(s, 1);
+      for (int seat = 0; seat < 5; ++seat) {
+        if (contract.rfind(std::string(kFiveSeats[seat]) + " : ", 0) == 0) taker = seat;
+        for (const SnapshotLine* c : CardsIn(s, kHand + seat))
+          if (c->Int("group") == CalledSuit(s) && c->Int("value") == kKing) holder = seat;
+      }
+      EXPECT_GE(taker, 0) << contract;
+      if (holder >= 0)
+        EXPECT_EQ(TableText(s, kPartnerText).find("partenaire"), std::string::npos) << "the partner is told too soon";
+      tableSeen = true;
+    }
+    if (inHand <= 15 && PlayAdvisedCard(s)) {
+      ++cards;
+      continue;
+    }
+    run.Ok("wait 2");
+  }
+  ASSERT_EQ(BoxClass(run.Last()), "ScoreDialogBox") << run.Last().text << "\n" << cards << " cards";
+  EXPECT_EQ(cards, 15);
+  if (took) EXPECT_TRUE(called);
+  if (!took) std::printf("a computer seat bid a garde contre: seat 0 did not call the king in this deal\n");
+  const Snapshot score = run.Last();
+  // The called king, played unless it lay in the chien, has named the partner: its holder, or
+  // the taker alone when it was his own.
+  ASSERT_TRUE(tableSeen);
+  if (holder >= 0) {
+    EXPECT_EQ(TableText(score, kPartnerText),
+              holder == taker ? std::string("Le preneur joue seul")
+                              : std::string(kFiveSeats[holder]) + " est le partenaire du preneur");
+  } else {
+    std::printf("the called king lay in the chien, or fell before seat 0's first card, in this deal\n");
+  }
+  if (!kingSeenFalling) std::printf("no snapshot caught the called king in its trick\n");
+  ExpectPanel(Shoot(), score, "box");
+  std::vector<std::string> header;
+  for (const SnapshotLine* l : score.All("widget", "in", "box"))
+    if (l->Get("class") == "ScoreDialogLabel" && l->Int("y") < score.Find("box")->Int("y") + 60)
+      header.push_back(l->Get("text"));
+  EXPECT_EQ(header, std::vector<std::string>(kFiveSeats, kFiveSeats + 5)) << score.text;
+  ASSERT_TRUE(run.Click(*score.Widget("ScoreDialogButton", "box")));
+  ASSERT_TRUE(run.WaitFor([](const Snapshot& t) { return BoxClass(t) != "ScoreDialogBox"; },
+                          std::chrono::seconds(5)));
+  ASSERT_TRUE(OpenGameMenu());
+  EndGameFromMenu();
+  ASSERT_TRUE(OpenExitDialog());
   ConfirmExit();
 }
 }  // namespace

@@ -2,9 +2,10 @@
 // every full trick shows each card in front of the seat that played it (South's lowest on the
 // screen, North's highest, East's, who plays after South, on the right, West's on the left), the
 // finished trick stays until a click when the settings ask so (in French) or for its pause (in
-// English), the last trick comes back with Tab and with the corner's fourth button, the tricks taken are
-// written on the table, and the score table says how the deal was scored. Screenshots of each
-// step are kept in the build folder.
+// English, where the settings also mark the playable cards always), the last trick comes back
+// with Tab and with the corner's fourth button, the tricks taken are written on the table, and
+// the score table says how the deal was scored. Screenshots of each step are kept in the build
+// folder.
 #include <map>
 #include <set>
 #include <sstream>
@@ -124,6 +125,12 @@ TEST_P(TrickView, EachTrickLiesBeforeItsPlayersStaysAndComesBack) {
     run.Ok("wait 2");
     EXPECT_EQ(run.Snap().Find("settings")->Int("TrickClick"), 1);
     EXPECT_EQ(Config(run, "TrickClick"), "1");
+  } else {
+    // The playable cards marked always, not only while the pointer is over the hand.
+    EXPECT_EQ(Config(run, "PlayableMarks"), "0");
+    ASSERT_TRUE(ClickWidget("COptionPlayableMarks"));
+    run.Ok("wait 2");
+    EXPECT_EQ(Config(run, "PlayableMarks"), "1");
   }
   ExpectPanel(Shoot(), run.Snap(), "dialog");
   ASSERT_TRUE(ClickWidget("COptionBackButton"));

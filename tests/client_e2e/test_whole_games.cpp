@@ -3,11 +3,14 @@
 // with its first button, the card the computer would play clicked when seat 0 is to play, each
 // score table read and closed with its Ok, deal after deal. In every deal, once seat 0 holds
 // its whole hand and is to play, the client's hand is the server's (every card the server's
-// messages put there, each face up, and no other) and the table is looked at in a screenshot.
+// messages put there, each face up, and no other) and the table is looked at in a screenshot,
+// then again with the pointer over the hand, which marks the cards seat 0 may play.
 // In belote the announcement boxes speak the game's language, and the first is looked at too.
-// The road ends at the game's END_GAME back in the main menu, or after three deals (in belote,
-// once an announcement has been seen) by the in-game menu's End game; then Exit and Yes.
+// Tarot's roads end at the game's END_GAME after a deal dealt by each seat, back in the main
+// menu; belote's after three deals, once an announcement has been seen, by the in-game menu's
+// End game. Then Exit and Yes.
 #include <cstring>
+#include <map>
 #include <set>
 
 #include "tests/client_e2e/road.h"
@@ -36,6 +39,9 @@ struct WholeGame {
   size_t handCards;  // seat 0's hand when the play begins
   std::set<std::string> refusals;  // what the refusal line may say
   const AnnouncementBox* announcement;  // null: the game has none
+  const char* madeText;     // belote: the score table's text of a contract made, "" otherwise
+  const char* perDefender;  // tarot: the breakdown line of the deal's value per defender
+  bool toTheEnd;            // the road plays the game to its END_GAME (tarot: a deal per seat)
 };
 
 // The refusal line's texts, the same in every game.
@@ -50,20 +56,6 @@ std::string Name(const testing::TestParamInfo<WholeGame>& info) {
 }
 
 void PrintTo(const WholeGame& game, std::ostream* out) { *out << game.script << " in " << game.lang; }
-
-// The cards the server's messages put in the container, with their side up.
-std::set<std::pair<int, int>> ServerCardsIn(const Snapshot& s, int container) {
-  std::set<std::pair<int, int>> cards;
-  for (const SnapshotLine* c : s.All("server_card", "container", std::to_string(container)))
-    cards.emplace(c->Int("id"), c->Int("up"));
-  return cards;
-}
-
-std::set<std::pair<int, int>> ClientCardsIn(const Snapshot& s, int container) {
-  std::set<std::pair<int, int>> cards;
-  for (const SnapshotLine* c : CardsIn(s, container)) cards.emplace(c->Int("id"), c->Int("up"));
-  return cards;
-}
 
 class WholeGames : public Road, public testing::WithParamInterface<WholeGame> {
  protected:
@@ -100,6 +92,95 @@ class WholeGames : public Road, public testing::WithParamInterface<WholeGame> {
     ExpectTableTextured(Shoot(), kHand, kNextHand);
   }
 
+  // The pointer over seat 0's hand marks the cards it may play: the others are drawn darker,
+  // and the card the server advises is one it may play. The marks are looked at in a screenshot.
+  void ExpectThePlayableCardsMarkedOnHover(int deal) {
+    const Snapshot picked = run.SnapWithPicks();
+    std::string pick;
+    for (const SnapshotLine* c : CardsIn(picked, kHand))
+      if (pick.empty()) pick = c->Get("pick");
+    ASSERT_FALSE(pick.empty()) << "the picking finds no card of the hand";
+    ASSERT_TRUE(run.Ok("warp " + pick.substr(0, pick.find(',')) + " " + pick.substr(pick.find(',') + 1)) &&
+                run.Ok("wait 3"));
+    const Snapshot marked = run.Snap();
+    int playable = 0;
+    for (const SnapshotLine* c : CardsIn(marked, kHand)) {
+      playable += c->Int("playable");
+      EXPECT_EQ(c->Int("dimmed"), 1 - c->Int("playable")) << "card " << c->Int("id") << " of deal " << deal;
+    }
+    EXPECT_GT(playable, 0) << "deal " << deal;
+    const SnapshotLine* best = marked.Find("best_move");
+    const SnapshotLine* advised = best ? marked.Find("card", "id", std::to_string(best->Int("card"))) : nullptr;
+    if (advised) EXPECT_EQ(advised->Int("playable"), 1) << "the advised card of deal " << deal;
+    Shoot();
+    ASSERT_TRUE(run.Ok("warp " + std::to_string(marked.Find("settings")->Int("Width") / 2) + " 300") &&
+                run.Ok("wait 2"));
+  }
+
+  // The score table's breakdown against the deal's scores, the totals less those of the table
+  // before: a belote contract made gives each team the sum of its lines, a dedans the same points
+  // to the defence, a capot 90 more; each tarot defender loses the deal's value per defender (the
+  // called king's holder at five wins it) and the taker wins what they lose. True when the deal
+  // was such a case and was checked.
+  bool ExpectTheBreakdownToAddUp(const Snapshot& s, std::vector<int>& lastTotals) {
+    std::map<int, std::vector<const SnapshotLine*>> rows;  // the box's labels by their y, then x
+    const SnapshotLine* message = nullptr;
+    for (const SnapshotLine* w : s.All("widget", "in", "box")) {
+      if (w->Get("class") != "ScoreDialogLabel") continue;
+      rows[w->Int("y")].push_back(w);
+      if (!message || w->Int("w") > message->Int("w")) message = w;
+    }
+    for (auto& row : rows)
+      std::sort(row.second.begin(), row.second.end(), [](auto* a, auto* b) { return a->Int("x") < b->Int("x"); });
+    auto total = std::find_if(rows.begin(), rows.end(), [](auto& row) { return row.second[0]->Get("text") == "Total"; });
+    if (total == rows.end()) return ADD_FAILURE() << "no Total row in:\n" << s.text, false;
+    std::map<int, int> deal;  // the deal's score by the column's x
+    std::vector<int> totals;
+    for (size_t k = 1; k < total->second.size(); ++k) {
+      totals.push_back(std::atoi(total->second[k]->Get("text").c_str()));
+      const int before = k - 1 < lastTotals.size() ? lastTotals[k - 1] : 0;
+      deal[total->second[k]->Int("x")] = totals.back() - before;
+    }
+    lastTotals = totals;
+    std::map<int, int> sums;  // the breakdown's sum by the column's x
+    int perDefender = 0, takerX = -1;
+    for (auto row = std::next(total); row != rows.end(); ++row) {
+      const std::vector<const SnapshotLine*>& cells = row->second;
+      if (cells[0]->Int("x") != total->second[0]->Int("x")) continue;  // the table's text
+      for (size_t k = 1; k < cells.size(); ++k) {
+        EXPECT_EQ(deal.count(cells[k]->Int("x")), 1u) << "a breakdown number outside the columns";
+        sums[cells[k]->Int("x")] += std::atoi(cells[k]->Get("text").c_str());
+        if (cells[0]->Get("text") == GetParam().perDefender) {
+          perDefender = std::atoi(cells[k]->Get("text").c_str());
+          takerX = cells[k]->Int("x");
+        }
+      }
+    }
+    EXPECT_FALSE(sums.empty()) << "no breakdown under the table:\n" << s.text;
+    if (message && message->Get("text") == GetParam().madeText) {
+      for (const auto& [x, score] : deal) EXPECT_EQ(sums[x], score) << "the column at x " << x;
+      return true;
+    }
+    if (*GetParam().madeText) {
+      // A dedans moves every point of the deal to the defence; a capot scores 252 for 162.
+      int dealSum = 0, lineSum = 0;
+      for (const auto& [x, score] : deal) dealSum += score, lineSum += sums[x];
+      EXPECT_TRUE(dealSum == lineSum || dealSum == lineSum + 90) << dealSum << " scored for lines of " << lineSum;
+      return true;
+    }
+    if (takerX < 0) return false;
+    // Each other seat loses the value per defender, or wins it as the called king's holder at
+    // five; the taker's side wins what the others lose.
+    int others = 0;
+    for (const auto& [x, score] : deal) {
+      if (x == takerX) continue;
+      EXPECT_EQ(std::abs(score), std::abs(perDefender)) << "x " << x;
+      others += score;
+    }
+    EXPECT_EQ(deal[takerX], -others) << "the taker's column";
+    return true;
+  }
+
   // The pointer in the top-right corner shows the corner buttons there, in the black above the
   // table, and the table's texts in the top-left corner stay as they are.
   void ExpectTheCornerButtonsBesideTheTexts() {
@@ -133,8 +214,9 @@ TEST_P(WholeGames, DealAfterDealToTheEnd) {
   ASSERT_EQ(Items(run.Last())[game.listRow], game.script);
   ASSERT_TRUE(ClickWidget("CCreateLaunchButton"));
 
-  int deals = 0, checkedDeal = -1, cards = 0;
+  int deals = 0, checkedDeal = -1, cards = 0, breakdownsChecked = 0;
   bool ended = false, refusalSeen = false, announcementSeen = !game.announcement;
+  std::vector<int> totals;
   const auto end = Clock::now() + std::chrono::seconds(240);
   while (Clock::now() < end && !HasFailure()) {
     const Snapshot s = run.Snap();
@@ -146,6 +228,7 @@ TEST_P(WholeGames, DealAfterDealToTheEnd) {
     if (BoxClass(s) == "ScoreDialogBox") {
       ++deals;
       if (deals == 1) ExpectPanel(Shoot(), s, "box");
+      breakdownsChecked += ExpectTheBreakdownToAddUp(s, totals);
       ASSERT_TRUE(AnswerBox(s.Widget("ScoreDialogButton", "box")->Get("text")));
       continue;
     }
@@ -158,9 +241,10 @@ TEST_P(WholeGames, DealAfterDealToTheEnd) {
       ASSERT_TRUE(AnswerBox(s.Widget("GameDialogButton", "box")->Get("text")));
       continue;
     }
-    if (deals >= kDealsAtLeast && announcementSeen && Idle(s)) break;
+    if (deals >= kDealsAtLeast && announcementSeen && Idle(s) && !game.toTheEnd) break;
     if (checkedDeal != deals && CardsIn(s, kHand).size() == game.handCards && SeatZeroToPlay(s)) {
       ExpectTheServersHand(s, deals + 1);
+      ExpectThePlayableCardsMarkedOnHover(deals + 1);
       if (deals == 0) ExpectTheCornerButtonsBesideTheTexts();
       checkedDeal = deals;
     }
@@ -169,9 +253,12 @@ TEST_P(WholeGames, DealAfterDealToTheEnd) {
     const int other = refusalSeen ? -1 : OtherSuitThanAdvised(s);
     if (other >= 0 && SeatZeroToPlay(s)) {
       std::string why;
+      const int marked = s.Find("card", "id", std::to_string(other))->Int("playable");
       if (TryCard(other, kRefusalText, &why)) {
+        EXPECT_EQ(marked, 1) << "a card the rules took was not marked playable";
         ++cards;
       } else {
+        EXPECT_EQ(marked, 0) << "a refused card was marked playable";
         EXPECT_EQ(game.refusals.count(why), 1u) << "the refusal says \"" << why << "\"";
         const Snapshot refused = run.Snap();
         EXPECT_EQ(ClientCardsIn(refused, kHand), ServerCardsIn(refused, kHand)) << "the refused card stays";
@@ -187,9 +274,11 @@ TEST_P(WholeGames, DealAfterDealToTheEnd) {
     run.Ok("wait 2");
   }
   ASSERT_GE(deals, kDealsAtLeast) << run.Last().text << "\n" << cards << " cards played";
+  EXPECT_EQ(ended, game.toTheEnd) << "the game's END_GAME after " << deals << " deals";
   EXPECT_GE(checkedDeal, kDealsAtLeast - 1);
   EXPECT_TRUE(refusalSeen) << "no card of seat 0 was refused in " << deals << " deals";
   EXPECT_TRUE(announcementSeen) << "no announcement in " << deals << " deals";
+  EXPECT_GT(breakdownsChecked, 0) << "no deal's breakdown could be checked in " << deals << " deals";
   if (!ended) {
     ASSERT_TRUE(OpenGameMenu());
     EndGameFromMenu();
@@ -199,13 +288,15 @@ TEST_P(WholeGames, DealAfterDealToTheEnd) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EachGameAndLanguage, WholeGames,
-                         testing::Values(WholeGame{"belote", "fr", 0, 8, kFrenchRefusals, &kFrenchAnnouncement},
-                                         WholeGame{"belote", "en", 0, 8, kEnglishRefusals, &kEnglishAnnouncement},
-                                         WholeGame{"tarot", "fr", 2, 18, kFrenchRefusals, nullptr},
-                                         WholeGame{"tarot", "en", 2, 18, kEnglishRefusals, nullptr},
-                                         WholeGame{"tarot3", "fr", 3, 24, kFrenchRefusals, nullptr},
-                                         WholeGame{"tarot3", "en", 3, 24, kEnglishRefusals, nullptr},
-                                         WholeGame{"tarot5", "fr", 4, 15, kFrenchRefusals, nullptr},
-                                         WholeGame{"tarot5", "en", 4, 15, kEnglishRefusals, nullptr}),
+                         testing::Values(WholeGame{"belote", "fr", 0, 8, kFrenchRefusals, &kFrenchAnnouncement,
+                                                   "Contrat rempli : chacun marque ses points", "", false},
+                                         WholeGame{"belote", "en", 0, 8, kEnglishRefusals, &kEnglishAnnouncement,
+                                                   "Contract made: each team scores its points", "", false},
+                                         WholeGame{"tarot", "fr", 2, 18, kFrenchRefusals, nullptr, "", "Par d\xe9" "fenseur", true},
+                                         WholeGame{"tarot", "en", 2, 18, kEnglishRefusals, nullptr, "", "Per defender", true},
+                                         WholeGame{"tarot3", "fr", 3, 24, kFrenchRefusals, nullptr, "", "Par d\xe9" "fenseur", true},
+                                         WholeGame{"tarot3", "en", 3, 24, kEnglishRefusals, nullptr, "", "Per defender", true},
+                                         WholeGame{"tarot5", "fr", 4, 15, kFrenchRefusals, nullptr, "", "Par d\xe9" "fenseur", true},
+                                         WholeGame{"tarot5", "en", 4, 15, kEnglishRefusals, nullptr, "", "Per defender", true}),
                          Name);
 }  // namespace

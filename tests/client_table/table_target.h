@@ -42,6 +42,7 @@ class TableTarget : public CDispatchTarget {
     return game.MoveCard(card, container, position, duration, visible, chain);
   }
   void PointCard(int card) override { game.PointCard(card); }
+  void SetPlayableCards(const std::vector<int>& cards) override { game.SetPlayableCards(cards); }
   void FlipSelectedCard(int container, int card) override { game.FlipSelectedCard(container, card); }
   void SetContainerPosition(int c, float x, float y, float z) override {
     if (CContainer* container = game.GetContainer(c)) container->SetPosition(x, y, z);

@@ -3,7 +3,8 @@
 // drawn on llvmpipe from the south seat's camera. The colour under the pointer names the card
 // on top there, and the pick must give that card, in the zones where neighbours overlap too.
 // A hovered or selected card is drawn raised but picked where it rests, so over a raised card
-// the pick follows the frame drawn with nothing raised.
+// the hover follows the frame drawn with nothing raised; a click meets the card the frame shows,
+// raised cards and all, also on the strip of a card that a raised neighbour uncovers.
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cmath>
@@ -85,6 +86,17 @@ class HandPicking : public TableOnGl {
     const CVector3 raise = (0.2f * CCard::GetCardHeight()) * LocalZ(Card(i)->GetOrientation());
     return OnFace(i, u, v, Difference(Card(i)->GetPosition(), raise));
   }
+  // The screen box round the corners of every card at rest, and raised too when asked.
+  void HandBounds(bool raisedToo, ScreenPoint& low, ScreenPoint& high) {
+    low = high = OnRestingFace(0, 0, 0);
+    for (int i = 0; i < kCards; ++i)
+      for (float u : {-1.0f, 1.0f})
+        for (float v : {-1.0f, 1.0f})
+          for (const ScreenPoint& p : {OnRestingFace(i, u, v), raisedToo ? OnRaisedFace(i, u, v) : OnRestingFace(i, u, v)}) {
+            low = {std::min(low.x, p.x), std::min(low.y, p.y)};
+            high = {std::max(high.x, p.x), std::max(high.y, p.y)};
+          }
+  }
   FaceSetFolder data{"hand", HandFaces()};
 };
 
@@ -119,14 +131,8 @@ TEST_F(HandPicking, ThePickGivesTheCardThatShowsUnderThePointer) {
   }
 
   // Every clear pixel over the hand and round it, every third pixel each way.
-  ScreenPoint low = OnRestingFace(0, 0, 0), high = low;
-  for (int i = 0; i < kCards; ++i)
-    for (float u : {-1.0f, 1.0f})
-      for (float v : {-1.0f, 1.0f}) {
-        const ScreenPoint p = OnRestingFace(i, u, v);
-        low = {std::min(low.x, p.x), std::min(low.y, p.y)};
-        high = {std::max(high.x, p.x), std::max(high.y, p.y)};
-      }
+  ScreenPoint low, high;
+  HandBounds(false, low, high);
   int checked = 0, onCards = 0;
   for (int y = low.y - 10; y <= high.y + 10; y += 3)
     for (int x = low.x - 10; x <= high.x + 10; x += 3) {
@@ -174,6 +180,44 @@ TEST_F(HandPicking, ARaisedCardIsPickedWhereItRests) {
     EXPECT_EQ(PickAt(p), shownResting) << "at " << p.x << ", " << p.y;
   }
   Card(4)->SetSelected(0);
+  CCard::SetHovered(nullptr);
+}
+
+// The click's pick, against the frame as drawn with a card hovered and another selected: every
+// clear pixel over the hand names the card the click meets, the narrow strips included.
+TEST_F(HandPicking, AClickMeetsTheCardTheFrameShowsWithItsRaisedCards) {
+  struct Case {
+    const char* what;
+    int hovered, selected;
+    bool uncoversANeighbour;  // the raise shows part of a card that the hovered one covers at rest
+  } cases[] = {
+      {"a middle card hovered", 4, -1, true},
+      {"the first card hovered, a middle one selected", 0, 5, false},
+      {"the last card hovered, the first selected", 7, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CCard::SetHovered(Card(c.hovered));
+    if (c.selected >= 0) Card(c.selected)->SetSelected(1);
+    const gfxtest::Frame raised = Screenshot("HandPicking.click");
+    ScreenPoint low, high;
+    HandBounds(true, low, high);
+    int onCards = 0, onHoveredStrip = 0;
+    for (int y = low.y - 10; y <= high.y + 10; y += 2)
+      for (int x = low.x - 10; x <= high.x + 10; x += 2) {
+        const int shown = CardShownAround(raised, x, y);
+        if (shown == kUnclear) continue;
+        onCards += shown >= 0;
+        const int clicked = game->PickCardAsDrawn(x, y);
+        ASSERT_EQ(clicked < 0 ? kNoCard : clicked - 100, shown) << "at " << x << ", " << y;
+        // Where the hover would pick the raised card but the frame shows a neighbour.
+        onHoveredStrip += shown >= 0 && shown != c.hovered && PickAt({x, y}) == c.hovered;
+      }
+    EXPECT_GT(onCards, 1000);
+    EXPECT_EQ(onHoveredStrip > 0, c.uncoversANeighbour) << onHoveredStrip << " points of uncovered strips";
+    EXPECT_EQ(CCard::GetHovered(), Card(c.hovered)) << "the click's pick leaves the hover";
+    if (c.selected >= 0) Card(c.selected)->SetSelected(0);
+  }
   CCard::SetHovered(nullptr);
 }
 

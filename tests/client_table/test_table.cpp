@@ -139,8 +139,8 @@ TEST_F(TableMoves, AMovedCardLyingLowIsLiftedToSixtyAsItsMoveBeginsAndAHighOneGl
   low->GetPosition().y = 10;
   high->GetPosition().y = 80;
   // The last card of the reserve first, so that no card of it glides aside.
-  ASSERT_EQ(game->MoveCard(2, 1, 0, 300, 1, 6), 0);
-  ASSERT_EQ(game->MoveCard(1, 1, 1, 300, 1, 5), 0);
+  ASSERT_EQ(game->MoveCard(2, 1, 0, 800, 1, 6), 0);
+  ASSERT_EQ(game->MoveCard(1, 1, 1, 800, 1, 5), 0);
   // The containers are the server's at once; the cards still lie where they were.
   EXPECT_EQ(low->GetContainerIndex(), 1);
   EXPECT_EQ(game->GetContainer(1)->Cards().size(), 2u);
@@ -157,22 +157,25 @@ TEST_F(TableMoves, AMovedCardLyingLowIsLiftedToSixtyAsItsMoveBeginsAndAHighOneGl
   EXPECT_NEAR(high->GetPosition().y, 80 + (highTarget.y - 80) / 80, 1e-4);
 }
 
-TEST_F(TableMoves, AMoveTakesTheCardSpeedNotTheMessagesDuration) {
+// A move takes the card speed for the server's usual 800 ms, and its share of the card speed for
+// a faster move (the gathers at a deal's end, 300 ms); a duration out of range counts as usual.
+TEST_F(TableMoves, AMoveTakesTheCardSpeedOrItsShareForTheServersFasterMoves) {
   struct Case {
-    int speed;
-  } cases[] = {{800}, {200}};
+    int speed, duration, ms;
+  } cases[] = {{800, 800, 800}, {200, 800, 200}, {800, 300, 300}, {200, 300, 70},
+               {400, 5000, 400}, {400, 0, 400}, {400, -300, 400}, {100, 300, 30}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.speed);
+    SCOPED_TRACE(std::to_string(c.speed) + " ms cards, " + std::to_string(c.duration) + " ms from the server");
     game->SetSpeedCard(c.speed);
     CMoveManager::RestartTiming();
-    ASSERT_EQ(game->MoveCard(1, 1, 0, 300, 1, 1), 0);
-    out.now += 10 * (c.speed / 10) + 1;  // every step but the final one
+    ASSERT_EQ(game->MoveCard(1, 1, 0, c.duration, 1, 1), 0);
+    out.now += 10 * (c.ms / 10) + 1;  // every step but the final one
     CMoveManager::Update();
     EXPECT_EQ(CMoveManager::IsBusy(), 1);
     out.now += 10;
     CMoveManager::Update();
     EXPECT_EQ(CMoveManager::IsBusy(), 0);
-    ASSERT_EQ(game->MoveCard(1, 0, -1, 300, 1, 1), 0);  // back for the next case
+    ASSERT_EQ(game->MoveCard(1, 0, -1, 800, 1, 1), 0);  // back for the next case
     Settle();
   }
 }

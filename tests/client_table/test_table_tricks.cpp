@@ -260,6 +260,93 @@ TEST_F(TricksOnTheTable, EachCardLiesBeforeItsSeatAndTheTrickWaitsBeforeItsPile)
   EXPECT_EQ(server.Stop(), 0);
 }
 
+// Brightness of a pixel: its three channels summed.
+int Brightness(uint32_t pixel) { return int(pixel & 0xFF) + int(pixel >> 8 & 0xFF) + int(pixel >> 16 & 0xFF); }
+
+// At each of seat 0's turns the server names the cards it may play, all of its own hand and the
+// hint among them; the others are drawn darker while the pointer is over the hand or when the
+// setting asks so always, never otherwise, and a card played ends the marks.
+TEST_F(TricksOnTheTable, ThePlayableCardsAreMarkedOnHoverOrAlwaysUntilSeatZeroPlays) {
+  ServerFolder folder;
+  TestServer server(folder.folder.Path());
+  ASSERT_GT(server.port, 0);
+  UseGamePort(server.port);
+  game->SetSpeedCard(10);
+  StartGame("belote");
+  int turns = 0, withUnplayable = 0;
+  while (turns < 8) {
+    PlayUntil([&] {
+      if (target->boxSerial != 0) PostDialogResult(1, target->boxSerial);
+      return CEventManager::GetCurrentPlayer() == 0 && CCard::GetBestMove() && CCard::GetPlayableContainer() != -1;
+    });
+    if (CCard::GetPlayableContainer() == -1) break;
+    CContainer* hand = game->GetContainer(kFirstHand);
+    ++turns;
+    SCOPED_TRACE("turn " + std::to_string(turns));
+    EXPECT_EQ(CCard::GetPlayableContainer(), kFirstHand);
+    EXPECT_TRUE(CCard::GetBestMove()->IsPlayable()) << "the hint is a card it may play";
+    std::vector<CCard*> unplayable;
+    for (CCard* card : hand->Cards())
+      if (!card->IsPlayable()) unplayable.push_back(card);
+    withUnplayable += !unplayable.empty();
+
+    struct Case {
+      const char* what;
+      int always;
+      CCard* hovered;
+      bool marked;
+    };
+    const Case cases[] = {
+        {"nothing hovered", 0, nullptr, false},
+        {"a card of the hand hovered", 0, hand->Cards().back(), true},
+        {"a card of another hand hovered", 0, game->GetContainer(kFirstHand + 2)->Cards().front(), false},
+        {"the setting on, nothing hovered", 1, nullptr, true},
+    };
+    gfxtest::Frame plain;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      game->SetPlayableMarksAlways(c.always);
+      CCard::SetHovered(c.hovered);
+      const gfxtest::Frame frame = Screenshot("TricksOnTheTable.playable");
+      for (CCard* card : hand->Cards()) EXPECT_EQ(card->IsMarkedUnplayable(), c.marked && !card->IsPlayable());
+      for (CCard* card : CCard::GetList())
+        if (card->GetContainerIndex() != kFirstHand) EXPECT_FALSE(card->IsMarkedUnplayable());
+      if (c.hovered || unplayable.empty()) continue;
+      if (!c.marked) {
+        plain = frame;
+        continue;
+      }
+      // The marks only darken: some pixels of the hand, none brighter.
+      int darker = 0, brighter = 0;
+      for (size_t i = 0; i < frame.pixels.size(); ++i) {
+        const int change = Brightness(frame.pixels[i]) - Brightness(plain.pixels[i]);
+        darker += change < -30;
+        brighter += change > 3;
+      }
+      EXPECT_GT(darker, 200);
+      EXPECT_EQ(brighter, 0);
+    }
+    game->SetPlayableMarksAlways(0);
+    CCard::SetHovered(nullptr);
+
+    // The card played ends the marks, in the frame it leaves the hand.
+    const int played = CCard::GetBestMove()->GetId();
+    CNetwork::Send(Make(ACTION, {"2", std::to_string(kFirstHand), std::to_string(played)}));
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (hand->FindCard(played) && std::chrono::steady_clock::now() < end) {
+      Frame();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_FALSE(hand->FindCard(played)) << "the card was not played";
+    EXPECT_EQ(CCard::GetPlayableContainer(), -1);
+    for (CCard* card : hand->Cards()) EXPECT_FALSE(card->IsPlayable());
+  }
+  EXPECT_EQ(turns, 8) << "seat 0 played a whole deal";
+  EXPECT_GT(withUnplayable, 0) << "some turn had cards it could not play";
+  CNetwork::Disconnect();
+  EXPECT_EQ(server.Stop(), 0);
+}
+
 }  // namespace
 
 namespace {

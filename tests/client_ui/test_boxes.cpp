@@ -167,6 +167,8 @@ std::vector<ScoreDialogLabel*> HeaderAndTotals(ScoreDialogBox* box) {
 TEST_F(Boxes, ScoreTableLayouts) {
   const std::vector<std::pair<std::string, int>> four = {{"Sud", 0}, {"Ouest", 1}, {"Nord", 0}, {"Est", 1}};
   const std::vector<std::pair<std::string, int>> three = {{"Sud", 0}, {"Ouest", 1}, {"Nord", 2}};
+  const std::vector<std::pair<std::string, int>> five = {
+      {"Sud", 0}, {"Est", 1}, {"Nord-Est", 2}, {"Nord-Ouest", 3}, {"Ouest", 4}};
   struct Case {
     int deals;
     std::vector<std::pair<std::string, int>> seats;
@@ -182,6 +184,9 @@ TEST_F(Boxes, ScoreTableLayouts) {
       {7, four, 2, true, {"Sud - Nord", "Ouest - Est"}, {4, 1}, {223, 441}, 256,
        {"Manche 3", "Manche 4", "Manche 5", "Manche 6", "Manche 7"}},
       {1, three, 3, false, {"Sud", "Ouest", "Nord"}, {4, 1, 2}, {186, 331, 476}, 128, {"Manche 1"}},
+      // Five seats each for himself: every heading, every other one lower so that none covers the next.
+      {1, five, 5, false, {"Sud", "Est", "Nord-Est", "Nord-Ouest", "Ouest"}, {4, 1, 2, 6, 3}, {158, 245, 332, 419, 506},
+       128, {"Manche 1"}},
       {2, {}, 0, false, {}, {}, {}, 160, {"Manche 1", "Manche 2"}},
       {0, {}, 2, false, {}, {}, {223, 441}, 96, {}},
   };
@@ -194,7 +199,7 @@ TEST_F(Boxes, ScoreTableLayouts) {
     ScoreDialogBox* box = Score();
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->GetX(), 100);
-    EXPECT_EQ(box->GetY(), 50);
+    EXPECT_EQ(box->GetY(), ScoreDialogBox::kTop) << "low, clear of the table's top corners";
     EXPECT_EQ(box->ok->x + box->ok->width / 2, ScoreDialogBox::kWidth / 2) << "Ok is not centred";
     EXPECT_EQ(box->style, DIALOG_SCORE);
     EXPECT_EQ(box->up != nullptr, c.arrows);
@@ -207,7 +212,7 @@ TEST_F(Boxes, ScoreTableLayouts) {
     for (size_t i = 0; i < c.header.size(); ++i) {
       EXPECT_EQ(rest[i]->lines, std::vector<std::string>{c.header[i]}) << i;
       EXPECT_EQ(rest[i]->x, c.columnX[i]) << i;
-      EXPECT_EQ(rest[i]->y, 30);
+      EXPECT_EQ(rest[i]->y, c.teams > 4 && i % 2 == 1 ? 46 : 30) << i;
       const float* rgb = rest[i]->Font().textColor;
       EXPECT_EQ((rgb[0] > 0.5f) * 4u + (rgb[1] > 0.5f) * 2u + (rgb[2] > 0.5f), c.headerColour[i]) << i;
     }
@@ -260,8 +265,56 @@ TEST_F(Boxes, ScoreRowsAreDrawn32ApartFromTheTableTopAndTheArrowsScroll) {
   }
   ASSERT_EQ(manche.size(), 5u);
   for (size_t i = 1; i < manche.size(); ++i) EXPECT_FLOAT_EQ(manche[i] - manche[i - 1], 32.0f);
-  EXPECT_GE(manche[0], 50 + 64);
-  EXPECT_LT(manche[0], 50 + 64 + 8);
+  EXPECT_GE(manche[0], ScoreDialogBox::kTop + 64);
+  EXPECT_LT(manche[0], ScoreDialogBox::kTop + 64 + 8);
+}
+
+// A breakdown from the SCORE_LINEs before the table: three deals shown over it (arrows from
+// four), each line's text on the left and its numbers in their team columns, a line without
+// numbers across the box, and the text and Ok below it, inside the box, for up to eight lines.
+TEST_F(Boxes, TheBreakdownStandsUnderTheTotalsInTheTeamColumns) {
+  const std::vector<std::pair<std::string, int>> four = {{"Sud", 0}, {"Ouest", 1}, {"Nord", 2}, {"Est", 3}};
+  for (int deals : {1, 4}) {
+    SCOPED_TRACE(std::to_string(deals) + " deals");
+    client.KillGameDialog();
+    FromServer(SCORE_LINE, {"Garde", "0"});
+    for (int k = 1; k < 8; ++k)
+      FromServer(SCORE_LINE, {"Ligne " + std::to_string(k), "4", "0", "0", "0", "0", "1", std::to_string(10 * k), "0", "0"});
+    FromServer(SCORE_BOX, ScoreParams(deals, four, 4));
+    ScoreDialogBox* box = Score();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->table->visibleRows, 3);
+    EXPECT_EQ(box->up != nullptr, deals > 3);
+    std::vector<const ScoreDialogLabel*> texts, numbers;
+    int totalY = -1, northX = -1;
+    for (const ScoreDialogLabel* l : box->labels) {
+      if (l->lines == std::vector<std::string>{"Total"}) totalY = l->y;
+      if (l->lines == std::vector<std::string>{"1002"}) northX = l->x;
+    }
+    ASSERT_GT(totalY, 0);
+    for (const ScoreDialogLabel* l : box->labels) {
+      if (l->y <= totalY || l == box->message) continue;
+      (l->x == 32 ? texts : numbers).push_back(l);
+    }
+    ASSERT_EQ(texts.size(), 8u);
+    ASSERT_EQ(numbers.size(), 7u);
+    EXPECT_EQ(texts[0]->lines[0], "Garde");
+    EXPECT_GT(texts[0]->width, 400) << "a line of text alone spans the box";
+    for (size_t k = 1; k < 8; ++k) {
+      EXPECT_EQ(texts[k]->y, texts[k - 1]->y + 20);
+      EXPECT_EQ(numbers[k - 1]->y, texts[k]->y);
+      EXPECT_EQ(numbers[k - 1]->x, northX) << "in North's column";
+      EXPECT_EQ(numbers[k - 1]->lines[0], std::to_string(10 * k));
+    }
+    EXPECT_GT(box->message->y, texts.back()->y);
+    EXPECT_GT(box->ok->y, box->message->y);
+    EXPECT_LE(box->ok->y + box->ok->height, ScoreDialogBox::kHeight);
+  }
+  // The next table has no breakdown.
+  client.KillGameDialog();
+  FromServer(SCORE_BOX, ScoreParams(1, four, 4));
+  EXPECT_EQ(Score()->table->visibleRows, 5);
+  EXPECT_EQ(Score()->labels.size(), 1u + 4 + 1 + 4);
 }
 
 TEST_F(Boxes, OkAnswersOneOnceWhateverTheTitle) {

@@ -154,10 +154,12 @@ TEST_P(DialogPixels, ScoreTableRowsAndHeaderColours) {
   table.seatTeams = {0, 1, 0, 1};
   table.turnScores = {{90, 72}, {0, 162}};
   table.totals = {90, 234};
-  std::unique_ptr<ScoreDialogBox> box(BuildScoreBox(table, 1));  // 600 x 500 at (100, 50)
+  std::unique_ptr<ScoreDialogBox> box(BuildScoreBox(table, 1));  // 600 x 480 at (100, top)
+  const int top = ScoreDialogBox::kTop;
   const gfxtest::Frame f = Draw(*box, "ScoreTable");
   const Texture score("score2.png");
-  EXPECT_TRUE(ColourNear(At(f, 110, 520), score.OverBlack(10.0f / 600, 450.0f / 480), 26));
+  // The body below the 20-unit title bar.
+  EXPECT_TRUE(ColourNear(At(f, 110, top + 20 + 430), score.OverBlack(10.0f / 600, 430.0f / 460), 26));
   // the header: team 0's names red over its column, team 1's blue over its own
   auto strongest = [&](int x, int y, int w, int h, int shift) {
     int best = 0;
@@ -166,9 +168,9 @@ TEST_P(DialogPixels, ScoreTableRowsAndHeaderColours) {
         best = std::max(best, static_cast<int>(f.At(px, py) >> shift & 255));
     return best;
   };
-  EXPECT_GT(strongest(100 + 223, 50 + 30, 60, 20, 16), 200);  // red of "Sud - Nord"
-  EXPECT_GT(strongest(100 + 441, 50 + 30, 60, 20, 0), 200);   // blue of "Ouest - Est"
-  EXPECT_GT(Brightest(f, 100 + 32, 50 + 64, 100, 20), 150);    // "Manche 1", yellow
+  EXPECT_GT(strongest(100 + 223, top + 30, 60, 20, 16), 200);  // red of "Sud - Nord"
+  EXPECT_GT(strongest(100 + 441, top + 30, 60, 20, 0), 200);   // blue of "Ouest - Est"
+  EXPECT_GT(Brightest(f, 100 + 32, top + 64, 100, 20), 150);    // "Manche 1", yellow
 }
 
 TEST_P(DialogPixels, ListBoxSelectionBar) {

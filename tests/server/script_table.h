@@ -69,11 +69,13 @@ class ScriptTable {
               int humans, const std::string& actionGlobals = "", const std::string& aiLoop = "",
               const std::string& language = "test") {
     WriteScript(initOpen, actionOpen, actionLoop, actionGlobals, aiLoop, language);
-    game.reset(new Game("table", language.c_str(), folder.Path()));
-    EXPECT_TRUE(game->IsReady()) << "the test script did not compile";
-    game->Init();
-    listener = ListenLoopback(0, 8);
-    for (int h = 0; h < humans; h++) Read(AddHuman(h));  // the table sent at joining is dropped
+    Start(humans, language);
+  }
+
+  // A game of a whole script's text, its init program run and `humans` humans seated.
+  ScriptTable(const std::string& script, int humans) {
+    WriteScriptText(script, "test");
+    Start(humans, "test");
   }
 
   // Seats one more human at that seat over a new connection; its index for Read.
@@ -144,6 +146,19 @@ class ScriptTable {
     int seat = 0;
   };
 
+  void Start(int humans, const std::string& language) {
+    game.reset(new Game("table", language.c_str(), folder.Path()));
+    EXPECT_TRUE(game->IsReady()) << "the test script did not compile";
+    game->Init();
+    listener = ListenLoopback(0, 8);
+    for (int h = 0; h < humans; h++) Read(AddHuman(h));  // the table sent at joining is dropped
+  }
+
+  void WriteScriptText(const std::string& text, const std::string& language) {
+    EXPECT_EQ(system(("mkdir -p '" + folder.Path() + "/games/" + language + "'").c_str()), 0);
+    WriteFileText(folder / ("games/" + language + "/table.pl"), text);
+  }
+
   void WriteScript(const std::string& initOpen, const std::string& actionOpen, const std::string& actionLoop,
                    const std::string& actionGlobals, const std::string& aiLoop, const std::string& language) {
     const std::string text = "programInit\r\n{\r\nvoid OPEN()\r\n{\r\nint k;\r\n" + initOpen +
@@ -151,8 +166,7 @@ class ScriptTable {
                              "programAction\r\n{\r\n" + actionGlobals + "void OPEN()\r\n{\r\n" + actionOpen +
                              "}\r\nvoid LOOP()\r\n{\r\n" + actionLoop + "}\r\n}\r\n"
                              "programAI\r\n{\r\nvoid LOOP()\r\n{\r\n" + aiLoop + "}\r\n}\r\n";
-    EXPECT_EQ(system(("mkdir -p '" + folder.Path() + "/games/" + language + "'").c_str()), 0);
-    WriteFileText(folder / ("games/" + language + "/table.pl"), text);
+    WriteScriptText(text, language);
   }
 
   TempFolder folder;

@@ -19,3 +19,15 @@ inline std::vector<int> TableState(const Game& game) {
   }
   return state;
 }
+
+// The cards of two ids in the deck (container 0) change places.
+inline void SwapInDeck(Game& game, int first, int second) {
+  Container& deck = *game.GetContainer(0);
+  const int a = deck.IndexOfId(first), b = deck.IndexOfId(second);
+  Card* cardA = deck.GetCard(a);
+  Card* cardB = deck.GetCard(b);
+  deck.RemoveAt(a);
+  deck.InsertCard(a, cardB);
+  deck.RemoveAt(b);
+  deck.InsertCard(b, cardA);
+}

@@ -310,3 +310,40 @@ TEST(BuiltinsScores, ScoreTablesInALoopEndWithTheBudget) {
   EXPECT_GT(t.R().variable1, 0);
   EXPECT_LT(t.R().variable1, 10000) << "each table of 20 turns builds more than a hundred fields";
 }
+
+// The deal's breakdown: each line once, in the order its text first came, with the points it
+// gives each team added up and the teams it gives nothing left blank; a team that is none of the
+// game's makes a line of text alone. Every human gets the lines right before the score table,
+// which spends them; a deal keeps at most sixteen lines.
+TEST(BuiltinsScores, TheDealsBreakdownGoesJustBeforeItsScoreTableOnce) {
+  std::string sixteen;
+  for (int k = 0; k < 20; k++) sixteen += "addScoreLine(\"L" + std::to_string(k) + "\",0," + std::to_string(k) + ");\r\n";
+  struct Case {
+    const char* why;
+    std::string open;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"points added up, blanks, a text line",
+       "addScoreLine(\"Points\",0,90);\r\naddScoreLine(\"Points\",1,72);\r\naddScoreLine(\"Belote\",1,20);\r\n"
+       "addScoreLine(\"Points\",0,5);\r\naddScoreLine(\"Contrat rempli\",-1,0);\r\naddScoreLine(\"Autre\",9,4);\r\n",
+       {"5007|Points|2|1|95|1|72", "5007|Belote|2|0|0|1|20", "5007|Contrat rempli|2|0|0|0|0", "5007|Autre|2|0|0|0|0"}},
+      {"no line", "", {}},
+      {"twenty lines, sixteen kept", sixteen, {}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.why);
+    ScriptTable t(StandardInit(0), k.open + "ShowDialogScore(4,\"Score\",\"Total\");\r\nShowDialogScore(5,\"Score\",\"Encore\");\r\n", "", 2);
+    t.game->StartDeal();
+    for (int h = 0; h < 2; h++) {
+      std::vector<std::string> got;
+      for (const std::string& m : t.Read(h))
+        if (m.rfind("5007|", 0) == 0 || m.rfind("5006|", 0) == 0) got.push_back(m.substr(0, 5) == "5006|" ? "box" : m);
+      ASSERT_EQ(got.size(), (k.lines.empty() && !k.open.empty() ? 16u : k.lines.size()) + 2);
+      EXPECT_EQ(got[got.size() - 2], "box");
+      EXPECT_EQ(got.back(), "box") << "the second table has no breakdown";
+      if (!k.lines.empty()) EXPECT_EQ(std::vector<std::string>(got.begin(), got.end() - 2), k.lines);
+      if (k.lines.empty() && !k.open.empty()) EXPECT_EQ(got[15], "5007|L15|2|1|15|0|0");
+    }
+    EXPECT_TRUE(t.game->scoreLines.empty());
+  }
+}

@@ -23,6 +23,14 @@ bool Legal(Game& game, int seat, int position) {
   return position >= 0 && trial->PlayMove(seat + 1, position, 2, seat == 0 ? 1 : 2);
 }
 
+// The positions of the seat's hand that the action program would accept, in order.
+std::vector<int> LegalPositions(Game& game, int seat) {
+  std::vector<int> legal;
+  for (int i = 0; i < game.GetContainer(seat + 1)->GetSize(); i++)
+    if (Legal(game, seat, i)) legal.push_back(i);
+  return legal;
+}
+
 struct SearchCase {
   uint32_t deal;
   int cardsPlayed;
@@ -54,17 +62,64 @@ INSTANTIATE_TEST_SUITE_P(Deals, Search,
                            return std::to_string(info.param.deal) + "_" + std::to_string(info.param.cardsPlayed);
                          });
 
+// The cards a seat may play are those of the suit led when it holds one, else any, as the trick
+// game's rule says; each one is what the action program accepts, and the game stays as it was.
+TEST(LegalCards, AreTheCardsOfTheSuitLedOrAnyAndLeaveTheGameAlone) {
+  const SearchCase cases[] = {{3, 0}, {3, 1}, {3, 6}, {8, 13}, {8, 14}, {8, 25}, {5, 2}, {5, 27}};
+  for (const SearchCase& c : cases) {
+    TrickTable t(c.deal);
+    for (int played = 0; played < c.cardsPlayed; played++) ASSERT_TRUE(t.PlayOne());
+    Game& game = t.game();
+    const int seat = game.GetRuleAction()->player;
+    const Container* hand = game.GetContainer(seat + 1);
+    const bool leads = game.GetContainer(5)->GetSize() == 0;
+    const int led = game.GetRuleAction()->variable1;
+    bool holdsLed = false;
+    for (int i = 0; i < hand->GetSize(); i++) holdsLed = holdsLed || hand->GetCard(i)->GetGroup() == led;
+    std::vector<int> expected;
+    for (int i = 0; i < hand->GetSize(); i++) {
+      if (leads || !holdsLed || hand->GetCard(i)->GetGroup() == led) expected.push_back(hand->GetCard(i)->GetId());
+      EXPECT_EQ(Legal(game, seat, i), expected.size() && expected.back() == hand->GetCard(i)->GetId());
+    }
+    const std::vector<int> table = TableState(game);
+    EXPECT_EQ(LegalCards(game, seat), expected) << "deal " << c.deal << " after " << c.cardsPlayed;
+    EXPECT_TRUE(LegalCards(game, (seat + 1) % 4).empty()) << "a seat that is not to play";
+    EXPECT_EQ(TableState(game), table);
+    EXPECT_EQ(CurrentGame, &game);
+  }
+}
+
 TEST(Search, ASpentBudgetGivesTheFirstLegalCard) {
   TrickTable t(5);
   for (int played = 0; played < 5; played++) ASSERT_TRUE(t.PlayOne());
   Game& game = t.game();
   const int seat = game.GetRuleAction()->player;
-  int firstLegal = -1;
-  for (int i = game.GetContainer(seat + 1)->GetSize() - 1; i >= 0; i--)
-    if (Legal(game, seat, i)) firstLegal = i;
-  ASSERT_NE(firstLegal, -1);
+  const std::vector<int> legal = LegalPositions(game, seat);
+  ASSERT_FALSE(legal.empty());
+  const int firstLegal = legal.front();
   EXPECT_EQ(SearchCard(game, seat, {100, 0, 1}), firstLegal) << "no time";
   EXPECT_EQ(SearchCard(game, seat, {0, 60000, 1}), firstLegal) << "no deal";
+}
+
+// The program's own card stands when the search has too few deals to judge, and gives way only to
+// the card the search would choose without it.
+TEST(Search, TheProgramsOwnCardStandsUnlessClearlyBeaten) {
+  TrickTable t(5);
+  for (int played = 0; played < 4; played++) ASSERT_TRUE(t.PlayOne());
+  Game& game = t.game();
+  const int seat = game.GetRuleAction()->player;
+  const std::vector<int> legal = LegalPositions(game, seat);
+  ASSERT_FALSE(legal.empty());
+  const int lastLegal = legal.back();
+  struct Case {
+    SearchBudget budget;
+    const char* what;
+  };
+  for (const Case& c : {Case{{100, 0, 1, lastLegal}, "no time"}, Case{{0, 60000, 1, lastLegal}, "no deal"},
+                        Case{{1, 60000, 1, lastLegal}, "one deal"}})
+    EXPECT_EQ(SearchCard(game, seat, c.budget), lastLegal) << c.what;
+  const int chosen = SearchCard(game, seat, {40, 60000, 2, lastLegal});
+  EXPECT_TRUE(chosen == lastLegal || chosen == SearchCard(game, seat, {40, 60000, 2})) << chosen;
 }
 
 // Seat 0 leads the first trick; the deck is arranged so that two cards that land in the hands
@@ -79,16 +134,7 @@ TEST(Search, CardsTheSeatDoesNotKnowPlayNoPartInItsChoice) {
   static int first = -1, second = -1;  // a card of seat 1's hand and one of seat 2's
   first = *Ids(plain.game(), 2).begin();
   second = *Ids(plain.game(), 3).rbegin();
-  const auto swapped = [](Game& game) {
-    Container& deck = *game.GetContainer(0);
-    const int a = deck.IndexOfId(first), b = deck.IndexOfId(second);
-    Card* cardA = deck.GetCard(a);
-    Card* cardB = deck.GetCard(b);
-    deck.RemoveAt(a);
-    deck.InsertCard(a, cardB);
-    deck.RemoveAt(b);
-    deck.InsertCard(b, cardA);
-  };
+  const auto swapped = [](Game& game) { SwapInDeck(game, first, second); };
   TrickTable changed(17, TrickAI(), swapped);
   ASSERT_EQ(Ids(changed.game(), 1), Ids(plain.game(), 1)) << "seat 0's hand is the same";
   ASSERT_NE(Ids(changed.game(), 2), Ids(plain.game(), 2)) << "seat 1's hand changed";

@@ -96,7 +96,7 @@ TEST_P(CopiedDeal, EndsTheDealAsTheGameItWasCopiedFrom) {
 
 INSTANTIATE_TEST_SUITE_P(Scripts, CopiedDeal,
                          ::testing::Values(DealCase{"belote", 22, 3}, DealCase{"belote", 27, 17},
-                                           DealCase{"tarot", 34, 5}, DealCase{"tarot", 38, 40}),
+                                           DealCase{"tarot", 31, 5}, DealCase{"tarot", 41, 40}),
                          [](const ::testing::TestParamInfo<DealCase>& info) {
                            return std::string(info.param.script) + "_" + std::to_string(info.param.seed);
                          });
@@ -212,6 +212,37 @@ TEST(GameCopy, PlayedDuringARunHasRunsOfItsOwnAndRestoresTheCurrentGame) {
   EXPECT_EQ(Probe::spentInside, 0u) << "the copy's runs were counted for the game's run";
   EXPECT_EQ(CutRunCount(), cutBefore) << "the game's computer runs were cut short";
   EXPECT_EQ(game.GetContainer(5)->GetSize(), 8) << "the game's own computers play on";
+}
+
+// The watch of a game's computer decisions (the benchmarks time them with it) hears each
+// computer seat's turn before and after its program runs, the seat that plays each time; a copy
+// of the game, which plays out its own deal, is heard by no watch.
+TEST(GameCopy, ComputerDecisionsAreWatchedOnTheGameAndNotOnItsCopies) {
+  Game game("belote", "fr", GAME_FOLDER);
+  ASSERT_TRUE(game.IsReady());
+  game.random.Seed(22);
+  std::vector<std::pair<int, bool>> heard;
+  game.computerDecisionWatch = [&](int seat, bool done) {
+    heard.emplace_back(seat, done);
+    EXPECT_EQ(seat, game.GetRuleAction()->player) << "the seat to play is told";
+  };
+  game.Init();
+  game.StartDeal();
+  ASSERT_TRUE(game.Copy()->PlayOutDeal());
+  EXPECT_TRUE(heard.empty()) << "a copy's decisions reached the game's watch";
+  const int dealsBefore = game.turnCount;
+  for (int step = 0; step < 20000 && game.turnCount == dealsBefore; ++step) {
+    game.GetRuleAction()->type = 2;
+    game.Go(nullptr, -1);
+  }
+  ASSERT_GT(game.turnCount, dealsBefore);
+  ASSERT_GE(heard.size(), 2u * 32) << "every card of the deal is a decision";
+  for (size_t i = 0; i + 1 < heard.size(); i += 2) {
+    EXPECT_FALSE(heard[i].second) << "decision " << i / 2 << " is told before it is made";
+    EXPECT_TRUE(heard[i + 1].second) << "decision " << i / 2 << " is told once made";
+    EXPECT_EQ(heard[i].first, heard[i + 1].first);
+  }
+  EXPECT_EQ(heard.size() % 2, 0u);
 }
 
 }  // namespace

@@ -99,6 +99,13 @@ std::vector<int> HandAfterDeal(const std::vector<std::string>& messages, int con
   return hand;
 }
 
+// LEGAL_CARDS as the server writes it for these card ids.
+std::string LegalCards(const std::vector<int>& ids) {
+  std::string text = "511|" + std::to_string(ids.size());
+  for (int id : ids) text += "|" + std::to_string(id);
+  return text;
+}
+
 }  // namespace
 
 TEST_F(Protocol, ScriptListsInListOrder) {
@@ -181,9 +188,11 @@ TEST_F(Protocol, DealTurnsHintsAndPacing) {
   c.Send(MESSAGE, {"0", "ping"});
   EXPECT_EQ(c.Next(), "502|0|Sud|ping");
   // The last acknowledgement lets the human to play act: the action program runs without a
-  // selection and the hint names the computer's choice, the first card of Sud's hand.
+  // selection, Sud is told the cards it may play (any of its hand) and the hint names the
+  // computer's choice, the first card of Sud's hand.
   c.Send(MOVE_END);
   EXPECT_EQ(c.Next(), "9002|0");
+  EXPECT_EQ(c.Next(), LegalCards(hand));
   EXPECT_EQ(c.Next(), "506|" + std::to_string(hand[0]));
   // A MOVE_END owed by nobody is ignored.
   c.Send(MOVE_END);
@@ -192,6 +201,7 @@ TEST_F(Protocol, DealTurnsHintsAndPacing) {
   // turn stays, and the hint comes again.
   c.Send(ACTION, {"2", "3", std::to_string(hand[1])});
   EXPECT_EQ(c.Next(), "9002|0");
+  EXPECT_EQ(c.Next(), LegalCards(hand));
   EXPECT_EQ(c.Next(), "506|" + std::to_string(hand[0]));
   c.Send(MESSAGE, {"0", "still mine"});
   EXPECT_EQ(c.Next(), "502|0|Sud|still mine");
@@ -212,6 +222,7 @@ TEST_F(Protocol, DealTurnsHintsAndPacing) {
   EXPECT_EQ(c.Next().substr(0, 4), "501|");
   c.Send(MOVE_END);
   EXPECT_EQ(c.Next(), "9002|0");
+  EXPECT_EQ(c.Next(), LegalCards({hand[0], hand[2], hand[3]}));
   EXPECT_EQ(c.Next(), "506|" + std::to_string(hand[0]));
 }
 
@@ -335,6 +346,7 @@ TEST_F(Protocol, ALeaversDebtOfAcknowledgementsIsDropped) {
   b.Send(EXIT);
   EXPECT_EQ(a.Next(), "502|1|Nord a quitt\xe9 la partie !");
   EXPECT_EQ(a.Next(), "9002|0");
+  EXPECT_EQ(a.Next().substr(0, 4), "511|");
   EXPECT_EQ(a.Next().substr(0, 4), "506|");
 }
 

@@ -48,6 +48,29 @@ class GameServer {
   int port = 0;
 };
 
+// For its lifetime the computer seats and the hints search with at most that many deals a
+// decision (the tests otherwise play by the rules alone); the variable is set back after.
+class SearchSamples {
+ public:
+  explicit SearchSamples(int samples) {
+    const char* now = std::getenv(kVariable);
+    had = now != nullptr;
+    before = now ? now : "";
+    setenv(kVariable, std::to_string(samples).c_str(), 1);
+  }
+  ~SearchSamples() {
+    if (had) setenv(kVariable, before.c_str(), 1);
+    else unsetenv(kVariable);
+  }
+  SearchSamples(const SearchSamples&) = delete;
+  SearchSamples& operator=(const SearchSamples&) = delete;
+
+ private:
+  static constexpr const char* kVariable = "CARDTABLE_SEARCH_SAMPLES";
+  bool had = false;
+  std::string before;
+};
+
 struct GameOutcome {
   int rc;
   PlayerResult result;
@@ -73,6 +96,18 @@ inline GameOutcome PlayGame(const GameServer& s, const std::string& script, unsi
   out.rc = RunHeadlessPlayer(o, text, out.result);
   out.transcript = text.str();
   return out;
+}
+
+// With the computers and the hints searching (at most `samples` deals a decision), seat 0 plays
+// the hints of a whole game in each language, each judged by `expect`.
+inline void PlayOnSearchHints(const std::string& script, int samples,
+                              const std::function<void(const GameOutcome&, const std::string&)>& expect) {
+  const SearchSamples search(samples);
+  for (const char* lang : {"fr", "en"}) {
+    GameServer server(lang);
+    ASSERT_GT(server.port, 0);
+    expect(PlayGame(server, script, 3, false), std::string(lang) + " search hints");
+  }
 }
 
 // Compares a game's message stream with the one kept at `golden`: empty when they are the same,

@@ -28,6 +28,12 @@ TEST(BeloteGames, PlayToTheEndInBothLanguages) {
   }
 }
 
+// The computers and the hints search: seat 0 plays every hint and the server takes each one, in
+// both languages, to the game's end.
+TEST(BeloteGames, TheSearchsHintsArePlayedToTheEnd) {
+  PlayOnSearchHints("belote", 2, ExpectSoundGame);
+}
+
 // A second client that takes a computer seat in the middle of a deal receives exactly the table
 // that the first client has built from the stream of moves.
 TEST(BeloteGames, AJoiningClientReceivesTheMirroredTable) {
@@ -88,7 +94,7 @@ TEST(BeloteGames, PlantedFaultsAreCaught) {
        "ruleAction.player=nextSeat(nextSeat(nextSeat(dealer)));\r\nruleAction.dialogOn=0;",
        "leads the first trick, not the dealer's right"},
   };
-  for (const PlantedFault& f : faults) EXPECT_TRUE(PlantedFaultCaught("belote", f, 40)) << f.fault;
+  for (const PlantedFault& f : faults) EXPECT_TRUE(PlantedFaultCaught("belote", f, 120)) << f.fault;
 }
 
 }  // namespace

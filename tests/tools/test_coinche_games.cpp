@@ -29,6 +29,12 @@ TEST(CoincheGames, PlayToTheEndInBothLanguages) {
   }
 }
 
+// The computers and the hints search: seat 0 plays every hint and the server takes each one, in
+// both languages, to the game's end.
+TEST(CoincheGames, TheSearchsHintsArePlayedToTheEnd) {
+  PlayOnSearchHints("coinche", 2, ExpectSoundGame);
+}
+
 // The message stream of a seeded game in each language is the one kept under tests/.
 TEST(CoincheGames, GoldenPlaythroughs) { ExpectGoldenTeamPlaythroughs("coinche", 2000); }
 

@@ -3,12 +3,17 @@
 // player would call a blunder, each game cut to one deal.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <sys/stat.h>
 
 #include "bench/bidding/computer_play_counters.h"
+#include "bench/bidding/mixed_programs.h"
+#include "bench/computer_deal.h"
+#include "server/card_search.h"
 #include "server/game.h"
 #include "server/random.h"
 #include "server/rules.h"
@@ -25,11 +30,36 @@ struct RuleOfThumb {
 const RuleOfThumb Rules[] = {
     // A ten that would be master once the partner's ace falls stays for a trick of its own.
     {"belote", "no ten under the partner's ace while holding another card of its suit",
-     [](int blunders) { return blunders / 100 % 100; }},
+     [](int blunders) { return BeloteBlunders(blunders, 0, 1) + BeloteBlunders(blunders, 1, 1); }},
     // The taker trumps it: the king's points go to him.
     {"tarot", "no king led into a suit the taker has shown void in while he may trump it",
      [](int blunders) { return blunders; }},
 };
+
+// Plays the seed's deal of a game whose script is cut to one deal, every seat a computer; false
+// when it stalls.
+bool PlaySeededDeal(Game& g, uint32_t seed) {
+  RandomSeed(seed);
+  g.Init();
+  g.StartDeal();
+  RuleAction& R = *g.GetRuleAction();
+  for (int calls = 0; R.endGame != 2 && calls < 1000; ++calls) {
+    R.type = 2;
+    g.Go(nullptr, -1);
+  }
+  return R.endGame == 2;
+}
+
+// How a seeded deal of the script ended: whether it did, the contract's seat, the taker and the
+// score row.
+std::vector<int> DealEnd(const std::string& folder, const char* name, uint32_t seed) {
+  Game g(name, "fr", folder);
+  if (!g.IsReady()) return {};
+  const RuleAction& R = *g.GetRuleAction();
+  std::vector<int> end = {PlaySeededDeal(g, seed) ? 2 : 0, R.contrat, R.mainPlayer};
+  for (const ScoreRow& row : g.scoreRows) end.insert(end.end(), row.teamScores.begin(), row.teamScores.end());
+  return end;
+}
 
 }  // namespace
 
@@ -42,22 +72,95 @@ TEST(ComputerPlay, RulesOfThumbHoldOverSeededDeals) {
     ASSERT_TRUE(OneCountedDeal(script, r.game)) << r.game << ": the script has another shape";
     std::ofstream(folder.Path() + "/games/fr/counted.pl", std::ios::binary) << script;
     int broken = 0, played = 0;
-    for (uint32_t seed = 1; seed <= 200; ++seed) {
-      RandomSeed(seed);
+    for (uint32_t seed = 1; seed <= 400; ++seed) {
       Game g("counted", "fr", folder.Path());
       ASSERT_TRUE(g.IsReady()) << r.game;
-      g.Init();
-      g.StartDeal();
-      RuleAction& R = *g.GetRuleAction();
-      for (int calls = 0; R.endGame != 2 && calls < 1000; ++calls) {
-        R.type = 2;
-        g.Go(nullptr, -1);
-      }
-      ASSERT_EQ(R.endGame, 2) << r.game << " deal " << seed << " stalled";
+      ASSERT_TRUE(PlaySeededDeal(g, seed)) << r.game << " deal " << seed << " stalled";
       played += g.scoreRows.empty() ? 0 : 1;
-      broken += r.count(R.variable4);
+      broken += r.count(g.GetRuleAction()->variable4);
     }
-    EXPECT_GT(played, 100) << r.game;  // most deals are played, not thrown in
+    EXPECT_GT(played, 150) << r.game;  // the rule is held over many played deals, not thrown-in ones
     EXPECT_EQ(broken, 0) << r.game << ": " << r.rule;
   }
 }
+
+// A script whose computer program is chosen seat by seat plays each seat as that program alone
+// would: with every seat given to ours or to the reference copy (its names prefixed, its data its
+// own), each seeded deal ends as under that program's own script; a table of both plays too.
+TEST(ComputerPlay, MixedProgramsPlayEachSeatAsItsOwnProgram) {
+  for (const char* game : {"belote", "coinche", "tarot"}) {
+    TempFolder folder;
+    mkdir((folder.Path() + "/games").c_str(), 0755);
+    mkdir((folder.Path() + "/games/fr").c_str(), 0755);
+    const std::string ours = ReadText(std::string(GAME_FOLDER) + "/games/fr/" + game + ".pl");
+    const std::string reference = ReadText(std::string(REFERENCE_FOLDER) + "/" + game + "_ai_reference.txt");
+    std::string referenceAlone = ours;
+    ASSERT_TRUE(WithReferenceAI(referenceAlone, std::string(REFERENCE_FOLDER) + "/" + game + "_ai_reference.txt"));
+    const CardPlayRule never = {"0==1", "", "1==1"};
+    const SeatProgram allOurs[4] = {OurProgram, OurProgram, OurProgram, OurProgram};
+    const SeatProgram allReference[4] = {ReferenceProgram, ReferenceProgram, ReferenceProgram, ReferenceProgram};
+    const SeatProgram both[4] = {OurProgram, ReferenceProgram, OurProgram, ReferenceProgram};
+    const struct {
+      const char* name;
+      std::string text;
+      const SeatProgram* seats;
+    } scripts[] = {{"ours", ours, allOurs}, {"reference", referenceAlone, allReference},
+                   {"mixedours", ours, allOurs}, {"mixedreference", ours, allReference}, {"mixedboth", ours, both}};
+    for (const auto& script : scripts) {
+      std::string text = script.text;
+      if (std::string(script.name).rfind("mixed", 0) == 0)
+        ASSERT_TRUE(MixPrograms(text, reference, never, script.seats)) << game << ": the script has another shape";
+      ASSERT_TRUE(OneCountedDeal(text, game)) << game;
+      std::ofstream(folder.Path() + "/games/fr/" + script.name + ".pl", std::ios::binary) << text;
+    }
+    int differ = 0;
+    for (uint32_t seed = 1; seed <= 30; ++seed) {
+      const std::vector<int> byOurs = DealEnd(folder.Path(), "ours", seed);
+      const std::vector<int> byReference = DealEnd(folder.Path(), "reference", seed);
+      ASSERT_EQ(byOurs.size() > 0 ? byOurs[0] : 0, 2) << game << " seed " << seed;
+      EXPECT_EQ(DealEnd(folder.Path(), "mixedours", seed), byOurs) << game << " seed " << seed;
+      EXPECT_EQ(DealEnd(folder.Path(), "mixedreference", seed), byReference) << game << " seed " << seed;
+      const std::vector<int> byBoth = DealEnd(folder.Path(), "mixedboth", seed);
+      ASSERT_EQ(byBoth.size() > 0 ? byBoth[0] : 0, 2) << game << " seed " << seed << ": the mixed table stalled";
+      differ += byOurs != byReference;
+    }
+    EXPECT_GT(differ, 0) << game << ": the reference played as ours, the test shows nothing";
+  }
+}
+
+struct SearchedGame {
+  const char* game;
+  uint64_t maxWithoutDeal;  // searches that found no deal to judge by (tarot's voids are many)
+};
+
+class ShippedSearch : public ::testing::TestWithParam<SearchedGame> {};
+
+// Every computer seat of the shipped game searches each card it plays, mid-deal, from its own
+// knowledge: each search finds cards the real table plays and deals that replay the deal so
+// far, and the table takes the chosen card, so that the deals are played to their score.
+TEST_P(ShippedSearch, ComputersPlayTheSearchedCardsToTheScore) {
+  const SearchedGame c = GetParam();
+  const char* limit = std::getenv("CARDTABLE_SEARCH_SAMPLES");
+  const std::string limitBefore = limit ? limit : "";
+  setenv("CARDTABLE_SEARCH_SAMPLES", "2", 1);
+  const SearchTally before = ThreadSearchTally();
+  for (uint32_t seed = 1; seed <= 2; ++seed) {
+    RandomSeed(seed);
+    Game g(c.game, "fr", GAME_FOLDER);
+    ASSERT_TRUE(g.IsReady());
+    EXPECT_TRUE(PlayToFirstScore(g)) << c.game << " deal " << seed << " stalled";
+  }
+  if (limit) setenv("CARDTABLE_SEARCH_SAMPLES", limitBefore.c_str(), 1);
+  else unsetenv("CARDTABLE_SEARCH_SAMPLES");
+  const SearchTally& after = ThreadSearchTally();
+  const uint64_t searches = after.searches - before.searches;
+  EXPECT_GT(searches, 60u);
+  EXPECT_EQ(after.noneAccepted - before.noneAccepted, 0u) << "searches in which no card was playable";
+  EXPECT_LE(after.withoutDeal - before.withoutDeal, c.maxWithoutDeal) << "of " << searches << " searches";
+  EXPECT_GT(after.deals - before.deals, searches) << "deals played out";
+}
+
+INSTANTIATE_TEST_SUITE_P(Games, ShippedSearch,
+                         ::testing::Values(SearchedGame{"belote", 2}, SearchedGame{"coinche", 2},
+                                           SearchedGame{"tarot", 20}),
+                         [](const ::testing::TestParamInfo<SearchedGame>& info) { return std::string(info.param.game); });

@@ -56,6 +56,15 @@ TEST(TarotGames, PlayToTheEndInBothLanguages) {
   }
 }
 
+// The computers and the hints search: seat 0 plays every hint and the server takes each one, in
+// both languages, to the game's end, at each number of seats.
+TEST(TarotGames, TheSearchsHintsArePlayedToTheEnd) {
+  for (const Seats& game : kTarots)
+    PlayOnSearchHints(game.script, 1, [&game](const GameOutcome& g, const std::string& what) {
+      ExpectSoundGame(g, game.seats, std::string(game.script) + " " + what);
+    });
+}
+
 // A second client that takes a computer seat in the middle of a deal receives exactly the table
 // that the first client has built from the stream of moves: eleven containers, the chien, the
 // discard and the trick piles included.

@@ -210,6 +210,9 @@ class Session {
         hint_ = f.Int(0);
         if (!t.HasCard(hint_) || t.cards[hint_].container != t.ownContainer) Fault("BEST_MOVE of a card not in our hand");
         break;
+      case LEGAL_CARDS:
+        LegalCards(f);
+        break;
       case FLIP_SELECTION:
         Check(mirror_.FlipSelection(f));
         if (f.Int(0) != 0) Fault("FLIP_SELECTION for seat " + f.params[0]);
@@ -222,6 +225,12 @@ class Session {
       case SCORE_BOX:
         Scores(f);
         break;
+      case SCORE_LINE: {
+        std::string line = "  (" + f.params[0] + ":";
+        for (int i = 2; i + 1 < f.Count(); i += 2) line += f.params[i] == "1" ? " " + f.params[i + 1] : " -";
+        Say(line + ")");
+        break;
+      }
       case CREATE_TEXT:
       case SET_TEXT: {
         const std::string& text = f.params.back();
@@ -308,6 +317,8 @@ class Session {
   void Quiet() {
     if (leaving_) return;
     if (clicked_ >= 0) {
+      // The server's hint is a card it takes.
+      if (!clickMoved_ && clicked_ == hint_) Fault("the server refused its own hint, card " + std::to_string(hint_));
       if (!clickMoved_) tried_.insert(clicked_);
       else tried_.clear();
       clicked_ = -1;
@@ -325,6 +336,33 @@ class Session {
     clicked_ = card;
     clickMoved_ = false;
     Send(ACTION, {"2", std::to_string(mirror_.table().ownContainer), std::to_string(card)});
+  }
+
+  static std::string Ids(const std::vector<int>& ids) {
+    std::string text;
+    for (int id : ids) text += (text.empty() ? "" : ",") + std::to_string(id);
+    return "{" + text + "}";
+  }
+
+  // The server's playable cards are cards of our own hand, and in trick play those the game's
+  // own rules allow.
+  void LegalCards(const Frame& f) {
+    const Table& t = mirror_.table();
+    std::vector<int> told;
+    for (int i = 1; i < f.Count(); ++i) {
+      told.push_back(f.Int(i));
+      if (!t.HasCard(told.back()) || t.cards[told.back()].container != t.ownContainer) {
+        Fault("LEGAL_CARDS names card " + f.params[i] + ", which is not in our hand");
+        return;
+      }
+    }
+    // None while a click would first open a box (tarot's handful before the first card).
+    if (!rules_ || told.empty()) return;
+    std::vector<int> allowed = rules_->LegalCards(t, 0);
+    if (allowed.empty()) return;
+    std::sort(told.begin(), told.end());
+    std::sort(allowed.begin(), allowed.end());
+    if (told != allowed) Fault("LEGAL_CARDS " + Ids(told) + " differs from the rules' playable cards " + Ids(allowed));
   }
 
   int ChooseCard() {

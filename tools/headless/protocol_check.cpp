@@ -29,6 +29,25 @@ std::string CheckDialogBox(const Frame& f) {
   return "";
 }
 
+// LEGAL_CARDS: n, then n card ids.
+std::string CheckLegalCards(const Frame& f) {
+  if (!IsInt(f, 0)) return "no count";
+  const long long n = f.Int(0);
+  if (n < 0 || f.Count() != 1 + n) return std::to_string(f.Count()) + " parameters for n " + std::to_string(n);
+  for (int i = 1; i < f.Count(); ++i)
+    if (!IsInt(f, i)) return "card id is no int";
+  return "";
+}
+
+// SCORE_LINE: text, N, then N (given 0 or 1, points), each an int.
+std::string CheckScoreLine(const Frame& f) {
+  ScoreTableLine line;
+  std::string wrong = ReadScoreLine(f.params, line);
+  for (int i = 1; i < f.Count() && wrong.empty(); ++i)
+    if (!IsInt(f, i)) wrong = "parameter " + std::to_string(i) + " is no int";
+  return wrong;
+}
+
 // SCORE_BOX: id, title, text, T, N, P, per turn P (name, team) and N scores, N totals. The shared
 // reader checks the layout and the team indexes; a sound frame carries exactly its table, in ints.
 std::string CheckScoreBox(const Frame& f) {
@@ -70,6 +89,10 @@ std::string CheckServerMessage(const Frame& f) {
     wrong = CheckDialogBox(f);
   } else if (f.type == SCORE_BOX) {
     wrong = CheckScoreBox(f);
+  } else if (f.type == SCORE_LINE) {
+    wrong = CheckScoreLine(f);
+  } else if (f.type == LEGAL_CARDS) {
+    wrong = CheckLegalCards(f);
   } else {
     return "type " + std::to_string(f.type) + " is no message a server sends";
   }

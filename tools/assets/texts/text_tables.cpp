@@ -70,6 +70,9 @@ const Text kTexts[] = {
     // The console's line of an F10 whose capture cannot be written, before the folder's name.
     {63, "Capture d'écran impossible à écrire dans", "The screenshot could not be written in"},
     {64, "Manche", "Deal"},  // before each deal's number in the score table
+    {65, "Jouables", "Playable"},  // when the playable cards are marked, and its values:
+    {66, "Au survol", "On hover"},
+    {67, "Toujours", "Always"},
     // The program's notices about itself, on standard error and in the console: %1 and %2 stand
     // for the file, the port or the exit code named.
     {70, "Police %1 illisible ; textes écrits avec %2", "Font %1 cannot be opened; written with %2"},

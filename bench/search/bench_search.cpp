@@ -1,0 +1,71 @@
+// The computer's time per card decision with the search its scripts ask for, against the same
+// seeded deals played by the rules alone in the same run: every seat a computer, one thread, the
+// first deal of each game that is played to its score. Prints per game the searches, their
+// median, 99th percentile and longest time, the deals each search played out, and the whole
+// deal's time against the rules' own.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "bench/bench_timing.h"
+#include "bench/computer_deal.h"
+#include "server/card_search.h"
+#include "server/game.h"
+#include "server/random.h"
+
+namespace {
+
+// Plays seeded deals of the game to their first score; false when one stalls.
+bool PlayDeals(const std::string& folder, const char* game, int deals) {
+  for (int seed = 1; seed <= deals; ++seed) {
+    RandomSeed(static_cast<uint32_t>(seed));
+    Game g(game, "fr", folder);
+    if (!g.IsReady() || !PlayToFirstScore(g)) return false;
+  }
+  return true;
+}
+
+// The time in milliseconds under which that share of the searches ended.
+int Percentile(const SearchTally& t, uint64_t searches, double share) {
+  uint64_t seen = 0;
+  for (int ms = 0; ms < SearchTimeCounts; ++ms) {
+    seen += t.byMillisecond[ms];
+    if (seen >= share * static_cast<double>(searches)) return ms;
+  }
+  return SearchTimeCounts - 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string folder = argc > 1 ? argv[1] : GAME_FOLDER;
+  const int deals = argc > 2 ? std::atoi(argv[2]) : 6;
+  std::printf("%-8s %9s %9s %9s %9s %12s %14s\n", "game", "searches", "median", "p99", "longest", "deals/search",
+              "deal vs rules");
+  for (const char* game : {"belote", "coinche", "tarot"}) {
+    setenv("CARDTABLE_SEARCH_SAMPLES", "0", 1);
+    const double rulesStart = CpuSeconds();
+    if (!PlayDeals(folder, game, deals)) {
+      std::fprintf(stderr, "%s: a deal stalled or the script is missing in %s\n", game, folder.c_str());
+      return 1;
+    }
+    const double rules = CpuSeconds() - rulesStart;
+    unsetenv("CARDTABLE_SEARCH_SAMPLES");
+    ThreadSearchTally() = SearchTally();
+    const double searchStart = CpuSeconds();
+    if (!PlayDeals(folder, game, deals)) {
+      std::fprintf(stderr, "%s: a searched deal stalled\n", game);
+      return 1;
+    }
+    const double searched = CpuSeconds() - searchStart;
+    const SearchTally& t = ThreadSearchTally();
+    const uint64_t n = t.searches ? t.searches : 1;
+    int longest = 0;
+    for (int ms = 0; ms < SearchTimeCounts; ++ms)
+      if (t.byMillisecond[ms]) longest = ms;
+    std::printf("%-8s %9llu %6d ms %6d ms %6d ms %12.1f %13.0fx\n", game, static_cast<unsigned long long>(t.searches),
+                Percentile(t, n, 0.5), Percentile(t, n, 0.99), longest, static_cast<double>(t.deals) / n,
+                rules > 0 ? searched / rules : 0.0);
+  }
+  return 0;
+}

@@ -1,0 +1,287 @@
+// The strength of the computer seats over duplicate deals: each seeded deal is played twice at
+// one table, our computer program (the game folder's scripts) at seats 0 and 2 and an opponent
+// at seats 1 and 3, then with the seats swapped, so that both sides hold the same cards once
+// each. The opponents are the reference copy of the earlier computer program kept in
+// bench/bidding (<game>_ai_reference.txt) and random legal card play (which bids, and discards
+// at tarot, as ours does, and plays any legal card, each as likely). Every seat is a computer, in process; each play is the seed's first
+// deal only (a deal nobody takes is thrown in and scores nothing).
+//
+//   bench_strength [--game belote|coinche|tarot] [--deals N] [--seconds S]
+//                  [--folder GAME_FOLDER] [--reference FOLDER]
+//
+// All three games by default, each matchup for N duplicate deals (default 2000) or until S
+// seconds of it have passed (default 30, 0 for no limit), whichever comes first; the goals are
+// read over --deals 5000 --seconds 0 (belote, coinche) and --deals 2000 --seconds 0 (tarot).
+// Per game and opponent it prints:
+//   points    each side's points per deal (a belote team's, the sum of a tarot side's two
+//             seats), and ours minus theirs per duplicate deal with its 95 % interval: an
+//             interval above zero means ours is the stronger over these deals;
+//   thrown in the plays that nobody took;
+//   contracts per side the contracts taken and made (tarot: by level, petite to garde contre);
+//   blunders  per side (belote, coinche) the master plain ace thrown on the partner's trick when
+//             void, the ten under the partner's ace while holding a smaller card of its suit,
+//             and the ace or ten given to a trick the opponents win when a cheaper card was legal;
+//   time      per side the processor time of one decision (bid, discard or card), median and
+//             99th percentile, and ours against the opponent's as a ratio of the same run.
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "bench/bench_timing.h"
+#include "bench/bidding/computer_play_counters.h"
+#include "bench/bidding/mixed_programs.h"
+#include "bench/script_text.h"
+#include "server/game.h"
+#include "server/random.h"
+#include "server/rules.h"
+
+namespace {
+
+struct GameBench {
+  const char* name;
+  CardPlayRule random;  // when the computer is asked for a card, and which cards are legal
+  bool teams;           // two teams of two (belote, coinche); else each seat for itself (tarot)
+};
+
+// Belote's and coinche's legal cards are judged by the counters' benchTrick and the trick rules'
+// legalAt, tarot's by its computer program's own legal.
+const GameBench Games[] = {
+    {"belote", {"ruleAI.mode==1", "benchTrick(h);", "legalAt(h,k)==1"}, true},
+    {"coinche", {"ruleAI.mode==1", "benchTrick(h);", "legalAt(h,k)==1"}, true},
+    {"tarot", {"ruleAI.mode==1 && ruleAI.variable1==1", "", "legal(h,k)==1"}, false},
+};
+
+// What one side (ours or the opponent) did over the plays of a matchup.
+struct Side {
+  long points = 0;
+  int taken = 0, made = 0;
+  int takenByLevel[5] = {}, madeByLevel[5] = {};
+  int blunders[3] = {};
+  std::vector<double> decisions;  // seconds of processor time
+};
+
+struct Matchup {
+  Side side[2];  // 0 ours, 1 the opponent
+  std::vector<double> differences;  // ours minus theirs, a duplicate deal's mean of its two plays
+  int plays = 0, thrownIn = 0;
+};
+
+// Plays the seed's first deal of the script whose seats of parity `oursParity` are ours; adds
+// it to the matchup and returns ours minus theirs, or false when the deal stalls.
+bool PlayOnce(const std::string& folder, const std::string& script, const GameBench& game, uint32_t seed,
+              int oursParity, Matchup& m, double& difference) {
+  RandomSeed(seed);
+  Game g(script.c_str(), "fr", folder);
+  if (!g.IsReady()) return false;
+  auto sideOf = [&](int seat) { return seat % 2 == oursParity ? 0 : 1; };
+  double started = 0;
+  g.computerDecisionWatch = [&](int seat, bool done) {
+    if (!done) started = CpuSeconds();
+    else m.side[sideOf(seat)].decisions.push_back(CpuSeconds() - started);
+  };
+  g.Init();
+  g.StartDeal();
+  RuleAction& R = *g.GetRuleAction();
+  // Random card play tries cards until the action program accepts one: many calls a deal.
+  for (int calls = 0; R.endGame != 2; ++calls) {
+    if (calls == 20000) return false;
+    R.type = 2;
+    g.Go(nullptr, -1);
+  }
+  ++m.plays;
+  if (game.teams) {
+    for (int team = 0; team < 2; ++team)
+      for (int kind = 0; kind < 3; ++kind) m.side[sideOf(team)].blunders[kind] += BeloteBlunders(R.variable4, team, kind);
+  }
+  difference = 0;
+  if (g.scoreRows.empty()) {
+    ++m.thrownIn;
+    return true;
+  }
+  const ScoreRow& row = g.scoreRows[0];
+  long points[2] = {0, 0};
+  for (int t = 0; t < static_cast<int>(row.teamScores.size()); ++t) points[sideOf(t)] += row.teamScores[t];
+  for (int s = 0; s < 2; ++s) m.side[s].points += points[s];
+  difference = static_cast<double>(points[0] - points[1]);
+  if (game.teams) {
+    const int takerTeam = g.GetPlayerTeam(R.contrat);
+    Side& taker = m.side[sideOf(takerTeam)];
+    ++taker.taken;
+    if (row.teamScores[takerTeam] > row.teamScores[1 - takerTeam]) ++taker.made;
+  } else {
+    Side& taker = m.side[sideOf(R.mainPlayer)];
+    const bool made = row.teamScores[R.mainPlayer] > 0;
+    ++taker.taken;
+    taker.made += made;
+    if (R.contrat >= 1 && R.contrat <= 4) {
+      ++taker.takenByLevel[R.contrat];
+      taker.madeByLevel[R.contrat] += made;
+    }
+  }
+  return true;
+}
+
+double Percent(int part, int whole) { return whole ? 100.0 * part / whole : 0; }
+
+// The q-th quantile (0..1) of the values, in milliseconds.
+double QuantileMs(std::vector<double> values, double q) {
+  if (values.empty()) return 0;
+  const size_t at = std::min(values.size() - 1, static_cast<size_t>(q * values.size()));
+  std::nth_element(values.begin(), values.begin() + static_cast<long>(at), values.end());
+  return 1000 * values[at];
+}
+
+void Report(const GameBench& game, const char* opponent, const Matchup& m, double seconds) {
+  const int deals = static_cast<int>(m.differences.size());
+  double mean = 0, spread = 0;
+  for (double d : m.differences) mean += d;
+  mean = deals ? mean / deals : 0;
+  for (double d : m.differences) spread += (d - mean) * (d - mean);
+  const double interval = deals > 1 ? 1.96 * std::sqrt(spread / (deals - 1) / deals) : 0;
+  const char* names[2] = {"ours", opponent};
+  std::printf("%s, ours against %s: %d duplicate deals (%d plays) in %.0f s\n", game.name, opponent, deals, m.plays,
+              seconds);
+  std::printf("  points per deal: ours %.1f, %s %.1f; ours minus %s %+.1f, 95 %% interval [%+.1f, %+.1f]\n",
+              m.plays ? static_cast<double>(m.side[0].points) / m.plays : 0, opponent,
+              m.plays ? static_cast<double>(m.side[1].points) / m.plays : 0, opponent, mean, mean - interval,
+              mean + interval);
+  std::printf("  thrown in: %d of %d plays (%.1f %%)\n", m.thrownIn, m.plays, Percent(m.thrownIn, m.plays));
+  for (int s = 0; s < 2; ++s) {
+    const Side& side = m.side[s];
+    std::printf("  %s: took %d, made %d (%.1f %%)", names[s], side.taken, side.made, Percent(side.made, side.taken));
+    if (!game.teams) {
+      std::printf("; petite %d of %d, garde %d of %d, garde sans %d of %d, garde contre %d of %d", side.madeByLevel[1],
+                  side.takenByLevel[1], side.madeByLevel[2], side.takenByLevel[2], side.madeByLevel[3],
+                  side.takenByLevel[3], side.madeByLevel[4], side.takenByLevel[4]);
+    } else {
+      std::printf("; blunders %d master aces on the partner's trick, %d tens under the partner's ace, %d aces or tens"
+                  " given to the opponents",
+                  side.blunders[0], side.blunders[1], side.blunders[2]);
+    }
+    std::printf("\n");
+  }
+  double median[2], p99[2];
+  for (int s = 0; s < 2; ++s) {
+    median[s] = QuantileMs(m.side[s].decisions, 0.5);
+    p99[s] = QuantileMs(m.side[s].decisions, 0.99);
+    std::printf("  %s: %zu decisions, median %.3f ms, p99 %.3f ms\n", names[s], m.side[s].decisions.size(), median[s],
+                p99[s]);
+  }
+  std::printf("  time per decision, ours against %s: median %.2fx, p99 %.2fx\n", opponent,
+              median[1] > 0 ? median[0] / median[1] : 0, p99[1] > 0 ? p99[0] / p99[1] : 0);
+}
+
+// One matchup: the two mixed scripts written, then duplicate deals until the count or the time
+// is reached. False when the script or the reference has another shape, or a deal stalls.
+bool RunMatchup(const GameBench& game, const std::string& script, const std::string& reference, SeatProgram opponent,
+                const std::string& folder, int deals, double seconds) {
+  const char* opponentName = opponent == ReferenceProgram ? "the reference" : "random play";
+  std::string names[2];
+  for (int parity = 0; parity < 2; ++parity) {
+    SeatProgram seats[4];
+    for (int s = 0; s < 4; ++s) seats[s] = s % 2 == parity ? OurProgram : opponent;
+    std::string mixed = script;
+    if (!MixPrograms(mixed, reference, game.random, seats) || !OneCountedDeal(mixed, game.name)) {
+      std::fprintf(stderr, "%s: the script or its reference has another shape\n", game.name);
+      return false;
+    }
+    names[parity] = std::string(game.name) + "_" + std::to_string(opponent) + "_" + std::to_string(parity);
+    std::ofstream(folder + "/games/fr/" + names[parity] + ".pl", std::ios::binary) << mixed;
+  }
+  Matchup m;
+  const auto start = std::chrono::steady_clock::now();
+  double elapsed = 0;
+  for (int deal = 1; deal <= deals && (seconds <= 0 || elapsed < seconds); ++deal) {
+    double difference[2];
+    for (int parity = 0; parity < 2; ++parity) {
+      if (!PlayOnce(folder, names[parity], game, static_cast<uint32_t>(deal), parity, m, difference[parity])) {
+        std::fprintf(stderr, "%s deal %d against %s stalled or did not compile\n", game.name, deal, opponentName);
+        return false;
+      }
+    }
+    m.differences.push_back((difference[0] + difference[1]) / 2);
+    elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+  Report(game, opponentName, m, elapsed);
+  return true;
+}
+
+int Usage() {
+  std::fprintf(stderr,
+               "usage: bench_strength [--game belote|coinche|tarot] [--deals N] [--seconds S] [--folder GAME_FOLDER]"
+               " [--reference FOLDER]\n");
+  return 2;
+}
+
+// A whole number in [low, high] from the text; false when it is none.
+bool ReadNumber(const char* text, long low, long high, long& value) {
+  char* end = nullptr;
+  const long v = std::strtol(text, &end, 10);
+  if (end == text || *end != '\0' || v < low || v > high) return false;
+  value = v;
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string gameFolder = GAME_FOLDER, referenceFolder = REFERENCE_FOLDER, only;
+  long deals = 2000, seconds = 30;
+  for (int i = 1; i < argc; ++i) {
+    const std::string option = argv[i];
+    const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+    if (!value) return Usage();
+    ++i;
+    if (option == "--game") {
+      only = value;
+    } else if (option == "--folder") {
+      gameFolder = value;
+    } else if (option == "--reference") {
+      referenceFolder = value;
+    } else if (option == "--deals") {
+      if (!ReadNumber(value, 1, 1000000, deals)) return Usage();
+    } else if (option == "--seconds") {
+      if (!ReadNumber(value, 0, 1000000, seconds)) return Usage();
+    } else {
+      return Usage();
+    }
+  }
+  if (!only.empty() && std::none_of(std::begin(Games), std::end(Games),
+                                    [&](const GameBench& g) { return only == g.name; }))
+    return Usage();
+  char name[] = "/tmp/bench_strength_XXXXXX";
+  if (!mkdtemp(name)) {
+    std::fprintf(stderr, "no temporary folder\n");
+    return 1;
+  }
+  const std::string folder = name;
+  mkdir((folder + "/games").c_str(), 0755);
+  mkdir((folder + "/games/fr").c_str(), 0755);
+  bool ok = true;
+  for (const GameBench& game : Games) {
+    if (!only.empty() && only != game.name) continue;
+    const std::string script = ReadText(gameFolder + "/games/fr/" + game.name + ".pl");
+    const std::string reference = ReadText(referenceFolder + "/" + game.name + "_ai_reference.txt");
+    if (script.empty() || reference.empty()) {
+      std::fprintf(stderr, "%s: no script in %s or no reference in %s\n", game.name, gameFolder.c_str(),
+                   referenceFolder.c_str());
+      ok = false;
+      continue;
+    }
+    for (SeatProgram opponent : {ReferenceProgram, RandomCardPlay})
+      ok = RunMatchup(game, script, reference, opponent, folder, static_cast<int>(deals), static_cast<double>(seconds)) &&
+           ok;
+    std::fflush(stdout);
+  }
+  std::system(("rm -rf '" + folder + "'").c_str());
+  return ok ? 0 : 1;
+}

@@ -1,0 +1,180 @@
+// The search on shipped belote mid-deal, South a human on a real connection: the deals drawn for
+// a seat keep every place's count, its own hand and what it saw, and give no seat a card of a
+// suit it did not follow; the search leaves the table, its generator, its scores and South's
+// messages as they were; the same seed gives the same card; and changing only cards South has
+// not seen leaves South's choice the same.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "bench/script_text.h"
+#include "common/message.h"
+#include "common/protocol.h"
+#include "server/card_search.h"
+#include "server/game.h"
+#include "tests/server/script_table.h"
+#include "tests/server/table_state.h"
+#include "tests/server/trick_table.h"
+
+namespace {
+
+// Belote's containers: the seats' hands 1 to 4, the trick 5, the teams' piles 6 and 7.
+constexpr int kTrick = 5;
+
+// Shipped belote with South (seat 0) human: South answers each box with its last option (a pass)
+// and plays the search's card; the computers play by their programs.
+class BeloteTable {
+ public:
+  BeloteTable(uint32_t seed, const std::pair<int, int>& swapped = {-1, -1})
+      : table(ReadText(std::string(GAME_FOLDER) + "/games/fr/belote.pl"), 1) {
+    game().random.Seed(seed);
+    if (swapped.first != -1) SwapInDeck(game(), swapped.first, swapped.second);
+    game().StartDeal();
+  }
+  Game& game() { return *table.game; }
+
+  // Plays on until South is to play its card number `card` (0 the first) of a deal that was
+  // taken; false when the deal ends first.
+  bool ToSouthsCard(int card) {
+    RuleAction& R = *game().GetRuleAction();
+    for (int steps = 0; steps < 2000 && R.endGame == 0; steps++) {
+      game().GetPlayer(0)->SetOwedMoveEnds(0);
+      if (R.player == 0 && R.action == 1 && R.dialogOn == 0 && game().GetContainer(1)->GetSize() > 0) {
+        if (southCards == card) return true;
+        PlaySouth(SearchCard(game(), 0, {4, 60000, 5}));
+      } else if (!AnswerSouth()) {
+        game().ResumeAfterMoveEnds(0);
+      }
+      table.Read(0);
+    }
+    return false;
+  }
+
+  void PlaySouth(int position) {
+    const Container* hand = game().GetContainer(1);
+    Message m;
+    m.SetType(ACTION);
+    m.AddInt(2);
+    m.AddInt(1);
+    m.AddInt(hand->GetCard(position < 0 ? 0 : position)->GetId());
+    game().GetRuleAction()->type = 1;
+    game().Go(&m, 0);
+    southCards++;
+  }
+
+  // What South has seen: its hand, the cards played, the trump, the taker and the seat to play.
+  std::vector<int> SouthsView() {
+    const RuleAction& R = *game().GetRuleAction();
+    std::vector<int> view = {R.atout, R.mainPlayer, R.player, -1};
+    for (int c : {1, kTrick, 6, 7}) {
+      for (int id : Ids(game(), c)) view.push_back(id);
+      view.push_back(-1);
+    }
+    return view;
+  }
+
+  ScriptTable table;
+
+ private:
+  bool AnswerSouth() {
+    for (int answer = 10; answer >= 1; answer--)
+      if (game().TakeDialogAnswer(0, answer)) {
+        RuleAction& R = *game().GetRuleAction();
+        R.type = 1;
+        R.dialogAnswer = answer;
+        R.accept = 1;
+        Message m;
+        m.SetType(DIALOG_RESULT);
+        m.AddInt(answer);
+        game().Go(&m, 0);
+        return true;
+      }
+    return false;
+  }
+
+  int southCards = 0;
+};
+
+TEST(ShippedSearch, DrawsKeepCountsWhatTheSeatSawAndNoCardOfASuitNotFollowed) {
+  int checked = 0;
+  for (uint32_t seed = 1; seed <= 6; seed++) {
+    BeloteTable t(seed);
+    if (!t.ToSouthsCard(5)) continue;  // a deal thrown in
+    Game& game = t.game();
+    std::vector<std::pair<int, int>> voids;  // (seat, suit) the seat did not follow
+    for (int seat = 1; seat < 4; seat++)
+      for (int suit = 1; suit <= 4; suit++)
+        if (game.GetPlayer(seat)->HasCoupe(suit)) voids.push_back({seat, suit});
+    RandomGenerator draw;
+    draw.Seed(seed);
+    SampleLessons lessons;
+    for (int n = 0; n < 8; n++) {
+      std::unique_ptr<Game> sample = game.SampleForSeat(0, draw, 200, &lessons);
+      ASSERT_TRUE(sample) << "seed " << seed << " draw " << n;
+      for (int c = 0; c < game.GetNbContainers(); c++)
+        EXPECT_EQ(sample->GetContainer(c)->GetSize(), game.GetContainer(c)->GetSize()) << "container " << c;
+      for (int c : {1, kTrick, 6, 7}) EXPECT_EQ(Ids(*sample, c), Ids(game, c)) << "container " << c;
+      for (const auto& [seat, suit] : voids)
+        EXPECT_FALSE(Groups(*sample, seat + 1).count(suit)) << "seed " << seed << " seat " << seat << " suit " << suit;
+      checked++;
+    }
+  }
+  EXPECT_GE(checked, 24);
+}
+
+TEST(ShippedSearch, LeavesTheTableAloneAndReplaysBySeed) {
+  BeloteTable t(2);
+  ASSERT_TRUE(t.ToSouthsCard(3));
+  Game& game = t.game();
+  const std::vector<int> table = TableState(game);
+  const uint32_t random = game.random.State();
+  const int totals[2] = {game.GetTeam(0)->GetTotal(), game.GetTeam(1)->GetTotal()};
+  const size_t rows = game.scoreRows.size();
+  t.table.Read(0);
+
+  const int chosen = SearchCard(game, 0, {8, 60000, 3});
+  ASSERT_NE(chosen, -1);
+  std::unique_ptr<Game> trial = game.Copy();
+  const int id = game.GetContainer(1)->GetCard(chosen)->GetId();
+  trial->PlayMove(1, chosen, 2, 1);
+  EXPECT_EQ(trial->GetContainer(1)->IndexOfId(id), -1) << "the table plays the chosen card";
+  EXPECT_EQ(SearchCard(game, 0, {8, 60000, 3}), chosen);
+  EXPECT_EQ(TableState(game), table);
+  EXPECT_EQ(game.random.State(), random);
+  EXPECT_EQ(game.GetTeam(0)->GetTotal(), totals[0]);
+  EXPECT_EQ(game.GetTeam(1)->GetTotal(), totals[1]);
+  EXPECT_EQ(game.scoreRows.size(), rows);
+  EXPECT_TRUE(t.table.Read(0).empty()) << "the search sent South nothing";
+}
+
+// Two cards of one suit and neighbouring values in two computers' hands change places before
+// the deal; where South's view at its card is the same, so is the search's choice.
+TEST(ShippedSearch, CardsSouthHasNotSeenPlayNoPartInItsChoice) {
+  int compared = 0;
+  for (uint32_t seed = 1; seed <= 8 && compared < 3; seed++) {
+    BeloteTable plain(seed);
+    if (!plain.ToSouthsCard(2)) continue;
+    const int choice = SearchCard(plain.game(), 0, {6, 60000, 9});
+    const Container* west = plain.game().GetContainer(2);
+    const Container* north = plain.game().GetContainer(3);
+    for (int i = 0; i < west->GetSize() && compared < 3; i++)
+      for (int j = 0; j < north->GetSize(); j++) {
+        const Card* a = west->GetCard(i);
+        const Card* b = north->GetCard(j);
+        if (a->GetGroup() != b->GetGroup() || std::abs(a->GetValue() - b->GetValue()) != 1) continue;
+        BeloteTable changed(seed, {a->GetId(), b->GetId()});
+        if (!changed.ToSouthsCard(2) || changed.SouthsView() != plain.SouthsView()) continue;
+        ASSERT_NE(Ids(changed.game(), 2), Ids(plain.game(), 2)) << "West's hand changed";
+        EXPECT_EQ(SearchCard(changed.game(), 0, {6, 60000, 9}), choice) << "seed " << seed;
+        compared++;
+        break;
+      }
+  }
+  EXPECT_GE(compared, 2) << "no deal kept South's view when unseen cards changed";
+}
+
+}  // namespace

@@ -34,10 +34,7 @@
 #include "common/server_exit.h"
 #include "common/user_folder.h"
 #include "platform/sys/message_box.h"
-#include "lib3d/math/matrix.h"
-#include "lib3d/render/data_folder.h"
-#include "lib3d/render/render.h"
-#include "lib3d/render/render_state.h"
+#include "lib3d/engine.h"
 
 namespace {
 const char* kCornerFont = "data/fonts/vagron.ttf";
@@ -97,7 +94,7 @@ bool CClient::StartUp() {
   for (const char* font : {kWidgetFontFile, kConsoleFontFile})
     if (!FontOpens(font))
       return Refuse((std::string("no font can be opened: neither ") + font + " nor " + SystemFontFile).c_str());
-  render_ = new CRender();
+  render_ = MakeEngine();
   if (render_->InitVideo(Width, Height, FullScreen) < 0) {
     char why[512];
     std::snprintf(why, sizeof why, "the window of %d x %d%s or its OpenGL device cannot be made: %s", Width, Height,
@@ -105,17 +102,16 @@ bool CClient::StartUp() {
     return Refuse(why);
   }
   render_->SetWindowIcon("data/icon.png");
-  render_->SetState(RS_TEXTURE_CREATION, RV_CLAMP_ON);
+  render_->SetTextureClamp(true);
   mouse_ = new CMouse(this, render_);
   mouse_->LoadPointer();
 
   SetUpVector(0, 1, 0);
-  render_->focal = static_cast<float>(render_->Width);
+  render_->SetLens(static_cast<float>(render_->ScreenWidth()), render_->NearPlane(), render_->FarPlane());
   render_->InitViewport();
   ApplyClientRenderStates(render_);
   render_->EnableLight(0);
 
-  render_->SetState(RS_DEPTH, RV_ON);
   LogoInit(render_);
   pacer_.NoteChange();
   // The window's first frame is a cleared one, shown at once: the intro's first frame makes
@@ -187,29 +183,20 @@ bool CClient::StartUp() {
   return true;
 }
 
-void CClient::AdoptForTest(CRender* render, CGame* game, CConsole* console) {
+void CClient::AdoptForTest(CEngine* render, CGame* game, CConsole* console) {
   render_ = render;
   game_ = game;
   console_ = console;
 }
 
-void ApplyClientRenderStates(CRender* render) {
-  render->SetState(RS_DEPTH, RV_ON);
-  render->SetState(RS_CULL, RV_ON);
-  render->SetState(RS_CULL, RV_CULL_CCW);
-  render->SetState(RS_TEXTURE0, RV_ON);
-  render->SetState(RS_TEXTURE1, RV_ON);
-  render->SetState(RS_BLEND, RV_ON);
-  render->SetState(RS_LIGHTING, RV_ON);
-  render->SetState(RS_SPECULAR, RV_ON);
-  render->SetState(RS_OPTION_K, RV_OPTION_K_ON);
+void ApplyClientRenderStates(CEngine* render) {
+  render->SetDrawMode(DrawMode::kOpaqueLit);
+  render->SetEnvironmentLit(true);
 }
 
-void SetClientSceneDefaults(CRender* render) {
+void SetClientSceneDefaults(CEngine* render) {
   SetUpVector(0, 1, 0);
-  render->nearPlane = 100;
-  render->farPlane = 10000;
-  render->focal = static_cast<float>(render->Width);
+  render->SetLens(static_cast<float>(render->ScreenWidth()), 100, 10000);
   render->InitViewport();
   ApplyClientRenderStates(render);
   render->EnableLight(0);
@@ -251,7 +238,7 @@ bool CClient::Frame() {
   game_->Draw();
   console_->Draw();
   if (currentDialog_) {
-    render_->SetState(RS_BLEND, RV_ON);
+    render_->SetDrawMode(DrawMode::kOverlay2D);
     currentDialog_->Draw();
     // The table turns slowly behind the menus.
     if (!IsGameRunning() && animating) render_->GetCamera()->AddYaw(elapsed * 0.01f * 0.05f);
@@ -260,7 +247,7 @@ bool CClient::Frame() {
   if (topView_) render_->GetCamera()->AddYaw(elapsed * 0.0006f);
   if (IsGameRunning() && !currentDialog_ && !gameDialog_) DrawCornerButtons();
   if (gameDialog_) {
-    render_->SetState(RS_BLEND, RV_ON);
+    render_->SetDrawMode(DrawMode::kOverlay2D);
     gameDialog_->Draw();
   }
   mouse_->DrawPointer();
@@ -299,8 +286,9 @@ void CClient::ServeServerEnd(int exitCode) {
 void CClient::DrawCornerButtons() {
   int x = 0, y = 0;
   SDL_GetMouseState(&x, &y);
-  const int width = render_->Width, left = CornerButtons::Left(width), rowHeight = CornerButtons::kRowHeight;
+  const int width = render_->ScreenWidth(), left = CornerButtons::Left(width), rowHeight = CornerButtons::kRowHeight;
   if (x < width - CornerButtons::kShowWidth || x >= width || y < 0 || y >= CornerButtons::kShowHeight) return;
+  render_->SetDrawMode(DrawMode::kOverlay2D);
   bool pressedFound = false;
   for (int row = 0; row < CornerButtons::kRows; ++row) {
     const bool under = !pressedFound && x >= left && y >= rowHeight * row && y < rowHeight * (row + 1);
@@ -311,7 +299,6 @@ void CClient::DrawCornerButtons() {
   }
   for (int row = 0; row < CornerButtons::kRows; ++row)
     font_.Draw(cornerSprites_[row], left, rowHeight * row, CornerButtons::kWidth, rowHeight, true, true);
-  render_->SetState(RS_BLEND, RV_ON);
 }
 
 CClient::~CClient() {
@@ -355,21 +342,23 @@ CClient::~CClient() {
 
 bool CClient::LaunchLocalServer() { return ::LaunchLocalServer(ServerProgramPath()); }
 
-void CClient::SaveVideoSound() { ::SaveVideoSound(Width, Height, Sound, Music); }
+void CClient::SetVideoSound(const VideoSound& settings) {
+  Width = settings.width;
+  Height = settings.height;
+  FullScreen = settings.fullScreen;
+  Sound = settings.sound;
+  Music = settings.music;
+  SaveVideoSound(Width, Height, Sound, Music);
+}
 
 void CClient::ReinitVideo(int width, int height, int fullScreen) {
-  if (fullScreen)
-    render_->InitDeviceFullscreen(width, height, 3);
-  else
-    render_->InitDeviceWindowed(width, height, 3);
+  render_->ResizeVideo(width, height, fullScreen);
   Width = width;
   Height = height;
   render_->InitViewport();
-  render_->nearPlane = 100;
-  render_->farPlane = 10000;
-  render_->focal = static_cast<float>(render_->Width);
+  render_->SetLens(static_cast<float>(render_->ScreenWidth()), 100, 10000);
   ApplyClientRenderStates(render_);
-  render_->SetState(RS_TEXTURE_CREATION, RV_MIPMAP_OFF);
+  render_->SetTextureMipmaps(false);
   render_->EnableLight(0);
   render_->SetAmbient(0.8f, 0.8f, 0.8f);
   render_->SetPointLight(0, 500, -100, 500, 1, 1, 1, 0.001f, 10000);

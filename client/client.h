@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "client/input/input_host.h"
 #include "client/input/mouse.h"
 #include "client/frame_pacer.h"
 #include "client/net/dispatch_target.h"
+#include "client/ui/dialog_host.h"
 #include "client/ui/font.h"
 
 class CConsole;
@@ -19,16 +21,15 @@ class CDialog;
 class CGame;
 class CKeyboard;
 class CMouse;
-class CRender;
+class CEngine;
 
-// The render states every scene of the client starts from (depth, culling, texture stages,
-// blending, lighting, specular, option "K").
-void ApplyClientRenderStates(CRender* render);
+// The draw mode every scene of the client starts from, with environment maps lit.
+void ApplyClientRenderStates(CEngine* render);
 // The scene the table is drawn in: up vector, near and far planes, focal, viewport, the render
 // states, the point light at (500, -100, 500) and the ambient.
-void SetClientSceneDefaults(CRender* render);
+void SetClientSceneDefaults(CEngine* render);
 
-class CClient : public CDispatchTarget {
+class CClient : public CDispatchTarget, public CDialogHost, public CInputHost {
  public:
   // Builds the members only; StartUp does the whole start-up and MainLoop runs the game.
   CClient();
@@ -43,7 +44,7 @@ class CClient : public CDispatchTarget {
   bool StartUp();
   // For tests of a client made without StartUp: it takes over a renderer, a card table and a
   // console (each may be null), as StartUp would have made them.
-  void AdoptForTest(CRender* render, CGame* game, CConsole* console);
+  void AdoptForTest(CEngine* render, CGame* game, CConsole* console);
   // Runs frames, paced, until the running flag drops.
   void MainLoop();
   // One frame of the loop; false when the loop must end. The window's close button, SIGTERM
@@ -53,38 +54,39 @@ class CClient : public CDispatchTarget {
   long DrawnFrames() const { return drawnFrames_; }
 
   bool LaunchLocalServer();
-  void SaveVideoSound();
-  void ReinitVideo(int width, int height, int fullScreen);
+  void ReinitVideo(int width, int height, int fullScreen) override;
 
   // The dialog stack: the pushed dialog becomes current over the previous one.
-  void PushDialog(CDialog* dialog);
-  void PopDialog();
+  void PushDialog(CDialog* dialog) override;
+  void PopDialog() override;
   void KillAllDialogs() override;
   // The slot of the server's question box or score table: a new box replaces an open one; the
   // serial the event manager gave it tells its answer from a replaced box's.
   void SetGameDialog(CDialog* dialog, int serial = 0);
   void KillGameDialog() override;
-  CDialog* GetGameDialog() const { return gameDialog_; }
+  CDialog* GetGameDialog() const override { return gameDialog_; }
   // Dialogs closed while an event is routed through them wait here until the routing is over.
   void DeleteLater(CDialog* dialog);
   void DeletePendingDialogs();
 
-  void Quit() { running_ = false; }
+  void Quit() override { running_ = false; }
   bool IsRunning() const { return running_; }
-  std::string GetGameName() const { return gameName_; }
-  void SetGameName(const std::string& name) { gameName_ = name; }
-  const std::string& GetPlayerName() const { return playerName_; }
-  void SetPlayerName(const std::string& name) { playerName_ = name; }
-  const std::string& GetLanguage() const { return language_; }
-  CRender* GetRender() const { return render_; }
-  CGame* GetGame() const { return game_; }
-  CDialog* GetCurrentDialog() const { return currentDialog_; }
+  std::string GetGameName() const override { return gameName_; }
+  void SetGameName(const std::string& name) override { gameName_ = name; }
+  const std::string& GetPlayerName() const override { return playerName_; }
+  void SetPlayerName(const std::string& name) override { playerName_ = name; }
+  const std::string& GetLanguage() const override { return language_; }
+  CEngine* GetRender() const { return render_; }
+  CGame* GetGame() const override { return game_; }
+  CDialog* GetCurrentDialog() const override { return currentDialog_; }
   // The dialogs stacked below the current one.
   int GetDialogDepth() const { return static_cast<int>(dialogStack_.size()); }
-  CConsole* GetConsole() const { return console_; }
-  int GetLobbyMode() const { return lobbyMode_; }
+  CConsole* GetConsole() const override { return console_; }
+  int GetLobbyMode() const override { return lobbyMode_; }
 
   int FullScreen = 0, Width = 800, Height = 600, Sound = 1, Music = 1;
+  VideoSound GetVideoSound() const override { return {Width, Height, FullScreen, Sound, Music}; }
+  void SetVideoSound(const VideoSound& settings) override;
 
   // --- what the event manager asks of the client (see CDispatchTarget) -----------------
   bool IsGameRunning() override;
@@ -143,7 +145,7 @@ class CClient : public CDispatchTarget {
   // by another program, or another failure), the player is told so in a box.
   void ServeServerEnd(int exitCode);
 
-  CRender* render_ = nullptr;
+  CEngine* render_ = nullptr;
   CMouse* mouse_ = nullptr;
   CKeyboard* keyboard_ = nullptr;
   CGame* game_ = nullptr;

@@ -11,7 +11,7 @@
 #include "client/text_table.h"
 #include "client/ui/console.h"
 #include "common/user_folder.h"
-#include "lib3d/render/render.h"
+#include "lib3d/engine.h"
 
 namespace {
 // The console's line when F10 could not write its capture, before the folder's name.

@@ -35,9 +35,7 @@
 #include "client/table/movable.h"
 #include "client/table/trick_hold.h"
 #include "common/protocol.h"
-#include "lib3d/math/matrix.h"
-#include "lib3d/render/camera.h"
-#include "lib3d/render/render.h"
+#include "lib3d/engine.h"
 #include "client/ui/button.h"
 #include "client/ui/component.h"
 #include "client/ui/console.h"
@@ -238,7 +236,7 @@ struct Pixel {
 // view depth 1 is affine in the pixel, so the rays through three corners give the whole map.
 class ScreenMap {
  public:
-  explicit ScreenMap(CRender* renderer) : width(renderer->Width), height(renderer->Height) {
+  explicit ScreenMap(CEngine* renderer) : width(renderer->ScreenWidth()), height(renderer->ScreenHeight()) {
     camera = renderer->GetCamera()->GetPosition();
     const CVector3 corner = renderer->PickRay(0.0f, 0.0f);
     const CVector3 right = renderer->PickRay(static_cast<float>(width), 0.0f);
@@ -321,7 +319,7 @@ bool FindCardPick(CGame* game, const ScreenMap& map, CCard& card, Pixel* out) {
 void FindPicks(CClient* client, const std::vector<int>& wanted, std::map<int, Pixel>* cards,
                std::map<int, Pixel>* containers) {
   CGame* game = client->GetGame();
-  CRender* renderer = client->GetRender();
+  CEngine* renderer = client->GetRender();
   if (!game || !renderer) return;
   CCard* hoveredCard = CCard::GetHovered();
   CContainer* hoveredContainer = CContainer::GetHovered();
@@ -334,8 +332,7 @@ void FindPicks(CClient* client, const std::vector<int>& wanted, std::map<int, Pi
   for (int i = 0; i < game->GetContainerCount(); ++i) {
     CContainer* c = game->GetContainer(i);
     Pixel p;
-    if (c && map.Project(c->GetPosition(), &p) && game->PickContainer(p.x, p.y) == c->GetId())
-      (*containers)[c->GetId()] = p;
+    if (c && map.Project(c->GetPosition(), &p) && game->PickContainer(p.x, p.y) == i) (*containers)[i] = p;
   }
   CCard::SetHovered(hoveredCard);
   CContainer::SetHovered(hoveredContainer);
@@ -434,9 +431,9 @@ std::string Snapshot(CClient* client, TestDriverPhase phase, bool withPicks, con
     for (int i = 0; i < game->GetContainerCount(); ++i) {
       const CContainer* c = game->GetContainer(i);
       if (!c) continue;
-      out << "container index=" << i << " id=" << c->GetId() << " type=" << c->GetType() << " player=" << c->GetPlayer()
+      out << "container index=" << i << " type=" << c->GetType() << " player=" << c->GetPlayer()
           << " visible=" << c->IsVisible() << " cards=" << c->Cards().size();
-      auto pick = containerPicks.find(c->GetId());
+      auto pick = containerPicks.find(i);
       if (pick != containerPicks.end()) out << " pick=" << pick->second.x << "," << pick->second.y;
       out << "\n";
       int position = 0;

@@ -105,8 +105,7 @@ struct GlRenderer {
     world.Translate(-500, -250, 200);
     render.SetWorld(world);
     for (int32_t n = 0; n < model.NodeCount(); ++n) {
-      render.currentMeshBuffer = model.NodeAt(n)->buffer;
-      render.DrawMesh();
+      render.DrawMesh(model.NodeAt(n)->buffer);
     }
     dev->EndScene();
     dev->Present(nullptr, nullptr, nullptr, nullptr);

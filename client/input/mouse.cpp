@@ -3,7 +3,7 @@
 
 #include <SDL.h>
 
-#include "client/client.h"
+#include "client/input/input_host.h"
 #include "client/net/event_manager.h"
 #include "client/net/local_events.h"
 #include "client/net/network.h"
@@ -15,8 +15,7 @@
 #include "client/ui/console.h"
 #include "client/ui/dialog.h"
 #include "common/message.h"
-#include "lib3d/render/render.h"
-#include "lib3d/render/render_state.h"
+#include "lib3d/engine.h"
 #include "common/protocol.h"
 
 namespace {
@@ -27,7 +26,7 @@ constexpr int kLeftClick = 2, kRightClick = 4;
 const int kCornerEvents[CornerButtons::kRows] = {OPEN_LEAVE_GAME, OPEN_OPTIONS, OPEN_RULES, LAST_TRICK};
 }  // namespace
 
-CMouse::CMouse(CClient* client, CRender* renderer) : client_(client), renderer_(renderer) {}
+CMouse::CMouse(CInputHost* client, CEngine* renderer) : client_(client), renderer_(renderer) {}
 
 void CMouse::LoadPointer() { pointerTexture = renderer_ ? renderer_->LoadTexture("pointeur.png") : -1; }
 
@@ -35,7 +34,7 @@ void CMouse::DrawPointer() {
   if (!renderer_) return;
   int x = 0, y = 0;
   SDL_GetMouseState(&x, &y);
-  renderer_->SetState(RS_BLEND, RV_ON);
+  renderer_->SetDrawMode(DrawMode::kOverlay2D);
   renderer_->BindTexture(pointerTexture);
   renderer_->DrawQuad2D(static_cast<float>(x), static_cast<float>(y), 32, 32, 0, 0, 1, 1, 1, 1, 1);
 }
@@ -60,7 +59,7 @@ void CMouse::HandleEvent(SDL_Event* event) {
   }
   if (CConsole* console = client_->GetConsole()) console->HandleKey(event);
   CGame* game = client_->GetGame();
-  CRender* render = game ? game->GetRenderer() : renderer_;
+  CEngine* render = game ? game->GetRenderer() : renderer_;
   CCamera* camera = render ? render->GetCamera() : nullptr;
   switch (event->type) {
     case SDL_MOUSEMOTION: Motion(event); break;
@@ -89,7 +88,7 @@ void CMouse::Motion(SDL_Event* event) {
       game->PickContainer(x, y);
     }
   }
-  CRender* render = game ? game->GetRenderer() : renderer_;
+  CEngine* render = game ? game->GetRenderer() : renderer_;
   if (CCamera* camera = render ? render->GetCamera() : nullptr) {
     if (event->motion.state == SDL_BUTTON_MMASK) {
       camera->AddDistance(event->motion.yrel);
@@ -104,8 +103,8 @@ void CMouse::Motion(SDL_Event* event) {
 
 void CMouse::Release(SDL_Event* event) {
   CGame* game = client_->GetGame();
-  const CRender* render = game ? game->GetRenderer() : renderer_;
-  const int corner = CornerButtons::Left(render ? static_cast<int>(render->Width) : 0);
+  const CEngine* render = game ? game->GetRenderer() : renderer_;
+  const int corner = CornerButtons::Left(render ? static_cast<int>(render->ScreenWidth()) : 0);
   const bool noDialog = !client_->GetCurrentDialog() && !client_->GetGameDialog();
   const int x = event->button.x, y = event->button.y;
   if (event->button.button == SDL_BUTTON_LEFT) {

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "client/logo/logo_scene.h"
-#include "lib3d/render/render.h"
+#include "lib3d/engine.h"
 
 namespace {
 
@@ -128,22 +128,17 @@ void UpdateBolts(LogoScene& scene, const CMatrix& rotation, float t) {
 }
 
 void DrawBolts(LogoScene& scene) {
-  CRender* renderer = scene.renderer;
-  renderer->SetState(RS_DEPTH, RV_OFF);
+  CEngine* renderer = scene.renderer;
   CMatrix identity;
   identity.SetIdentity();
   for (const Bolt& bolt : scene.bolts) {
+    renderer->SetDrawMode(DrawMode::kAdditiveGlow);
     renderer->BindTexture(scene.textures[kThunderTexture]);
-    renderer->SetState(RS_BLEND, RV_BLEND_ADD);
     renderer->SetWorld(identity);
     scene.boltRandomIndex = bolt.seed;
     BuildBoltMesh(scene, bolt.a, bolt.b, bolt.life);
     for (int32_t f = 0; f < scene.boltStrip.faceCount; ++f) renderer->DrawFace(&scene.boltStrip.faces[f]);
-    if (!scene.disc) {
-      renderer->SetState(RS_TEXTURE0, RV_OFF);
-      renderer->SetState(RS_BLEND, RV_OFF);
-      continue;
-    }
+    if (!scene.disc) continue;
     for (const CVector3& end : {bolt.a, bolt.b}) {
       SetDiscCentre(scene.disc, 1.0f, 1.0f, 1.0f, bolt.life);
       CMatrix world;
@@ -153,5 +148,4 @@ void DrawBolts(LogoScene& scene) {
       DrawDisc(scene, world);
     }
   }
-  renderer->SetState(RS_DEPTH, RV_ON);
 }

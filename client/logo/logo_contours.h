@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "lib3d/math/vector.h"
+#include "lib3d/engine.h"
 
 // Points closer than this are one point; a contour whose ends are this close is closed.
 constexpr float kLogoSamePoint = 0.00001f;

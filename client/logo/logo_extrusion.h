@@ -6,8 +6,7 @@
 #include <cstdint>
 
 #include "client/logo/logo_contours.h"
-#include "lib3d/math/matrix.h"
-#include "lib3d/model/object3d.h"
+#include "lib3d/engine.h"
 
 // The most vertices, and the most faces, a logo mesh may have.
 constexpr int32_t kLogoMeshBudget = 10000;

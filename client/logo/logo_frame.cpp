@@ -7,8 +7,7 @@
 #include "client/logo/logo_intro.h"
 #include "client/logo/logo_scene.h"
 #include "client/timer.h"
-#include "lib3d/render/render.h"
-#include "lib3d/render/vertex_buffer.h"
+#include "lib3d/engine.h"
 
 namespace {
 
@@ -24,7 +23,7 @@ CMatrix Rotation(float spinDegrees) {
 }
 
 void DrawMaterials(LogoScene& scene, float alpha, float r, float g, float b) {
-  CRender* renderer = scene.renderer;
+  CEngine* renderer = scene.renderer;
   for (int m : kMaterialOrder) {
     CVertexBuffer* buffer = scene.materialBuffers[m];
     if (!buffer) continue;
@@ -33,23 +32,21 @@ void DrawMaterials(LogoScene& scene, float alpha, float r, float g, float b) {
     buffer->SetTextureParam("tex", scene.textures[m]);
     buffer->SetScalarParam("alpha", alpha);
     buffer->SetVectorParam("color", r, g, b);
-    renderer->currentMeshBuffer = buffer;
-    renderer->DrawMesh();
+    renderer->DrawMesh(buffer);
   }
 }
 
 void DrawSolid(LogoScene& scene, const CMatrix& rotation, bool draw) {
   scene.renderer->SetWorld(rotation);
+  scene.renderer->SetDrawMode(DrawMode::kOpaqueInOrder);
   if (draw) DrawMaterials(scene, 1.0f, 1.0f, 1.0f, 1.0f);
 }
 
 void DrawEchoes(LogoScene& scene, bool draw) {
-  CRender* renderer = scene.renderer;
+  CEngine* renderer = scene.renderer;
   const float i = scene.intensity;
-  if (!draw) {
-    renderer->SetState(RS_BLEND, RV_BLEND_ADD);
-    return;
-  }
+  if (!draw) return;
+  renderer->SetDrawMode(DrawMode::kAdditiveGlow);
   CMatrix world;
   world.SetIdentity();
   world.Scale(2.0f * i + 1.0f, 2.0f * i + 1.0f, 5.0f * i + 1.0f);
@@ -57,19 +54,17 @@ void DrawEchoes(LogoScene& scene, bool draw) {
   // Now and then the first echo jumps sideways.
   if (std::rand() % 100 < 10) world.Translate(static_cast<float>((std::rand() % 3) / 2), 0.0f, 0.0f);
   renderer->SetWorld(world);
-  renderer->SetState(RS_BLEND, RV_BLEND_ADD);
   DrawMaterials(scene, i, 1.0f, 0.5f, 1.0f);
 
   world.SetIdentity();
   world.Scale(4.0f * i + 1.0f, 4.0f * i + 1.0f, 4.0f * i + 1.0f);
   world.RotateXYZDegrees(0.0f, scene.spin, 0.0f);
   renderer->SetWorld(world);
-  renderer->SetState(RS_BLEND, RV_BLEND_ADD);
   DrawMaterials(scene, 0.5f * i, 1.0f, 0.1f, 0.1f);
 }
 
 void DrawShafts(LogoScene& scene, const CMatrix& rotation, bool draw) {
-  CRender* renderer = scene.renderer;
+  CEngine* renderer = scene.renderer;
   renderer->SetWorld(rotation);
   CVertexBuffer* buffer = scene.edgeBuffer;
   if (!draw || !buffer) return;
@@ -79,14 +74,13 @@ void DrawShafts(LogoScene& scene, const CMatrix& rotation, bool draw) {
   buffer->SetVectorParam("Light", 0.0f, 0.0f, 25.0f);
   buffer->SetScalarParam("Decal", 0.2f);
   buffer->SetScalarParam("longueur", 3.0f * scene.intensity);
-  renderer->currentMeshBuffer = buffer;
-  renderer->DrawMesh();
+  renderer->SetDrawMode(DrawMode::kAdditiveGlow);
+  renderer->DrawMesh(buffer);
 }
 
 void DrawGlow(LogoScene& scene, bool draw) {
-  CRender* renderer = scene.renderer;
+  CEngine* renderer = scene.renderer;
   const float i = scene.intensity;
-  renderer->SetState(RS_DEPTH, RV_OFF);
   if (draw && scene.disc) {
     SetDiscCentre(scene.disc, i, i, i, 0.5f * i);
     CMatrix world;
@@ -94,33 +88,24 @@ void DrawGlow(LogoScene& scene, bool draw) {
     world.Scale(5.0f * i, 5.0f * i, 5.0f * i);
     world.Translate(0.0f, 0.0f, 0.5f);
     renderer->SetWorld(world);
-    renderer->SetState(RS_DEPTH, RV_OFF);
-    renderer->SetState(RS_BLEND, RV_ON);
-    renderer->SetState(RS_BLEND, RV_BLEND_ADD);
-    renderer->SetState(RS_TEXTURE0, RV_OFF);
-    renderer->currentMeshBuffer = scene.disc;
-    renderer->DrawMesh();
-  } else {
-    renderer->SetState(RS_TEXTURE0, RV_OFF);
+    renderer->SetDrawMode(DrawMode::kAdditiveUntextured);
+    renderer->DrawMesh(scene.disc);
   }
-  renderer->SetState(RS_BLEND, RV_OFF);
-  renderer->SetState(RS_DEPTH, RV_OFF);
-  renderer->SetState(RS_BLEND, RV_ON);
 }
 
 void DrawFade(LogoScene& scene, bool draw) {
   if (scene.spin > 0.0f) return;
-  CRender* renderer = scene.renderer;
-  renderer->SetState(RS_TEXTURE0, RV_OFF);
-  renderer->SetState(RS_BLEND, RV_ON);
+  CEngine* renderer = scene.renderer;
   if (!draw) return;
-  renderer->DrawQuad2DAlpha(0.0f, 0.0f, static_cast<float>(renderer->Width), static_cast<float>(renderer->Height),
-                            0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f - scene.fade / kFullFade);
+  renderer->SetDrawMode(DrawMode::kShade2D);
+  const float width = static_cast<float>(renderer->ScreenWidth());
+  const float height = static_cast<float>(renderer->ScreenHeight());
+  renderer->DrawQuad2DAlpha(0.0f, 0.0f, width, height, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                            1.0f - scene.fade / kFullFade);
 }
 
 void DrawLayers(LogoScene& scene, float t, unsigned layers) {
-  CRender* renderer = scene.renderer;
-  renderer->SetState(RS_DEPTH, RV_ON);
+  CEngine* renderer = scene.renderer;
   renderer->Clear();
   const CMatrix rotation = Rotation(scene.spin);
   CMatrix view;
@@ -133,27 +118,14 @@ void DrawLayers(LogoScene& scene, float t, unsigned layers) {
     DrawStars(scene, t);
   } else {
     MoveStars(scene, t);
-    renderer->SetState(RS_DEPTH, RV_OFF);
-    renderer->SetState(RS_TEXTURE0, RV_OFF);
-    renderer->SetState(RS_BLEND, RV_OFF);
   }
   DrawSolid(scene, rotation, layers & kLayerSolid);
   DrawEchoes(scene, layers & kLayerEchoes);
-  if (layers & kLayerBolts) {
-    DrawBolts(scene);
-  } else {
-    if (!scene.bolts.empty()) {
-      renderer->BindTexture(scene.textures[kThunderTexture]);
-      renderer->SetState(RS_TEXTURE0, RV_OFF);
-      renderer->SetState(RS_BLEND, RV_OFF);
-    }
-    renderer->SetState(RS_DEPTH, RV_ON);
-  }
+  if (layers & kLayerBolts) DrawBolts(scene);
   DrawShafts(scene, rotation, layers & kLayerShafts);
   DrawGlow(scene, layers & kLayerGlow);
   DrawFade(scene, layers & kLayerFade);
 
-  renderer->SetState(RS_DEPTH, RV_ON);
   renderer->EndScene();
   renderer->Present();
 }

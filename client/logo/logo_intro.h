@@ -6,8 +6,8 @@
 // the client restores them afterwards.
 #pragma once
 
-class CRender;
+class CEngine;
 
-void LogoInit(CRender* renderer);
+void LogoInit(CEngine* renderer);
 bool LogoFrame();
 void LogoRelease();

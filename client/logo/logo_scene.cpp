@@ -10,10 +10,7 @@
 #include "client/logo/logo_scene.h"
 #include "client/logo/logo_scripts.h"
 #include "client/timer.h"
-#include "lib3d/image/image.h"
-#include "lib3d/image/png_reader.h"
-#include "lib3d/render/render.h"
-#include "lib3d/render/vertex_buffer.h"
+#include "lib3d/engine.h"
 
 namespace {
 
@@ -43,10 +40,10 @@ bool GiveEffect(CVertexBuffer* buffer, const char* script, const char* what) {
   return false;
 }
 
-CVertexBuffer* MaterialBuffer(CRender* renderer, const CObject3D& mesh, const char* script) {
+CVertexBuffer* MaterialBuffer(CEngine* renderer, const CObject3D& mesh, const char* script) {
   if (mesh.faceCount <= 0) return nullptr;
   CVertexBuffer* buffer = new CVertexBuffer;
-  buffer->SetRenderer(renderer);
+  buffer->SetRenderer(renderer->Renderer());
   if (buffer->FillFromMesh(&mesh, kLogoMeshFlags) < 0 || !buffer->vertexBuffer || !buffer->indexBuffer) {
     std::fprintf(stderr, "logo: a material buffer could not be made\n");
     FreeBuffer(buffer);
@@ -56,10 +53,10 @@ CVertexBuffer* MaterialBuffer(CRender* renderer, const CObject3D& mesh, const ch
   return buffer;
 }
 
-CVertexBuffer* EdgeBuffer(CRender* renderer, const CObject3D* mesh, const char* script) {
+CVertexBuffer* EdgeBuffer(CEngine* renderer, const CObject3D* mesh, const char* script) {
   if (!mesh || mesh->faceCount <= 0) return nullptr;
   CVertexBuffer* buffer = new CVertexBuffer;
-  buffer->SetRenderer(renderer);
+  buffer->SetRenderer(renderer->Renderer());
   buffer->BuildEdgeBuffer(mesh, kLogoMeshFlags);
   if (buffer->vertexCount <= 0 || !buffer->vertexBuffer || !buffer->indexBuffer) {
     std::fprintf(stderr, "logo: the light shafts' buffer could not be made\n");
@@ -70,17 +67,13 @@ CVertexBuffer* EdgeBuffer(CRender* renderer, const CObject3D* mesh, const char* 
   return buffer;
 }
 
-TextureId LoadLogoTexture(CRender* renderer, const std::string& path, int flags) {
-  CImage image;
-  TextureId id = kNoTexture;
-  if (ReadPng(path.c_str(), &image, 0) && image.pixels && image.width > 0 && image.width == image.height) {
-    id = renderer->CreateTexture(image.width, image.pixels, image.width, flags);
-  } else {
+TextureId LoadLogoTexture(CEngine* renderer, const std::string& path, int flags) {
+  TextureId id = renderer->LoadSquarePicture(path.c_str(), flags);
+  if (id == kNoTexture) {
     std::fprintf(stderr, "logo: %s is not a readable square picture; plain white instead\n", path.c_str());
     static const uint8_t kWhite[4] = {255, 255, 255, 255};
     id = renderer->CreateTexture(1, kWhite, 1, flags);
   }
-  FreeImage(&image);
   return id;
 }
 
@@ -90,16 +83,17 @@ LogoSources DefaultLogoSources() { return LogoSources{kLogoSphereMapScript, kLog
 
 LogoScene* CurrentLogoScene() { return g_scene; }
 
-void LogoInit(CRender* renderer) { LogoInitFrom(renderer, DefaultLogoSources()); }
+void LogoInit(CEngine* renderer) { LogoInitFrom(renderer, DefaultLogoSources()); }
 
-void LogoInitFrom(CRender* renderer, const LogoSources& sources) {
+void LogoInitFrom(CEngine* renderer, const LogoSources& sources) {
   LogoRelease();
   if (!renderer) return;
   LogoScene& scene = *(g_scene = new LogoScene);
   scene.fade = 256.0f;
   SetUpVector(0.0f, -1.0f, 0.0f);
   scene.renderer = renderer;
-  renderer->focal = static_cast<float>((renderer->Width * 768) / 1024);
+  const float focal = static_cast<float>((renderer->ScreenWidth() * 768) / 1024);
+  renderer->SetLens(focal, renderer->NearPlane(), renderer->FarPlane());
 
   scene.contours = sources.contours ? *sources.contours : BuildLogoContours();
   scene.disc = BuildGlowDisc(renderer);
@@ -112,9 +106,8 @@ void LogoInitFrom(CRender* renderer, const LogoSources& sources) {
     scene.materialBuffers[m] = MaterialBuffer(renderer, scene.materialMeshes[m], sources.sphereMapScript);
   }
 
-  renderer->nearPlane = kNearPlane;
-  renderer->farPlane = kFarPlane;
-  renderer->SetState(RS_TEXTURE_CREATION, RV_MIPMAP_OFF);
+  renderer->SetLens(renderer->Focal(), kNearPlane, kFarPlane);
+  renderer->SetTextureMipmaps(false);
   for (int i = 0; i < kLogoTextureCount; ++i) {
     scene.textures[i] = LoadLogoTexture(renderer, std::string(sources.imageFolder) + kTextureFiles[i],
                                         i == kThunderTexture ? kTextureWithAlpha : 0);

@@ -7,11 +7,9 @@
 #include <vector>
 
 #include "client/logo/logo_contours.h"
-#include "lib3d/math/math_types.h"
-#include "lib3d/model/object3d.h"
-#include "lib3d/render/texture_id.h"
+#include "lib3d/engine.h"
 
-class CRender;
+class CEngine;
 class CVertexBuffer;
 
 constexpr int kLogoMaterials = 3;
@@ -45,7 +43,7 @@ struct Bolt {
 };
 
 struct LogoScene {
-  CRender* renderer = nullptr;
+  CEngine* renderer = nullptr;
   float spin = 720.0f;      // S, degrees
   float intensity = 1.0f;   // I
   float fade = 256.0f;      // F
@@ -77,7 +75,7 @@ struct LogoSources {
 };
 LogoSources DefaultLogoSources();
 
-void LogoInitFrom(CRender* renderer, const LogoSources& sources);
+void LogoInitFrom(CEngine* renderer, const LogoSources& sources);
 // The scene between LogoInit and LogoRelease, else null.
 LogoScene* CurrentLogoScene();
 
@@ -95,16 +93,16 @@ void AdvanceLogoTimeline(LogoScene& scene, float t);
 void InitStars(LogoScene& scene);
 // Four corners a star with their texture coordinates and two triangles; null when it cannot be
 // made. Its positions and colours are written as the stars are drawn.
-CVertexBuffer* BuildStarField(CRender* renderer);
+CVertexBuffer* BuildStarField(CEngine* renderer);
 // A white texture whose alpha falls from 1 at the centre to 0 at the edge's middle and beyond: the
 // intro draws lit, so a disc star's colour is the same lit colour at its centre and its rim, and
 // only its vertex alpha fades it.
-TextureId MakeStarGlow(CRender* renderer);
+TextureId MakeStarGlow(CEngine* renderer);
 void MoveStars(LogoScene& scene, float t);
 // Moves the stars, then draws the star field in one draw.
 void DrawStars(LogoScene& scene, float t);
 // The glow disc: a centre vertex and a ring of 32, drawn with additive blending.
-CVertexBuffer* BuildGlowDisc(CRender* renderer);
+CVertexBuffer* BuildGlowDisc(CEngine* renderer);
 void SetDiscCentre(CVertexBuffer* disc, float r, float g, float b, float a);
 void DrawDisc(LogoScene& scene, const CMatrix& world);
 

@@ -8,9 +8,7 @@
 #include <vector>
 
 #include "client/logo/logo_scene.h"
-#include "lib3d/render/render.h"
-#include "lib3d/render/texture_manager.h"
-#include "lib3d/render/vertex_buffer.h"
+#include "lib3d/engine.h"
 
 namespace {
 
@@ -42,9 +40,9 @@ float WrapStarDepth(float z) {
 
 }  // namespace
 
-CVertexBuffer* BuildGlowDisc(CRender* renderer) {
+CVertexBuffer* BuildGlowDisc(CEngine* renderer) {
   CVertexBuffer* disc = new CVertexBuffer;
-  disc->SetRenderer(renderer);
+  disc->SetRenderer(renderer->Renderer());
   disc->flags = kDiscFlags;
   if (disc->Create(kRimVertices + 1, 3 * kRimVertices) < 0 || !disc->vertexBuffer || !disc->indexBuffer) {
     disc->Release();
@@ -67,9 +65,9 @@ CVertexBuffer* BuildGlowDisc(CRender* renderer) {
   return disc;
 }
 
-CVertexBuffer* BuildStarField(CRender* renderer) {
+CVertexBuffer* BuildStarField(CEngine* renderer) {
   CVertexBuffer* field = new CVertexBuffer;
-  field->SetRenderer(renderer);
+  field->SetRenderer(renderer->Renderer());
   field->flags = kStarFieldFlags;
   if (field->Create(kLogoStarCount * kStarCorners, 6 * kLogoStarCount) < 0 || !field->vertexBuffer ||
       !field->indexBuffer) {
@@ -91,7 +89,7 @@ CVertexBuffer* BuildStarField(CRender* renderer) {
   return field;
 }
 
-TextureId MakeStarGlow(CRender* renderer) {
+TextureId MakeStarGlow(CEngine* renderer) {
   std::vector<uint8_t> pixels(4 * kStarGlowSize * kStarGlowSize);
   for (int y = 0; y < kStarGlowSize; ++y)
     for (int x = 0; x < kStarGlowSize; ++x) {
@@ -111,14 +109,10 @@ void SetDiscCentre(CVertexBuffer* disc, float r, float g, float b, float a) {
 }
 
 void DrawDisc(LogoScene& scene, const CMatrix& world) {
-  CRender* renderer = scene.renderer;
+  CEngine* renderer = scene.renderer;
   renderer->SetWorld(world);
-  renderer->SetState(RS_DEPTH, RV_OFF);
-  renderer->SetState(RS_BLEND, RV_BLEND_ADD);
-  renderer->SetState(RS_TEXTURE0, RV_OFF);
-  renderer->currentMeshBuffer = scene.disc;
-  renderer->DrawMesh();
-  renderer->SetState(RS_BLEND, RV_OFF);
+  renderer->SetDrawMode(DrawMode::kAdditiveUntextured);
+  renderer->DrawMesh(scene.disc);
 }
 
 void InitStars(LogoScene& scene) {
@@ -134,11 +128,10 @@ void MoveStars(LogoScene& scene, float t) {
 }
 
 void DrawStars(LogoScene& scene, float t) {
-  CRender* renderer = scene.renderer;
+  CEngine* renderer = scene.renderer;
   MoveStars(scene, t);
   // Without their texture the squares would show: no stars then.
   CVertexBuffer* field = renderer->IsTextureValid(scene.starGlow) ? scene.starField : nullptr;
-  renderer->SetState(RS_DEPTH, RV_OFF);
   if (field && field->LockVertices() >= 0) {
     for (int star = 0; star < kLogoStarCount; ++star) {
       const CVector3& p = scene.stars[star];
@@ -153,12 +146,8 @@ void DrawStars(LogoScene& scene, float t) {
     CMatrix world;
     world.SetIdentity();
     renderer->SetWorld(world);
-    renderer->SetState(RS_BLEND, RV_BLEND_ADD);
-    renderer->SetState(RS_TEXTURE0, RV_ON);
+    renderer->SetDrawMode(DrawMode::kAdditiveGlow);
     renderer->BindTexture(scene.starGlow);
-    renderer->currentMeshBuffer = field;
-    renderer->DrawMesh();
+    renderer->DrawMesh(field);
   }
-  renderer->SetState(RS_TEXTURE0, RV_OFF);
-  renderer->SetState(RS_BLEND, RV_OFF);
 }

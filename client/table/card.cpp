@@ -4,9 +4,7 @@
 
 #include "client/table/card_mesh.h"
 #include "client/table/face_names.h"
-#include "lib3d/render/data_folder.h"
-#include "lib3d/render/render.h"
-#include "lib3d/render/vertex_buffer.h"
+#include "lib3d/engine.h"
 
 namespace {
 // Positions, vertex colours and the first texture coordinates.
@@ -26,7 +24,7 @@ struct CardState {
   TextureId side = -1;
   TextureId marker = -1;
   CVertexBuffer* markerBuffer = nullptr;
-  CRender* markerRenderer = nullptr;
+  CEngine* markerRenderer = nullptr;
   std::vector<CCard*> cards;
   CCard* hovered = nullptr;
   CCard* bestMove = nullptr;
@@ -55,16 +53,9 @@ void BuildMarkerMesh(CObject3D& mesh) {
   mesh.faces[1].SetIndices(1, 3, 2);
 }
 
-void SetOpacity(CRender* renderer, TextureId id, float alpha, float shade = 1.0f) {
-  if (id < 0) return;
-  if (CMaterial* material = renderer->GetMaterial(id)) {
-    material->SetDiffuse(shade, shade, shade, alpha);
-    material->SetAmbient(shade, shade, shade, alpha);
-  }
-}
 }  // namespace
 
-CCard::CCard(CRender* renderer, int id, int group, int value, float x, float y, float z, float qw, float qx,
+CCard::CCard(CEngine* renderer, int id, int group, int value, float x, float y, float z, float qw, float qx,
              float qy, float qz, const char* faceFile, const char* setName, int containerIndex, int faceUp)
     : CObjectSimple(renderer, x, y, z, qw, qx, qy, qz),
       id(id),
@@ -109,13 +100,11 @@ void CCard::Draw(int containerType, float alpha) {
   const CVector3 at = DrawnPosition(containerType);
   world.Translate(at.x, at.y, at.z);
   renderer->SetWorld(world);
-  SetOpacity(renderer, faceTexture, alpha, IsMarkedUnplayable() ? kUnplayableShade : 1.0f);
-  SetOpacity(renderer, s.side, alpha);
-  SetOpacity(renderer, s.back, alpha);
-  renderer->SetState(RS_BLEND, 1);
-  if (!mesh) return;
-  renderer->currentMeshBuffer = mesh;
-  renderer->DrawMesh();
+  renderer->SetTextureTint(faceTexture, IsMarkedUnplayable() ? kUnplayableShade : 1.0f, alpha);
+  renderer->SetTextureTint(s.side, 1.0f, alpha);
+  renderer->SetTextureTint(s.back, 1.0f, alpha);
+  renderer->SetDrawMode(DrawMode::kCardFace);
+  renderer->DrawMesh(mesh);
 }
 
 void CCard::DrawMarker() {
@@ -126,11 +115,9 @@ void CCard::DrawMarker() {
   const CVector3 at = Difference(GetPosition(), offset * CVector3{world.m[8], world.m[9], world.m[10]});
   world.Translate(at.x, at.y, at.z);
   renderer->SetWorld(world);
+  renderer->SetDrawMode(DrawMode::kCardFace);
   renderer->BindTexture(s.marker);
-  renderer->SetState(RS_BLEND, 1);
-  renderer->currentMeshBuffer = s.markerBuffer;
-  renderer->DrawMesh();
-  renderer->SetState(RS_BLEND, 0);
+  renderer->DrawMesh(s.markerBuffer);
 }
 
 void CCard::SetHovered(CCard* card) { State().hovered = card; }
@@ -180,14 +167,14 @@ void CCard::SetFaceFolders(const std::string& languageFolder, const std::string&
   State().tarotFolder = tarotFolder;
 }
 
-void CCard::InitTextures(CRender* renderer) {
+void CCard::InitTextures(CEngine* renderer) {
   CardState& s = State();
   FreeTextures();
   s.marker = renderer->LoadTexture("showcard.png");
   CObject3D mesh;
   BuildMarkerMesh(mesh);
   s.markerBuffer = new CVertexBuffer();
-  s.markerBuffer->SetRenderer(renderer);
+  s.markerBuffer->SetRenderer(renderer->Renderer());
   s.markerBuffer->FillFromMesh(&mesh, kMarkerMeshFlags);
   mesh.Clear();
 }

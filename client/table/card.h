@@ -10,14 +10,14 @@
 #include <vector>
 
 #include "client/table/scene_object.h"
-#include "lib3d/render/texture_id.h"
+#include "lib3d/engine.h"
 
 class CCard : public CObjectSimple {
  public:
   // Builds the card at the pose with the current card size, loads its face picture from the
   // set's folder (nothing when the set or file name is refused: the face stays blank) and
   // appends it to the card list.
-  CCard(CRender* renderer, int id, int group, int value, float x, float y, float z, float qw, float qx, float qy,
+  CCard(CEngine* renderer, int id, int group, int value, float x, float y, float z, float qw, float qx, float qy,
         float qz, const char* faceFile, const char* setName, int containerIndex, int faceUp);
   ~CCard() override;
 
@@ -72,7 +72,7 @@ class CCard : public CObjectSimple {
   // The face folders: the language folder ("francais" or "anglais") and the tarot folder.
   static void SetFaceFolders(const std::string& languageFolder, const std::string& tarotFolder);
   // Loads the marker texture (from the engine's current data folder) and builds its buffer.
-  static void InitTextures(CRender* renderer);
+  static void InitTextures(CEngine* renderer);
   // Releases the marker buffer.
   static void FreeTextures();
   static std::vector<CCard*> GetList();

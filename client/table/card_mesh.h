@@ -7,8 +7,7 @@
 // Picking takes the first face crossed in this order.
 #pragma once
 
-#include "lib3d/model/object3d.h"
-#include "lib3d/render/texture_id.h"
+#include "lib3d/engine.h"
 
 constexpr int kCardMeshVertices = 72;
 constexpr int kCardMeshFaces = 76;

@@ -6,8 +6,7 @@
 #include "client/table/move.h"
 #include "client/table/move_manager.h"
 #include "client/table/placement.h"
-#include "lib3d/render/render.h"
-#include "lib3d/render/vertex_buffer.h"
+#include "lib3d/engine.h"
 
 namespace {
 // Positions, vertex colours and the first texture coordinates.
@@ -16,13 +15,12 @@ constexpr uint32_t kMarkerMeshFlags = 135;
 constexpr size_t kReservedCards = 128;
 
 struct MarkerState {
-  CRender* renderer = nullptr;
+  CEngine* renderer = nullptr;
   TextureId normal = -1;
   TextureId selected = -1;
   CObject3D mesh;
   CVertexBuffer* buffer = nullptr;
   CContainer* hovered = nullptr;
-  int32_t nextId = 0;
 };
 
 MarkerState& Markers() {
@@ -47,7 +45,7 @@ void BuildFlatSquare(CObject3D& mesh, float halfX, float halfZ) {
 
 CContainer::CContainer(int type, int player, float x, float y, float z, float qw, float qx, float qy, float qz,
                        int visible)
-    : id(Markers().nextId++), type(type), player(player), visible(visible) {
+    : type(type), player(player), visible(visible) {
   Set(x, y, z, qw, qx, qy, qz);
   cards.reserve(kReservedCards);
 }
@@ -117,44 +115,28 @@ void CContainer::DrawCardsWithAlpha(float alpha) {
 
 void CContainer::RenderMarker() {
   MarkerState& m = Markers();
-  CRender* r = m.renderer;
+  CEngine* r = m.renderer;
   if (!r || !m.buffer) return;
-  r->SetState(RS_TEXTURE0, 1);
-  r->SetState(RS_TEXTURE1, 0);
-  r->SetState(RS_LIGHTING, 0);
-  r->SetState(RS_CULL, 0);
-  r->SetState(RS_DEPTH, 0);
-  r->SetState(RS_BLEND, 1);
-  r->SetState(RS_TEXTURE0, 6);
-  r->SetState(RS_SPECULAR, 0);
+  r->SetDrawMode(DrawMode::kFlatOverlay);
   r->SetWorld(PoseMatrix(position, orientation));
   r->BindTexture(m.hovered == this ? m.selected : m.normal);
-  r->currentMeshBuffer = m.buffer;
-  r->DrawMesh();
-  r->SetState(RS_TEXTURE0, 1);
-  r->SetState(RS_TEXTURE1, 1);
-  r->SetState(RS_LIGHTING, 1);
-  r->SetState(RS_SPECULAR, 1);
-  r->SetState(RS_CULL, 1);
-  r->SetState(RS_CULL, 5);
-  r->SetState(RS_BLEND, 0);
-  r->SetState(RS_DEPTH, 1);
+  r->DrawMesh(m.buffer);
 }
 
-void CContainer::SetRenderer(CRender* renderer) { Markers().renderer = renderer; }
+void CContainer::SetRenderer(CEngine* renderer) { Markers().renderer = renderer; }
 
 void CContainer::InitTextures() {
   MarkerState& m = Markers();
   if (!m.renderer) return;
   FreeTextures();
-  m.renderer->SetState(RS_TEXTURE_CREATION, 16);
+  m.renderer->SetTextureMipmaps(false);
   m.normal = m.renderer->LoadTexture("container.png");
   m.selected = m.renderer->LoadTexture("containerselected.png");
-  m.renderer->SetState(RS_TEXTURE_CREATION, 15);
+  m.renderer->SetTextureMipmaps(true);
   BuildFlatSquare(m.mesh, 27.5f, 42.5f);
   m.mesh.ComputeNormals(-1);
   m.buffer = new CVertexBuffer();
-  m.buffer->SetRenderer(m.renderer);
+  m.buffer->SetRenderer(m.renderer->Renderer());
   m.buffer->FillFromMesh(&m.mesh, kMarkerMeshFlags);
 }
 
@@ -173,4 +155,3 @@ void CContainer::FreeTextures() {
 CObject3D* CContainer::MarkerMesh() { return Markers().mesh.faceCount > 0 ? &Markers().mesh : nullptr; }
 void CContainer::SetHovered(CContainer* container) { Markers().hovered = container; }
 CContainer* CContainer::GetHovered() { return Markers().hovered; }
-void CContainer::ResetIdCounter() { Markers().nextId = 0; }

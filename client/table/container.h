@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "client/table/movable.h"
-#include "lib3d/model/object3d.h"
+#include "lib3d/engine.h"
 
 class CCard;
-class CRender;
+class CEngine;
 
 enum ContainerType : int32_t {
   CONTAINER_COLUMN = 0,
@@ -26,7 +26,6 @@ enum ContainerType : int32_t {
 
 class CContainer : public CMovable {
  public:
-  // Takes the next id of the process-wide counter.
   CContainer(int type, int player, float x, float y, float z, float qw, float qx, float qy, float qz,
              int visible);
   virtual ~CContainer();
@@ -46,7 +45,6 @@ class CContainer : public CMovable {
   // is set whatever the kind writes.
   void PlacementOf(int index, int faceUp, CVector3& position, CQuaternion& orientation);
 
-  int GetId() const { return id; }
   int GetType() const { return type; }
   int GetPlayer() const { return player; }
   int IsVisible() const { return visible; }
@@ -65,21 +63,18 @@ class CContainer : public CMovable {
   void RenderMarker();
 
   // The marker textures, mesh and buffer, shared by every container.
-  static void SetRenderer(CRender* renderer);
+  static void SetRenderer(CEngine* renderer);
   static void InitTextures();
   static void FreeTextures();
   // The 55 x 85 marker rectangle in container-local units (the container picking's target).
   static CObject3D* MarkerMesh();
   static void SetHovered(CContainer* container);
   static CContainer* GetHovered();
-  // The next container gets id 0 (the card table's reset).
-  static void ResetIdCounter();
 
  protected:
   // A silent move of the card to the placement of index, with its own face-up flag.
   void Glide(CCard* card, int index, int durationMs);
 
-  int32_t id;
   int32_t type;
   int32_t player;
   int32_t visible;
@@ -164,7 +159,7 @@ class CPlayer : public CHand {
  public:
   // The screen point starts at the pointer's current position.
   CPlayer(int player, float x, float y, float z, float qw, float qx, float qy, float qz, int visible,
-          CRender* renderer);
+          CEngine* renderer);
   // Places every card, then draws them half transparent.
   void DrawCards() override;
   void GetPlacement(CVector3* outPosition, CQuaternion* outOrientation, int index, int faceUp) override;
@@ -178,10 +173,10 @@ class CPlayer : public CHand {
   static void FreeTextures();
   // One plate for each seat that has a hand among the containers.
   static void DrawSeatPlates(const std::vector<CContainer*>& containers);
-  static void SetPlateRenderer(CRender* renderer);
+  static void SetPlateRenderer(CEngine* renderer);
 
  private:
-  CRender* renderer;
+  CEngine* renderer;
   int32_t screenX = 0;
   int32_t screenY = 0;
 };

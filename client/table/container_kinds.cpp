@@ -7,7 +7,7 @@
 #include "client/table/container.h"
 #include "client/table/placement.h"
 #include "client/table/table_outlets.h"
-#include "lib3d/render/render.h"
+#include "lib3d/engine.h"
 
 namespace {
 // The tilt of a column's and a row's cards, and the turn of a hand's cards about their long
@@ -193,7 +193,7 @@ void CHand::GetPlacement(CVector3* outPosition, CQuaternion* outOrientation, int
 
 // --- held cards -------------------------------------------------------------------------------
 CPlayer::CPlayer(int player, float x, float y, float z, float qw, float qx, float qy, float qz, int visible,
-                 CRender* renderer)
+                 CEngine* renderer)
     : CHand(CONTAINER_PLAYER, player, x, y, z, qw, qx, qy, qz, visible, 100), renderer(renderer) {
   SetPlateRenderer(renderer);
   Outlets().mouseState(&screenX, &screenY);

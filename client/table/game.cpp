@@ -13,8 +13,7 @@
 #include "client/table/table_outlets.h"
 #include "client/table/trick_hold.h"
 #include "common/message.h"
-#include "lib3d/render/data_folder.h"
-#include "lib3d/render/render.h"
+#include "lib3d/engine.h"
 #include "common/protocol.h"
 
 namespace {
@@ -35,7 +34,7 @@ void CopyText(char (&to)[256], const char* text) {
 }
 
 // The pointer's ray from the camera: its start and its end at that length.
-void PointerRay(CRender* renderer, int x, int y, float length, CVector3& start, CVector3& end) {
+void PointerRay(CEngine* renderer, int x, int y, float length, CVector3& start, CVector3& end) {
   start = renderer->GetCamera()->GetPosition();
   CVector3 direction = Difference(renderer->PickRay(static_cast<float>(x), static_cast<float>(y)), start);
   direction.Normalize();
@@ -58,7 +57,7 @@ constexpr int kServerMoveMs = 800;
 void AcknowledgeAtOnce() { Outlets().send(new Message(MOVE_END, 0)); }
 }  // namespace
 
-CGame::CGame(CRender* renderer) : renderer(renderer) {
+CGame::CGame(CEngine* renderer) : renderer(renderer) {
   SetDataFolder("data\\textures\\");
   font.Open("data/fonts/vagron.ttf", 15);
   font.SetRenderer(renderer);
@@ -106,20 +105,17 @@ void CGame::CreateContainer(int type, int player, int x, int y, int z, int angle
   containers.push_back(container);
 }
 
-int CGame::CreateCard(int containerId, int cardId, int group, int value, const char* faceFile,
+int CGame::CreateCard(int containerIndex, int cardId, int group, int value, const char* faceFile,
                       const char* setName, int faceUp) {
-  for (int index = 0; index < GetContainerCount(); ++index) {
-    CContainer* container = containers[index];
-    if (container->GetId() != containerId) continue;
-    CVector3 p;
-    CQuaternion q;
-    container->PlacementOf(-1, faceUp, p, q);
-    CCard* card = new CCard(renderer, cardId, group, value, p.x, p.y, p.z, q.w, q.x, q.y, q.z, faceFile, setName,
-                            index, faceUp);
-    container->InsertCard(card, -1);
-    return 0;
-  }
-  return -1;
+  CContainer* container = GetContainer(containerIndex);
+  if (!container) return -1;
+  CVector3 p;
+  CQuaternion q;
+  container->PlacementOf(-1, faceUp, p, q);
+  CCard* card = new CCard(renderer, cardId, group, value, p.x, p.y, p.z, q.w, q.x, q.y, q.z, faceFile, setName,
+                          containerIndex, faceUp);
+  container->InsertCard(card, -1);
+  return 0;
 }
 
 int CGame::MoveCard(int cardId, int destination, int position, int duration, int faceUp, int notifyId) {
@@ -306,19 +302,20 @@ int CGame::PickContainer(int x, int y) {
   CVector3 start, end;
   PointerRay(renderer, x, y, kContainerRay, start, end);
   float best = kNoHit;
-  CContainer* found = nullptr;
+  int found = -1;
   CObject3D* marker = CContainer::MarkerMesh();
-  for (CContainer* container : containers) {
-    if (!marker || !container->IsVisible()) continue;
+  for (int index = 0; marker && index < GetContainerCount(); ++index) {
+    CContainer* container = containers[index];
+    if (!container->IsVisible()) continue;
     if (container->GetType() == CONTAINER_HAND || container->GetType() == CONTAINER_PLAYER) continue;
     const float t = PickAt(*marker, container->GetPosition(), container->GetOrientation(), start, end);
     if (t < best) {
       best = t;
-      found = container;
+      found = index;
     }
   }
-  CContainer::SetHovered(found);
-  return found ? found->GetId() : -1;
+  CContainer::SetHovered(GetContainer(found));
+  return found;
 }
 
 CCard* CGame::GetCardById(int cardId) const {
@@ -349,10 +346,9 @@ void CGame::Draw() {
     font.Upload(-1);
     textsDirty = 0;
   }
-  for (const TableText& t : texts) font.Draw(t.sprite, t.x, t.y, renderer->Width, kTextBoxHeight, false, false);
+  for (const TableText& t : texts) font.Draw(t.sprite, t.x, t.y, renderer->ScreenWidth(), kTextBoxHeight, false, false);
   if (lastTrickShown && lastTrickSprite >= 0)
     font.Draw(lastTrickSprite, 0, kLastTrickCaptionY, kVirtualWidth, kTextBoxHeight, true, false);
-  renderer->SetState(RS_BLEND, 1);
 }
 
 void CGame::Reset() {
@@ -369,7 +365,6 @@ void CGame::Reset() {
   DestroyContainers();
   renderer->GetCamera()->SetPosition(0, 500, 2000);
   renderer->GetCamera()->SetTarget(0, 0, 0);
-  CContainer::ResetIdCounter();
   CMoveManager::Clear();
   CEventManager::Clear();
 }
@@ -383,7 +378,7 @@ void CGame::LoadCardTextures() {
 
 void CGame::AddSceneObject(CObject* object) { sceneObjects.push_back(object); }
 
-void CGame::RescaleFont() { font.scale = static_cast<float>(renderer->Width) / 800.0f; }
+void CGame::RescaleFont() { font.scale = static_cast<float>(renderer->ScreenWidth()) / 800.0f; }
 
 void CGame::SetSpeedCard(int milliseconds) {
   cardSpeed = milliseconds;

@@ -11,14 +11,14 @@
 #include <vector>
 
 #include "client/ui/font.h"
-#include "lib3d/math/math_types.h"
+#include "lib3d/engine.h"
 
 class CCard;
 class CContainer;
 class CObject;
 class CPlayer;
 class CPot;
-class CRender;
+class CEngine;
 
 // One text written over the table, placed in the 800 x 600 virtual screen.
 struct TableText {
@@ -31,17 +31,17 @@ struct TableText {
 
 class CGame {
  public:
-  explicit CGame(CRender* renderer);
+  explicit CGame(CEngine* renderer);
   ~CGame();
   CGame(const CGame&) = delete;
   CGame& operator=(const CGame&) = delete;
 
-  // INIT_CONTAINER; angles in degrees. A hand is never visible; the held cards ignore the
-  // angles. An unknown type still takes its id, as a hidden reserve, so that the indexes stay
-  // the server's.
+  // INIT_CONTAINER; angles in degrees. A container's index in the table is the server's number
+  // for it (the order of creation). A hand is never visible; the held cards ignore the angles. An
+  // unknown type still takes its index, as a hidden reserve, so that the indexes stay the server's.
   void CreateContainer(int type, int player, int x, int y, int z, int angleX, int angleY, int angleZ, int visible);
-  // INIT_CARD: the card at the end of its container. 0, or -1 when no container has that id.
-  int CreateCard(int containerId, int cardId, int group, int value, const char* faceFile, const char* setName,
+  // INIT_CARD: the card at the end of its container. 0, or -1 when no container has that index.
+  int CreateCard(int containerIndex, int cardId, int group, int value, const char* faceFile, const char* setName,
                  int faceUp);
   // MOVE_CARD: the card goes to the destination at once, so that the containers follow the
   // server's moves in the order it sent them, and its move runs for the card speed (a share of
@@ -71,8 +71,8 @@ class CGame {
   const std::vector<TableText>& Texts() const { return texts; }
 
   // What lies under the pointer at (x, y) in window pixels: the nearest card (moving and held
-  // cards skipped), which becomes the hovered card, or -1; the nearest visible marker of a
-  // column, pot, reserve or row, which becomes the hovered container, or -1.
+  // cards skipped), which becomes the hovered card, or -1; the index of the nearest visible marker
+  // of a column, pot, reserve or row, which becomes the hovered container, or -1.
   int PickCard(int x, int y);
   // The card a click at (x, y) meets: the nearest card as the frame shows it, the hovered and
   // selected cards raised, so that a click on the strip of a card that a raised neighbour has
@@ -98,7 +98,7 @@ class CGame {
   // Takes the object over; it is drawn first every frame.
   void AddSceneObject(CObject* object);
   void RescaleFont();
-  CRender* GetRenderer() const { return renderer; }
+  CEngine* GetRenderer() const { return renderer; }
 
   // The options, written to config.ini as SpeedCard, ShowBestMove and PlayableMarks (0: the
   // playable cards marked while the pointer is over their hand, 1: always).
@@ -141,7 +141,7 @@ class CGame {
   std::vector<CContainer*> containers;
   std::vector<CObject*> sceneObjects;
   CPlayer* seatContainer = nullptr;
-  CRender* renderer;
+  CEngine* renderer;
   int32_t running = 0;
   int32_t startParameter = 1000;
   int32_t showBestMove = 0;

@@ -4,7 +4,7 @@
 // quaternion turns into the identity rotation, so it draws unrotated at the origin.
 #pragma once
 
-#include "lib3d/math/math_types.h"
+#include "lib3d/engine.h"
 
 struct CMovable {
   CVector3 position{0.0f, 0.0f, 0.0f};

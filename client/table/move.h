@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "lib3d/math/math_types.h"
+#include "lib3d/engine.h"
 
 class CCard;
 

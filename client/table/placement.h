@@ -3,7 +3,7 @@
 // (face down), and the orientation of three angles in degrees as the server gives them.
 #pragma once
 
-#include "lib3d/math/math_types.h"
+#include "lib3d/engine.h"
 
 // The single-precision pi of the placement rules.
 constexpr float kPi = 3.1415927f;

@@ -1,21 +1,18 @@
 #include "client/table/scene_object.h"
 
-#include "lib3d/render/data_folder.h"
-#include "lib3d/render/render.h"
-#include "lib3d/render/vertex_buffer.h"
+#include "lib3d/engine.h"
 
 namespace {
 // Positions, first texture coordinates per vertex, normals and static buffers.
 constexpr uint32_t kSceneMeshFlags = 0x1 | 0x4 | 0x80 | 0x8 | 0x200000;
 
-void DrawBuffer(CRender* renderer, CVertexBuffer* buffer) {
+void DrawBuffer(CEngine* renderer, CVertexBuffer* buffer) {
   if (!buffer) return;
-  renderer->currentMeshBuffer = buffer;
-  renderer->DrawMesh();
+  renderer->DrawMesh(buffer);
 }
 }  // namespace
 
-CObject::CObject(CRender* renderer) : renderer(renderer), meshFlags(kSceneMeshFlags) {}
+CObject::CObject(CEngine* renderer) : renderer(renderer), meshFlags(kSceneMeshFlags) {}
 
 CObject::~CObject() {
   CObject::Release();
@@ -29,7 +26,7 @@ void CObject::Release() {
   buffer = nullptr;
 }
 
-CObjectMesh::CObjectMesh(CRender* renderer) : CObject(renderer), VYX3D(renderer) {}
+CObjectMesh::CObjectMesh(CEngine* renderer) : CObject(renderer), VYX3D(renderer->Renderer()) {}
 
 void CObjectMesh::Draw() {
   if (!built) {
@@ -38,9 +35,9 @@ void CObjectMesh::Draw() {
   }
   CObject::renderer->SetWorld(PoseMatrix(GetPosition(), GetOrientation()));
   // A model is closed and wound outwards: its back faces (the table's underside, the inside of
-  // its rail and apron) lie behind its front and are culled, whatever culling the last frame's
-  // texts left, instead of being rasterized under the felt.
-  CObject::renderer->SetState(RS_CULL, RV_CULL_CCW);
+  // its rail and apron) lie behind its front and are culled instead of being rasterized under the
+  // felt.
+  CObject::renderer->SetDrawMode(DrawMode::kOpaqueLit);
   for (int32_t i = 0; i < NodeCount(); ++i) DrawBuffer(CObject::renderer, NodeAt(i)->buffer);
 }
 
@@ -50,7 +47,7 @@ void CObjectMesh::Release() {
   Clear();
 }
 
-CObjectSimple::CObjectSimple(CRender* renderer, float x, float y, float z, float qw, float qx, float qy, float qz)
+CObjectSimple::CObjectSimple(CEngine* renderer, float x, float y, float z, float qw, float qx, float qy, float qz)
     : CObject(renderer) {
   Set(x, y, z, qw, qx, qy, qz);
 }
@@ -68,7 +65,7 @@ void CObjectSimple::Draw() {
   DrawBuffer(renderer, mesh);
 }
 
-CObjectMesh* LoadMesh(CRender* renderer, const char* path) {
+CObjectMesh* LoadMesh(CEngine* renderer, const char* path) {
   CObjectMesh* object = new CObjectMesh(renderer);
   object->Release();
   object->Load(path);

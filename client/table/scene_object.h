@@ -7,15 +7,14 @@
 #include <cstdint>
 
 #include "client/table/movable.h"
-#include "lib3d/model/object3d.h"
-#include "lib3d/model/vyx3d.h"
+#include "lib3d/engine.h"
 
-class CRender;
+class CEngine;
 class CVertexBuffer;
 
 class CObject {
  public:
-  explicit CObject(CRender* renderer);
+  explicit CObject(CEngine* renderer);
   virtual ~CObject();
   CObject(const CObject&) = delete;
   CObject& operator=(const CObject&) = delete;
@@ -26,7 +25,7 @@ class CObject {
 
   void AddMeshFlags(uint32_t bits) { meshFlags |= bits; }
 
-  CRender* renderer;
+  CEngine* renderer;
   int32_t built = 0;  // CObjectMesh: 1 once the model's GPU buffers exist
   uint32_t meshFlags;
   CVertexBuffer* buffer = nullptr;
@@ -35,7 +34,7 @@ class CObject {
 // A model at a pose. Its destructor frees nothing of the model: owners call Release first.
 class CObjectMesh : public CObject, public VYX3D, public CMovable {
  public:
-  explicit CObjectMesh(CRender* renderer);
+  explicit CObjectMesh(CEngine* renderer);
 
   // Uploads the model's meshes on the first draw, then draws every node, first to last, with
   // the object's one world matrix.
@@ -47,7 +46,7 @@ class CObjectMesh : public CObject, public VYX3D, public CMovable {
 // One mesh object at a pose; whoever derives from it fills the mesh.
 class CObjectSimple : public CObject, public CObject3D, public CMovable {
  public:
-  CObjectSimple(CRender* renderer, float x, float y, float z, float qw, float qx, float qy, float qz);
+  CObjectSimple(CEngine* renderer, float x, float y, float z, float qw, float qx, float qy, float qz);
   ~CObjectSimple() override;
 
   // Uploads the mesh once, then draws it at the pose.
@@ -61,4 +60,4 @@ class CObjectSimple : public CObject, public CObject3D, public CMovable {
 // A new CObjectMesh for the renderer with the model file at path read, its textures loaded
 // from the engine's current data folder and posed at rest. Its GPU buffers are made on its
 // first draw. The object is returned whatever the reader made of the file.
-CObjectMesh* LoadMesh(CRender* renderer, const char* path);
+CObjectMesh* LoadMesh(CEngine* renderer, const char* path);

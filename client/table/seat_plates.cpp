@@ -10,8 +10,7 @@
 #include "client/net/event_manager.h"
 #include "client/table/container.h"
 #include "client/table/placement.h"
-#include "lib3d/render/render.h"
-#include "lib3d/render/vertex_buffer.h"
+#include "lib3d/engine.h"
 
 namespace {
 // Positions, vertex colours and the first texture coordinates.
@@ -79,7 +78,7 @@ std::vector<Plate> SeatPlates(const std::vector<CContainer*>& containers, int pl
 }
 
 struct PlateState {
-  CRender* renderer = nullptr;
+  CEngine* renderer = nullptr;
   TextureId textures[kPlateTextureCount] = {-1, -1, -1, -1, -1, -1, -1};
   CVertexBuffer* buffer = nullptr;
   float pulseAngle = 0.0f;
@@ -90,17 +89,16 @@ PlateState& Plates() {
   return state;
 }
 
-void DrawPlateBuffer(CRender* r, const CMatrix& world, TextureId texture) {
+void DrawPlateBuffer(CEngine* r, const CMatrix& world, TextureId texture) {
   r->SetWorld(world);
   r->BindTexture(texture);
-  r->currentMeshBuffer = Plates().buffer;
-  r->DrawMesh();
+  r->DrawMesh(Plates().buffer);
 }
 }  // namespace
 
 float& SeatPulseAngle() { return Plates().pulseAngle; }
 
-void CPlayer::SetPlateRenderer(CRender* renderer) { Plates().renderer = renderer; }
+void CPlayer::SetPlateRenderer(CEngine* renderer) { Plates().renderer = renderer; }
 
 void CPlayer::InitTextures(const char* language) {
   PlateState& s = Plates();
@@ -117,7 +115,7 @@ void CPlayer::InitTextures(const char* language) {
   CObject3D mesh;
   BuildFlatSquare(mesh, kPlateHalfSize, kPlateHalfSize);
   s.buffer = new CVertexBuffer();
-  s.buffer->SetRenderer(s.renderer);
+  s.buffer->SetRenderer(s.renderer->Renderer());
   s.buffer->FillFromMesh(&mesh, kPlateMeshFlags);
   mesh.Clear();
 }
@@ -136,17 +134,11 @@ void CPlayer::FreeTextures() {
 
 void CPlayer::DrawSeatPlates(const std::vector<CContainer*>& containers) {
   PlateState& s = Plates();
-  CRender* r = s.renderer;
+  CEngine* r = s.renderer;
   if (!r || !s.buffer) return;
   const int players = CEventManager::GetNbPlayer();
   const int highlighted = CEventManager::GetCurrentPlayer();
-  r->SetState(RS_TEXTURE0, 1);
-  r->SetState(RS_TEXTURE1, 0);
-  r->SetState(RS_LIGHTING, 0);
-  r->SetState(RS_CULL, 0);
-  r->SetState(RS_TEXTURE0, 6);
-  r->SetState(RS_BLEND, 1);
-  r->SetState(RS_SPECULAR, 0);
+  r->SetDrawMode(DrawMode::kFlatDecal);
   for (const Plate& plate : SeatPlates(containers, players)) {
     if (plate.seat == highlighted) {
       const float scale = 1.0f + 0.2f * std::cos(s.pulseAngle * kPi / 180.0f);
@@ -162,11 +154,4 @@ void CPlayer::DrawSeatPlates(const std::vector<CContainer*>& containers) {
     world.Translate(plate.x, kPlateHeight, plate.z);
     DrawPlateBuffer(r, world, s.textures[plate.texture]);
   }
-  r->SetState(RS_TEXTURE0, 1);
-  r->SetState(RS_TEXTURE1, 1);
-  r->SetState(RS_LIGHTING, 1);
-  r->SetState(RS_SPECULAR, 1);
-  r->SetState(RS_CULL, 1);
-  r->SetState(RS_CULL, 5);
-  r->SetState(RS_BLEND, 0);
 }

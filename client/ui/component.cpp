@@ -3,7 +3,7 @@
 
 #include "client/ui/dialog.h"
 #include "client/ui/toolkit.h"
-#include "lib3d/render/render.h"
+#include "lib3d/engine.h"
 
 void OpenWidgetFont(CFont& font, const char* fontFile, int pointSize) {
   font.Open(fontFile, pointSize);

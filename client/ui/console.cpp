@@ -7,7 +7,7 @@
 
 #include "client/net/network.h"
 #include "common/message.h"
-#include "lib3d/render/renderer.h"
+#include "lib3d/engine.h"
 #include "common/protocol.h"
 
 const char* const kConsoleFontFile = "data/fonts/vagron.TTF";
@@ -31,7 +31,7 @@ void CConsole::Notice(const char* text) {
     PendingNotices().push_back(text ? text : "");
 }
 
-CConsole::CConsole(CRenderer* renderer, int shownLines) : shownLines_(shownLines), renderer_(renderer) {
+CConsole::CConsole(CEngine* renderer, int shownLines) : shownLines_(shownLines), renderer_(renderer) {
   InitTrueType();
   messageFont_.Open(kConsoleFontFile, 15);
   inputFont_.Open(kConsoleFontFile, 15);
@@ -73,7 +73,7 @@ bool CConsole::ShownChanged() const { return ShownNow() != awake_; }
 void CConsole::Draw() {
   awake_ = ShownNow();
   if (!awake_ || !renderer_) return;
-  const int screenHeight = renderer_->Height;
+  const int screenHeight = renderer_->ScreenHeight();
   for (size_t k = 0; k < messageSprites_.size(); ++k) {
     int y = screenHeight - 40 - lineHeight_ * static_cast<int>(k + 1);
     messageFont_.Draw(messageSprites_[k], 20, y, 100000, lineHeight_, false, false);

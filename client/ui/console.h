@@ -9,14 +9,14 @@
 #include "client/ui/font.h"
 
 union SDL_Event;
-class CRenderer;
+class CEngine;
 
 // The console's font file (the widgets' font under another name).
 extern const char* const kConsoleFontFile;
 
 class CConsole {
  public:
-  CConsole(CRenderer* renderer, int shownLines);
+  CConsole(CEngine* renderer, int shownLines);
   ~CConsole();
   CConsole(const CConsole&) = delete;
   CConsole& operator=(const CConsole&) = delete;
@@ -50,7 +50,7 @@ class CConsole {
   int inputSprite_ = -1;
   int shownLines_;
   const int keptMessages_ = 10;
-  CRenderer* renderer_;
+  CEngine* renderer_;
   std::vector<int> messageSprites_;    // newest first
   std::vector<std::string> messages_;  // newest first
   const int lineHeight_ = 20;

@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "client/client.h"
+#include "client/ui/dialog_host.h"
 #include "client/net/event_manager.h"
 #include "client/net/network.h"
 #include "client/sound_manager.h"
@@ -24,7 +24,7 @@ void SendEmpty(int type) { CNetwork::Send(new Message(type, 0)); }
 
 // The create exchange failed: the server is told, the connection closed, the dialog closed and
 // the refusal shown over the main menu.
-void Refuse(CClient* client) {
+void Refuse(CDialogHost* client) {
   SendEmpty(EXIT);
   CNetwork::Disconnect();
   client->PopDialog();
@@ -48,23 +48,31 @@ void StartGameOnServer(CGame* game) {
   CNetwork::Send(parameter);
 }
 
-CCreateListbox::CCreateListbox() : CListbox(kScriptListId, "", 0, 20, 40, 360, 10) {
+std::vector<std::string> RequestScriptList() {
+  std::vector<std::string> scripts;
   SendEmpty(SCRIPT_REQUEST);
   delete CNetwork::Receive();  // the list's opening, whatever it is
   for (int n = 0; n < kMostScripts; ++n) {
     std::unique_ptr<Message> reply(CNetwork::Receive());
     if (!reply || reply->GetType() == SCRIPT_REPLY_END) break;
     const char* name = reply->GetString(0);
-    AddItem(name ? name : "");
+    scripts.emplace_back(name ? name : "");
   }
+  return scripts;
+}
+
+CCreateListbox::CCreateListbox(const std::vector<std::string>& scripts)
+    : CListbox(kScriptListId, "", 0, 20, 40, 360, 10) {
+  for (const std::string& name : scripts) AddItem(name.c_str());
   selected = 0;
 }
 
-CCreateDialog::CCreateDialog(const char* title) : CDialog(1, title, DIALOG_MENU, 0, 0, 400, 300) {
+CCreateDialog::CCreateDialog(const char* title, const std::vector<std::string>& scripts)
+    : CDialog(1, title, DIALOG_MENU, 0, 0, 400, 300) {
   AddComponent(new CCreateLaunchButton(GetText(10)));
   AddComponent(new CCreateRulesButton(GetText(11)));
   AddComponent(new CCreateBackButton(GetText(3)));
-  AddComponent(new CCreateListbox());
+  AddComponent(new CCreateListbox(scripts));
 }
 
 const char* CCreateDialog::SelectedScript() const {
@@ -76,7 +84,7 @@ const char* CCreateDialog::SelectedScript() const {
 
 void CCreateLaunchButton::OnClick() {
   PlayClickSound();
-  CClient* client = GetDialogClient();
+  CDialogHost* client = GetDialogClient();
   const char* script = SelectedOrWarn(this);
   if (!client || !script) return;
   client->SetGameName(script);
@@ -112,7 +120,7 @@ void CCreateLaunchButton::OnClick() {
 }
 
 void CCreateRulesButton::OnClick() {
-  CClient* client = GetDialogClient();
+  CDialogHost* client = GetDialogClient();
   const char* script = SelectedOrWarn(this);
   if (!client || !script) return;
   client->PushDialog(new CRulesDialog(GetText(17), script));

@@ -1,20 +1,28 @@
-// The new-game dialog: the server's list of rules scripts, fetched while the dialog is built,
+// The new-game dialog: the server's list of rules scripts, fetched before the dialog is built,
 // the rules of the selected one, and Launch, which creates the game on the server and starts
 // it. Both exchanges read the socket on the main thread before the receive thread runs, each
 // read waiting at most the connection's exchange time.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "client/ui/button.h"
 #include "client/ui/dialog.h"
 #include "client/ui/listbox.h"
 
+// Most names the list takes from one answer: a server that never ends its list cannot hold the
+// client in the exchange.
+constexpr int kMostScripts = 4096;
+
+// The script-list exchange on the open connection: the names in the server's order, as many as
+// came before the list's end, a lost connection or kMostScripts.
+std::vector<std::string> RequestScriptList();
+
 class CCreateListbox : public CListbox {
  public:
-  // Most names the list takes from one answer: a server that never ends its list cannot hold
-  // the client in the exchange.
-  static constexpr int kMostScripts = 4096;
-  // Runs the script-list exchange.
-  CCreateListbox();
+  // The names, the first selected.
+  explicit CCreateListbox(const std::vector<std::string>& scripts);
 };
 
 class CCreateLaunchButton : public CButton {
@@ -43,7 +51,7 @@ void StartGameOnServer(CGame* game);
 
 class CCreateDialog : public CDialog {
  public:
-  explicit CCreateDialog(const char* title);
+  CCreateDialog(const char* title, const std::vector<std::string>& scripts);
   // The selected script's name; null when nothing is selected or the list is empty.
   const char* SelectedScript() const;
 };

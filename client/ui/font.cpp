@@ -12,9 +12,7 @@
 #include "client/text_table.h"
 #include "client/ui/console.h"
 
-#include "lib3d/render/render.h"
-#include "lib3d/render/render_state.h"
-#include "lib3d/render/renderer.h"
+#include "lib3d/engine.h"
 
 namespace {
 
@@ -78,7 +76,7 @@ void InstallTrueTypeHooks() {
   g_trueTypeHooks.stop = QuitTrueType;
 }
 
-CFontPage::CFontPage(CRenderer* renderer) : renderer_(renderer) {}
+CFontPage::CFontPage(CEngine* renderer) : renderer_(renderer) {}
 
 CFontPage::~CFontPage() { Release(); }
 
@@ -137,9 +135,8 @@ const FontSprite* CFontPage::FindSprite(int id) const {
 
 void CFontPage::Upload() {
   if (!renderer_ || pixels_.empty()) return;
-  renderer_->SetState(RS_TEXTURE_CREATION, RV_CLAMP_ON);
-  renderer_->SetState(RS_TEXTURE_CREATION, RV_OPTION_Z_OFF);
-  renderer_->SetState(RS_TEXTURE_CREATION, RV_MIPMAP_OFF);
+  renderer_->SetTextureClamp(true);
+  renderer_->SetTextureMipmaps(false);
   Release();
   texture = renderer_->CreateTexture(kSize, pixels_.data(), kSize, 1);
 }
@@ -181,7 +178,7 @@ void CFont::Close() {
   font_ = nullptr;
 }
 
-void CFont::SetRenderer(CRenderer* renderer) {
+void CFont::SetRenderer(CEngine* renderer) {
   renderer_ = renderer;
   InitTrueType();
 }
@@ -233,19 +230,10 @@ void CFont::Draw(int id, int x, int y, int w, int h, bool centreX, bool centreY)
   if (!sprite || !renderer_) return;
   int x0 = centreX ? x + (w - sprite->width) / 2 : x;
   int y0 = centreY ? y + (h - sprite->height) / 2 : y;
-  renderer_->SetState(RS_CULL, RV_OFF);
-  renderer_->SetState(RS_TEXTURE0, RV_ON);
-  renderer_->SetState(RS_DEPTH, RV_OFF);
-  renderer_->SetState(RS_LIGHTING, RV_OFF);
-  renderer_->SetState(RS_TEXTURE0, RV_MODULATE);
+  renderer_->SetDrawMode(DrawMode::kOverlay2D);
   renderer_->BindTexture(page->texture);
-  renderer_->SetState(RS_BLEND, RV_ON);
   if (shadowX != 0 && shadowY != 0) DrawPieces(*sprite, x0 + shadowX, y0 + shadowY, w, shadowColor);
   DrawPieces(*sprite, x0, y0, w, textColor);
-  renderer_->SetState(RS_CULL, RV_ON);
-  renderer_->SetState(RS_DEPTH, RV_ON);
-  renderer_->SetState(RS_LIGHTING, RV_ON);
-  renderer_->SetState(RS_BLEND, RV_OFF);
 }
 
 // One quad per band the sprite runs over, cut at the box width.

@@ -6,11 +6,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "lib3d/render/texture_id.h"
+#include "lib3d/engine.h"
 
 struct SDL_Surface;
 typedef struct _TTF_Font TTF_Font;
-class CRenderer;
+class CEngine;
 
 // Starts SDL_ttf once per process: 1 when it runs (already or now), 0 when TTF_Init failed.
 int InitTrueType();
@@ -18,8 +18,8 @@ int InitTrueType();
 void QuitTrueType();
 // Fonts opened through CFont::Open and not yet closed.
 int OpenFontCount();
-// Hands the two above to the engine, whose CRender starts SDL_ttf when it is made and stops it
-// when it goes; called before the client makes its CRender.
+// Hands the two above to the engine, whose CEngine starts SDL_ttf when it is made and stops it
+// when it goes; called before the client makes its CEngine.
 void InstallTrueTypeHooks();
 
 // The font a font file of the game folder falls back to when it cannot be opened: DejaVu Sans of
@@ -42,7 +42,7 @@ class CFontPage {
  public:
   static const int kSize = 256;
 
-  explicit CFontPage(CRenderer* renderer);
+  explicit CFontPage(CEngine* renderer);
   ~CFontPage();
   CFontPage(const CFontPage&) = delete;
   CFontPage& operator=(const CFontPage&) = delete;
@@ -59,7 +59,7 @@ class CFontPage {
   const uint8_t* Pixels() const { return pixels_.empty() ? nullptr : pixels_.data(); }
 
  private:
-  CRenderer* renderer_;
+  CEngine* renderer_;
   std::vector<uint8_t> pixels_;
   int cursorX_ = 0, cursorY_ = 0, bottom_ = 0;
   std::vector<FontSprite> sprites_;
@@ -74,7 +74,7 @@ class CFont {
 
   int Open(const char* fileName, int pointSize);
   void Close();
-  void SetRenderer(CRenderer* renderer);
+  void SetRenderer(CEngine* renderer);
   // Renders an 8-bit (Latin-1) text of at most 255 characters; the sprite id or -1.
   int AddText(const char* text);
   // Draws the sprite in the box (x, y, w, h), cut at the box width, times the font's scale.
@@ -99,7 +99,7 @@ class CFont {
  private:
   void DrawPieces(const FontSprite& sprite, int px, int py, int boxWidth, const float color[3]);
 
-  CRenderer* renderer_ = nullptr;
+  CEngine* renderer_ = nullptr;
   TTF_Font* font_ = nullptr;
   std::vector<CFontPage*> pages_;
 };

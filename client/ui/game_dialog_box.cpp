@@ -1,7 +1,7 @@
 // The question box: layout of its lines and buttons and its one answer.
 #include "client/ui/game_dialog_box.h"
 
-#include "client/client.h"
+#include "client/ui/dialog_host.h"
 #include "client/net/event_manager.h"
 #include "client/ui/toolkit.h"
 #include "common/box_messages.h"
@@ -53,7 +53,7 @@ void GameDialogBox::Answer(int answer) {
   answered = true;
   PlayClickSound();
   if (expectsAnswer == 0) {
-    if (CClient* client = GetDialogClient()) client->KillGameDialog();
+    if (CDialogHost* client = GetDialogClient()) client->KillGameDialog();
     return;
   }
   PostDialogResult(answer, serial);

@@ -1,7 +1,7 @@
 // The in-game menu.
 #include "client/ui/game_menu_dialog.h"
 
-#include "client/client.h"
+#include "client/ui/dialog_host.h"
 #include "client/net/event_manager.h"
 #include "client/text_table.h"
 #include "client/ui/main_menu.h"
@@ -12,21 +12,21 @@
 #include "common/protocol.h"
 
 void CContinueButton::OnClick() {
-  if (CClient* client = GetDialogClient()) client->KillAllDialogs();
+  if (CDialogHost* client = GetDialogClient()) client->KillAllDialogs();
 }
 
 void COptionButton::OnClick() {
-  if (CClient* client = GetDialogClient()) client->PushDialog(new COptionMenuDialogGame(GetText(6)));
+  if (CDialogHost* client = GetDialogClient()) client->PushDialog(new COptionMenuDialogGame(GetText(6)));
 }
 
 void CAideButton::OnClick() {
-  if (CClient* client = GetDialogClient()) client->PushDialog(new CRulesDialog(GetText(17), client->GetGameName()));
+  if (CDialogHost* client = GetDialogClient()) client->PushDialog(new CRulesDialog(GetText(17), client->GetGameName()));
 }
 
 namespace {
 // Every dialog closes and the game ends in the queue's next step.
 void EndTheGame() {
-  CClient* client = GetDialogClient();
+  CDialogHost* client = GetDialogClient();
   if (!client) return;
   client->KillAllDialogs();
   CEventManager::Post(new Message(END_GAME, 0));
@@ -47,13 +47,13 @@ CLeaveGameDialog::CLeaveGameDialog(const char* title) : CDialog(1, title, DIALOG
 }
 
 bool CLeaveGameDialog::CloseOnEscape() {
-  CClient* client = GetDialogClient();
+  CDialogHost* client = GetDialogClient();
   if (client) client->PopDialog();
   return client != nullptr;
 }
 
 bool CGameMenuDialog::CloseOnEscape() {
-  CClient* client = GetDialogClient();
+  CDialogHost* client = GetDialogClient();
   if (client) client->KillAllDialogs();
   return client != nullptr;
 }

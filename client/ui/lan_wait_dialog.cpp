@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "client/client.h"
+#include "client/ui/dialog_host.h"
 #include "client/net/event_manager.h"
 #include "client/net/network.h"
 #include "client/table/game.h"
@@ -16,7 +16,7 @@
 
 CLANPlayerListbox::CLANPlayerListbox() : CListbox(5, "", 0, 20, 80, 230, 10) {
   Clear();
-  CClient* client = GetDialogClient();
+  CDialogHost* client = GetDialogClient();
   Message* status = new Message();
   status->SetType(JOIN_REQUEST_STATUS);
   status->AddString(client && client->GetGame() ? client->GetGame()->GetGameId() : "");
@@ -24,14 +24,14 @@ CLANPlayerListbox::CLANPlayerListbox() : CListbox(5, "", 0, 20, 80, 230, 10) {
 }
 
 void CLANPlayButton::OnClick() {
-  CClient* client = GetDialogClient();
+  CDialogHost* client = GetDialogClient();
   if (!client) return;
   StartGameOnServer(client->GetGame());
   client->KillAllDialogs();
 }
 
 void CLANCancelButton::OnClick() {
-  CClient* client = GetDialogClient();
+  CDialogHost* client = GetDialogClient();
   if (!client) return;
   client->KillAllDialogs();
   CEventManager::Post(new Message(END_GAME, 0));

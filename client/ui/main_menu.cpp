@@ -1,7 +1,7 @@
 // The main menu, the exit confirmation and the message box.
 #include "client/ui/main_menu.h"
 
-#include "client/client.h"
+#include "client/ui/dialog_host.h"
 #include "client/net/network.h"
 #include "client/text_table.h"
 #include "client/ui/create_dialog.h"
@@ -18,25 +18,26 @@ const char* const kConnectionErrorTitle = "Erreur";
 
 void CNewButton::OnClick() {
   PlayClickSound();
-  CClient* client = GetDialogClient();
+  CDialogHost* client = GetDialogClient();
   if (!client) return;
-  CDialog* next = CNetwork::Connect("") ? static_cast<CDialog*>(new CCreateDialog(GetText(9)))
-                                        : new CMsgdialog(kConnectionErrorText, kConnectionErrorTitle, 300, 200);
+  CDialog* next = CNetwork::Connect("")
+                      ? static_cast<CDialog*>(new CCreateDialog(GetText(9), RequestScriptList()))
+                      : new CMsgdialog(kConnectionErrorText, kConnectionErrorTitle, 300, 200);
   client->PushDialog(next);
 }
 
 void CSettingsButton::OnClick() {
   PlayClickSound();
-  if (CClient* client = GetDialogClient()) client->PushDialog(new COptionMenuDialog(GetText(6)));
+  if (CDialogHost* client = GetDialogClient()) client->PushDialog(new COptionMenuDialog(GetText(6)));
 }
 
 void CAboutButton::OnClick() {
-  if (CClient* client = GetDialogClient()) client->PushDialog(new CMsgdialog(kCreditsText, GetText(40), 800, 600));
+  if (CDialogHost* client = GetDialogClient()) client->PushDialog(new CMsgdialog(kCreditsText, GetText(40), 800, 600));
 }
 
 void CExitButton::OnClick() {
   PlayClickSound();
-  if (CClient* client = GetDialogClient()) client->PushDialog(new CExitdialog(GetText(20)));
+  if (CDialogHost* client = GetDialogClient()) client->PushDialog(new CExitdialog(GetText(20)));
 }
 
 CMaindialog::CMaindialog(const char* title) : CDialog(1, title, DIALOG_MENU, 0, 0, 300, 270) {
@@ -47,11 +48,11 @@ CMaindialog::CMaindialog(const char* title) : CDialog(1, title, DIALOG_MENU, 0, 
 }
 
 void CYesbutton::OnClick() {
-  if (CClient* client = GetDialogClient()) client->Quit();
+  if (CDialogHost* client = GetDialogClient()) client->Quit();
 }
 
 void CNobutton::OnClick() {
-  if (CClient* client = GetDialogClient()) client->PopDialog();
+  if (CDialogHost* client = GetDialogClient()) client->PopDialog();
 }
 
 CExitdialog::CExitdialog(const char* title) : CDialog(1, title, DIALOG_MENU, 0, 0, 300, 150) {
@@ -63,7 +64,7 @@ CExitdialog::CExitdialog(const char* title) : CDialog(1, title, DIALOG_MENU, 0, 
 void COkbutton::OnClick() { PopWithClick(); }
 
 bool CMsgdialog::CloseOnEscape() {
-  CClient* client = GetDialogClient();
+  CDialogHost* client = GetDialogClient();
   if (client) client->PopDialog();
   return client != nullptr;
 }

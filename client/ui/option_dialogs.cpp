@@ -1,7 +1,7 @@
 // The settings dialogs and their options.
 #include "client/ui/option_dialogs.h"
 
-#include "client/client.h"
+#include "client/ui/dialog_host.h"
 #include "client/sound_manager.h"
 #include "client/settings.h"
 #include "client/table/game.h"
@@ -77,17 +77,18 @@ void COptionResolution::NextValue() {
   PlayClickSound();
   CButtonOption::NextValue();
   ResolutionChoice = CurrentCode();
-  CClient* client = GetDialogClient();
+  CDialogHost* client = GetDialogClient();
   if (!client) return;
-  ResolutionSize(ResolutionChoice, &client->Width, &client->Height);
-  client->SaveVideoSound();
+  CDialogHost::VideoSound settings = client->GetVideoSound();
+  ResolutionSize(ResolutionChoice, &settings.width, &settings.height);
+  client->SetVideoSound(settings);
 }
 
 COptionSound::COptionSound() : CButtonOption(3, kOptionX, 100, kOptionWidth, kOptionHeight) {
   AddValue(20, GetText(52));
   AddValue(21, GetText(53));
-  CClient* client = GetDialogClient();
-  SelectValue(client && client->Sound != 0 ? 21 : 20);
+  CDialogHost* client = GetDialogClient();
+  SelectValue(client && client->GetVideoSound().sound != 0 ? 21 : 20);
 }
 
 void COptionSound::NextValue() {
@@ -95,17 +96,18 @@ void COptionSound::NextValue() {
   CButtonOption::NextValue();
   const bool on = CurrentCode() == 21;
   SoundManager::Get()->SetSoundVolume(on ? kFullVolume : 0);
-  if (CClient* client = GetDialogClient()) {
-    client->Sound = on ? 1 : 0;
-    client->SaveVideoSound();
+  if (CDialogHost* client = GetDialogClient()) {
+    CDialogHost::VideoSound settings = client->GetVideoSound();
+    settings.sound = on ? 1 : 0;
+    client->SetVideoSound(settings);
   }
 }
 
 COptionMusic::COptionMusic() : CButtonOption(4, kOptionX, 150, kOptionWidth, kOptionHeight) {
   AddValue(30, GetText(54));
   AddValue(31, GetText(55));
-  CClient* client = GetDialogClient();
-  SelectValue(client && client->Music != 0 ? 31 : 30);
+  CDialogHost* client = GetDialogClient();
+  SelectValue(client && client->GetVideoSound().music != 0 ? 31 : 30);
 }
 
 void COptionMusic::NextValue() {
@@ -116,15 +118,16 @@ void COptionMusic::NextValue() {
   sound->SetMusicVolume(on ? kFullVolume : 0);
   if (on) sound->PlayMusic(kMenuMusic);
   else sound->StopMusic();
-  if (CClient* client = GetDialogClient()) {
-    client->Music = on ? 1 : 0;
-    client->SaveVideoSound();
+  if (CDialogHost* client = GetDialogClient()) {
+    CDialogHost::VideoSound settings = client->GetVideoSound();
+    settings.music = on ? 1 : 0;
+    client->SetVideoSound(settings);
   }
 }
 
 COptionSpeed::COptionSpeed() : CButtonOption(5, kOptionX, 200, kOptionWidth, kOptionHeight) {
   for (const Speed& s : kSpeeds) AddValue(s.code, GetText(s.text));
-  CClient* client = GetDialogClient();
+  CDialogHost* client = GetDialogClient();
   if (!client || !client->GetGame()) return;
   for (const Speed& s : kSpeeds)
     if (s.milliseconds == client->GetGame()->GetSpeedCard()) SelectValue(s.code);
@@ -133,7 +136,7 @@ COptionSpeed::COptionSpeed() : CButtonOption(5, kOptionX, 200, kOptionWidth, kOp
 void COptionSpeed::NextValue() {
   PlayClickSound();
   CButtonOption::NextValue();
-  CClient* client = GetDialogClient();
+  CDialogHost* client = GetDialogClient();
   if (!client || !client->GetGame()) return;
   for (const Speed& s : kSpeeds)
     if (s.code == CurrentCode()) client->GetGame()->SetSpeedCard(s.milliseconds);
@@ -142,7 +145,7 @@ void COptionSpeed::NextValue() {
 COptionBestMove::COptionBestMove() : CButtonOption(6, kOptionX, 250, kOptionWidth, kOptionHeight) {
   AddValue(60, GetText(50));
   AddValue(61, GetText(51));
-  CClient* client = GetDialogClient();
+  CDialogHost* client = GetDialogClient();
   if (!client || !client->GetGame()) return;
   const int shown = client->GetGame()->GetShowBestMove();
   if (shown == 0 || shown == 1) SelectValue(60 + shown);
@@ -151,7 +154,7 @@ COptionBestMove::COptionBestMove() : CButtonOption(6, kOptionX, 250, kOptionWidt
 void COptionBestMove::NextValue() {
   PlayClickSound();
   CButtonOption::NextValue();
-  CClient* client = GetDialogClient();
+  CDialogHost* client = GetDialogClient();
   if (client && client->GetGame()) client->GetGame()->SetShowBestMove(CurrentCode() == 61 ? 1 : 0);
 }
 
@@ -172,40 +175,41 @@ void COptionTrickEnd::NextValue() {
 COptionPlayableMarks::COptionPlayableMarks() : CButtonOption(11, kOptionX, 350, kOptionWidth, kOptionHeight) {
   AddValue(66, GetText(66));
   AddValue(67, GetText(67));
-  CClient* client = GetDialogClient();
+  CDialogHost* client = GetDialogClient();
   if (client && client->GetGame()) SelectValue(66 + client->GetGame()->GetPlayableMarksAlways());
 }
 
 void COptionPlayableMarks::NextValue() {
   PlayClickSound();
   CButtonOption::NextValue();
-  CClient* client = GetDialogClient();
+  CDialogHost* client = GetDialogClient();
   if (client && client->GetGame()) client->GetGame()->SetPlayableMarksAlways(CurrentCode() == 67 ? 1 : 0);
 }
 
 void COptionBackButton::OnClick() {
   PlayClickSound();
-  CClient* client = GetDialogClient();
+  CDialogHost* client = GetDialogClient();
   if (!client) return;
   int width, height;
   if (ResolutionChoice != ResolutionAtOpen && ResolutionSize(ResolutionChoice, &width, &height))
-    client->ReinitVideo(width, height, client->FullScreen);
+    client->ReinitVideo(width, height, client->GetVideoSound().fullScreen);
   client->PopDialog();
   RecentreCurrentDialog();
 }
 
 void COptionBackButtonGame::OnClick() {
   PlayClickSound();
-  CClient* client = GetDialogClient();
+  CDialogHost* client = GetDialogClient();
   if (!client) return;
   client->PopDialog();
   RecentreCurrentDialog();
 }
 
 COptionMenuDialog::COptionMenuDialog(const char* title) : CDialog(1, title, DIALOG_MENU, 0, 0, 300, 450) {
-  if (CClient* client = GetDialogClient()) {
+  if (CDialogHost* client = GetDialogClient()) {
     for (const Resolution& r : kResolutions)
-      if (r.width == client->Width && r.height == client->Height) ResolutionChoice = ResolutionAtOpen = r.code;
+      if (r.width == client->GetVideoSound().width && r.height == client->GetVideoSound().height)
+        ResolutionChoice = ResolutionAtOpen = r.code;
   }
   AddComponent(new COptionBackButton(GetText(3)));
   AddSettingRows<COptionSound, COptionMusic, COptionSpeed, COptionBestMove, COptionTrickEnd,

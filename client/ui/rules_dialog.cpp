@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "client/client.h"
+#include "client/ui/dialog_host.h"
 #include "client/text_table.h"
 #include "client/ui/menu_actions.h"
 #include "client/ui/toolkit.h"
@@ -43,7 +43,7 @@ void CRulesOkButton::OnClick() { PopWithClick(); }
 
 CRulesDialog::CRulesDialog(const char* title, const std::string& script)
     : CDialog(1, title, DIALOG_MENU, 0, 0, 600, 400) {
-  CClient* client = GetDialogClient();
+  CDialogHost* client = GetDialogClient();
   AddComponent(new CRulesOkButton(GetText(18)));
   AddComponent(new CRulesListbox(client ? client->GetLanguage() : std::string("fr"), script));
 }

@@ -6,12 +6,12 @@
 #include "client/sound_manager.h"
 #include "client/text_table.h"
 #include "client/ui/console.h"
-#include "lib3d/render/render.h"
+#include "lib3d/engine.h"
 
 namespace {
 constexpr int kPictureLostText = 72;
-CClient* dialogClient = nullptr;
-CRender* widgetRenderer = nullptr;
+CDialogHost* dialogClient = nullptr;
+CEngine* widgetRenderer = nullptr;
 TextureId dialogTextures[kDialogTextureCount] = {-1, -1, -1, -1};
 TextureId widgetTextures[kWidgetTextureCount] = {-1, -1, -1, -1, -1, -1, -1};
 
@@ -41,14 +41,14 @@ const char* const kWidgetFontFile = "data/fonts/vagron.ttf";
 
 int ComponentCount = 0;
 
-void SetDialogClient(CClient* client, CRender* renderer) {
+void SetDialogClient(CDialogHost* client, CEngine* renderer) {
   dialogClient = client;
   SetWidgetRenderer(renderer);
 }
 
-CClient* GetDialogClient() { return dialogClient; }
-void SetWidgetRenderer(CRender* renderer) { widgetRenderer = renderer; }
-CRender* GetWidgetRenderer() { return widgetRenderer; }
+CDialogHost* GetDialogClient() { return dialogClient; }
+void SetWidgetRenderer(CEngine* renderer) { widgetRenderer = renderer; }
+CEngine* GetWidgetRenderer() { return widgetRenderer; }
 
 void LoadDialogTextures() {
   Load(dialogTextures, kDialogTextureFiles, kDialogTextureCount);
@@ -65,7 +65,7 @@ void ReleaseWidgetTextures() { Release(widgetTextures, kWidgetTextureCount); }
 TextureId DialogTextureId(DialogTexture which) { return dialogTextures[which]; }
 TextureId WidgetTextureId(WidgetTexture which) { return widgetTextures[which]; }
 
-float ScreenScale() { return widgetRenderer ? static_cast<float>(widgetRenderer->Width) / 800.0f : 0.0f; }
+float ScreenScale() { return widgetRenderer ? static_cast<float>(widgetRenderer->ScreenWidth()) / 800.0f : 0.0f; }
 
 bool HitTest(int x, int y, int w, int h, int mouseX, int mouseY) {
   const float s = ScreenScale();

@@ -1,19 +1,19 @@
-// The widget toolkit's process-wide state: the client the dialogs act on, the renderer every
+// The widget toolkit's process-wide state: the host the dialogs act on, the renderer every
 // widget draws with, the dialog and widget textures, the count of live widgets, and the two
 // measures every widget shares (the screen scale and the strict hit test).
 #pragma once
 
-#include "lib3d/render/texture_id.h"
+#include "lib3d/engine.h"
 
-class CClient;
-class CRender;
+class CDialogHost;
+class CEngine;
 
-// Keeps the client and hands its renderer to the widgets. Before any widget or dialog is made.
-void SetDialogClient(CClient* client, CRender* renderer);
-CClient* GetDialogClient();
+// Keeps the host and hands its renderer to the widgets. Before any widget or dialog is made.
+void SetDialogClient(CDialogHost* client, CEngine* renderer);
+CDialogHost* GetDialogClient();
 // The renderer of every widget and dialog (also set by SetDialogClient).
-void SetWidgetRenderer(CRender* renderer);
-CRender* GetWidgetRenderer();
+void SetWidgetRenderer(CEngine* renderer);
+CEngine* GetWidgetRenderer();
 
 // "dialog_bar.png", "dialog_back.png", "dialog.png" and "score2.png", then the seven widget
 // textures, through the renderer's texture loader.

@@ -317,8 +317,7 @@ void MeshDraw::Run() {
 
 }  // namespace mesh_draw
 
-void CRenderer::DrawMesh() {
-  CVertexBuffer* buffer = currentMeshBuffer;
+void CRenderer::DrawMesh(CVertexBuffer* buffer) {
   if (!buffer) return;
   verticesDrawn += buffer->drawVertexCount;
   trianglesDrawn += buffer->drawIndexCount / 3;

@@ -9,18 +9,16 @@
 
 namespace mesh_draw {
 
-using namespace d3d8;
-
-constexpr DWORD kFvfXyzDiffuseTex1 = D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1;
-constexpr DWORD kFvfXyzNormalTex1 = D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX1;
+constexpr d3d8::DWORD kFvfXyzDiffuseTex1 = d3d8::D3DFVF_XYZ | d3d8::D3DFVF_DIFFUSE | d3d8::D3DFVF_TEX1;
+constexpr d3d8::DWORD kFvfXyzNormalTex1 = d3d8::D3DFVF_XYZ | d3d8::D3DFVF_NORMAL | d3d8::D3DFVF_TEX1;
 
 // What one draw call of a path covers: the whole buffer, or one draw range.
 struct DrawSpan {
-  UINT minIndex, vertexCount, startIndex, primitives;
+  d3d8::UINT minIndex, vertexCount, startIndex, primitives;
 };
 
 inline DrawSpan WholeBuffer(const CVertexBuffer& b) {
-  return {0, static_cast<UINT>(b.drawVertexCount), 0, static_cast<UINT>(b.drawIndexCount / 3)};
+  return {0, static_cast<d3d8::UINT>(b.drawVertexCount), 0, static_cast<d3d8::UINT>(b.drawIndexCount / 3)};
 }
 
 inline DrawSpan RangeSpan(const DrawRange& r) {
@@ -29,8 +27,8 @@ inline DrawSpan RangeSpan(const DrawRange& r) {
 
 // The device's view, world and projection, and view × projection.
 struct DeviceTransforms {
-  D3DXMATRIX view, world, projection, viewProjection;
-  explicit DeviceTransforms(IDirect3DDevice8& dev);
+  d3d8::D3DXMATRIX view, world, projection, viewProjection;
+  explicit DeviceTransforms(d3d8::IDirect3DDevice8& dev);
   // The camera: the translation row of the view's inverse.
   CVector3 Camera() const;
 };
@@ -46,18 +44,19 @@ class MeshDraw {
   void SetUpVertices();
   void SetMaterialOf(TextureId texture);
   void DrawSpanCall(const DrawSpan& span) {
-    dev_.DrawIndexedPrimitive(D3DPT_TRIANGLELIST, span.minIndex, span.vertexCount, span.startIndex, span.primitives);
+    dev_.DrawIndexedPrimitive(d3d8::D3DPT_TRIANGLELIST, span.minIndex, span.vertexCount, span.startIndex,
+                              span.primitives);
   }
   // One fixed-function draw counts as the last pass of the stencil rule.
   void FixedFunctionPass(const DrawSpan& span) {
-    if (replaceAtEnd_) dev_.SetRenderState(D3DRS_STENCILPASS, D3DSTENCILOP_REPLACE);
+    if (replaceAtEnd_) dev_.SetRenderState(d3d8::D3DRS_STENCILPASS, d3d8::D3DSTENCILOP_REPLACE);
     DrawSpanCall(span);
   }
-  void EffectPasses(ID3DXEffect* effect, const DrawSpan& span);
+  void EffectPasses(d3d8::ID3DXEffect* effect, const DrawSpan& span);
   bool CreateSlot(int slot, bool chooseTechnique);
   // The alpha kinds that option "d" draws, as the half-open range [*first, *end).
   void AlphaKinds(int* first, int* end);
-  bool Blend(const DrawSpan& span, DWORD coord0, DWORD coord1);
+  bool Blend(const DrawSpan& span, d3d8::DWORD coord0, d3d8::DWORD coord1);
   bool Environment(const DrawSpan& span);
   bool OwnEffect();
   bool Ranges();
@@ -67,7 +66,7 @@ class MeshDraw {
 
   CRenderer& r_;
   CVertexBuffer& b_;
-  IDirect3DDevice8& dev_;
+  d3d8::IDirect3DDevice8& dev_;
   const bool replaceAtEnd_;
 };
 

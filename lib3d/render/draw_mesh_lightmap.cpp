@@ -9,6 +9,8 @@
 #include "lib3d/render/builtin_effects.h"
 #include "lib3d/render/draw_mesh.h"
 
+using namespace d3d8;
+
 namespace mesh_draw {
 
 namespace {

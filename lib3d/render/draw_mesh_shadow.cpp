@@ -6,6 +6,8 @@
 #include "lib3d/math/abs_float.h"
 #include "lib3d/render/draw_mesh.h"
 
+using namespace d3d8;
+
 namespace mesh_draw {
 
 namespace {

@@ -128,3 +128,32 @@ TextureId CRender::LoadTexture(const char* name) {
   FreeImage(&image);
   return id;
 }
+
+bool CRender::ResizeVideo(int width, int height, int fullScreen) {
+  return (fullScreen ? InitDeviceFullscreen(width, height, 3) : InitDeviceWindowed(width, height, 3)) != 0;
+}
+
+void CRender::SetLens(float focalLength, float nearDepth, float farDepth) {
+  focal = focalLength;
+  nearPlane = nearDepth;
+  farPlane = farDepth;
+}
+
+TextureId CRender::LoadSquarePicture(const char* path, int flags) {
+  CImage image;
+  TextureId id = kNoTexture;
+  if (path && ReadPng(path, &image, 0) && image.pixels && image.width > 0 && image.width == image.height)
+    id = CreateTexture(image.width, image.pixels, image.width, flags);
+  FreeImage(&image);
+  return id;
+}
+
+void CRender::SetTextureTint(TextureId id, float shade, float alpha) {
+  if (id < 0) return;
+  if (CMaterial* material = GetMaterial(id)) {
+    material->SetDiffuse(shade, shade, shade, alpha);
+    material->SetAmbient(shade, shade, shade, alpha);
+  }
+}
+
+CEngine* MakeEngine() { return new CRender(); }

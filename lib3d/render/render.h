@@ -1,44 +1,81 @@
-// CRender: the client's renderer. A CRenderer with one orbit camera, the start of the SDL video
-// with the window caption, a frame begin that sets camera, projection and the default light, a
-// frame end that presents, and texture loading from the engine data folder.
+// CRender: the client's renderer and the engine behind CEngine. A CRenderer with one orbit
+// camera, the start of the SDL video with the window caption, a frame begin that sets camera,
+// projection and the default light, a frame end that presents, and texture loading from the
+// engine data folder.
 #pragma once
 
+#include "lib3d/engine.h"
 #include "lib3d/render/camera.h"
 #include "lib3d/render/renderer.h"
 
-// The requested video size of the last CRender::InitVideo, which the client reads.
+// The requested video size of the last CRender::InitVideo.
 extern int g_videoWidth;
 extern int g_videoHeight;
 
-// The client's TrueType start and stop (its font code fills them in before it makes its CRender):
-// construction calls the start and ignores its result, destruction calls the stop. Unset hooks
-// are skipped.
-struct TrueTypeHooks {
-  int (*start)() = nullptr;
-  void (*stop)() = nullptr;
-};
-extern TrueTypeHooks g_trueTypeHooks;
-
-class CRender : public CRenderer {
+class CRender : public CRenderer, public CEngine {
  public:
   CRender();
-  ~CRender();
+  ~CRender() override;
 
-  // 1, or -1 when SDL cannot be started or the window or its device cannot be made (SDL_GetError
-  // may tell why).
-  int InitVideo(int width, int height, int fullScreen);
-  // 1 when the frame may be drawn; 0 while the device is lost or in the frame of a reset (the
-  // caller then draws nothing and does not call EndFrame).
-  int BeginFrame();
-  void EndFrame();
-  CCamera* GetCamera() { return camera; }
-  // Gives the window the icon in the PNG file at path (relative to the working folder). 0, the
-  // window keeping the icon it has, when the file cannot be read or there is no video.
-  int SetWindowIcon(const char* path);
-  // The PNG file of that name in the engine data folder as a texture with alpha. A missing or
-  // unreadable file gives a 32 x 32 black placeholder; a non-square image is resampled to the
-  // square of its width.
-  TextureId LoadTexture(const char* name);
+  int InitVideo(int width, int height, int fullScreen) override;
+  bool ResizeVideo(int width, int height, int fullScreen) override;
+  void FreeVideo() override { CRenderer::FreeVideo(); }
+  int ScreenWidth() const override { return Width; }
+  int ScreenHeight() const override { return Height; }
+  int SetWindowIcon(const char* path) override;
+  int BeginFrame() override;
+  void EndFrame() override;
+  bool BeginScene() override { return CRenderer::BeginScene(); }
+  void Clear() override { CRenderer::Clear(); }
+  void EndScene() override { CRenderer::EndScene(); }
+  void Present() override { CRenderer::Present(); }
+  bool Screenshot(const char* prefix) override { return CRenderer::Screenshot(prefix); }
+
+  CCamera* GetCamera() override { return camera; }
+  void SetLens(float focalLength, float nearDepth, float farDepth) override;
+  float Focal() const override { return focal; }
+  float NearPlane() const override { return nearPlane; }
+  float FarPlane() const override { return farPlane; }
+  void InitViewport() override { CRenderer::InitViewport(); }
+  void SetProjection() override { CRenderer::SetProjection(); }
+  void SetView(CMatrix matrix) override { CRenderer::SetView(matrix); }
+  void SetWorld(CMatrix matrix) override { CRenderer::SetWorld(matrix); }
+  CVector3 PickRay(float x, float y) override { return CRenderer::PickRay(x, y); }
+
+  void SetAmbient(float r, float g, float b) override { CRenderer::SetAmbient(r, g, b); }
+  void SetPointLight(int slot, float x, float y, float z, float r, float g, float b, float attenuation,
+                     float range) override {
+    CRenderer::SetPointLight(slot, x, y, z, r, g, b, attenuation, range);
+  }
+  void EnableLight(int slot) override { CRenderer::EnableLight(slot); }
+
+  TextureId LoadTexture(const char* name) override;
+  TextureId LoadSquarePicture(const char* path, int flags) override;
+  TextureId CreateTexture(int size, const uint8_t* rgba, int sourceSize, int flags) override {
+    return CRenderer::CreateTexture(size, rgba, sourceSize, flags);
+  }
+  void ReleaseTexture(TextureId id) override { CRenderer::ReleaseTexture(id); }
+  bool IsTextureValid(TextureId id) override { return CRenderer::IsTextureValid(id); }
+  void SetTextureMipmaps(bool on) override { CRenderer::SetTextureMipmaps(on); }
+  void SetTextureClamp(bool on) override { CRenderer::SetTextureClamp(on); }
+  void SetTextureTint(TextureId id, float shade, float alpha) override;
+
+  void SetDrawMode(DrawMode mode) override { CRenderer::SetDrawMode(mode); }
+  void SetEnvironmentLit(bool on) override { CRenderer::SetEnvironmentLit(on); }
+  void BindTexture(TextureId id) override { CRenderer::BindTexture(id); }
+  CVertexBuffer* UploadMesh(CObject3D* mesh, uint32_t flags) override { return CRenderer::UploadMesh(mesh, flags); }
+  void DrawMesh(CVertexBuffer* buffer) override { CRenderer::DrawMesh(buffer); }
+  void DrawFace(const CFace3D* face) override { CRenderer::DrawFace(face); }
+  void DrawQuad2D(float x, float y, float w, float h, float s0, float t0, float s1, float t1, float r, float g,
+                  float b) override {
+    CRenderer::DrawQuad2D(x, y, w, h, s0, t0, s1, t1, r, g, b);
+  }
+  void DrawQuad2DAlpha(float x, float y, float w, float h, float s0, float t0, float s1, float t1, float r, float g,
+                       float b, float alpha) override {
+    CRenderer::DrawQuad2DAlpha(x, y, w, h, s0, t0, s1, t1, r, g, b, alpha);
+  }
+
+  CRenderer* Renderer() override { return this; }
 
   CCamera* camera = nullptr;
 };

@@ -5,14 +5,15 @@
 // texture code and the mesh drawing talk to each other. One instance per process (the client's
 // CRenderer is its CRender); main thread only.
 //
-// The fields are public: the client reads Width and Height and writes focal, nearPlane, farPlane
-// and currentMeshBuffer, and the mesh drawing works on the renderer's records directly.
+// The fields are public for the engine's own code: the mesh drawing works on the renderer's
+// records directly. The client reaches the renderer only through CEngine (lib3d/engine.h).
 #pragma once
 
 #include <cstdint>
 
 #include "lib3d/math/matrix.h"
 #include "lib3d/math/vector.h"
+#include "lib3d/render/draw_mode.h"
 #include "lib3d/render/light_slot.h"
 #include "lib3d/render/linked_list.h"
 #include "lib3d/render/material.h"
@@ -80,6 +81,15 @@ class CRenderer {
 
   // ---- Render-state switch -------------------------------------------------------------------
   void SetState(int32_t state, uint32_t value);
+  // Every state of the mode at once (a pending 2D batch is drawn first, under the states it was
+  // queued in); textures are bound after it.
+  void SetDrawMode(DrawMode mode);
+  // Whether the textures made from now on get mipmaps, and clamp their coordinates instead of
+  // repeating.
+  void SetTextureMipmaps(bool on);
+  void SetTextureClamp(bool on);
+  // Whether environment-mapped meshes take the lights as well as their map.
+  void SetEnvironmentLit(bool on);
 
   // ---- Transforms, lights, picking ----------------------------------------------------------
   void SetWorld(CMatrix matrix);
@@ -126,7 +136,8 @@ class CRenderer {
 
   // ---- Meshes (defined with the mesh code) ---------------------------------------------------
   CVertexBuffer* UploadMesh(CObject3D* mesh, uint32_t flags);
-  void DrawMesh();
+  // Draws the buffer under the current world transform; nothing for a null buffer.
+  void DrawMesh(CVertexBuffer* buffer);
   void DrawFace(const CFace3D* face);
 
   // ---- Records ----------------------------------------------------------------------------------
@@ -193,7 +204,6 @@ class CRenderer {
   uint8_t renderTargetsEnabled = 0;
   int32_t internalTextureSize = 256;
   CLightSlot lights[kLightSlotCount] = {};
-  CVertexBuffer* currentMeshBuffer = nullptr;
   CVertexBuffer internalBuffers[4];  // dynamic buffers of the engine, made with the device
   TextureId currentTexture0 = kNoTexture;
   TextureId currentTexture1 = kNoTexture;

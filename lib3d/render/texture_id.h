@@ -8,3 +8,10 @@ typedef int32_t TextureId;
 
 constexpr TextureId kNoTexture = -555;
 constexpr int kTextureSlotCount = 2048;
+
+// Creation flags of CRenderer::CreateTexture and CTextureManager::AddTexture.
+enum TextureCreationFlag : int {
+  kTextureAlpha = 1,    // the pixels carry alpha: an A8R8G8B8 texture
+  kTextureClamp = 4,    // clamp addressing when bound (otherwise wrap)
+  kTextureMipmaps = 16, // a chain of halved levels
+};

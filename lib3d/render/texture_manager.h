@@ -12,13 +12,6 @@
 
 class CRenderer;
 
-// Creation flags of CRenderer::CreateTexture and CTextureManager::AddTexture.
-enum TextureCreationFlag : int {
-  kTextureAlpha = 1,    // the pixels carry alpha: an A8R8G8B8 texture
-  kTextureClamp = 4,    // clamp addressing when bound (otherwise wrap)
-  kTextureMipmaps = 16, // a chain of halved levels
-};
-
 // Format codes of CTexture.
 enum TextureFormatCode : int32_t {
   kTextureFormatX8 = -1,

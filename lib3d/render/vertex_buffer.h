@@ -4,8 +4,8 @@
 // that they can be rebuilt after a device loss), draw ranges made by the upload, and optionally
 // an effect compiled from one of the engine's shader scripts.
 //
-// Life: construct → Create / CreateBuffers / FillFromMesh → fill under lock → draw (make it the
-// renderer's current mesh buffer, CRenderer::DrawMesh) → Release → delete.
+// Life: construct → Create / CreateBuffers / FillFromMesh → fill under lock → draw
+// (CRenderer::DrawMesh with the buffer) → Release → delete.
 // Every buffer holding device objects is in GpuBufferList for the device-loss walkers.
 #pragma once
 

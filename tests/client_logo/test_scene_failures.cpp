@@ -1,6 +1,7 @@
 // The intro when parts of it cannot be made: effects that do not compile, images missing or not
 // square, device buffers refused, the outline refused. Each time it draws only what it has and
 // still ends on its timeline. Also the two scripts as the effect layer makes them.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -182,9 +183,10 @@ TEST_F(LogoOnRecording, ScriptsCompileAndMakeTheirEffects) {
   recording->Forget();
   LogoStep(0.0f, kLayerShafts);
   const std::vector<std::string> cull = recording->log.Lines("SetRenderState(CULLMODE");
-  ASSERT_GE(cull.size(), 2u);
-  EXPECT_EQ(cull[0], "SetRenderState(CULLMODE, CCW)");
-  EXPECT_EQ(cull[1], "SetRenderState(CULLMODE, CW)");
+  const auto clockwise = std::find(cull.begin(), cull.end(), "SetRenderState(CULLMODE, CW)");
+  ASSERT_NE(clockwise, cull.end());
+  ASSERT_NE(clockwise, cull.begin());
+  EXPECT_EQ(*(clockwise - 1), "SetRenderState(CULLMODE, CCW)");
 }
 
 }  // namespace

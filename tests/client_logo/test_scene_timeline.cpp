@@ -116,9 +116,10 @@ TEST_F(LogoOnRecording, StarsAreOneDrawOfTwoTrianglesEach) {
   EXPECT_EQ(last("SetRenderState(ZENABLE"), "SetRenderState(ZENABLE, 0)");
   EXPECT_EQ(last("SetRenderState(DESTBLEND"), "SetRenderState(DESTBLEND, ONE)");
   EXPECT_EQ(last("SetTexture(0"), "SetTexture(0, tex#" + std::to_string(Scene().starGlow + 1) + ")");
-  const std::vector<std::string> after(draw + 1, calls.end());
-  EXPECT_NE(std::find(after.begin(), after.end(), "SetTexture(0, null)"), after.end());
-  EXPECT_NE(std::find(after.begin(), after.end(), "SetRenderState(ALPHABLENDENABLE, 0)"), after.end());
+  // The stars' whole draw mode: none of it is left to what the frame drew before.
+  EXPECT_EQ(last("SetRenderState(CULLMODE"), "SetRenderState(CULLMODE, CCW)");
+  EXPECT_EQ(last("SetRenderState(ALPHABLENDENABLE"), "SetRenderState(ALPHABLENDENABLE, 1)");
+  EXPECT_EQ(last("SetRenderState(SRCBLEND"), "SetRenderState(SRCBLEND, SRCALPHA)");
 }
 
 // Sub-millisecond frames through the frame timer: the intro still ends after about 8.3 s.

@@ -59,7 +59,6 @@ class TableOnGl : public ::testing::Test {
     o.mouseState = [](int* x, int* y) { *x = kWidth / 2, *y = kHeight / 2; };
 
     CCard::SetCardSize(55, 85);
-    CContainer::ResetIdCounter();
     game = std::make_unique<CGame>(&r);
     CCard::SetFaceFolders("francais", "default");
     game->SetBackCardName("BackCard.png");

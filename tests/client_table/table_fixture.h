@@ -27,7 +27,6 @@ class TableOnRecorder : public ::testing::Test {
     r.farPlane = 10000;
     r.InitViewport();
     CCard::SetCardSize(55, 85);
-    CContainer::ResetIdCounter();
     CContainer::SetRenderer(&r);
     CContainer::InitTextures();
     CPlayer::SetPlateRenderer(&r);

@@ -41,7 +41,6 @@ class Containers : public ::testing::Test {
  protected:
   Containers() {
     CCard::SetCardSize(55, 85);
-    CContainer::ResetIdCounter();
     CMoveManager::Init();
     CMoveManager::RestartTiming();
   }
@@ -54,7 +53,8 @@ class Containers : public ::testing::Test {
     CVector3 p;
     CQuaternion q;
     c.PlacementOf(index, faceUp, p, q);
-    CCard* card = new CCard(nullptr, id, 0, 0, p.x, p.y, p.z, q.w, q.x, q.y, q.z, "", "", c.GetId(), faceUp);
+    // A container of no table: its cards name index 0.
+    CCard* card = new CCard(nullptr, id, 0, 0, p.x, p.y, p.z, q.w, q.x, q.y, q.z, "", "", 0, faceUp);
     c.InsertCard(card, index);
     return card;
   }
@@ -223,23 +223,14 @@ TEST_F(Containers, RelayoutPutsEveryCardOnItsPlacementAtOnce) {
   EXPECT_NEAR(row.Cards()[2]->GetPosition().y, 0, 1e-6);
 }
 
-TEST_F(Containers, IdsAreCreationIndicesFromZeroAgainAfterAReset) {
-  CRow a(0, 0, 0, 0, 1, 0, 0, 0, 1);
-  CRow b(0, 0, 0, 0, 1, 0, 0, 0, 1);
-  EXPECT_EQ(a.GetId(), 0);
-  EXPECT_EQ(b.GetId(), 1);
-  CContainer::ResetIdCounter();
-  CPot c(0, 0, 0, 0, 1, 0, 0, 0, 1);
-  EXPECT_EQ(c.GetId(), 0);
-}
-
 TEST_F(Containers, ContainersAreDeletedThroughTheirBase) {
   // Each kind is destroyed through CContainer*, as the card table does.
   std::unique_ptr<CContainer> kinds[] = {
       std::make_unique<CColumn>(0, 0, 0, 0, 1, 0, 0, 0, 1), std::make_unique<CHand>(0, 0, 0, 0, 1, 0, 0, 0, 0),
       std::make_unique<CPot>(0, 0, 0, 0, 1, 0, 0, 0, 1), std::make_unique<CReserve>(0, 0, 0, 0, 1, 0, 0, 0, 1),
       std::make_unique<CRow>(0, 0, 0, 0, 1, 0, 0, 0, 1)};
-  for (auto& kind : kinds) AddCard(*kind, kind->GetId());
+  int id = 0;
+  for (auto& kind : kinds) AddCard(*kind, id++);
   Settle();
   for (auto& kind : kinds) kind.reset();
   EXPECT_EQ(CCard::GetList().size(), 5u);  // the cards are the card list's

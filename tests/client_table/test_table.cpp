@@ -49,7 +49,6 @@ TEST_F(Table, AnUnknownTypeTakesItsIndexAsAHiddenReserve) {
   game->CreateContainer(4, 0, 0, 0, 0, 0, 0, 0, 1);
   ASSERT_EQ(game->GetContainerCount(), 3);
   for (int i = 0; i < 2; ++i) {
-    EXPECT_EQ(game->GetContainer(i)->GetId(), i);
     EXPECT_EQ(game->GetContainer(i)->GetType(), CONTAINER_RESERVE);
     EXPECT_EQ(game->GetContainer(i)->IsVisible(), 0);
   }
@@ -57,6 +56,36 @@ TEST_F(Table, AnUnknownTypeTakesItsIndexAsAHiddenReserve) {
   EXPECT_EQ(game->CreateCard(2, 7, 0, 0, "", "", 1), 0);
   EXPECT_EQ(game->GetContainer(2)->Cards().size(), 1u);
   EXPECT_EQ(game->GetContainer(2)->GetType(), CONTAINER_ROW);
+}
+
+// The server's container numbers are the table's indexes, from 0 again after a reset, whatever
+// containers were made before: a card made for a number, a move to it and a pick of it agree.
+TEST_F(Table, ContainerNumbersAreTheTablesIndexesAlsoAfterAReset) {
+  for (int i = 0; i < 3; ++i) game->CreateContainer(4, 0, 0, 0, 0, 0, 0, 0, 1);
+  game->Reset();
+  ASSERT_EQ(game->GetContainerCount(), 0);
+  game->CreateContainer(4, 0, -300, 0, 0, 0, 0, 0, 1);
+  game->CreateContainer(4, 0, 300, 0, 0, 0, 0, 0, 1);
+  struct Case {
+    int number, created;
+  } cases[] = {{0, 0}, {1, 0}, {2, -1}, {-1, -1}, {3, -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.number);
+    const size_t before = CCard::GetList().size();
+    EXPECT_EQ(game->CreateCard(c.number, 10 + c.number, 0, 0, "", "", 1), c.created);
+    if (c.created != 0) {
+      EXPECT_EQ(CCard::GetList().size(), before);
+      continue;
+    }
+    CCard* card = game->GetCardById(10 + c.number);
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->GetContainerIndex(), c.number);
+    EXPECT_EQ(game->GetContainer(c.number)->FindCard(10 + c.number), card);
+  }
+  EXPECT_EQ(game->MoveCard(10, 1, -1, 0, 1, 0), 0);
+  EXPECT_EQ(game->GetCardById(10)->GetContainerIndex(), 1);
+  EXPECT_EQ(game->GetContainer(1)->Cards().size(), 2u);
+  EXPECT_TRUE(game->GetContainer(0)->Cards().empty());
 }
 
 TEST_F(Table, CardsAreBuiltAtTheEndOfTheirContainer) {
@@ -274,7 +303,8 @@ TEST_F(Table, ResetEmptiesTheTableForTheNextGame) {
   EXPECT_NEAR(eye.z, 2000, 1e-3);
   EXPECT_NEAR(target.x * target.x + target.y * target.y + target.z * target.z, 0, 1e-6);
   game->CreateContainer(3, 0, 0, 0, 0, 0, 0, 0, 1);
-  EXPECT_EQ(game->GetContainer(0)->GetId(), 0);
+  ASSERT_EQ(game->GetContainerCount(), 1);
+  EXPECT_EQ(game->GetContainer(0)->GetType(), 3);
   EXPECT_TRUE(out.posted.empty());
 }
 

@@ -54,7 +54,7 @@ class Fonts : public ::testing::Test {
   }
   ~Fonts() override { QuitTrueType(); }
   RecordingRenderer recording{800, 600};
-  CRenderer& r = *recording.renderer;
+  CRender& r = *recording.renderer;
 };
 
 TEST_F(Fonts, SpriteIdsGrowAcrossFonts) {

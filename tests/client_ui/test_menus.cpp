@@ -81,6 +81,15 @@ TEST_F(Menus, TheScriptListKeepsTheServersOrderAndDropsTheFirstMessage) {
   EXPECT_EQ(Current()->title, GetText(9));
 }
 
+TEST_F(Menus, TheNewGameDialogIsBuiltFromTheNamesWithoutAnExchange) {
+  CCreateDialog dialog("title", {"belote", "tarot"});
+  auto* list = dynamic_cast<CListbox*>(dialog.FindComponent(4));
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->items, (std::vector<std::string>{"belote", "tarot"}));
+  EXPECT_EQ(list->GetSelected(), 0);
+  EXPECT_STREQ(dialog.SelectedScript(), "belote");
+}
+
 TEST_F(Menus, ASilentServerEndsTheListAtTheLimitWithWhatCame) {
   std::thread server([&] {
     ASSERT_TRUE(peer.Accept());

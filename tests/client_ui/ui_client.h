@@ -89,7 +89,7 @@ class UiClientTest : public ::testing::Test {
     Route(dialog, Button(true, button, x, y));
     Route(dialog, Button(false, button, x, y));
   }
-  CRender& render() { return *client.GetRender(); }
+  CEngine& render() { return *client.GetRender(); }
 
   InGameFolder folder;
   TrueTypeRunning trueType;

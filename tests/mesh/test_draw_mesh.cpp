@@ -63,8 +63,7 @@ class DrawMesh : public RecordingDevice {
 
   void Draw(CVertexBuffer* b) {
     log.Clear();
-    renderer.currentMeshBuffer = b;
-    renderer.DrawMesh();
+    renderer.DrawMesh(b);
   }
 
   size_t Count(const std::string& prefix) const { return log.Lines(prefix).size(); }
@@ -83,8 +82,7 @@ TEST_F(DrawMesh, RenderTargetGuardCountsButDrawsNothing) {
   EXPECT_EQ(renderer.trianglesDrawn, 2);
   EXPECT_EQ(Count("DrawIndexedPrimitive"), 0u);
   EXPECT_EQ(Count("SetStreamSource"), 0u);
-  renderer.currentMeshBuffer = nullptr;
-  renderer.DrawMesh();  // no buffer: nothing at all
+  renderer.DrawMesh(nullptr);  // no buffer: nothing at all
   EXPECT_EQ(renderer.verticesDrawn, 4);
   Free(b);
 }

@@ -112,8 +112,7 @@ TEST_F(TablePixels, WritersWindingSurvivesCounterClockwiseCulling) {
     CVertexBuffer* buffer = render.UploadMesh(&mesh, kClientObjectFlags);
     ASSERT_NE(buffer, nullptr);
     BeginFrame();
-    render.currentMeshBuffer = buffer;
-    render.DrawMesh();
+    render.DrawMesh(buffer);
     const gfxtest::Frame f = EndFrame(reversed ? "TablePixels.FeltReversed" : "TablePixels.FeltAsWritten");
     // The middle of the picture looks at the felt, near the table's centre.
     const uint32_t middle = f.At(64, 48);
@@ -176,8 +175,7 @@ TEST_F(TablePixels, TableModelFromTheStartCamera) {
   model.UploadMeshes(kClientObjectFlags);
   BeginFrame();
   for (int32_t n = 0; n < model.NodeCount(); ++n) {
-    render.currentMeshBuffer = model.NodeAt(n)->buffer;
-    render.DrawMesh();
+    render.DrawMesh(model.NodeAt(n)->buffer);
   }
   const gfxtest::Frame f = EndFrame("TablePixels.TableModel");
   // The felt at the middle of the picture: green above red and blue.

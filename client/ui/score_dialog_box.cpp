@@ -20,9 +20,9 @@ constexpr int kMessageY = 350, kOkY = 420;
 // The breakdown's lines: below the totals, this far apart, in a light grey.
 constexpr int kBreakdownGap = 30, kBreakdownStep = 20, kLastBreakdownY = 366;
 constexpr float kBreakdownShade = 0.85f;
-// Team colours of the header: red, blue, green, yellow, cyan, magenta, white, orange; later
-// teams get no label.
-const float kTeamColours[8][3] = {{1, 0, 0}, {0, 0, 1}, {0, 1, 0}, {1, 1, 0},
+// Team colours of the header: red, light blue (a pure blue is too dark to read on the box), green,
+// yellow, cyan, magenta, white, orange; later teams get no label.
+const float kTeamColours[8][3] = {{1, 0, 0}, {0.45f, 0.45f, 1}, {0, 1, 0}, {1, 1, 0},
                                   {0, 1, 1}, {1, 0, 1}, {1, 1, 1}, {1, 0.6f, 0.2f}};
 constexpr int kColouredTeams = 8;
 // Past four columns a heading may be wider than its column: every other one stands lower.

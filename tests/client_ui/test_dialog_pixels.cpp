@@ -170,6 +170,7 @@ TEST_P(DialogPixels, ScoreTableRowsAndHeaderColours) {
   };
   EXPECT_GT(strongest(100 + 223, top + 30, 60, 20, 16), 200);  // red of "Sud - Nord"
   EXPECT_GT(strongest(100 + 441, top + 30, 60, 20, 0), 200);   // blue of "Ouest - Est"
+  EXPECT_GT(Brightest(f, 100 + 441, top + 30, 60, 20), 120);    // light enough to read
   EXPECT_GT(Brightest(f, 100 + 32, top + 64, 100, 20), 150);    // "Manche 1", yellow
 }
 

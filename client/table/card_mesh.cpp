@@ -1,5 +1,7 @@
 #include "client/table/card_mesh.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -309,6 +311,91 @@ std::vector<FlatPolygon> SightPieces(float a, float b, const std::vector<HalfPla
   return pieces;
 }
 
+// Whether p lies on the segment from u to v, strictly between its ends: the corners of one
+// piece that fall on an edge of another (a T-junction, where a pixel centre rounded into
+// neither piece would show what lies behind the card).
+bool StrictlyOnSegment(const Flat& p, const Flat& u, const Flat& v, float* along) {
+  const float ex = v.x - u.x, ez = v.z - u.z, length2 = ex * ex + ez * ez;
+  if (!(length2 > 0.0f)) return false;
+  const float t = ((p.x - u.x) * ex + (p.z - u.z) * ez) / length2;
+  const float off = (p.x - u.x) * ez - (p.z - u.z) * ex;  // the distance times the length
+  constexpr float kTolerance = 1e-4f;                     // in card units
+  if (!(off * off <= kTolerance * kTolerance * length2)) return false;
+  const float end = kTolerance / std::sqrt(length2);
+  *along = t;
+  return t > end && t < 1.0f - end;
+}
+
+// The corners of `points` that lie strictly inside the segment from u to v, ordered from u.
+std::vector<Flat> CornersAlong(const Flat& u, const Flat& v, const std::vector<Flat>& points) {
+  std::vector<std::pair<float, Flat>> found;
+  for (const Flat& p : points) {
+    float t = 0.0f;
+    if (!StrictlyOnSegment(p, u, v, &t)) continue;
+    bool again = false;
+    for (const auto& f : found) again = again || (f.second.x == p.x && f.second.z == p.z);
+    if (!again) found.push_back({t, p});
+  }
+  std::sort(found.begin(), found.end(), [](const auto& l, const auto& r) { return l.first < r.first; });
+  std::vector<Flat> out;
+  for (const auto& f : found) out.push_back(f.second);
+  return out;
+}
+
+// Each piece with the corners of the others that lie along its edges put in as corners of its
+// own, so that neighbouring pieces meet edge to edge.
+void JoinPieces(std::vector<FlatPolygon>& pieces) {
+  std::vector<Flat> corners;
+  for (const FlatPolygon& piece : pieces) corners.insert(corners.end(), piece.begin(), piece.end());
+  for (FlatPolygon& piece : pieces) {
+    FlatPolygon joined;
+    for (size_t i = 0; i < piece.size(); ++i) {
+      joined.push_back(piece[i]);
+      const std::vector<Flat> along = CornersAlong(piece[i], piece[(i + 1) % piece.size()], corners);
+      joined.insert(joined.end(), along.begin(), along.end());
+    }
+    piece = std::move(joined);
+  }
+}
+
+// Twice the signed area of the triangle.
+float Turn(const Flat& p, const Flat& q, const Flat& r) { return (q.x - p.x) * (r.z - p.z) - (q.z - p.z) * (r.x - p.x); }
+
+// The triangles of a convex piece whose straight edges may carry several corners: across the
+// piece from both ends in turn, so that no triangle is a sliver of a fan, starting from the
+// first corner where no triangle comes out flat (a flat one would leave the corner in the middle
+// of its long side out of the others' edges); failing that, a fan from a point in the middle,
+// appended to the piece.
+std::vector<std::array<int32_t, 3>> PieceTriangles(FlatPolygon& piece) {
+  const int32_t n = static_cast<int32_t>(piece.size());
+  const float least = 1e-7f * Area(piece);
+  std::vector<std::array<int32_t, 3>> triangles;
+  for (int32_t start = 0; start < n; ++start) {
+    triangles.clear();
+    int32_t low = 0, high = n - 1;
+    bool flat = false;
+    for (bool fromLow = true; high - low >= 2 && !flat; fromLow = !fromLow) {
+      std::array<int32_t, 3> t = {low, low + 1, high};
+      if (fromLow) {
+        ++low;
+      } else {
+        t[1] = high - 1;
+        --high;
+      }
+      for (int32_t& corner : t) corner = (corner + start) % n;
+      flat = std::fabs(Turn(piece[t[0]], piece[t[1]], piece[t[2]])) <= least;
+      triangles.push_back(t);
+    }
+    if (!flat) return triangles;
+  }
+  Flat middle{0.0f, 0.0f};
+  for (const Flat& p : piece) middle.x += p.x / static_cast<float>(n), middle.z += p.z / static_cast<float>(n);
+  piece.push_back(middle);
+  triangles.clear();
+  for (int32_t i = 0; i < n; ++i) triangles.push_back({n, i, (i + 1) % n});
+  return triangles;
+}
+
 int32_t RimVertex(int32_t wholeVertex) { return wholeVertex - kRimTop; }
 
 }  // namespace
@@ -342,48 +429,104 @@ bool BuildCoveredCardMesh(CObject3D& mesh, const CObject3D& whole, float width, 
     }
     return false;
   };
-  int32_t vertices = kCardMeshVertices - kRimTop, faces = 0;
-  for (const FlatPolygon& piece : sides.front().pieces) {
-    vertices += static_cast<int32_t>(piece.size());
-    faces += static_cast<int32_t>(piece.size()) - 2;
+  // The pieces joined edge to edge, and the rim's top edges split where pieces have corners
+  // along them: a rim triangle with an edge on the side's outline becomes a fan from its third
+  // corner through those points.
+  std::vector<FlatPolygon> pieces = sides.front().pieces;
+  JoinPieces(pieces);
+  std::vector<std::vector<std::array<int32_t, 3>>> pieceTriangles;
+  std::vector<Flat> pieceCorners;
+  for (FlatPolygon& piece : pieces) {
+    pieceCorners.insert(pieceCorners.end(), piece.begin(), piece.end());
+    pieceTriangles.push_back(PieceTriangles(piece));
   }
-  for (int i = 0; i < kCardMeshFaces; ++i)
-    faces += CardFaceSide(i) == CardSide::kRim && rimInSight(whole.faces[i]) ? 1 : 0;
+  const float sideY = sides.front().side == 0 ? c : -c;
+  struct RimFace {
+    const CFace3D* whole;
+    int top0 = -1, top1 = -1, other = -1;  // corners of the whole face; top0 < 0: no edge on the outline
+    std::vector<Flat> along;                // the pieces' corners along that edge, from top0
+  };
+  std::vector<RimFace> rim;
+  int32_t vertices = kCardMeshVertices - kRimTop, faces = 0;
+  for (int i = 0; i < kCardMeshFaces; ++i) {
+    if (CardFaceSide(i) != CardSide::kRim || !rimInSight(whole.faces[i])) continue;
+    RimFace r{&whole.faces[i], -1, -1, -1, {}};
+    for (int k = 0; k < 3; ++k) {
+      const int p = k, q = (k + 1) % 3;
+      const CVector3& u = whole.vertices[r.whole->indices[p]].position;
+      const CVector3& v = whole.vertices[r.whole->indices[q]].position;
+      if (u.y != sideY || v.y != sideY) continue;
+      r.top0 = p, r.top1 = q, r.other = (k + 2) % 3;
+      r.along = CornersAlong({u.x, u.z}, {v.x, v.z}, pieceCorners);
+    }
+    vertices += static_cast<int32_t>(r.along.size());
+    faces += 1 + static_cast<int32_t>(r.along.size());
+    rim.push_back(std::move(r));
+  }
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    vertices += static_cast<int32_t>(pieces[i].size());
+    faces += static_cast<int32_t>(pieceTriangles[i].size());
+  }
   if (!mesh.Allocate(vertices, faces)) return false;
 
   int32_t nextVertex = kCardMeshVertices - kRimTop, nextFace = 0;
   for (int32_t v = kRimTop; v < kCardMeshVertices; ++v) mesh.vertices[RimVertex(v)] = whole.vertices[v];
-  for (int i = 0; i < kCardMeshFaces; ++i) {
-    if (CardFaceSide(i) != CardSide::kRim || !rimInSight(whole.faces[i])) continue;
-    CFace3D& face = mesh.faces[nextFace++];
-    face = whole.faces[i];
-    face.SetIndices(RimVertex(face.indices[0]), RimVertex(face.indices[1]), RimVertex(face.indices[2]));
+  for (const RimFace& r : rim) {
+    const CFace3D& model = *r.whole;
+    int32_t corners[3];
+    for (int k = 0; k < 3; ++k) corners[k] = RimVertex(static_cast<int32_t>(model.indices[k]));
+    if (r.along.empty()) {
+      CFace3D& face = mesh.faces[nextFace++];
+      face = model;
+      face.SetIndices(corners[0], corners[1], corners[2]);
+      continue;
+    }
+    // The new corners along the edge from top0 to top1, their texture and normal between.
+    const CVertex3D& from = whole.vertices[model.indices[r.top0]];
+    const CVertex3D& to = whole.vertices[model.indices[r.top1]];
+    std::vector<int32_t> chain = {corners[r.top0]};
+    for (const Flat& p : r.along) {
+      const float ex = to.position.x - from.position.x, ez = to.position.z - from.position.z;
+      const float t = ((p.x - from.position.x) * ex + (p.z - from.position.z) * ez) / (ex * ex + ez * ez);
+      CVertex3D& v = mesh.vertices[nextVertex];
+      v = from;
+      v.position.Set(p.x, sideY, p.z);
+      v.SetUV(from.uv0.u + t * (to.uv0.u - from.uv0.u), from.uv0.v + t * (to.uv0.v - from.uv0.v));
+      CVector3 normal{from.normal.x + t * (to.normal.x - from.normal.x), from.normal.y + t * (to.normal.y - from.normal.y),
+                      from.normal.z + t * (to.normal.z - from.normal.z)};
+      const float length = std::sqrt(DotProduct(normal, normal));
+      if (length > 0.0f) v.normal = CVector3{normal.x / length, normal.y / length, normal.z / length};
+      chain.push_back(nextVertex++);
+    }
+    chain.push_back(corners[r.top1]);
+    // Each part keeps the whole face's winding: its corners in the same turn, top0 to top1, other.
+    for (size_t k = 0; k + 1 < chain.size(); ++k) {
+      int32_t part[3];
+      part[r.top0] = chain[k];
+      part[r.top1] = chain[k + 1];
+      part[r.other] = corners[r.other];
+      CFace3D& face = mesh.faces[nextFace++];
+      face = model;
+      face.SetIndices(part[0], part[1], part[2]);
+    }
   }
   for (const SidePieces& s : sides) {
     const float y = s.side == 0 ? c : -c;
     const float mirror = s.side == 0 ? 1.0f : -1.0f;
     const CVertex3D& model = whole.vertices[Inner(s.side, 0)];
     const CFace3D& modelFace = whole.faces[s.side == 0 ? 0 : 10];
-    for (const FlatPolygon& piece : s.pieces) {
+    for (size_t i = 0; i < pieces.size(); ++i) {
       const int32_t first = nextVertex;
-      for (const Flat& p : piece) {
+      for (const Flat& p : pieces[i]) {
         CVertex3D& v = mesh.vertices[nextVertex++];
         v = model;
         v.position.Set(p.x, y, p.z);
         v.SetUV(0.5f + mirror * p.x / width, 0.5f + p.z / height);
       }
-      // Across the piece from both ends in turn, so that no triangle is a sliver of a fan.
-      int32_t low = first, high = nextVertex - 1;
-      for (bool fromLow = true; high - low >= 2; fromLow = !fromLow) {
+      for (const std::array<int32_t, 3>& t : pieceTriangles[i]) {
         CFace3D& face = mesh.faces[nextFace++];
         face = modelFace;
-        int32_t corners[3] = {low, low + 1, high};
-        if (fromLow) {
-          ++low;
-        } else {
-          corners[1] = high - 1;
-          --high;
-        }
+        int32_t corners[3] = {first + t[0], first + t[1], first + t[2]};
         const CVector3& p0 = mesh.vertices[corners[0]].position;
         const CVector3& p1 = mesh.vertices[corners[1]].position;
         const CVector3& p2 = mesh.vertices[corners[2]].position;

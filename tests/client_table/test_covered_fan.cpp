@@ -2,9 +2,10 @@
 // hand of the game folder's cards, from the seat's camera and from others round and above the
 // table, against the same cards drawn whole. The pictures agree but for a few pixels on the
 // outline of a card (an edge drawn in two pieces may round the other way), and the fans cost
-// far fewer fragments.
+// far fewer fragments. Where the cut pieces of a card meet, nothing behind the card shows through.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "bench/fragment_count.h"
@@ -84,6 +85,38 @@ TEST_F(CoveredFan, ShowsWhatTheWholeCardsShowForLessFill) {
     EXPECT_LE(coveredFragments, wholeFragments);
     if (wholeFragments > 0 && v.lessFill) EXPECT_LT(coveredFragments, wholeFragments);
   }
+}
+
+// A pixel the whole cards light, with all its neighbours lit too, lies inside a card: the cut
+// pieces leave no crack there for the cleared background to show through, from eyes all round
+// the fans and at several heights.
+TEST_F(CoveredFan, NoPixelInsideACardShowsTheBackground) {
+  CCamera& camera = *renderer->GetCamera();
+  size_t views = 0, holes = 0;
+  for (const float height : {180.0f, 400.0f, 700.0f, 1100.0f})
+    for (int step = 0; step < 16; ++step) {
+      const float angle = static_cast<float>(step) * 3.14159265f / 8;
+      camera.SetTarget(200, 0, -50);
+      camera.SetPosition(200 + 650 * std::cos(angle), height, -50 + 650 * std::sin(angle));
+      uint64_t fragments = 0;
+      const gfxtest::Frame reference = Draw(true, &fragments);
+      const gfxtest::Frame covered = Draw(false, &fragments);
+      ++views;
+      auto lit = [](uint32_t pixel) { return (pixel & 0xFFFFFFu) != 0; };
+      size_t here = 0;
+      for (unsigned y = 1; y + 1 < reference.height; ++y)
+        for (unsigned x = 1; x + 1 < reference.width; ++x) {
+          if (lit(covered.At(x, y))) continue;
+          bool inside = true;
+          for (int dy = -1; dy <= 1 && inside; ++dy)
+            for (int dx = -1; dx <= 1 && inside; ++dx) inside = lit(reference.At(x + dx, y + dy));
+          here += inside;
+        }
+      if (here) ADD_FAILURE() << here << " pixels inside the cards show the background, eye at height " << height
+                              << ", step " << step;
+      holes += here;
+    }
+  EXPECT_EQ(holes, 0u) << "over " << views << " views";
 }
 
 // From the seat's own camera most of each covered card is left out.

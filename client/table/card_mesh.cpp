@@ -362,18 +362,21 @@ void JoinPieces(std::vector<FlatPolygon>& pieces) {
 float Turn(const Flat& p, const Flat& q, const Flat& r) { return (q.x - p.x) * (r.z - p.z) - (q.z - p.z) * (r.x - p.x); }
 
 // The triangles of a convex piece whose straight edges may carry several corners: across the
-// piece from both ends in turn, so that no triangle is a sliver of a fan, starting from the
-// first corner where no triangle comes out flat (a flat one would leave the corner in the middle
-// of its long side out of the others' edges); failing that, a fan from a point in the middle,
+// piece from both ends in turn, so that no triangle is a sliver of a fan, from the corner where
+// no triangle comes out flat (a flat one would leave the corner in the middle of its long side
+// out of the others' edges) and the edges inside are shortest, for the blocks of pixels along
+// them are shaded once for each triangle; failing that, a fan from a point in the middle,
 // appended to the piece.
 std::vector<std::array<int32_t, 3>> PieceTriangles(FlatPolygon& piece) {
   const int32_t n = static_cast<int32_t>(piece.size());
   const float least = 1e-7f * Area(piece);
-  std::vector<std::array<int32_t, 3>> triangles;
+  std::vector<std::array<int32_t, 3>> best, triangles;
+  float bestLength = 0.0f;
   for (int32_t start = 0; start < n; ++start) {
     triangles.clear();
     int32_t low = 0, high = n - 1;
     bool flat = false;
+    float length = 0.0f;
     for (bool fromLow = true; high - low >= 2 && !flat; fromLow = !fromLow) {
       std::array<int32_t, 3> t = {low, low + 1, high};
       if (fromLow) {
@@ -384,16 +387,19 @@ std::vector<std::array<int32_t, 3>> PieceTriangles(FlatPolygon& piece) {
       }
       for (int32_t& corner : t) corner = (corner + start) % n;
       flat = std::fabs(Turn(piece[t[0]], piece[t[1]], piece[t[2]])) <= least;
+      const Flat& p = piece[(low + start) % n];
+      const Flat& q = piece[(high + start) % n];
+      if (high - low >= 2) length += std::hypot(q.x - p.x, q.z - p.z);  // the edge inside left by this triangle
       triangles.push_back(t);
     }
-    if (!flat) return triangles;
+    if (!flat && (best.empty() || length < bestLength)) best = triangles, bestLength = length;
   }
+  if (!best.empty()) return best;
   Flat middle{0.0f, 0.0f};
   for (const Flat& p : piece) middle.x += p.x / static_cast<float>(n), middle.z += p.z / static_cast<float>(n);
   piece.push_back(middle);
-  triangles.clear();
-  for (int32_t i = 0; i < n; ++i) triangles.push_back({n, i, (i + 1) % n});
-  return triangles;
+  for (int32_t i = 0; i < n; ++i) best.push_back({n, i, (i + 1) % n});
+  return best;
 }
 
 int32_t RimVertex(int32_t wholeVertex) { return wholeVertex - kRimTop; }

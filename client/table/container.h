@@ -113,8 +113,10 @@ class CHand : public CContainer {
   void DrawCards() override;
   void GetPlacement(CVector3* outPosition, CQuaternion* outOrientation, int index, int faceUp) override;
 
-  // The cover of a face-up or face-down card of a fan at rest.
-  static CardCover CoverInFan(int faceUp);
+  // The angle between neighbours in a fan of that many cards.
+  static float FanStep(int cards);
+  // The cover of a face-up or face-down card of a fan at rest, its cards `step` apart.
+  static CardCover CoverInFan(int faceUp, float step);
 
  protected:
   CHand(int type, int player, float x, float y, float z, float qw, float qx, float qy, float qz, int visible,
@@ -124,6 +126,9 @@ class CHand : public CContainer {
   // The card at angle theta of a fan about centre in a container of that orientation.
   static void FanPlacement(const CVector3& centre, const CQuaternion& orientation, float theta, int faceUp,
                            CVector3* outPosition, CQuaternion* outOrientation);
+  // The count of cards the fan was last laid out for: the places of its cards come from the
+  // count before a card comes in, and after one leaves or a new layout.
+  int laidOutCards = 0;
 
   int glideMs;
 };

@@ -126,7 +126,7 @@ class CoveredCard : public ::testing::TestWithParam<int> {
  protected:
   void SetUp() override {
     CCard::SetCardSize(55, 85);
-    cover = CHand::CoverInFan(GetParam());
+    cover = CHand::CoverInFan(GetParam(), CHand::FanStep(10));
     ASSERT_TRUE(BuildCardMesh(whole, kWidth, kHeight, kThickness));
     SetCardMeshTextures(whole, 11, 22, 33);
     // Seen from far straight above, the cover hides what lies straight under it.

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <string>
 
 #include "bench/fragment_count.h"
@@ -130,6 +131,34 @@ TEST_F(CoveredFan, FromTheSeatTheFansCostAThirdLessThanWhole) {
   Draw(false, &coveredFragments);
   if (wholeFragments == 0) GTEST_SKIP() << "the context counts no fragment shader invocations";
   EXPECT_LT(coveredFragments * 3, wholeFragments * 2) << coveredFragments << " against " << wholeFragments;
+}
+
+// Past eighteen cards a fan closes up to keep its width; its cards are cut at the step they
+// were laid out at, the count before the last card came in.
+TEST_F(CoveredFan, AFanOfMoreThanEighteenCardsIsCutToo) {
+  const char* const more[] = {"jc.png", "qc.png", "kc.png", "2d.png", "3d.png", "4d.png", "5d.png",
+                              "6d.png", "2h.png", "3h.png", "4h.png", "5h.png", "6h.png", "7h.png"};
+  for (int hand = 0; hand < 2; ++hand)
+    for (int i = 0; i < static_cast<int>(std::size(more)); ++i)
+      ASSERT_EQ(game->CreateCard(hand, 300 + 100 * hand + i, 0, kCards + i, more[i], "classic", hand == 0), 0);
+  SettleMoves();
+  ASSERT_EQ(game->GetContainer(0)->Cards().size(), 24u);
+  CCamera& camera = *renderer->GetCamera();
+  camera.SetPosition(200, 400, -725);
+  camera.SetTarget(200, 0, -175);
+  uint64_t wholeFragments = 0, coveredFragments = 0;
+  const gfxtest::Frame reference = Draw(true, &wholeFragments);
+  const gfxtest::Frame covered = Draw(false, &coveredFragments);
+  gfxtest::WritePng(covered, std::string(previous) + "/CoveredFan.twenty_four.png");
+  size_t lit = 0, differing = 0;
+  for (size_t i = 0; i < reference.pixels.size(); ++i) {
+    lit += (reference.pixels[i] & 0xFFFFFFu) != 0;
+    differing += !gfxtest::ColourNear(reference.pixels[i], covered.pixels[i], 2);
+  }
+  EXPECT_GT(lit, 5000u);
+  EXPECT_LE(differing, lit / 2000) << differing << " of " << lit << " pixels of the fans";
+  if (wholeFragments == 0) GTEST_SKIP() << "the context counts no fragment shader invocations";
+  EXPECT_LT(coveredFragments * 2, wholeFragments) << coveredFragments << " against " << wholeFragments;
 }
 
 }  // namespace

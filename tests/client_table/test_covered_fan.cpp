@@ -18,6 +18,18 @@ constexpr int kCards = 10;
 const char* const kFaces[kCards] = {"ac.png", "7d.png", "8h.png", "9s.png", "10c.png",
                                     "jd.png", "qh.png", "ks.png", "ah.png", "10s.png"};
 
+// The fans drawn as the table draws them show what the whole cards show, but for a few pixels
+// on the cards' outlines.
+void ExpectTheSameFans(const gfxtest::Frame& reference, const gfxtest::Frame& covered) {
+  size_t lit = 0, differing = 0;
+  for (size_t i = 0; i < reference.pixels.size(); ++i) {
+    lit += (reference.pixels[i] & 0xFFFFFFu) != 0;
+    differing += !gfxtest::ColourNear(reference.pixels[i], covered.pixels[i], 2);
+  }
+  EXPECT_GT(lit, 5000u);
+  EXPECT_LE(differing, lit / 2000) << differing << " of " << lit << " pixels of the fans";
+}
+
 class CoveredFan : public TableOnGl {
  protected:
   void SetUp() override {
@@ -76,13 +88,7 @@ TEST_F(CoveredFan, ShowsWhatTheWholeCardsShowForLessFill) {
     std::string file = v.name;
     for (char& c : file) c = c == ' ' ? '_' : c;
     gfxtest::WritePng(covered, std::string(previous) + "/CoveredFan." + file + ".png");
-    size_t lit = 0, differing = 0;
-    for (size_t i = 0; i < reference.pixels.size(); ++i) {
-      lit += (reference.pixels[i] & 0xFFFFFFu) != 0;
-      differing += !gfxtest::ColourNear(reference.pixels[i], covered.pixels[i], 2);
-    }
-    EXPECT_GT(lit, 5000u);
-    EXPECT_LE(differing, lit / 2000) << differing << " of " << lit << " pixels of the fans";
+    ExpectTheSameFans(reference, covered);
     EXPECT_LE(coveredFragments, wholeFragments);
     if (wholeFragments > 0 && v.lessFill) EXPECT_LT(coveredFragments, wholeFragments);
   }
@@ -150,13 +156,7 @@ TEST_F(CoveredFan, AFanOfMoreThanEighteenCardsIsCutToo) {
   const gfxtest::Frame reference = Draw(true, &wholeFragments);
   const gfxtest::Frame covered = Draw(false, &coveredFragments);
   gfxtest::WritePng(covered, std::string(previous) + "/CoveredFan.twenty_four.png");
-  size_t lit = 0, differing = 0;
-  for (size_t i = 0; i < reference.pixels.size(); ++i) {
-    lit += (reference.pixels[i] & 0xFFFFFFu) != 0;
-    differing += !gfxtest::ColourNear(reference.pixels[i], covered.pixels[i], 2);
-  }
-  EXPECT_GT(lit, 5000u);
-  EXPECT_LE(differing, lit / 2000) << differing << " of " << lit << " pixels of the fans";
+  ExpectTheSameFans(reference, covered);
   if (wholeFragments == 0) GTEST_SKIP() << "the context counts no fragment shader invocations";
   EXPECT_LT(coveredFragments * 2, wholeFragments) << coveredFragments << " against " << wholeFragments;
 }

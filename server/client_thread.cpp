@@ -15,6 +15,7 @@
 #include "server/server_frame.h"
 #include "server/server_lock.h"
 #include "server/trace.h"
+#include "platform/sys/thread_slice.h"
 
 struct Server::Connection {
   ClientRecord record;
@@ -73,6 +74,7 @@ int Server::ClientThread(ClientThreadRecord* thread) {
   c.record.socket = thread->socket;
   c.peer = thread->peer;
   SDL_SemPost(handshake);  // the connection is taken: the accept loop may accept the next one
+  if (!SysAskThreadSlice(ConnectionThreadSliceUs)) Trace(2, "the connection's thread keeps the kernel's slice");
 
   ServerFrameReader reader(c.record.socket);
   std::unique_ptr<Message> m;

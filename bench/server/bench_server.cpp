@@ -6,8 +6,10 @@
 // Reference in the same run, at each number of games: as many connections, each a thread that
 // sends a frame and a thread that writes it straight back, over loopback; the floor that the
 // machine's TCP and scheduling set under that load; and a second echo whose threads ask the short
-// slice that the server's connection threads ask (the same floor with the server's scheduling). The clients send each frame with one send
-// and read through a buffer, so that the figures are the server's, not the client's.
+// slice that the server's connection threads ask (the same floor with the server's scheduling).
+// The clients send each frame with one send and read through a buffer, so that the figures are
+// the server's, not the client's. With --thinking, tables whose computers think for milliseconds
+// before each decision play beside the games measured, as tables whose computers search do.
 // Then the server's memory per started game of the shipped belote and tarot: the growth of the
 // process's resident set while 100 clients each create and start a game, against the growth while
 // as many clients only connect and read the script list (the reference: a connection's cost).
@@ -45,7 +47,12 @@ namespace {
 // it too, so that a latency can be split at the moment its answer arrived.
 using Clock = std::chrono::system_clock;
 
-std::string Script() {
+// Rounds of the thinking computers' loop: a few milliseconds a decision, as a search takes.
+constexpr int ThinkingRounds = 100000;
+
+// The four-seat script the clients play. A thinking computer works through `thinking` rounds of a
+// loop before each of its decisions, as a computer that searches does.
+std::string Script(int thinking = 0) {
   std::string init = "AddContainer(3,-1,0,0,0,0,0,0,0);\r\n";
   for (int s = 0; s < 4; s++) init += "AddContainer(1," + std::to_string(s) + ",0,0,0,0,0,0,1);\r\n";
   init += "AddContainer(2,-1,0,0,0,0,0,0,1);\r\nAddTeam(\"A\");\r\nAddTeam(\"B\");\r\n";
@@ -62,7 +69,8 @@ std::string Script() {
          "own=ruleAction.player+1;\r\nif (ruleAction.container==own)\r\n{\r\nif (ruleAction.card>=0)\r\n{\r\n"
          "moveCard(own,ruleAction.card,ruleAction.card,5,-1,1);\r\nruleAction.accept=1;\r\n}\r\n}\r\n"
          "if (getNbCard(5)==32)\r\n{\r\nruleAction.endGame=1;\r\n}\r\n}\r\n}\r\n"
-         "programAI\r\n{\r\nint mine=0;\r\nvoid LOOP()\r\n{\r\nmine=ruleAI.player+1;\r\nruleAI.result=0;\r\n"
+         "programAI\r\n{\r\nint mine=0;\r\nint round=0;\r\nvoid LOOP()\r\n{\r\nfor (round=0;round<" +
+         std::to_string(thinking) + ";round++)\r\n{\r\nmine=round;\r\n}\r\nmine=ruleAI.player+1;\r\nruleAI.result=0;\r\n"
          "ruleAI.container=mine;\r\nruleAI.clic=2;\r\n}\r\n}\r\n";
 }
 
@@ -316,8 +324,42 @@ Played Tally(const std::vector<std::vector<Timing>>& answers, double seconds, co
   return p;
 }
 
+// Tables whose computers think, played by clients of their own for as long as the object lives,
+// beside the tables measured: their threads hold processors for milliseconds at a time.
+class ThinkingTables {
+ public:
+  ThinkingTables(int port, int count) {
+    for (int t = 0; t < count; t++) {
+      clients.emplace_back(new Connection(ConnectLoopback(port)));
+      clients.back()->Send(CREATE_REQUEST, {"pensive", "bench"});
+      clients.back()->Send(START_REQUEST);
+    }
+    std::vector<std::string> hints;
+    for (auto& c : clients) hints.push_back(PlayUntil(*c, BEST_MOVE));  // their server threads are up
+    for (size_t t = 0; t < clients.size(); t++)
+      players.emplace_back([this, t, first = hints[t]] {
+        Connection& c = *clients[t];
+        for (std::string hint = first; !hint.empty() && !done;) {
+          c.Send(ACTION, {"2", "1", hint.c_str()});
+          hint = PlayUntil(c, BEST_MOVE);
+        }
+      });
+  }
+  ~ThinkingTables() {
+    done = true;
+    for (std::thread& p : players) p.join();
+    for (auto& c : clients) c->Send(EXIT);
+  }
+
+ private:
+  std::vector<std::unique_ptr<Connection>> clients;
+  std::vector<std::thread> players;
+  std::atomic<bool> done{false};
+};
+
 // N games played at once, each by a client that plays `actionsEach` actions.
 Played PlayGames(int port, int games, int actionsEach) {
+  // Every thread so far, those of thinking tables included, is left out of the server's count.
   const std::set<long> benchThreads = Threads();
   std::vector<std::unique_ptr<Connection>> clients;
   for (int g = 0; g < games; g++) {
@@ -442,6 +484,7 @@ struct Options {
   int runs = 1;
   int actions = 0;  // 0: 2,000 for one game, 400 each for more
   bool memory = true;
+  int thinking = 0;  // tables whose computers think, beside those measured
 };
 
 bool ReadOptions(int argc, char** argv, Options* o) {
@@ -459,6 +502,8 @@ bool ReadOptions(int argc, char** argv, Options* o) {
       o->runs = std::max(1, std::atoi(argv[++i]));
     } else if (a == "--actions" && valued) {
       o->actions = std::max(1, std::atoi(argv[++i]));
+    } else if (a == "--thinking" && valued) {
+      o->thinking = std::min(std::max(0, std::atoi(argv[++i])), 100);
     } else if (a == "--no-memory") {
       o->memory = false;
     } else {
@@ -486,10 +531,11 @@ int main(int argc, char** argv) {
   setvbuf(stdout, nullptr, _IOLBF, 0);
   Options options;
   if (!ReadOptions(argc, argv, &options)) {
-    printf("usage: bench_server [--games 1,10,50] [--runs N] [--actions N] [--no-memory]\n"
+    printf("usage: bench_server [--games 1,10,50] [--runs N] [--actions N] [--thinking N] [--no-memory]\n"
            "  --games    numbers of games played at once (each beside as many echo connections)\n"
            "  --runs     times each number is measured, echo and games in turn\n"
            "  --actions  actions each client plays (default 2,000 for one game, 400 for more)\n"
+           "  --thinking tables whose computers think for milliseconds, played beside the games measured\n"
            "  --no-memory  leaves out the server's memory per game\n");
     return 2;
   }
@@ -498,7 +544,8 @@ int main(int argc, char** argv) {
   mkdir((folder + "/games").c_str(), 0755);
   mkdir((folder + "/games/fr").c_str(), 0755);
   std::ofstream(folder + "/games/fr/ronde.pl", std::ios::binary) << Script();
-  std::ofstream(folder + "/server_listscripts_fr.txt", std::ios::binary) << "ronde\r\nbelote\r\ntarot\r\n";
+  std::ofstream(folder + "/games/fr/pensive.pl", std::ios::binary) << Script(ThinkingRounds);
+  std::ofstream(folder + "/server_listscripts_fr.txt", std::ios::binary) << "ronde\r\npensive\r\nbelote\r\ntarot\r\n";
   for (const char* shipped : {"belote", "tarot"})
     std::ofstream(folder + "/games/fr/" + shipped + ".pl", std::ios::binary)
         << std::ifstream(std::string(GAME_FOLDER) + "/games/fr/" + shipped + ".pl", std::ios::binary).rdbuf();
@@ -511,6 +558,8 @@ int main(int argc, char** argv) {
   for (int games : options.games) {
     const int actions = options.actions ? options.actions : (games == 1 ? 2000 : 400);
     for (int r = 0; r < options.runs; r++) {
+      // The thinking tables play through the references' runs as through the games'.
+      ThinkingTables others(port, options.thinking);
       const Played echo = EchoReference(games, actions * 5 / 2, false);
       printf("%2d echoes: reference frame echo  %8.0f round trips/s\n", games, echo.perSecond);
       PrintLatency("round trip", echo.move);

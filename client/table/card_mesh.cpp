@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "client/table/convex_cut.h"
+
 namespace {
 // Corners k = 0..3 at (-,-), (+,-), (+,+), (-,+) in (x, z); each corner's arc is sampled at
 // 0, 30, 60 and 90 degrees, point j at 30·j degrees: 0 ends the straight edge x = ±a,
@@ -193,9 +195,7 @@ constexpr float kCoverSafety = 0.25f;
 constexpr float kLeastPieceArea = 1e-4f;
 constexpr int kCoverChordPoints = 8;
 
-struct Flat {  // a point of a card's side, in (x, z)
-  float x, z;
-};
+using Flat = PlanePoint;  // a point of a card's side, in (x, z)
 using FlatPolygon = std::vector<Flat>;
 
 // Inside: nx * x + nz * z <= d.
@@ -358,48 +358,17 @@ void JoinPieces(std::vector<FlatPolygon>& pieces) {
   }
 }
 
-// Twice the signed area of the triangle.
-float Turn(const Flat& p, const Flat& q, const Flat& r) { return (q.x - p.x) * (r.z - p.z) - (q.z - p.z) * (r.x - p.x); }
-
-// The triangles of a convex piece whose straight edges may carry several corners: across the
-// piece from both ends in turn, so that no triangle is a sliver of a fan, from the corner where
-// no triangle comes out flat (a flat one would leave the corner in the middle of its long side
-// out of the others' edges) and the edges inside are shortest, for the blocks of pixels along
-// them are shaded once for each triangle; failing that, a fan from a point in the middle,
-// appended to the piece.
+// The triangles of a convex piece whose straight edges may carry several corners: its shortest
+// cut; failing that, a fan from a point in the middle, appended to the piece.
 std::vector<std::array<int32_t, 3>> PieceTriangles(FlatPolygon& piece) {
+  std::vector<std::array<int32_t, 3>> triangles = ShortestCut(piece, 1e-7f * Area(piece));
+  if (!triangles.empty()) return triangles;
   const int32_t n = static_cast<int32_t>(piece.size());
-  const float least = 1e-7f * Area(piece);
-  std::vector<std::array<int32_t, 3>> best, triangles;
-  float bestLength = 0.0f;
-  for (int32_t start = 0; start < n; ++start) {
-    triangles.clear();
-    int32_t low = 0, high = n - 1;
-    bool flat = false;
-    float length = 0.0f;
-    for (bool fromLow = true; high - low >= 2 && !flat; fromLow = !fromLow) {
-      std::array<int32_t, 3> t = {low, low + 1, high};
-      if (fromLow) {
-        ++low;
-      } else {
-        t[1] = high - 1;
-        --high;
-      }
-      for (int32_t& corner : t) corner = (corner + start) % n;
-      flat = std::fabs(Turn(piece[t[0]], piece[t[1]], piece[t[2]])) <= least;
-      const Flat& p = piece[(low + start) % n];
-      const Flat& q = piece[(high + start) % n];
-      if (high - low >= 2) length += std::hypot(q.x - p.x, q.z - p.z);  // the edge inside left by this triangle
-      triangles.push_back(t);
-    }
-    if (!flat && (best.empty() || length < bestLength)) best = triangles, bestLength = length;
-  }
-  if (!best.empty()) return best;
   Flat middle{0.0f, 0.0f};
   for (const Flat& p : piece) middle.x += p.x / static_cast<float>(n), middle.z += p.z / static_cast<float>(n);
   piece.push_back(middle);
-  for (int32_t i = 0; i < n; ++i) best.push_back({n, i, (i + 1) % n});
-  return best;
+  for (int32_t i = 0; i < n; ++i) triangles.push_back({n, i, (i + 1) % n});
+  return triangles;
 }
 
 int32_t RimVertex(int32_t wholeVertex) { return wholeVertex - kRimTop; }

@@ -25,23 +25,38 @@ constexpr float kRound = 0.15f;
 // back-side (bottom) edge has 1 - u at every point.
 constexpr float kRimTopU[4][4] = {{1, 0, 0, 0}, {1, 1, 1, 1}, {0, 0, 0, 0}, {0, 1, 1, 1}};
 
-constexpr int kSideVertices = 20;
-constexpr int kRimTop = 40;
-constexpr int kRimBottom = 56;
+constexpr int kSideVertices = 16;
+constexpr int kSideFaces = kSideVertices - 2;
+constexpr int kRimTop = 32;
+constexpr int kRimBottom = 48;
 
 // Outline point (k, j) of a card of half sizes a and b, in (x, z).
 float OutlinePointX(float a, int k, int j) { return kCornerSignX[k] * (kInner * a + kRound * a * kArcCos[j]); }
 float OutlinePointZ(float b, int k, int j) { return kCornerSignZ[k] * (kInner * b + kRound * b * kArcSin[j]); }
 
-int Inner(int side, int k) { return side * kSideVertices + k; }
-int Arc(int side, int k, int j) { return side * kSideVertices + 4 + 4 * k + j; }
+// Place n of corner k's four on the outline in its order round the card: the arcs of corners 1
+// and 3 run from 90 degrees back to 0.
+int ArcPoint(int k, int n) { return k % 2 == 0 ? n : 3 - n; }
+// A side's vertices are its outline's 16 points in their order round the card.
+int SideVertex(int side, int place) { return side * kSideVertices + place; }
+
+using Flat = PlanePoint;  // a point of a card's side, in (x, z)
+using FlatPolygon = std::vector<Flat>;
+
+// The outline of a side: its 16 points in order around the card.
+FlatPolygon SideOutline(float a, float b) {
+  FlatPolygon outline;
+  for (int k = 0; k < 4; ++k)
+    for (int n = 0; n < 4; ++n) outline.push_back({OutlinePointX(a, k, ArcPoint(k, n)), OutlinePointZ(b, k, ArcPoint(k, n))});
+  return outline;
+}
+
 int RimTop(int k, int j) { return kRimTop + 4 * k + j; }
 int RimBottom(int k, int j) { return kRimBottom + 4 * k + j; }
 
 // Face runs: [first, end) of each, in face order.
-constexpr int kRunEnds[6] = {10, 20, 28, 40, 52, 76};
-constexpr CardSide kRunSides[6] = {CardSide::kFace, CardSide::kBack, CardSide::kRim,
-                                   CardSide::kFace, CardSide::kBack, CardSide::kRim};
+constexpr int kRunEnds[3] = {kSideFaces, 2 * kSideFaces, kCardMeshFaces};
+constexpr CardSide kRunSides[3] = {CardSide::kFace, CardSide::kBack, CardSide::kRim};
 
 class CardMeshBuilder {
  public:
@@ -50,9 +65,8 @@ class CardMeshBuilder {
 
   void Build() {
     PlaceVertices();
-    for (int side = 0; side < 2; ++side) RectangleAndBands(side);
+    for (int side = 0; side < 2; ++side) SideCut(side);
     StraightRim();
-    for (int side = 0; side < 2; ++side) CornerFans(side);
     CornerRim();
     for (int i = 0; i < kCardMeshVertices; ++i) mesh_.vertices[i].SetColor(0.6f, 0.6f, 0.6f, 0.5f);
     mesh_.LinkFaces();
@@ -69,13 +83,10 @@ class CardMeshBuilder {
     for (int side = 0; side < 2; ++side) {
       const float y = side == 0 ? c_ : -c_;
       const float mirror = side == 0 ? 1.0f : -1.0f;  // the back's u is mirrored across
-      for (int k = 0; k < 4; ++k) {
-        const float x = kCornerSignX[k] * kInner * a_, z = kCornerSignZ[k] * kInner * b_;
-        SetVertex(Inner(side, k), x, y, z, 0.5f + mirror * x / width_, 0.5f + z / height_);
-        for (int j = 0; j < 4; ++j) {
-          const float ax = OutlineX(k, j), az = OutlineZ(k, j);
-          SetVertex(Arc(side, k, j), ax, y, az, 0.5f + mirror * ax / width_, 0.5f + az / height_);
-        }
+      const FlatPolygon outline = SideOutline(a_, b_);
+      for (int place = 0; place < kSideVertices; ++place) {
+        const Flat& p = outline[place];
+        SetVertex(SideVertex(side, place), p.x, y, p.z, 0.5f + mirror * p.x / width_, 0.5f + p.z / height_);
       }
     }
     for (int k = 0; k < 4; ++k)
@@ -91,13 +102,17 @@ class CardMeshBuilder {
   // Into the card: -Y under the face side, +Y above the back side.
   static CVector3 SideInward(int side) { return CVector3{0.0f, side == 0 ? -1.0f : 1.0f, 0.0f}; }
 
-  void RectangleAndBands(int side) {
-    const CVector3 in = SideInward(side);
-    Quad(Inner(side, 0), Inner(side, 1), Inner(side, 2), Inner(side, 3), in);
-    Quad(Inner(side, 1), Arc(side, 1, 0), Arc(side, 2, 0), Inner(side, 2), in);  // x = +a
-    Quad(Inner(side, 2), Arc(side, 2, 3), Arc(side, 3, 3), Inner(side, 3), in);  // z = +b
-    Quad(Inner(side, 3), Arc(side, 3, 0), Arc(side, 0, 0), Inner(side, 0), in);  // x = -a
-    Quad(Inner(side, 0), Arc(side, 0, 3), Arc(side, 1, 3), Inner(side, 1), in);  // z = -b
+  // The side's outline cut into the triangles whose edges inside are shortest, for the
+  // rasterizer shades the blocks of pixels along each of them twice; a fan from its first point
+  // when the outline has no cut into triangles that are not flat (a card of no width).
+  void SideCut(int side) {
+    std::vector<std::array<int32_t, 3>> cut = ShortestCut(SideOutline(a_, b_), 0.0f);
+    if (cut.size() != static_cast<size_t>(kSideFaces)) {
+      cut.clear();
+      for (int32_t place = 1; place + 1 < kSideVertices; ++place) cut.push_back({0, place, place + 1});
+    }
+    for (const std::array<int32_t, 3>& t : cut)
+      Triangle(SideVertex(side, t[0]), SideVertex(side, t[1]), SideVertex(side, t[2]), SideInward(side));
   }
 
   void RimQuad(int k0, int j0, int k1, int j1) {
@@ -112,11 +127,6 @@ class CardMeshBuilder {
     RimQuad(2, 3, 3, 3);  // z = +b
     RimQuad(3, 0, 0, 0);  // x = -a
     RimQuad(0, 3, 1, 3);  // z = -b
-  }
-
-  void CornerFans(int side) {
-    for (int k = 0; k < 4; ++k)
-      for (int j = 0; j < 3; ++j) Triangle(Inner(side, k), Arc(side, k, j), Arc(side, k, j + 1), SideInward(side));
   }
 
   void CornerRim() {
@@ -166,7 +176,7 @@ class CardMeshBuilder {
 }  // namespace
 
 CardSide CardFaceSide(int face) {
-  for (int run = 0; run < 6; ++run)
+  for (int run = 0; run < 3; ++run)
     if (face < kRunEnds[run]) return kRunSides[run];
   return CardSide::kRim;
 }
@@ -195,24 +205,11 @@ constexpr float kCoverSafety = 0.25f;
 constexpr float kLeastPieceArea = 1e-4f;
 constexpr int kCoverChordPoints = 8;
 
-using Flat = PlanePoint;  // a point of a card's side, in (x, z)
-using FlatPolygon = std::vector<Flat>;
 
 // Inside: nx * x + nz * z <= d.
 struct HalfPlane {
   float nx, nz, d;
 };
-
-// The outline of a side: its 16 points in order around the card.
-FlatPolygon SideOutline(float a, float b) {
-  FlatPolygon outline;
-  for (int k = 0; k < 4; ++k)
-    for (int n = 0; n < 4; ++n) {
-      const int j = k % 2 == 0 ? n : 3 - n;
-      outline.push_back({OutlinePointX(a, k, j), OutlinePointZ(b, k, j)});
-    }
-  return outline;
-}
 
 // The cover's face turned the way the card's side (+1: the face side, +Y; -1: the back, -Y)
 // looks, with each corner cut along its chord (the 8 ends of the straight edges, in order), in
@@ -488,8 +485,8 @@ bool BuildCoveredCardMesh(CObject3D& mesh, const CObject3D& whole, float width, 
   for (const SidePieces& s : sides) {
     const float y = s.side == 0 ? c : -c;
     const float mirror = s.side == 0 ? 1.0f : -1.0f;
-    const CVertex3D& model = whole.vertices[Inner(s.side, 0)];
-    const CFace3D& modelFace = whole.faces[s.side == 0 ? 0 : 10];
+    const CVertex3D& model = whole.vertices[SideVertex(s.side, 0)];
+    const CFace3D& modelFace = whole.faces[s.side == 0 ? 0 : kSideFaces];
     for (size_t i = 0; i < pieces.size(); ++i) {
       const int32_t first = nextVertex;
       for (const Flat& p : pieces[i]) {

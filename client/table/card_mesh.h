@@ -1,16 +1,17 @@
 // The playing card's mesh: a thin box with rounded corners, built in card-local units (X across
 // the width, Z along the height, Y through the thickness, the face picture on +Y with its top
-// at -Z). 72 vertices and 76 triangles in six runs of faces, every triangle wound so that its
+// at -Z). 64 vertices and 60 triangles in three runs of faces, every triangle wound so that its
 // normal points into the card:
-//   face side: inner rectangle and bands (10), back side: the same (10), the straight rim (8),
-//   face-side corner fans (12), back-side corner fans (12), the rim around the corners (24).
+//   face side: its outline of 16 points cut into the 14 triangles whose edges inside are
+//   shortest, back side: the same (14), the rim: its straight parts (8), then around the
+//   corners (24).
 // Picking takes the first face crossed in this order.
 #pragma once
 
 #include "lib3d/engine.h"
 
-constexpr int kCardMeshVertices = 72;
-constexpr int kCardMeshFaces = 76;
+constexpr int kCardMeshVertices = 64;
+constexpr int kCardMeshFaces = 60;
 
 // Which picture a face of the card shows.
 enum class CardSide { kFace, kBack, kRim };

@@ -280,9 +280,10 @@ TEST_P(CoveredCard, ItIsDrawnOnlyWhenTheCoverHidesWhatItLeavesOut) {
                   hits += InTriangle(a, mesh.vertices[face.indices[1]].position,
                                      mesh.vertices[face.indices[2]].position, x, z);
                 }
-                if (hits == 0)
+                if (hits == 0) {
                   EXPECT_TRUE(hidden(viewer, CVector3{x, side * kC, z}))
                       << "eye " << viewer.x << ", " << viewer.y << ", " << viewer.z << " sees " << x << ", " << z;
+                }
               }
             for (int f = 0; f < whole.faceCount; ++f) {
               if (CardFaceSide(f) != CardSide::kRim || kept(mesh, whole, whole.faces[f])) continue;

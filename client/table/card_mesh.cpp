@@ -47,7 +47,10 @@ using FlatPolygon = std::vector<Flat>;
 FlatPolygon SideOutline(float a, float b) {
   FlatPolygon outline;
   for (int k = 0; k < 4; ++k)
-    for (int n = 0; n < 4; ++n) outline.push_back({OutlinePointX(a, k, ArcPoint(k, n)), OutlinePointZ(b, k, ArcPoint(k, n))});
+    for (int n = 0; n < 4; ++n) {
+      const int j = ArcPoint(k, n);
+      outline.push_back({OutlinePointX(a, k, j), OutlinePointZ(b, k, j)});
+    }
   return outline;
 }
 

@@ -31,9 +31,10 @@ void SetCardMeshTextures(CObject3D& mesh, TextureId face, TextureId back, Textur
 // what is in sight past the cover's face as the eye sees it, less `margin` inwards (the cover's
 // corners cut along their chords), in pieces that meet edge to edge; the other side has no
 // faces; the rim keeps its triangles that reach past the cover so seen at their own depth, split
-// where the pieces have corners along their edge, so that nothing behind the card shows between. The faces take their textures and
-// materials from `whole`, the card's own mesh. False when memory runs out, `whole` is not a card
-// mesh, or the cover does not lie between the eye and the card.
+// where the pieces have corners along their edge, so that nothing behind the card shows
+// between. The faces take their textures and materials from `whole`, the card's own mesh. False
+// when memory runs out, `whole` is not a card mesh, or the cover does not lie between the eye
+// and the card.
 bool BuildCoveredCardMesh(CObject3D& mesh, const CObject3D& whole, float width, float height, float thickness,
                           const CMatrix& cover, float margin, const CVector3& eye);
 

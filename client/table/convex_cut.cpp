@@ -16,8 +16,9 @@ std::vector<std::array<int32_t, 3>> ShortestCut(const std::vector<PlanePoint>& p
   const int32_t n = static_cast<int32_t>(polygon.size());
   std::vector<std::array<int32_t, 3>> triangles;
   if (n < 3) return triangles;
-  auto at = [n](int32_t i, int32_t j) { return static_cast<size_t>(i) * static_cast<size_t>(n) + static_cast<size_t>(j); };
-  std::vector<float> length(static_cast<size_t>(n) * static_cast<size_t>(n), 0.0f);
+  const size_t count = static_cast<size_t>(n);
+  auto at = [count](int32_t i, int32_t j) { return static_cast<size_t>(i) * count + static_cast<size_t>(j); };
+  std::vector<float> length(count * count, 0.0f);
   std::vector<int32_t> apex(length.size(), -1);
   for (int32_t span = 2; span < n; ++span)
     for (int32_t i = 0; i + span < n; ++i) {

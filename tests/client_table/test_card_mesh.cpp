@@ -78,7 +78,8 @@ TEST_F(CardMesh, TheRunsComeInTheirOrder) {
     Part part;
     Where where;
   };
-  const Run runs[] = {{14, kFaceSide, kAnywhere}, {14, kBackSide, kAnywhere}, {8, kRim, kStraight}, {24, kRim, kCorner}};
+  const Run runs[] = {
+      {14, kFaceSide, kAnywhere}, {14, kBackSide, kAnywhere}, {8, kRim, kStraight}, {24, kRim, kCorner}};
   int face = 0;
   for (const Run& run : runs) {
     float area = 0;

@@ -44,7 +44,8 @@ float LeastInsideLength(const Polygon& polygon, float least) {
 
 float Area(const Polygon& polygon) {
   float twice = 0.0f;
-  for (size_t i = 0; i < polygon.size(); ++i) twice += Turn({0.0f, 0.0f}, polygon[i], polygon[(i + 1) % polygon.size()]);
+  for (size_t i = 0; i < polygon.size(); ++i)
+    twice += Turn({0.0f, 0.0f}, polygon[i], polygon[(i + 1) % polygon.size()]);
   return 0.5f * twice;
 }
 
@@ -91,7 +92,8 @@ TEST(ConvexCut, CoversThePolygonOnceWithTheShortestEdgesInside) {
       covered += 0.5f * turn;
       for (int k = 0; k < 3; ++k) {
         const int32_t i = t[k], j = t[(k + 1) % 3];
-        if (!OnOutline(i, j, n)) inside += 0.5f * Distance(polygon[i], polygon[j]);  // each inside edge has two triangles
+        // Each edge inside has two triangles.
+        if (!OnOutline(i, j, n)) inside += 0.5f * Distance(polygon[i], polygon[j]);
       }
     }
     EXPECT_NEAR(covered, Area(polygon), 1e-4f * std::fabs(Area(polygon))) << "the triangles cover it once";

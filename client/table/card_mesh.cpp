@@ -373,6 +373,38 @@ std::vector<std::array<int32_t, 3>> PieceTriangles(FlatPolygon& piece) {
 
 int32_t RimVertex(int32_t wholeVertex) { return wholeVertex - kRimTop; }
 
+// Whether the cover lies flat on the card's side towards `side` (+1: +Y, -1: -Y), square on it
+// and touching it, as the next card of a pile does: each of its axes along the card's own or
+// against it (the outline is the same under a half turn about any of them), its middle a
+// thickness away over the card's. From an eye beyond it, it hides that side whole.
+bool LiesOnSide(const CMatrix& cover, float c, int side) {
+  constexpr float kTolerance = 1e-4f;  // in card units
+  for (int row = 0; row < 3; ++row)
+    for (int column = 0; column < 3; ++column) {
+      const float v = cover.m[4 * row + column];
+      if (!(std::fabs(row == column ? std::fabs(v) - 1.0f : v) <= kTolerance)) return false;
+    }
+  return std::fabs(cover.m[12]) <= kTolerance && std::fabs(cover.m[14]) <= kTolerance &&
+         std::fabs(cover.m[13] - static_cast<float>(side) * 2.0f * c) <= kTolerance;
+}
+
+// The whole card's rim alone, for a card whose sides are both out of sight.
+bool BuildRimMesh(CObject3D& mesh, const CObject3D& whole) {
+  int32_t faces = 0;
+  for (int i = 0; i < kCardMeshFaces; ++i) faces += CardFaceSide(i) == CardSide::kRim ? 1 : 0;
+  if (!mesh.Allocate(kCardMeshVertices - kRimTop, faces)) return false;
+  for (int32_t v = kRimTop; v < kCardMeshVertices; ++v) mesh.vertices[RimVertex(v)] = whole.vertices[v];
+  int32_t next = 0;
+  for (int i = 0; i < kCardMeshFaces; ++i) {
+    if (CardFaceSide(i) != CardSide::kRim) continue;
+    CFace3D& face = mesh.faces[next++];
+    face = whole.faces[i];
+    face.SetIndices(RimVertex(face.indices[0]), RimVertex(face.indices[1]), RimVertex(face.indices[2]));
+  }
+  mesh.LinkFaces();
+  return true;
+}
+
 }  // namespace
 
 bool BuildCoveredCardMesh(CObject3D& mesh, const CObject3D& whole, float width, float height, float thickness,
@@ -382,6 +414,7 @@ bool BuildCoveredCardMesh(CObject3D& mesh, const CObject3D& whole, float width, 
   // The side the eye looks at, and the cover's face over it.
   const int side = eye.y > 0.0f ? 1 : -1;
   const float sign = static_cast<float>(side);
+  if (LiesOnSide(cover, c, side)) return BuildRimMesh(mesh, whole);
   CVector3 face[kCoverChordPoints];
   Flat near[kCoverChordPoints], far[kCoverChordPoints];
   if (!CoverFace(cover, a, b, c, side, face) || !Landings(face, eye, sign * c, near) ||
@@ -521,6 +554,7 @@ bool CoveredCardMeshHolds(float width, float height, float thickness, const CMat
   const int side = eye.y > 0.0f ? 1 : -1;
   const float s = static_cast<float>(side);
   if (s * eye.y <= c || s * builtFor.y <= c || margin <= kCoverSafety) return false;
+  if (LiesOnSide(cover, c, side)) return s * eye.y > 3.0f * c && s * builtFor.y > 3.0f * c;
   CVector3 face[kCoverChordPoints];
   if (!CoverFace(cover, a, b, c, side, face)) return false;
   // The eye sees the cover's face from its front.

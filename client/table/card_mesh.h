@@ -32,15 +32,17 @@ void SetCardMeshTextures(CObject3D& mesh, TextureId face, TextureId back, Textur
 // corners cut along their chords), in pieces that meet edge to edge; the other side has no
 // faces; the rim keeps its triangles that reach past the cover so seen at their own depth, split
 // where the pieces have corners along their edge, so that nothing behind the card shows
-// between. The faces take their textures and materials from `whole`, the card's own mesh. False
-// when memory runs out, `whole` is not a card mesh, or the cover does not lie between the eye
-// and the card.
+// between. A cover that lies flat on that side, square on it and touching it (the next card of
+// a pile) hides it whole: the mesh is then the whole rim alone. The faces take their textures
+// and materials from `whole`, the card's own mesh. False when memory runs out, `whole` is not a
+// card mesh, or the cover does not lie between the eye and the card.
 bool BuildCoveredCardMesh(CObject3D& mesh, const CObject3D& whole, float width, float height, float thickness,
                           const CMatrix& cover, float margin, const CVector3& eye);
 
 // Whether the covered mesh built for the eye at `builtFor` shows, from `eye`, all that the whole
 // card shows there: the eye looks at the side the cover lies over, at the cover's face from its
 // front, and sees every point of that face fall on the card, at its near and its far side,
-// within the margin (less a safety) of where it falls from `builtFor`.
+// within the margin (less a safety) of where it falls from `builtFor`; for a cover that lies on
+// the side, both eyes lie beyond the cover.
 bool CoveredCardMeshHolds(float width, float height, float thickness, const CMatrix& cover, float margin,
                           const CVector3& builtFor, const CVector3& eye);

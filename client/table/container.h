@@ -69,9 +69,12 @@ class CContainer : public CMovable {
     int step;
     CMatrix pose;
   };
-  // The cover of a card whose next neighbour rests at that pose in its frame: the next card
-  // when its side facing up lies over the card's, else the card before.
-  static CardCover CoverOfNext(const CMatrix& next, int faceUp);
+  // The cover of a card resting at (at[0], turn[0]) whose next neighbour rests at (at[1],
+  // turn[1]): the next card when its side facing up lies over the card's, else the card before.
+  static CardCover CoverOfNext(const CVector3 at[2], const CQuaternion turn[2], int faceUp);
+  // The cover of a card in a container of this kind at rest, from the placements of its first
+  // two cards: for the kinds whose every card lies on the one before as the second on the first.
+  CardCover CoverOfFirstCard(int faceUp);
   // At alpha 1, from the last card to the first; a card under its cover (covers[faceUp]) is
   // drawn only as far as it is in sight.
   void DrawCardsUnderCovers(const CardCover covers[2]);
@@ -171,6 +174,8 @@ class CReserve : public CContainer {
   void DrawCards() override;
   void DrawMarker() override;
   void GetPlacement(CVector3* outPosition, CQuaternion* outOrientation, int index, int faceUp) override;
+  // The cover of a face-up or face-down card of a pile at rest.
+  static CardCover CoverInPile(int faceUp);
 };
 
 class CRow : public CContainer {

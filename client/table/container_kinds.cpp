@@ -62,15 +62,7 @@ void CRow::DrawCards() {
 // The cards of a row step along its X axis with the same tilt: a card's neighbour lies at the
 // same pose in its frame in every row.
 CContainer::CardCover CRow::CoverInRow(int faceUp) {
-  CRow row(0, 0, 0, 0, 1, 0, 0, 0, 0);
-  CVector3 at[2];
-  CQuaternion turn[2];
-  for (int i = 0; i < 2; ++i) row.GetPlacement(&at[i], &turn[i], i, faceUp);
-  const CMatrix first = PoseMatrix(at[0], turn[0]), second = PoseMatrix(at[1], turn[1]);
-  CMatrix toFirst, next;
-  toFirst.Invert(first);
-  MatrixMultiply(&next, &second, &toFirst);
-  return CoverOfNext(next, faceUp);
+  return CRow(0, 0, 0, 0, 1, 0, 0, 0, 0).CoverOfFirstCard(faceUp);
 }
 void CRow::DrawMarker() {
   if (visible == 1) RenderMarker();
@@ -87,7 +79,17 @@ void CRow::GetPlacement(CVector3* outPosition, CQuaternion* outOrientation, int 
 CReserve::CReserve(int player, float x, float y, float z, float qw, float qx, float qy, float qz, int visible)
     : CContainer(CONTAINER_RESERVE, player, x, y, z, qw, qx, qy, qz, visible) {}
 
-void CReserve::DrawCards() { DrawCardsWithAlpha(1.0f); }
+// A card of a pile under the next one shows only its rim.
+void CReserve::DrawCards() {
+  const CardCover covers[2] = {CoverInPile(0), CoverInPile(1)};
+  DrawCardsUnderCovers(covers);
+}
+
+// Each card of a pile lies a card's thickness over the one before, turned as it: its neighbour
+// lies flat on it, square and touching, in every pile.
+CContainer::CardCover CReserve::CoverInPile(int faceUp) {
+  return CReserve(0, 0, 0, 0, 1, 0, 0, 0, 0).CoverOfFirstCard(faceUp);
+}
 void CReserve::DrawMarker() {
   if (visible == 1) RenderMarker();
 }
@@ -230,11 +232,7 @@ CContainer::CardCover CHand::CoverInFan(int faceUp, float step) {
   CVector3 at[2];
   CQuaternion turn[2];
   for (int i = 0; i < 2; ++i) FanPlacement(centre, upright, kPi / 2 + i * step, faceUp, &at[i], &turn[i]);
-  const CMatrix first = PoseMatrix(at[0], turn[0]), second = PoseMatrix(at[1], turn[1]);
-  CMatrix toFirst, next;
-  toFirst.Invert(first);
-  MatrixMultiply(&next, &second, &toFirst);
-  return CoverOfNext(next, faceUp);
+  return CoverOfNext(at, turn, faceUp);
 }
 
 // From the last card to the first, as every container; a card under its neighbour is drawn

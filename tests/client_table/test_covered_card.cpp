@@ -2,9 +2,10 @@
 // once, every point of its side that the neighbour's face (less the margin) does not lie over,
 // and nothing under it; its triangles are wound into the card and textured as the whole card's;
 // its rim keeps the whole rim's triangles that reach past the cover, split where the side's
-// pieces have corners along them. And from any eye, the mesh
-// cut for it, and for the eyes near it that it holds for, leaves out only what is hidden behind
-// the neighbour's face on the way from the eye, at the card's near and far sides.
+// pieces have corners along them. And from any eye, the mesh cut for it, and for the eyes near
+// it that it holds for, leaves out only what is hidden behind the neighbour's face on the way
+// from the eye, at the card's near and far sides. A card of a pile under the next one is its
+// rim alone.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -317,5 +318,60 @@ TEST_P(CoveredCard, ItIsDrawnOnlyWhenTheCoverHidesWhatItLeavesOut) {
 
 INSTANTIATE_TEST_SUITE_P(FaceDownAndFaceUp, CoveredCard, ::testing::Values(0, 1),
                          [](const ::testing::TestParamInfo<int>& info) { return info.param ? "FaceUp" : "FaceDown"; });
+
+// The faces of the mesh by their texture: the card's face, its back, its rim.
+struct FaceCounts {
+  int face = 0, back = 0, rim = 0;
+};
+FaceCounts CountFaces(const CObject3D& mesh) {
+  FaceCounts counts;
+  for (int f = 0; f < mesh.faceCount; ++f) {
+    counts.face += mesh.faces[f].texture == 11;
+    counts.back += mesh.faces[f].texture == 22;
+    counts.rim += mesh.faces[f].texture == 33;
+  }
+  return counts;
+}
+
+// The next card of a pile lies flat on the card, square and touching: from every eye beyond it
+// the card is its whole rim alone; from an eye between the two cards' far sides, or under the
+// pile, that does not hold, and a cover lifted off the card or turned on it leaves side faces.
+TEST_P(CoveredCard, UnderThePilesNextCardItIsItsWholeRimAlone) {
+  const int faceUp = GetParam();
+  const float up = faceUp ? 1.0f : -1.0f;  // the card's frame's side that faces up
+  const CContainer::CardCover pile = CReserve::CoverInPile(faceUp);
+  EXPECT_EQ(pile.step, 1);
+  int rimFaces = 0;
+  for (int f = 0; f < kCardMeshFaces; ++f) rimFaces += CardFaceSide(f) == CardSide::kRim;
+  const CVector3 beyond[] = {{10, up * 600, -300}, {-400, up * 40, 200}, {0, up * 1.0f, 0}};
+  for (const CVector3& eye : beyond) {
+    SCOPED_TRACE(eye.y);
+    ASSERT_TRUE(CoveredCardMeshHolds(kWidth, kHeight, kThickness, pile.pose, kMargin, eye, eye));
+    EXPECT_TRUE(CoveredCardMeshHolds(kWidth, kHeight, kThickness, pile.pose, kMargin, beyond[0], eye));
+    CObject3D mesh;
+    ASSERT_TRUE(BuildCoveredCardMesh(mesh, whole, kWidth, kHeight, kThickness, pile.pose, kMargin, eye));
+    const FaceCounts counts = CountFaces(mesh);
+    EXPECT_EQ(counts.face + counts.back, 0);
+    EXPECT_EQ(counts.rim, rimFaces);
+    EXPECT_TRUE(mesh.IndicesValid());
+    mesh.Clear();
+  }
+  for (const CVector3& eye : {CVector3{0, up * 0.5f, 0}, CVector3{0, -up * 600, 0}})
+    EXPECT_FALSE(CoveredCardMeshHolds(kWidth, kHeight, kThickness, pile.pose, kMargin, eye, eye)) << eye.y;
+
+  CMatrix lifted = pile.pose, turned;
+  lifted.m[13] += up * 0.2f;
+  CMatrix turn;
+  turn.SetIdentity();
+  turn.RotateXYZ(0.0f, 0.01f, 0.0f);
+  MatrixMultiply(&turned, &turn, &pile.pose);
+  for (const CMatrix& cover : {lifted, turned}) {
+    CObject3D mesh;
+    ASSERT_TRUE(BuildCoveredCardMesh(mesh, whole, kWidth, kHeight, kThickness, cover, kMargin, beyond[0]));
+    const FaceCounts counts = CountFaces(mesh);
+    EXPECT_GT(counts.face + counts.back, 0);
+    mesh.Clear();
+  }
+}
 
 }  // namespace

@@ -3,6 +3,7 @@
 // table, against the same cards drawn whole. The pictures agree but for a few pixels on the
 // outline of a card (an edge drawn in two pieces may round the other way), and the fans cost
 // far fewer fragments. Where the cut pieces of a card meet, nothing behind the card shows through.
+// A pile shows what its whole cards show, its cards under the top one drawn as their rims.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -44,13 +45,15 @@ class CoveredFan : public TableOnGl {
     SettleMoves();
   }
 
-  // The hands drawn as the table draws them, or every card whole; the frame and its fragments.
-  gfxtest::Frame Draw(bool whole, uint64_t* fragments) {
+  // The containers (or only that one) drawn as the table draws them, or every card whole; the
+  // frame and its fragments.
+  gfxtest::Frame Draw(bool whole, uint64_t* fragments, int only = -1) {
     CRender& r = *renderer;
     EXPECT_EQ(r.BeginFrame(), 1);
     FragmentCounter counter;
     counter.Begin();
     for (int c = 0; c < game->GetContainerCount(); ++c) {
+      if (only >= 0 && c != only) continue;
       CContainer* hand = game->GetContainer(c);
       if (!whole) {
         hand->DrawCards();
@@ -159,6 +162,38 @@ TEST_F(CoveredFan, AFanOfMoreThanEighteenCardsIsCutToo) {
   ExpectTheSameFans(reference, covered);
   if (wholeFragments == 0) GTEST_SKIP() << "the context counts no fragment shader invocations";
   EXPECT_LT(coveredFragments * 2, wholeFragments) << coveredFragments << " against " << wholeFragments;
+}
+
+// A pile's cards under the next one are drawn as their rims alone: from eyes round and above
+// the table the pile shows what its whole cards show, for a fraction of their fragments.
+TEST_F(CoveredFan, APileShowsWhatItsWholeCardsShowForAFractionOfTheFill) {
+  const char* const pile[] = {"jc.png", "qc.png", "kc.png", "2d.png", "3d.png", "4d.png", "5d.png", "6d.png",
+                              "2h.png", "3h.png", "4h.png", "5h.png", "6h.png", "7h.png", "9h.png", "jh.png"};
+  game->CreateContainer(3, -1, 200, 0, -175, 0, 0, 0, 1);
+  const int reserve = game->GetContainerCount() - 1;
+  for (int i = 0; i < static_cast<int>(std::size(pile)); ++i)
+    ASSERT_EQ(game->CreateCard(reserve, 500 + i, 0, i, pile[i], "classic", i == 15), 0);
+  SettleMoves();
+  ASSERT_EQ(game->GetContainer(reserve)->Cards().size(), std::size(pile));
+  const struct View {
+    const char* name;
+    int x, y, z;
+  } views[] = {{"south seat", 200, 400, -725}, {"from the east", 800, 300, -175}, {"from above", 200, 900, -180},
+               {"low from the west", -100, 70, -160}};
+  for (const View& v : views) {
+    SCOPED_TRACE(v.name);
+    CCamera& camera = *renderer->GetCamera();
+    camera.SetTarget(200, 0, -175);
+    camera.SetPosition(v.x, v.y, v.z);
+    uint64_t wholeFragments = 0, coveredFragments = 0;
+    const gfxtest::Frame reference = Draw(true, &wholeFragments, reserve);
+    const gfxtest::Frame covered = Draw(false, &coveredFragments, reserve);
+    std::string file = v.name;
+    for (char& c : file) c = c == ' ' ? '_' : c;
+    gfxtest::WritePng(covered, std::string(previous) + "/CoveredFan.pile_" + file + ".png");
+    ExpectTheSameFans(reference, covered);
+    if (wholeFragments > 0) EXPECT_LT(coveredFragments * 3, wholeFragments) << coveredFragments << " against " << wholeFragments;
+  }
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 
 #include "client/logo/logo_intro.h"
 #include "client/logo/logo_scene.h"
+#include "client/logo/logo_scripts.h"
 #include "lib3d/image/image.h"
 #include "lib3d/image/png_reader.h"
 #include "lib3d/render/render.h"
@@ -360,6 +361,55 @@ TEST_F(LogoPixels, EchoesFadeTowardsTheirEdgesSoTheStretchedLayerShowsNoSteps) {
     }
     EXPECT_GT(steps[1], 200u);  // the unfaded edges do step
     EXPECT_LT(steps[0] * 4, steps[1]);
+    EXPECT_GT(sum[0], 0.6 * sum[1]);
+  }
+}
+
+// The shafts alone in the quarter-resolution layer as the intro draws them, and with the glow
+// script's unfaded two passes: where a shaft folds over and is seen edge-on its edge fades, so
+// the steps the stretch leaves (jumps of more than 24 between neighbouring pixels in the
+// brightest channel) are fewer, none larger than the unfaded frame's largest, and most of the
+// light stays. Early in the spin, close to the logo, the folds make most of the steps; later the
+// shafts' feet on the silhouettes, which the fade leaves, make most of them.
+TEST_F(LogoPixels, ShaftsFadeWhereSeenEdgeOnSoTheStretchedLayerShowsFewerSteps) {
+  renderer->SetAmbient(0.8f, 0.8f, 0.8f);
+  const struct {
+    float spin;
+    double fewer;  // unfaded steps over faded ones, at least
+  } cases[] = {{650.0f, 5.0}, {540.0f, 2.5}, {360.0f, 1.2}, {180.0f, 1.2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.spin);
+    size_t steps[2] = {};
+    int largest[2] = {};
+    double sum[2] = {};
+    for (int k = 0; k < 2; ++k) {
+      LogoSources sources = DefaultLogoSources();
+      if (k == 1) sources.glowScript = kLogoGlowScript;
+      LogoInitFrom(renderer.get(), sources);
+      LogoScene& scene = *CurrentLogoScene();
+      ASSERT_TRUE(scene.edgeBuffer);
+      scene.spin = c.spin;
+      scene.intensity = c.spin / 720.0f;
+      scene.cameraZ = 3.0f * scene.intensity - 3.1f;
+      const gfxtest::Frame frame = Draw(
+          kLayerShafts, "logo_shaft_edges_" + std::to_string(static_cast<int>(c.spin)) + (k ? "_unfaded" : "_faded"));
+      auto bright = [&](int x, int y) {
+        const uint32_t p = frame.At(x, y);
+        return static_cast<int>(std::max({p & 0xFF, (p >> 8) & 0xFF, (p >> 16) & 0xFF}));
+      };
+      for (int y = 0; y + 1 < kHeight; ++y) {
+        for (int x = 0; x + 1 < kWidth; ++x) {
+          for (int jump : {std::abs(bright(x + 1, y) - bright(x, y)), std::abs(bright(x, y + 1) - bright(x, y))}) {
+            steps[k] += jump > 24;
+            largest[k] = std::max(largest[k], jump);
+          }
+          sum[k] += bright(x, y);
+        }
+      }
+    }
+    EXPECT_GT(steps[1], 300u);  // the unfaded edges do step
+    EXPECT_LT(c.fewer * static_cast<double>(steps[0]), static_cast<double>(steps[1])) << steps[0] << " faded";
+    EXPECT_LE(largest[0], largest[1]);
     EXPECT_GT(sum[0], 0.6 * sum[1]);
   }
 }

@@ -283,9 +283,9 @@ TEST_F(LogoPixels, BoltEndsGlowRoundAndFadeToTheirRim) {
   EXPECT_LT(frame.At(kWidth / 2, kHeight / 2) & 0xFF, 250u);  // not clipped at white
 }
 
-// The echoes, the bolts' ends, the shafts and the glow drawn at a quarter of the resolution and
-// stretched: frames through the spin beside the same frames with all of it at full resolution.
-// The sums of light are the same, only the finest streaks and the edges soften.
+// The echoes, the bolts' ends, the shafts and the glow drawn at a quarter of the resolution,
+// softened and stretched: frames through the spin beside the same frames with all of it at full
+// resolution. The sums of light are the same, only the finest streaks and the edges soften.
 TEST_F(LogoPixels, SoftLightAtAQuarterOfTheResolutionKeepsTheFrame) {
   renderer->SetAmbient(0.8f, 0.8f, 0.8f);
   LogoScene& scene = *CurrentLogoScene();
@@ -323,9 +323,9 @@ TEST_F(LogoPixels, SoftLightAtAQuarterOfTheResolutionKeepsTheFrame) {
 }
 
 // The echoes alone in the quarter-resolution layer, faded towards their silhouettes and, with
-// their echo buffers taken away, unfaded: the steps the stretch leaves at their edges (jumps of
-// more than 24 between neighbouring pixels in the brightest channel) are fewer than a quarter
-// as many once faded, and most of their light stays. (Near 650 degrees, where the two echoes
+// their echo buffers taken away, unfaded: the steps the softened stretch leaves at their edges
+// (jumps of more than 12 between neighbouring pixels in the brightest channel) are fewer than a
+// quarter as many once faded, and most of their light stays. (Near 650 degrees, where the two echoes
 // fill the screen seen almost edge-on and add up to white, the fade takes off only a third of
 // the steps.)
 TEST_F(LogoPixels, EchoesFadeTowardsTheirEdgesSoTheStretchedLayerShowsNoSteps) {
@@ -353,8 +353,8 @@ TEST_F(LogoPixels, EchoesFadeTowardsTheirEdgesSoTheStretchedLayerShowsNoSteps) {
       };
       for (int y = 0; y + 1 < kHeight; ++y) {
         for (int x = 0; x + 1 < kWidth; ++x) {
-          steps[k] += std::abs(red(x + 1, y) - red(x, y)) > 24;
-          steps[k] += std::abs(red(x, y + 1) - red(x, y)) > 24;
+          steps[k] += std::abs(red(x + 1, y) - red(x, y)) > 12;
+          steps[k] += std::abs(red(x, y + 1) - red(x, y)) > 12;
           sum[k] += red(x, y);
         }
       }
@@ -367,16 +367,17 @@ TEST_F(LogoPixels, EchoesFadeTowardsTheirEdgesSoTheStretchedLayerShowsNoSteps) {
 
 // The shafts alone in the quarter-resolution layer as the intro draws them, and with the glow
 // script's unfaded two passes: where a shaft folds over and is seen edge-on its edge fades, so
-// the steps the stretch leaves (jumps of more than 24 between neighbouring pixels in the
-// brightest channel) are fewer, none larger than the unfaded frame's largest, and most of the
-// light stays. Early in the spin, close to the logo, the folds make most of the steps; later the
-// shafts' feet on the silhouettes, which the fade leaves, make most of them.
-TEST_F(LogoPixels, ShaftsFadeWhereSeenEdgeOnSoTheStretchedLayerShowsFewerSteps) {
+// the steps the softened stretch leaves (jumps of more than 10 between neighbouring pixels in
+// the brightest channel) are fewer, and most of the light stays. Early in the spin, close to the
+// logo, the folds make most of the steps; later the shafts' feet on the silhouettes, which the
+// fade leaves, make most of them. Softened, no jump is larger than 40 levels either way, where
+// the layer's texels, stretched without softening, left jumps past 50.
+TEST_F(LogoPixels, ShaftsFadeWhereSeenEdgeOnSoTheSoftenedLayerShowsFewerSteps) {
   renderer->SetAmbient(0.8f, 0.8f, 0.8f);
   const struct {
     float spin;
     double fewer;  // unfaded steps over faded ones, at least
-  } cases[] = {{650.0f, 5.0}, {540.0f, 2.5}, {360.0f, 1.2}, {180.0f, 1.2}};
+  } cases[] = {{650.0f, 4.0}, {540.0f, 2.0}, {360.0f, 1.25}, {180.0f, 1.25}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.spin);
     size_t steps[2] = {};
@@ -400,16 +401,17 @@ TEST_F(LogoPixels, ShaftsFadeWhereSeenEdgeOnSoTheStretchedLayerShowsFewerSteps) 
       for (int y = 0; y + 1 < kHeight; ++y) {
         for (int x = 0; x + 1 < kWidth; ++x) {
           for (int jump : {std::abs(bright(x + 1, y) - bright(x, y)), std::abs(bright(x, y + 1) - bright(x, y))}) {
-            steps[k] += jump > 24;
+            steps[k] += jump > 10;
             largest[k] = std::max(largest[k], jump);
           }
           sum[k] += bright(x, y);
         }
       }
     }
-    EXPECT_GT(steps[1], 300u);  // the unfaded edges do step
+    EXPECT_GT(steps[1], 2000u);  // the unfaded edges do step
     EXPECT_LT(c.fewer * static_cast<double>(steps[0]), static_cast<double>(steps[1])) << steps[0] << " faded";
     EXPECT_LE(largest[0], largest[1]);
+    EXPECT_LE(largest[1], 40);
     EXPECT_GT(sum[0], 0.6 * sum[1]);
   }
 }

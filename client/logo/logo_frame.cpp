@@ -18,10 +18,6 @@ constexpr int kMaterialOrder[kLogoMaterials] = {1, 2, 0};
 // How quickly an echo's colour comes back from its silhouette: min(1, kEchoEdgeFade * |n.v|),
 // nothing at the edge and full from |n.v| = 0.4 on.
 constexpr float kEchoEdgeFade = 2.5f;
-// How quickly a shaft's colour comes back from where it folds over, seen edge-on:
-// min(1, kShaftEdgeFade * |m.v|), m the normal of the shaft's face. The shafts are seen at a
-// slant nearly everywhere, so the fade is narrower than the echoes': as wide a one dims them all.
-constexpr float kShaftEdgeFade = 3.5f;
 
 CMatrix Rotation(float spinDegrees) {
   CMatrix r;
@@ -91,8 +87,7 @@ void DrawEchoes(LogoScene& scene, bool draw) {
   DrawMaterials(scene, buffers, 0.5f * i, 1.0f, 0.1f, 0.1f);
 }
 
-// The shafts in one draw, faded where they fold over so that the layer at a lower resolution
-// shows no step along their edges.
+// The shafts in one draw of both windings.
 void DrawShafts(LogoScene& scene, const CMatrix& rotation, bool draw) {
   CEngine* renderer = scene.renderer;
   renderer->SetWorld(rotation);
@@ -104,8 +99,6 @@ void DrawShafts(LogoScene& scene, const CMatrix& rotation, bool draw) {
   buffer->SetVectorParam("Light", 0.0f, 0.0f, 25.0f);
   buffer->SetScalarParam("Decal", 0.2f);
   buffer->SetScalarParam("longueur", 3.0f * scene.intensity);
-  buffer->SetVectorParam("eye", 0.0f, 0.0f, scene.cameraZ);
-  buffer->SetScalarParam("edge", kShaftEdgeFade);
   renderer->SetDrawMode(DrawMode::kAdditiveGlow);
   renderer->DrawMesh(buffer);
 }

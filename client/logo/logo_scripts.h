@@ -83,81 +83,55 @@ inline constexpr char kLogoEchoScript[] =
 // The edge buffer's light shafts: a vertex whose face looks away from Light (s = 1) is pushed
 // longueur units further along the light-to-vertex direction; the colour is half the texture
 // at the silhouette and fades with the stretch (diffuse 0.5 - s), added without depth test.
-// The two passes draw both windings, and nothing fades the shafts' folds: the intro draws the
-// shaft script below, and this one is the unfaded reference its tests measure the fade against.
-// The glow and the shafts share their head, their stretch and their states but for the culling.
-#define LOGO_GLOW_HEAD         \
-  LOGO_SCRIPT_HEAD             \
-  "VECTOR longueur;\n"         \
-  "VECTOR Light;\n"            \
-  "VECTOR Decal;\n"
-#define LOGO_GLOW_CONSTANTS            \
-  "CONST zero=;\n"                     \
-  "CONST one=1.0,1.0,1.0,1.0;\n"       \
-  "CONST half=0.5,0.5,0.5,0.5;\n"      \
+// The two passes draw both windings; the intro draws the shaft script below, the same in one
+// pass, and this one is the reference its tests measure that pass against.
+// The glow and the shafts share their defines and their pass but for the pass's culling.
+#define LOGO_GLOW_DEFINES          \
+  LOGO_SCRIPT_HEAD                 \
+  "VECTOR longueur;\n"             \
+  "VECTOR Light;\n"                \
+  "VECTOR Decal;\n"                \
+  "CONST zero=;\n"                 \
+  "CONST one=1.0,1.0,1.0,1.0;\n"   \
+  "CONST half=0.5,0.5,0.5,0.5;\n"  \
   "TEXTURE tex;\n"
-#define LOGO_GLOW_STRETCH              \
-  "[POSITION]\n"                       \
-  "tPos=iPos*4WORLD;\n"                \
-  "tNorm=iNorm*3WORLD;\n"              \
-  "u=tPos-Light;\n"                    \
-  "s=sge((u|tNorm),zero);\n"           \
-  "u1=tPos+longueur*s*u*rsq(u|u);\n"   \
-  "oPos=u1*4VIEWPROJ;\n"               \
-  "[DIFFUSE]\n"
-#define LOGO_GLOW_BEFORE_CULL   \
-  "[MAPPING0]\n"               \
-  "oTexture0=iTexture0;\n"     \
-  "[RENDER_STATE]\n"           \
-  "ShadeMode Smooth\n"         \
-  "Blend True\n"               \
-  "SrcBlend SrcAlpha\n"        \
-  "DstBlend One\n"             \
-  LOGO_TEXTURE_TIMES_DIFFUSE
-#define LOGO_GLOW_AFTER_CULL \
-  "ZBuffer False\n"          \
-  "ZBufferWrite False\n"     \
+#define LOGO_GLOW_PASS(cull)             \
+  "[POSITION]\n"                         \
+  "tPos=iPos*4WORLD;\n"                  \
+  "tNorm=iNorm*3WORLD;\n"                \
+  "u=tPos-Light;\n"                      \
+  "s=sge((u|tNorm),zero);\n"             \
+  "u1=tPos+longueur*s*u*rsq(u|u);\n"     \
+  "oPos=u1*4VIEWPROJ;\n"                 \
+  "[DIFFUSE]\n"                          \
+  "oDiffuse=half-s;\n"                   \
+  "[MAPPING0]\n"                         \
+  "oTexture0=iTexture0;\n"               \
+  "[RENDER_STATE]\n"                     \
+  "ShadeMode Smooth\n"                   \
+  "Blend True\n"                         \
+  "SrcBlend SrcAlpha\n"                  \
+  "DstBlend One\n"                       \
+  LOGO_TEXTURE_TIMES_DIFFUSE             \
+  cull                                   \
+  "ZBuffer False\n"                      \
+  "ZBufferWrite False\n"                 \
   "TextureCoordinate[0] TexCoo0\n"
-#define LOGO_GLOW_PASS(cull) LOGO_GLOW_STRETCH "oDiffuse=half-s;\n" LOGO_GLOW_BEFORE_CULL cull LOGO_GLOW_AFTER_CULL
 
 inline constexpr char kLogoGlowScript[] =
-    LOGO_GLOW_HEAD LOGO_GLOW_CONSTANTS
+    LOGO_GLOW_DEFINES
     "[PASS0]\n" LOGO_GLOW_PASS("Cull Ccw\n")
     "[PASS1]\n" LOGO_GLOW_PASS("Cull Cw\n")
     "[END]\n";
 
-// The shafts as the intro draws them: the glow's stretch in one pass that draws both windings,
-// and its colour faded where a shaft is seen edge-on, so that a shaft drawn at a lower
-// resolution shows no step along the edges it folds over once stretched. A shaft's face holds
-// the silhouette edge and the light's direction, and so is near the face's normal n with its part
-// along the light l taken off: m = n - (n.l) l. The fade is min(1, edge * |m.v|), v the
-// direction from the vertex to the eye; it multiplies the colour, not the alpha, and the
-// silhouette's vertices alone carry colour. (tiny keeps m's length from nothing on a face that
-// looks straight at the light, whose shaft has no area.)
+// The shafts as the intro draws them: the glow's stretch and colour in one pass that culls
+// nothing, so that one draw gives both windings.
 inline constexpr char kLogoShaftScript[] =
-    LOGO_GLOW_HEAD
-    "VECTOR eye;\n"
-    "VECTOR edge;\n"
-    "CONST tiny=0.0001,0.0001,0.0001,0.0001;\n" LOGO_GLOW_CONSTANTS
-    "[PASS0]\n" LOGO_GLOW_STRETCH
-    "u=u*rsq(u|u);\n"
-    "v=(tNorm|u)*u;\n"
-    "tNorm=tNorm-v;\n"
-    "tNorm=tNorm*rsq((tNorm|tNorm)+tiny);\n"
-    "v=eye-tPos;\n"
-    "v=v*rsq(v|v);\n"
-    "f=abs(tNorm|v);\n"
-    "f=min(one,edge*f);\n"
-    "s=half-s;\n"
-    "oDiffuse=f*s;\n"
-    "oDiffuse.w=s.x;\n" LOGO_GLOW_BEFORE_CULL "Cull None\n" LOGO_GLOW_AFTER_CULL
+    LOGO_GLOW_DEFINES
+    "[PASS0]\n" LOGO_GLOW_PASS("Cull None\n")
     "[END]\n";
 
-#undef LOGO_GLOW_HEAD
-#undef LOGO_GLOW_CONSTANTS
-#undef LOGO_GLOW_STRETCH
-#undef LOGO_GLOW_BEFORE_CULL
-#undef LOGO_GLOW_AFTER_CULL
+#undef LOGO_GLOW_DEFINES
 #undef LOGO_GLOW_PASS
 #undef LOGO_TEXTURE_TIMES_DIFFUSE
 #undef LOGO_SCRIPT_HEAD

@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <functional>
 #include <memory>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -365,54 +367,55 @@ TEST_F(LogoPixels, EchoesFadeTowardsTheirEdgesSoTheStretchedLayerShowsNoSteps) {
   }
 }
 
-// The shafts alone in the quarter-resolution layer as the intro draws them, and with the glow
-// script's unfaded two passes: where a shaft folds over and is seen edge-on its edge fades, so
-// the steps the softened stretch leaves (jumps of more than 10 between neighbouring pixels in
-// the brightest channel) are fewer, and most of the light stays. Early in the spin, close to the
-// logo, the folds make most of the steps; later the shafts' feet on the silhouettes, which the
-// fade leaves, make most of them. Softened, no jump is larger than 40 levels either way, where
-// the layer's texels, stretched without softening, left jumps past 50.
-TEST_F(LogoPixels, ShaftsFadeWhereSeenEdgeOnSoTheSoftenedLayerShowsFewerSteps) {
+// The brightest channel of a frame's pixel.
+int Brightest(const gfxtest::Frame& frame, int x, int y) {
+  const uint32_t p = frame.At(x, y);
+  return static_cast<int>(std::max({p & 0xFF, (p >> 8) & 0xFF, (p >> 16) & 0xFF}));
+}
+
+// The shafts alone as the intro draws them, both windings in one pass: at full resolution the
+// frame of the glow script's two culled passes; in the softened quarter-resolution layer no jump
+// between neighbouring pixels' brightest channels larger than 40 levels along their edges, where
+// at full resolution they jump by more than 100, and the same light within 3 %.
+TEST_F(LogoPixels, ShaftsInOnePassAreTheTwoPassesAndShowNoStepInTheSoftenedLayer) {
   renderer->SetAmbient(0.8f, 0.8f, 0.8f);
-  const struct {
-    float spin;
-    double fewer;  // unfaded steps over faded ones, at least
-  } cases[] = {{650.0f, 4.0}, {540.0f, 2.0}, {360.0f, 1.25}, {180.0f, 1.25}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.spin);
-    size_t steps[2] = {};
-    int largest[2] = {};
-    double sum[2] = {};
-    for (int k = 0; k < 2; ++k) {
+  for (float spin : {650.0f, 540.0f, 360.0f, 180.0f}) {
+    SCOPED_TRACE(spin);
+    const struct {
+      const char* script;
+      int divisor;
+      const char* name;
+    } kinds[] = {{kLogoShaftScript, 1, "full"}, {kLogoGlowScript, 1, "two_passes"}, {kLogoShaftScript, kLogoSoftLightDivisor, "reduced"}};
+    gfxtest::Frame frames[3];
+    for (int k = 0; k < 3; ++k) {
       LogoSources sources = DefaultLogoSources();
-      if (k == 1) sources.glowScript = kLogoGlowScript;
+      sources.glowScript = kinds[k].script;
       LogoInitFrom(renderer.get(), sources);
       LogoScene& scene = *CurrentLogoScene();
       ASSERT_TRUE(scene.edgeBuffer);
-      scene.spin = c.spin;
-      scene.intensity = c.spin / 720.0f;
+      scene.spin = spin;
+      scene.intensity = spin / 720.0f;
       scene.cameraZ = 3.0f * scene.intensity - 3.1f;
-      const gfxtest::Frame frame = Draw(
-          kLayerShafts, "logo_shaft_edges_" + std::to_string(static_cast<int>(c.spin)) + (k ? "_unfaded" : "_faded"));
-      auto bright = [&](int x, int y) {
-        const uint32_t p = frame.At(x, y);
-        return static_cast<int>(std::max({p & 0xFF, (p >> 8) & 0xFF, (p >> 16) & 0xFF}));
-      };
+      scene.softLightDivisor = kinds[k].divisor;
+      frames[k] = Draw(kLayerShafts, "logo_shafts_" + std::to_string(static_cast<int>(spin)) + "_" + kinds[k].name);
+    }
+    const size_t differing = std::inner_product(frames[0].pixels.begin(), frames[0].pixels.end(), frames[1].pixels.begin(),
+                                                size_t{0}, std::plus<>(), std::not_equal_to<>());
+    int largest[3] = {};
+    double sum[3] = {};
+    for (int k = 0; k < 3; ++k) {
       for (int y = 0; y + 1 < kHeight; ++y) {
         for (int x = 0; x + 1 < kWidth; ++x) {
-          for (int jump : {std::abs(bright(x + 1, y) - bright(x, y)), std::abs(bright(x, y + 1) - bright(x, y))}) {
-            steps[k] += jump > 10;
-            largest[k] = std::max(largest[k], jump);
-          }
-          sum[k] += bright(x, y);
+          const int v = Brightest(frames[k], x, y);
+          largest[k] = std::max({largest[k], std::abs(Brightest(frames[k], x + 1, y) - v), std::abs(Brightest(frames[k], x, y + 1) - v)});
+          sum[k] += v;
         }
       }
     }
-    EXPECT_GT(steps[1], 2000u);  // the unfaded edges do step
-    EXPECT_LT(c.fewer * static_cast<double>(steps[0]), static_cast<double>(steps[1])) << steps[0] << " faded";
-    EXPECT_LE(largest[0], largest[1]);
-    EXPECT_LE(largest[1], 40);
-    EXPECT_GT(sum[0], 0.6 * sum[1]);
+    EXPECT_EQ(differing, 0u);
+    EXPECT_GT(largest[0], 100);
+    EXPECT_LE(largest[2], 40);
+    EXPECT_NEAR(sum[2], sum[0], 0.03 * sum[0]);
   }
 }
 

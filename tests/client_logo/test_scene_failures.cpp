@@ -194,7 +194,7 @@ TEST_F(LogoOnRecording, ScriptsCompileAndMakeTheirEffects) {
   CVertexBuffer* shafts = scene.edgeBuffer;
   ASSERT_TRUE(shafts && shafts->effect);
   EXPECT_EQ(shafts->technique.passes, 1u);  // both windings at once
-  for (const char* name : {"longueur", "Light", "Decal", "eye", "edge"}) EXPECT_EQ(shafts->effect->SetVector(name, &v), d3d8::D3D_OK);
+  for (const char* name : {"longueur", "Light", "Decal"}) EXPECT_EQ(shafts->effect->SetVector(name, &v), d3d8::D3D_OK);
   EXPECT_EQ(shafts->effect->SetMatrix("WORLD", &m), d3d8::D3D_OK);
   EXPECT_EQ(shafts->effect->SetMatrix("VIEWPROJ", &m), d3d8::D3D_OK);
   EXPECT_EQ(shafts->effect->SetTexture("tex", nullptr), d3d8::D3D_OK);

@@ -61,42 +61,17 @@ LogoVertex SphereMapVertex(std::mt19937& random) {
   return v;
 }
 
-LogoVertex GlowVertex(std::mt19937& random, bool* stretched, bool fadedEdges) {
+LogoVertex GlowVertex(std::mt19937& random, bool* stretched) {
   LogoVertex v;
   std::vector<float> world = Matrix(random, true), viewProj = Matrix(random, false);
   float length = Uniform(random, 0, 3);
   std::vector<float> light = {Uniform(random, -3, 3), Uniform(random, -3, 3), Uniform(random, -3, 3), 0};
   v.parameters = {{"WORLD", world}, {"VIEWPROJ", viewProj}, {"longueur", {length, length, length, 0}},
                   {"Light", light}, {"Decal", {0.2f, 0.2f, 0.2f, 0}}};
-  std::vector<float> eye(4, 0.0f);
-  float edge = 0;
-  if (fadedEdges) {
-    eye = {Uniform(random, -3, 3), Uniform(random, -3, 3), Uniform(random, -3, 3), 0};
-    edge = Uniform(random, 0, 4);
-    v.parameters["eye"] = eye;
-    v.parameters["edge"] = {edge, edge, edge, 0};
-  }
   v.inputs = Inputs(random);
   float p[4] = {v.inputs.v[0][0], v.inputs.v[0][1], v.inputs.v[0][2], 1}, worldPosition[4], normal[4];
   Times(p, world, 4, worldPosition);
   Times(v.inputs.v[3], world, 3, normal);
-  float fade = 1;
-  if (fadedEdges) {
-    float uu = 0, nl = 0, mm = 0, mv = 0, vv = 0, m[3], l[3], toEye[3];
-    for (int i = 0; i < 3; ++i) uu += (worldPosition[i] - light[i]) * (worldPosition[i] - light[i]);
-    for (int i = 0; i < 3; ++i) {
-      l[i] = (worldPosition[i] - light[i]) / std::sqrt(uu);
-      nl += normal[i] * l[i];
-    }
-    for (int i = 0; i < 3; ++i) {
-      m[i] = normal[i] - nl * l[i];
-      toEye[i] = eye[i] - worldPosition[i];
-      mm += m[i] * m[i];
-      mv += m[i] * toEye[i];
-      vv += toEye[i] * toEye[i];
-    }
-    fade = std::fmin(1.0f, edge * std::fabs(mv) / (std::sqrt(mm + kShaftTiny) * std::sqrt(vv)));
-  }
   float u[3], dot = 0, uu = 0;
   for (int i = 0; i < 3; ++i) {
     u[i] = worldPosition[i] - light[i];
@@ -107,8 +82,7 @@ LogoVertex GlowVertex(std::mt19937& random, bool* stretched, bool fadedEdges) {
   *stretched = s > 0;
   for (int i = 0; i < 3; ++i) worldPosition[i] += length * s * u[i] / std::sqrt(uu);
   Times(worldPosition, viewProj, 4, v.position);
-  for (float& d : v.diffuse) d = fade * (0.5f - s);
-  v.diffuse[3] = 0.5f - s;
+  for (float& d : v.diffuse) d = 0.5f - s;
   v.uv[0] = v.inputs.v[7][0];
   v.uv[1] = v.inputs.v[7][1];
   return v;

@@ -1,4 +1,4 @@
-// What the logo's vertex programs compute, written directly from the scene: the
+// What the logo's two vertex programs compute, written directly from the scene: the
 // references the compiled programs of every target are measured against.
 #pragma once
 
@@ -22,10 +22,7 @@ struct LogoVertex {
 LogoVertex SphereMapVertex(std::mt19937& random);
 
 // A random case of the light shafts: s = [(p·W − L)·(n·W) ≥ 0],
-// oPos = (p·W + longueur·s·normalize(p·W − L))·VP, oD0 = 0.5 − s, uv passed through. With
-// fadedEdges, the colour (not the alpha) times min(1, edge·|m·v| / (√(m·m + tiny)·|v|)),
-// l = normalize(p·W − L), m = n·W − ((n·W)·l) l, v = eye − p·W.
-constexpr float kShaftTiny = 1e-4f;
-LogoVertex GlowVertex(std::mt19937& random, bool* stretched, bool fadedEdges);
+// oPos = (p·W + longueur·s·normalize(p·W − L))·VP, oD0 = 0.5 − s, uv passed through.
+LogoVertex GlowVertex(std::mt19937& random, bool* stretched);
 
 }  // namespace shader_test

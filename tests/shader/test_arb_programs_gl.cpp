@@ -163,8 +163,8 @@ TEST(ArbProgramsOnGl, TheLogoProgramsComputeTheScenesClosedForms) {
   for (int vertex = 0; vertex < 12; ++vertex) {
     bool stretched = false;
     const shader_test::LogoVertex cases[] = {shader_test::SphereMapVertex(random),
-                                             shader_test::GlowVertex(random, &stretched, false),
-                                             shader_test::GlowVertex(random, &stretched, true)};
+                                             shader_test::GlowVertex(random, &stretched),
+                                             shader_test::GlowVertex(random, &stretched)};
     for (int which = 0; which < 3; ++which) {
       const shader_test::LogoVertex& v = cases[which];
       for (const std::string& program : programs[which]->texts) {

@@ -36,6 +36,7 @@
 #include "client/table/movable.h"
 #include "client/table/trick_hold.h"
 #include "common/protocol.h"
+#include "common/user_folder.h"
 #include "lib3d/engine.h"
 #include "client/ui/button.h"
 #include "client/ui/component.h"
@@ -556,7 +557,12 @@ bool Execute(CClient* client, TestDriverPhase phase, const std::string& line, st
     return false;
   }
   if (verb == "shot") {
-    if (phase != DRIVER_MAIN) return *reply = "error no screenshot before the main loop\n", true;
+    // The intro's loop serves no events: its last frame is taken at once, as the main loop's
+    // SCREEN_CAPTURE takes the last frame drawn before it.
+    if (phase == DRIVER_LOGO) {
+      client->Screenshot((std::string(GamePath) + "captures/intro_").c_str());
+      return true;
+    }
     CEventManager::Post(new Message(SCREEN_CAPTURE, 0));
     return true;
   }

@@ -93,7 +93,9 @@ TEST_F(CoveredFan, ShowsWhatTheWholeCardsShowForLessFill) {
     gfxtest::WritePng(covered, std::string(previous) + "/CoveredFan." + file + ".png");
     ExpectTheSameFans(reference, covered);
     EXPECT_LE(coveredFragments, wholeFragments);
-    if (wholeFragments > 0 && v.lessFill) EXPECT_LT(coveredFragments, wholeFragments);
+    if (wholeFragments > 0 && v.lessFill) {
+      EXPECT_LT(coveredFragments, wholeFragments);
+    }
   }
 }
 
@@ -192,7 +194,9 @@ TEST_F(CoveredFan, APileShowsWhatItsWholeCardsShowForAFractionOfTheFill) {
     for (char& c : file) c = c == ' ' ? '_' : c;
     gfxtest::WritePng(covered, std::string(previous) + "/CoveredFan.pile_" + file + ".png");
     ExpectTheSameFans(reference, covered);
-    if (wholeFragments > 0) EXPECT_LT(coveredFragments * 3, wholeFragments) << coveredFragments << " against " << wholeFragments;
+    if (wholeFragments > 0) {
+      EXPECT_LT(coveredFragments * 3, wholeFragments) << coveredFragments << " against " << wholeFragments;
+    }
   }
 }
 

@@ -314,8 +314,11 @@ TEST_F(TricksOnTheTable, ThePlayableCardsAreMarkedOnHoverOrAlwaysUntilSeatZeroPl
       CCard::SetHovered(c.hovered);
       const gfxtest::Frame frame = Screenshot("TricksOnTheTable.playable");
       for (CCard* card : hand->Cards()) EXPECT_EQ(card->IsMarkedUnplayable(), c.marked && !card->IsPlayable());
-      for (CCard* card : CCard::GetList())
-        if (card->GetContainerIndex() != kFirstHand) EXPECT_FALSE(card->IsMarkedUnplayable());
+      for (CCard* card : CCard::GetList()) {
+        if (card->GetContainerIndex() != kFirstHand) {
+          EXPECT_FALSE(card->IsMarkedUnplayable());
+        }
+      }
       if (c.hovered || unplayable.empty()) continue;
       if (!c.marked) {
         plain = frame;

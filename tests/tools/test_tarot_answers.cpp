@@ -1,0 +1,238 @@
+// The questions a computer seat answers at tarot beside its cards, on stacked deals of the shipped
+// scripts with every seat a computer: the slam, which the taker announces when the deals his
+// search plays out see it made and not when they see it fail, whatever the rule of thumb says,
+// and the handful, which a taker who will most likely lose the deal keeps hidden. Each deal is
+// the seed's own with the named cards moved in the deck to the places that deal to the first
+// bidder, so that only his hand is chosen; the searches draw a fixed number of deals, so that the
+// seed replays them.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+
+#include <fstream>
+
+#include "bench/bidding/computer_play_counters.h"
+#include "bench/script_text.h"
+#include "server/card_search.h"
+#include "server/game.h"
+#include "server/random.h"
+#include "server/rules.h"
+#include "tests/server/table_state.h"
+#include "tests/sys/temp_folder.h"
+#include "tests/tools/tarot_deck.h"
+
+namespace {
+
+constexpr int kDeck = 0;
+constexpr int kSearchedDeals = 16;
+
+// The shipped scripts cut to one deal, with the table's counters of the handfuls shown and of the
+// slam in variable3 (TarotCounts).
+class CountedScripts {
+ public:
+  CountedScripts() {
+    mkdir((folder.Path() + "/games").c_str(), 0755);
+    mkdir((folder.Path() + "/games/fr").c_str(), 0755);
+    for (const char* game : {"tarot", "tarot3"}) {
+      std::string script = ReadText(std::string(GAME_FOLDER) + "/games/fr/" + game + ".pl");
+      ready = OneCountedDeal(script, game) && ready;
+      std::ofstream(folder.Path() + "/games/fr/" + game + ".pl", std::ios::binary) << script;
+    }
+  }
+  TempFolder folder;
+  bool ready = true;
+};
+CountedScripts& Scripts() {
+  static CountedScripts scripts;
+  return scripts;
+}
+
+std::unique_ptr<Game> NewGame(const char* script, uint32_t seed) {
+  RandomSeed(seed);
+  auto game = std::make_unique<Game>(script, "fr", Scripts().folder.Path());
+  if (game->IsReady()) game->Init();
+  return game;
+}
+
+// The seed's game, dealt with the named cards of hands[k] in the hand of the seat k places after
+// its first bidder (*seat), and those of `chien` in the chien.
+std::unique_ptr<Game> StackedDeal(const char* script, uint32_t seed, const std::vector<std::vector<std::string>>& hands,
+                                  int* seat, const std::vector<std::string>& chien = {}) {
+  std::unique_ptr<Game> probe = NewGame(script, seed);
+  if (!probe->IsReady()) return nullptr;
+  // Where each card of the deck goes in this deal, seen as the first bid is asked, the cards dealt.
+  std::map<int, int> placeOf;
+  probe->computerDecisionWatch = [&](int, bool done) {
+    if (done || !placeOf.empty()) return;
+    for (int c = 0; c < probe->GetNbContainers(); c++)
+      for (int i = 0; i < probe->GetContainer(c)->GetSize(); i++) placeOf[probe->GetContainer(c)->GetCard(i)->GetId()] = c;
+  };
+  probe->StartDeal();
+  *seat = probe->GetRuleAction()->player;
+  probe->GetRuleAction()->type = 2;
+  probe->Go(nullptr, -1);
+  std::vector<std::string> placed;  // the cards of the hands placed so far and of the one being placed
+  std::unique_ptr<Game> game = NewGame(script, seed);
+  const Container& deck = *game->GetContainer(kDeck);
+  const int seats = game->GetNbPlayers();
+  for (size_t k = 0; k <= hands.size(); k++) {
+    const int target = k < hands.size() ? (*seat + static_cast<int>(k)) % seats + 1 : seats + 1;
+    const std::vector<std::string>& cards = k < hands.size() ? hands[k] : chien;
+    placed.insert(placed.end(), cards.begin(), cards.end());
+    for (const std::string& name : cards) {
+      int id = -1;
+      for (int i = 0; i < deck.GetSize(); i++)
+        if (NameOf(deck.GetCard(i)) == name) id = deck.GetCard(i)->GetId();
+      if (id == -1 || placeOf[id] == target) continue;
+      for (int i = 0; i < deck.GetSize(); i++) {
+        const Card* other = deck.GetCard(i);
+        if (placeOf[other->GetId()] != target || Named(placed, other)) continue;
+        const int otherId = other->GetId();
+        SwapInDeck(*game, id, otherId);
+        std::swap(placeOf[id], placeOf[otherId]);
+        break;
+      }
+    }
+  }
+  game->SetSearchSampleLimit(kSearchedDeals);
+  game->StartDeal();
+  return game;
+}
+
+// True when the seat's hand holds every named card.
+bool Holds(const Game& game, int seat, const std::vector<std::string>& names) {
+  for (const std::string& name : names) {
+    bool held = false;
+    const Container* hand = game.GetContainer(seat + 1);
+    for (int i = 0; i < hand->GetSize(); i++) held |= NameOf(hand->GetCard(i)) == name;
+    if (!held) return false;
+  }
+  return true;
+}
+
+// What a computer seat answered to one question, seen as its program gave it.
+struct Answer {
+  bool asked = false;     // the question came
+  uint64_t searches = 0;  // the searches the program asked for its move
+  int variable2 = 0, variable5 = 0;
+};
+
+// Plays the deal to its score (false when it stalls); `question` tells, before a computer's move, whether that move
+// answers the question watched.
+bool PlayWatching(Game& game, const std::function<bool(const RuleAction&)>& question, Answer* answer) {
+  RuleAction& R = *game.GetRuleAction();
+  bool watching = false;
+  uint64_t searchesBefore = 0;
+  game.computerDecisionWatch = [&](int, bool done) {
+    if (!done) {
+      watching = !answer->asked && question(R);
+      searchesBefore = ThreadSearchTally().searches;
+      return;
+    }
+    if (!watching) return;
+    watching = false;
+    answer->asked = true;
+    answer->searches = ThreadSearchTally().searches - searchesBefore;
+    answer->variable2 = game.GetRuleAI()->variable2;
+    answer->variable5 = game.GetRuleAI()->variable5;
+  };
+  for (int calls = 0; calls < 20000 && R.endGame != 2; calls++) {
+    R.type = 2;
+    game.Go(nullptr, -1);
+  }
+  game.computerDecisionWatch = nullptr;
+  return R.endGame == 2 && !game.scoreRows.empty();
+}
+
+// The taker's slam question: a step of its own in the run of another seat (variable1 6), or the
+// last card of his discard.
+bool SlamAsked(const RuleAction& R, int taker, int chienSize, const Game& game) {
+  if (R.player != taker || R.mainPlayer != taker) return false;
+  if (R.action == 10 && R.variable1 == 6) return true;
+  constexpr int kAside = 10;
+  return R.action == 1 && R.variable1 == 5 && game.GetContainer(kAside)->GetSize() == chienSize - 1;
+}
+
+std::vector<std::string> Join(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+// The first bidder's hand takes a garde contre, and the play-outs decide the slam: every trick
+// falls to trumps from the 21 down with the Excuse last, or to them and master kings and queens;
+// fourteen trumps without the 20, which the rule of thumb alone would announce, lose the trick
+// the 20 takes unless it lies in the chien.
+TEST(TarotAnswers, TheSlamIsAnnouncedWhereThePlayOutsSeeItMade) {
+  const struct {
+    const char* script;
+    int chienSize;
+    std::vector<std::string> hand;
+    int announced;  // the answer looked for
+    const char* what;
+  } cases[] = {
+      {"tarot", 6, Join(Trumps(21, 5), {"excuse"}), 1, "seventeen trumps from the 21 down and the Excuse"},
+      {"tarot", 6, Join(Join({"t21"}, Trumps(19, 7)), {"excuse", "ks", "kh"}), 0,
+       "fourteen trumps and the Excuse without the 20"},
+      {"tarot3", 6, Join(Trumps(21, 1), {"excuse", "ks", "kh"}), 1, "at three, every trump, the Excuse and two kings"},
+  };
+  for (const auto& c : cases) {
+    for (uint32_t seed : {3u, 8u}) {
+      int taker = -1;
+      std::unique_ptr<Game> game = StackedDeal(c.script, seed, {c.hand}, &taker);
+      ASSERT_TRUE(Scripts().ready && game && game->IsReady()) << c.script;
+      const std::string what = std::string(c.what) + ", seed " + std::to_string(seed);
+      ASSERT_TRUE(Holds(*game, taker, c.hand)) << what << ": the hand was not dealt to the first bidder";
+      Answer slam;
+      ASSERT_TRUE(PlayWatching(
+          *game, [&](const RuleAction& R) { return SlamAsked(R, taker, c.chienSize, *game); }, &slam))
+          << what << ": the deal did not reach its score";
+      ASSERT_EQ(game->GetRuleAction()->mainPlayer, taker) << what;
+      ASSERT_TRUE(slam.asked) << what;
+      EXPECT_EQ(slam.searches, 1u) << what;
+      EXPECT_EQ(slam.variable5, c.announced) << what;
+      const TarotDealCounts counts = TarotCounts(game->GetRuleAction()->variable3);
+      EXPECT_EQ(counts.slamAnnounced, c.announced == 1) << what << ": the table took the answer";
+      if (c.announced == 1) {
+        EXPECT_TRUE(counts.slamMade) << what << ": announced and made";
+      }
+    }
+  }
+}
+
+// A garde with ten low trumps and two kings, and a chien of small cards: its rule of thumb would
+// show the single handful, and the deals played out see the taker lose most of them, the
+// handful's bonus then going to the defence; the taker keeps it hidden and the table shows none.
+TEST(TarotAnswers, AHandfulThatWouldScoreForTheOtherSideStaysHidden) {
+  const std::vector<std::string> taker = Join(Trumps(10, 1), {"ks", "kh", "2s", "3s", "4h", "5h", "2d", "3d"});
+  const std::vector<std::string> chien = {"1s", "4s", "1h", "2h", "1d", "4d"};
+  for (uint32_t seed : {3u, 8u}) {
+    int first = -1;
+    std::unique_ptr<Game> game = StackedDeal("tarot", seed, {taker}, &first, chien);
+    ASSERT_TRUE(Scripts().ready && game && game->IsReady());
+    const std::string what = "seed " + std::to_string(seed);
+    ASSERT_TRUE(Holds(*game, first, taker)) << what << ": the hand was not dealt";
+    Answer handful;
+    ASSERT_TRUE(PlayWatching(
+        *game,
+        [&](const RuleAction& R) {
+          return R.player == first && R.action == 1 && R.variable1 == 1 && game->GetContainer(first + 1)->GetSize() == 18;
+        },
+        &handful))
+        << what;
+    ASSERT_EQ(game->GetRuleAction()->mainPlayer, first) << what << ": another seat took";
+    ASSERT_EQ(game->GetRuleAction()->contrat, 2) << what << ": the garde";
+    ASSERT_TRUE(handful.asked) << what;
+    EXPECT_EQ(handful.searches, 2u) << what << ": the card's search and the handful's";
+    EXPECT_EQ(handful.variable2, 2) << what << ": the answer is the search's";
+    EXPECT_EQ(handful.variable5, 0) << what;
+    EXPECT_FALSE(TarotCounts(game->GetRuleAction()->variable3).handfulSeats >> first & 1) << what << ": shown";
+  }
+}
+
+}  // namespace

@@ -1,10 +1,11 @@
 // The questions a computer seat answers at tarot beside its cards, on stacked deals of the shipped
 // scripts with every seat a computer: the slam, which the taker announces when the deals his
 // search plays out see it made and not when they see it fail, whatever the rule of thumb says,
-// and the handful, which a taker who will most likely lose the deal keeps hidden. Each deal is
-// the seed's own with the named cards moved in the deck to the places that deal to the first
-// bidder, so that only his hand is chosen; the searches draw a fixed number of deals, so that the
-// seed replays them.
+// and the handful, which a seat shows only when the deals played out see its side win (the
+// bonus goes to the side that wins the deal). The cases say where the rule of thumb alone would
+// answer otherwise. Each deal is the seed's own with the named cards moved in the deck to the
+// places that deal to the first bidder and the seats after him, so that only their hands are
+// chosen; the searches draw a fixed number of deals, so that the seed replays them.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -167,7 +168,9 @@ std::vector<std::string> Join(std::vector<std::string> a, const std::vector<std:
 // The first bidder's hand takes a garde contre, and the play-outs decide the slam: every trick
 // falls to trumps from the 21 down with the Excuse last, or to them and master kings and queens;
 // fourteen trumps without the 20, which the rule of thumb alone would announce, lose the trick
-// the 20 takes unless it lies in the chien.
+// the 20 takes unless it lies in the chien; eleven trumps from the 21 with the Excuse and suits
+// run down from their kings, which the rule of thumb alone would not announce, draw the
+// defence's ten trumps and take every trick.
 TEST(TarotAnswers, TheSlamIsAnnouncedWhereThePlayOutsSeeItMade) {
   const struct {
     const char* script;
@@ -179,6 +182,8 @@ TEST(TarotAnswers, TheSlamIsAnnouncedWhereThePlayOutsSeeItMade) {
       {"tarot", 6, Join(Trumps(21, 5), {"excuse"}), 1, "seventeen trumps from the 21 down and the Excuse"},
       {"tarot", 6, Join(Join({"t21"}, Trumps(19, 7)), {"excuse", "ks", "kh"}), 0,
        "fourteen trumps and the Excuse without the 20"},
+      {"tarot", 6, Join(Trumps(21, 11), {"excuse", "ks", "qs", "cs", "js", "kh", "qh"}), 1,
+       "eleven trumps from the 21 down, the Excuse and suits run down from their kings"},
       {"tarot3", 6, Join(Trumps(21, 1), {"excuse", "ks", "kh"}), 1, "at three, every trump, the Excuse and two kings"},
   };
   for (const auto& c : cases) {
@@ -205,33 +210,70 @@ TEST(TarotAnswers, TheSlamIsAnnouncedWhereThePlayOutsSeeItMade) {
   }
 }
 
-// A garde with ten low trumps and two kings, and a chien of small cards: its rule of thumb would
-// show the single handful, and the deals played out see the taker lose most of them, the
-// handful's bonus then going to the defence; the taker keeps it hidden and the table shows none.
-TEST(TarotAnswers, AHandfulThatWouldScoreForTheOtherSideStaysHidden) {
-  const std::vector<std::string> taker = Join(Trumps(10, 1), {"ks", "kh", "2s", "3s", "4h", "5h", "2d", "3d"});
-  const std::vector<std::string> chien = {"1s", "4s", "1h", "2h", "1d", "4d"};
-  for (uint32_t seed : {3u, 8u}) {
-    int first = -1;
-    std::unique_ptr<Game> game = StackedDeal("tarot", seed, {taker}, &first, chien);
-    ASSERT_TRUE(Scripts().ready && game && game->IsReady());
-    const std::string what = "seed " + std::to_string(seed);
-    ASSERT_TRUE(Holds(*game, first, taker)) << what << ": the hand was not dealt";
-    Answer handful;
-    ASSERT_TRUE(PlayWatching(
-        *game,
-        [&](const RuleAction& R) {
-          return R.player == first && R.action == 1 && R.variable1 == 1 && game->GetContainer(first + 1)->GetSize() == 18;
-        },
-        &handful))
-        << what;
-    ASSERT_EQ(game->GetRuleAction()->mainPlayer, first) << what << ": another seat took";
-    ASSERT_EQ(game->GetRuleAction()->contrat, 2) << what << ": the garde";
-    ASSERT_TRUE(handful.asked) << what;
-    EXPECT_EQ(handful.searches, 2u) << what << ": the card's search and the handful's";
-    EXPECT_EQ(handful.variable2, 2) << what << ": the answer is the search's";
-    EXPECT_EQ(handful.variable5, 0) << what;
-    EXPECT_FALSE(TarotCounts(game->GetRuleAction()->variable3).handfulSeats >> first & 1) << what << ": shown";
+// The handful, shown only where its bonus is likely to go to the seat's own side (its side wins
+// the deal): a garde with ten low trumps, two kings and a chien of small cards, which the
+// play-outs see lose and which keeps it hidden although its rule of thumb would show it; ten
+// trumps from the 20 down with two kings and queens, a hand the rule of thumb alone would keep
+// hidden, which the play-outs see make the garde; and a defender's ten trumps from the 19 down
+// against a taker short of trumps. Each is asked as its seat plays its first card, the card's
+// search and the handful's, and the table shows what the answer says.
+TEST(TarotAnswers, AHandfulIsShownOnlyWhereItsSideWinsTheDeal) {
+  const struct {
+    std::vector<std::vector<std::string>> hands;  // the first bidder's, then the next seat's
+    std::vector<std::string> chien;
+    size_t holder;  // the hand holding the handful
+    int shown;      // the answer looked for
+    const char* what;
+  } cases[] = {
+      {{Join(Trumps(10, 1), {"ks", "kh", "2s", "3s", "4h", "5h", "2d", "3d"})},
+       {"1s", "4s", "1h", "2h", "1d", "4d"},
+       0,
+       0,
+       "a losing taker's ten low trumps"},
+      {{Join(Trumps(20, 11), {"ks", "qs", "js", "10s", "9s", "8s", "kh", "10h"})},
+       {"1s", "4s", "1h", "2h", "1d", "4d"},
+       0,
+       1,
+       "a winning taker's ten trumps from the 20"},
+      {{Join({"t21", "t04", "t03", "t02", "excuse"},
+             {"ks", "kh", "kd", "qs", "qh", "js", "jh", "1s", "2s", "3s", "1h", "2h", "3h"}),
+        Join(Trumps(19, 10), {"2d", "3d", "4d", "5d", "2c", "3c", "4c", "5c"})},
+       {},
+       1,
+       1,
+       "a defender's ten trumps from the 19 against a taker short of trumps"},
+  };
+  for (const auto& c : cases) {
+    for (uint32_t seed : {3u, 8u}) {
+      int first = -1;
+      std::unique_ptr<Game> game = StackedDeal("tarot", seed, c.hands, &first, c.chien);
+      ASSERT_TRUE(Scripts().ready && game && game->IsReady());
+      const std::string what = std::string(c.what) + ", seed " + std::to_string(seed);
+      const int holder = (first + static_cast<int>(c.holder)) % game->GetNbPlayers();
+      for (size_t k = 0; k < c.hands.size(); k++)
+        ASSERT_TRUE(Holds(*game, (first + static_cast<int>(k)) % game->GetNbPlayers(), c.hands[k]))
+            << what << ": hand " << k << " was not dealt";
+      Answer handful;
+      ASSERT_TRUE(PlayWatching(
+          *game,
+          [&](const RuleAction& R) {
+            return R.player == holder && R.action == 1 && R.variable1 == 1 &&
+                   game->GetContainer(holder + 1)->GetSize() == 18;
+          },
+          &handful))
+          << what;
+      const RuleAction& R = *game->GetRuleAction();
+      ASSERT_EQ(R.mainPlayer, first) << what << ": another seat took";
+      ASSERT_GE(R.contrat, 1) << what;
+      ASSERT_LE(R.contrat, 2) << what << ": a petite or a garde";
+      ASSERT_TRUE(handful.asked) << what;
+      EXPECT_EQ(handful.searches, 2u) << what << ": the card's search and the handful's";
+      EXPECT_EQ(handful.variable2, 2) << what << ": the answer is the search's";
+      EXPECT_EQ(handful.variable5, c.shown) << what;
+      EXPECT_EQ(TarotCounts(R.variable3).handfulSeats >> holder & 1, c.shown) << what << ": the table's handful";
+      const bool takerWon = game->scoreRows[0].teamScores[static_cast<size_t>(first)] > 0;
+      EXPECT_EQ(takerWon, c.holder == 0 ? c.shown == 1 : c.shown == 0) << what << ": the side that won the deal";
+    }
   }
 }
 

@@ -40,7 +40,7 @@ class CountedScripts {
   CountedScripts() {
     mkdir((folder.Path() + "/games").c_str(), 0755);
     mkdir((folder.Path() + "/games/fr").c_str(), 0755);
-    for (const char* game : {"tarot", "tarot3"}) {
+    for (const char* game : {"tarot", "tarot3", "tarot5"}) {
       std::string script = ReadText(std::string(GAME_FOLDER) + "/games/fr/" + game + ".pl");
       ready = OneCountedDeal(script, game) && ready;
       std::ofstream(folder.Path() + "/games/fr/" + game + ".pl", std::ios::binary) << script;
@@ -216,37 +216,45 @@ TEST(TarotAnswers, TheSlamIsAnnouncedWhereThePlayOutsSeeItMade) {
 // trumps from the 20 down with two kings and queens, a hand the rule of thumb alone would keep
 // hidden, which the play-outs see make the garde; and a defender's ten trumps from the 19 down
 // against a taker short of trumps. Each is asked as its seat plays its first card, the card's
-// search and the handful's, and the table shows what the answer says.
+// search and the handful's, and the table shows what the answer says. At five, the called king's
+// holder shows his eight trumps against a garde sans or contre, being on the taker's side, by the
+// rule and without a search: the deals drawn would give the taker any hand, whatever his bid.
 TEST(TarotAnswers, AHandfulIsShownOnlyWhereItsSideWinsTheDeal) {
   const struct {
+    const char* script;
+    int cards;                                    // a hand's cards as the first trick is led
+    int lowest, highest;                          // the contracts the deal is played in
     std::vector<std::vector<std::string>> hands;  // the first bidder's, then the next seat's
     std::vector<std::string> chien;
-    size_t holder;  // the hand holding the handful
-    int shown;      // the answer looked for
+    size_t holder;      // the hand holding the handful
+    int shown;          // the answer looked for
+    uint64_t searches;  // the card's search, and the handful's
     const char* what;
   } cases[] = {
-      {{Join(Trumps(10, 1), {"ks", "kh", "2s", "3s", "4h", "5h", "2d", "3d"})},
+      {"tarot", 18, 1, 2,
+       {Join(Trumps(10, 1), {"ks", "kh", "2s", "3s", "4h", "5h", "2d", "3d"})},
        {"1s", "4s", "1h", "2h", "1d", "4d"},
-       0,
-       0,
-       "a losing taker's ten low trumps"},
-      {{Join(Trumps(20, 11), {"ks", "qs", "js", "10s", "9s", "8s", "kh", "10h"})},
+       0, 0, 2, "a losing taker's ten low trumps"},
+      {"tarot", 18, 1, 2,
+       {Join(Trumps(20, 11), {"ks", "qs", "js", "10s", "9s", "8s", "kh", "10h"})},
        {"1s", "4s", "1h", "2h", "1d", "4d"},
-       0,
-       1,
-       "a winning taker's ten trumps from the 20"},
-      {{Join({"t21", "t04", "t03", "t02", "excuse"},
+       0, 1, 2, "a winning taker's ten trumps from the 20"},
+      {"tarot", 18, 1, 2,
+       {Join({"t21", "t04", "t03", "t02", "excuse"},
              {"ks", "kh", "kd", "qs", "qh", "js", "jh", "1s", "2s", "3s", "1h", "2h", "3h"}),
         Join(Trumps(19, 10), {"2d", "3d", "4d", "5d", "2c", "3c", "4c", "5c"})},
        {},
-       1,
-       1,
-       "a defender's ten trumps from the 19 against a taker short of trumps"},
+       1, 1, 2, "a defender's ten trumps from the 19 against a taker short of trumps"},
+      {"tarot5", 15, 3, 4,
+       {Join(Trumps(21, 15), {"excuse", "t01", "ks", "kh", "kd", "qs", "qh", "qd"}),
+        Join(Trumps(14, 7), {"kc", "1s", "2s", "1h", "2h", "1d", "2d"})},
+       {},
+       1, 1, 1, "at five, the called king's holder's eight trumps from the 14 against a garde sans or contre"},
   };
   for (const auto& c : cases) {
     for (uint32_t seed : {3u, 8u}) {
       int first = -1;
-      std::unique_ptr<Game> game = StackedDeal("tarot", seed, c.hands, &first, c.chien);
+      std::unique_ptr<Game> game = StackedDeal(c.script, seed, c.hands, &first, c.chien);
       ASSERT_TRUE(Scripts().ready && game && game->IsReady());
       const std::string what = std::string(c.what) + ", seed " + std::to_string(seed);
       const int holder = (first + static_cast<int>(c.holder)) % game->GetNbPlayers();
@@ -258,21 +266,22 @@ TEST(TarotAnswers, AHandfulIsShownOnlyWhereItsSideWinsTheDeal) {
           *game,
           [&](const RuleAction& R) {
             return R.player == holder && R.action == 1 && R.variable1 == 1 &&
-                   game->GetContainer(holder + 1)->GetSize() == 18;
+                   game->GetContainer(holder + 1)->GetSize() == c.cards;
           },
           &handful))
           << what;
       const RuleAction& R = *game->GetRuleAction();
       ASSERT_EQ(R.mainPlayer, first) << what << ": another seat took";
-      ASSERT_GE(R.contrat, 1) << what;
-      ASSERT_LE(R.contrat, 2) << what << ": a petite or a garde";
+      ASSERT_GE(R.contrat, c.lowest) << what << ": the contract";
+      ASSERT_LE(R.contrat, c.highest) << what << ": the contract";
       ASSERT_TRUE(handful.asked) << what;
-      EXPECT_EQ(handful.searches, 2u) << what << ": the card's search and the handful's";
-      EXPECT_EQ(handful.variable2, 2) << what << ": the answer is the search's";
+      EXPECT_EQ(handful.searches, c.searches) << what << ": the searches";
+      EXPECT_EQ(handful.variable2, 2) << what << ": the answer is the program's";
       EXPECT_EQ(handful.variable5, c.shown) << what;
       EXPECT_EQ(TarotCounts(R.variable3).handfulSeats >> holder & 1, c.shown) << what << ": the table's handful";
       const bool takerWon = game->scoreRows[0].teamScores[static_cast<size_t>(first)] > 0;
-      EXPECT_EQ(takerWon, c.holder == 0 ? c.shown == 1 : c.shown == 0) << what << ": the side that won the deal";
+      const bool holderAttacks = c.holder == 0 || std::string(c.script) == "tarot5";
+      EXPECT_EQ(takerWon, holderAttacks ? c.shown == 1 : c.shown == 0) << what << ": the side that won the deal";
     }
   }
 }

@@ -2,6 +2,8 @@
 // leaves (read in place, without a call), elements, calls and comparisons; and the steps of
 // the common assignments. Each computes exactly what the general evaluator or step
 // computes, operands in the same order.
+#include <cstring>
+
 #include "server/script/interpreter.h"
 #include "server/script/program.h"
 #include "server/script/trees.h"
@@ -28,6 +30,21 @@ struct IntCellOperand {
   template <int Mode>
   static int32_t Int(ProgramInstance* run, const ExprNode*, int32_t offset) {
     return CellAt(run, offset)->intValue;
+  }
+};
+// An int field of the running call's host record, 0 when the record has no such field.
+struct HostIntOperand {
+  template <int Mode>
+  static int32_t Int(ProgramInstance* run, const ExprNode* node, int32_t) {
+    const int32_t field = node->index;
+    if (!run->hostInt || field < 0 || field >= run->hostFieldCount) return 0;
+    int32_t value;
+    std::memcpy(&value, run->hostInt + field, 4);
+    return value;
+  }
+  template <int Mode>
+  static float Float(ProgramInstance* run, const ExprNode* node, int32_t offset) {
+    return static_cast<float>(Int<Mode>(run, node, offset));
   }
 };
 struct FloatCellOperand {
@@ -613,6 +630,16 @@ void SetIntElement(ProgramInstance* run, const Instruction& instruction) {
   if (static_cast<uint32_t>(i) < static_cast<uint32_t>(cell->count))
     cell->intArray[i] = FloatToInt(value);
 }
+// An int field of the running call's host record as the target (ruleAction.accept=0;): written
+// as the general store writes it, nothing when the record has no such field.
+template <class Value>
+void SetHostIntField(ProgramInstance* run, const Instruction& instruction) {
+  const float value = Value::template Float<kStatementMode>(run, instruction.firstTree, instruction.valueOffset);
+  const int32_t field = instruction.thirdTree->index;
+  if (!run->hostInt || field < 0 || field >= run->hostFieldCount) return;
+  const int32_t asInt = FloatToInt(value);
+  std::memcpy(run->hostInt + field, &asInt, 4);
+}
 template <class Value>
 void AddToIntCell(ProgramInstance* run, const Instruction& instruction) {
   double delta = Value::template Float<kStatementMode>(run, instruction.firstTree, instruction.valueOffset);
@@ -660,6 +687,10 @@ struct SetFloatCellOf {
 struct SetIntElementOf {
   template <class Value, class Index>
   static InstructionStep Of() { return &SetIntElement<Value, Index>; }
+};
+struct SetHostIntFieldOf {
+  template <class, class Value>
+  static InstructionStep Of() { return &SetHostIntField<Value>; }
 };
 struct AddToIntCellOf {
   template <class, class Value>
@@ -764,6 +795,7 @@ void SpecialiseNode(ExprNode* node) {
     case kNodeFloatCell:
       if (node->cellOffset >= 0) SetLeaf<FloatCellOperand>(node);
       break;
+    case kNodeHostInt: SetLeaf<HostIntOperand>(node); break;
     case kNodeAdd: SetBinaryOfCalls<AddOp>(node); break;
     case kNodeSub: SetBinaryOfCalls<SubOp>(node); break;
     case kNodeMul: SetBinary<MulOp>(node); break;
@@ -817,6 +849,9 @@ InstructionStep AssignmentStep(const Instruction& instruction) {
   const ExprNode* value = instruction.firstTree;
   bool stepOfOne =
       instruction.method == kAssignIncrement || instruction.method == kAssignDecrement;
+  // A host record's int field has no cell of the instance.
+  if (target && target->kind == kNodeHostInt && value && instruction.method == kAssignSet && !instruction.vectorFlag)
+    return ForRight<SetHostIntFieldOf, AnyOperand>(ShapeOf(value));
   if (!target || target->cellOffset < 0 || (!value && !stepOfOne)) return &RunAnyAssignment;
   switch (instruction.method) {
     case kAssignSet:

@@ -78,11 +78,16 @@ class Shapes : public ::testing::Test {
 
   ProgramInstance* Instance() { return &block_.program->OwnInstance(); }
 
+  // With a zeroed record of the tests, or with the record and field count given.
   Outcome Evaluate(const ExprNode* tree) {
-    ProgramInstance* run = Instance();
     int32_t record[kRuleFieldCount] = {};
+    return Evaluate(tree, record, kRuleFieldCount);
+  }
+  Outcome Evaluate(const ExprNode* tree, int32_t* record, int32_t fieldCount) {
+    ProgramInstance* run = Instance();
     run->hostInt = record;
     run->hostRecord = record;
+    run->hostFieldCount = fieldCount;
     Outcome outcome{};
     ValueCell* calls = block_.Global("calls");
     calls->intValue = 0;
@@ -116,6 +121,55 @@ TEST_F(Shapes, ExpressionsComputeWhatTheGeneralEvaluatorsCompute) {
     FreeExprTree(tree);
     ASSERT_EQ(0, std::memcmp(&general, &specialised, sizeof general)) << text;
   }
+}
+
+// The host record's fields as leaves, alone and in operations and comparisons, from edge values,
+// with the record there, without one, and with a record shorter than the field.
+TEST_F(Shapes, HostFieldsReadAsTheGeneralEvaluatorReadsThem) {
+  ASSERT_TRUE(block_.linked) << block_.errors;
+  const char* const expressions[] = {"rule.card", "rule.card+a", "rule.player*3", "rule.result-rule.card",
+                                     "rule.speed", "rule.speed+rule.card", "g[rule.count]", "twice(rule.card)",
+                                     "twice(rule.player-rule.card)", "-rule.result"};
+  const char* const conditions[] = {"rule.card==7", "rule.card<a", "rule.player!=rule.result", "rule.speed>1"};
+  const int32_t values[] = {0, 7, -7, 1, 16777217, INT_MAX, INT_MIN};
+  ProgramInstance* run = Instance();
+  const int32_t fullCount = run->hostFieldCount;
+  ASSERT_EQ(fullCount, kRuleFieldCount);
+  int compared = 0;
+  for (int32_t value : values)
+    for (int record = 0; record < 3; ++record) {
+      int32_t words[kRuleFieldCount];
+      for (int k = 0; k < kRuleFieldCount; ++k) words[k] = static_cast<int32_t>(static_cast<uint32_t>(value) + 3u * k);
+      const auto evaluate = [&](ExprNode* tree, bool condition) {
+        run->hostInt = record == 1 ? nullptr : words;
+        run->hostRecord = run->hostInt;
+        run->hostFieldCount = record == 2 ? kRuleCard : fullCount;
+        Outcome outcome{};
+        if (condition) outcome.ints[0] = EvalCondition(run, tree);
+        else outcome = Evaluate(tree, run->hostInt, run->hostFieldCount);
+        run->hostFieldCount = fullCount;
+        return outcome;
+      };
+      for (const char* text : expressions) {
+        ExprNode* tree = BuildExpressionTree(Function(), text);
+        Outcome general = evaluate(tree, false);
+        SpecialiseTree(tree);
+        Outcome specialised = evaluate(tree, false);
+        FreeExprTree(tree);
+        ASSERT_EQ(0, std::memcmp(&general, &specialised, sizeof general)) << text << " at " << value;
+        ++compared;
+      }
+      for (const char* text : conditions) {
+        ExprNode* tree = BuildConditionTree(Function(), text);
+        Outcome general = evaluate(tree, true);
+        SpecialiseTree(tree);
+        Outcome specialised = evaluate(tree, true);
+        FreeExprTree(tree);
+        ASSERT_EQ(general.ints[0], specialised.ints[0]) << text << " at " << value;
+        ++compared;
+      }
+    }
+  EXPECT_EQ(compared, 7 * 3 * 14);
 }
 
 TEST_F(Shapes, ConditionsComputeWhatTheGeneralEvaluatorComputes) {
@@ -214,9 +268,10 @@ TEST(ConditionShapes, InPlaceTestsDecideAsTheGeneralEvaluator) {
     }
 }
 
-// Assignment steps chosen for their target against the general step, from edge values.
+// Assignment steps chosen for their target against the general step, from edge values; the
+// host record's fields as targets with the record there and without one.
 TEST(AssignmentShapes, StepsComputeWhatTheGeneralStepComputes) {
-  const char* const targets[] = {"x", "y", "v[1]", "v[i]", "v[7]"};
+  const char* const targets[] = {"x", "y", "v[1]", "v[i]", "v[7]", "rule.card", "rule.speed"};
   const char* const operators[] = {"=", "+=", "-=", "++", "--"};
   const char* const values[] = {"0.5", "2.9", "0-2.9", "big+1", "top", "low", "5000000000.5",
                                 "x*3%7+y", "v[1]-1", "bump()", "1", "x", "y", "twice(x)+v[i]",
@@ -240,12 +295,17 @@ TEST(AssignmentShapes, StepsComputeWhatTheGeneralStepComputes) {
   instance->hostInt = block.record;
   instance->hostRecord = block.record;
   const int32_t starts[] = {0, 7, -7, INT_MAX, INT_MIN, 16777217};
+  constexpr int kWords = 6 + kRuleFieldCount;
   int checked = 0;
   for (const Instruction& instruction : function->instructions) {
     if (instruction.kind != TYPE_OPERATION) continue;
     for (int32_t start : starts) {
-      int32_t after[2][6];
+      const bool withRecord = checked % 2 == 0;
+      instance->hostInt = withRecord ? block.record : nullptr;
+      instance->hostRecord = instance->hostInt;
+      int32_t after[2][kWords];
       for (int run = 0; run < 2; ++run) {
+        for (int k = 0; k < kRuleFieldCount; ++k) block.record[k] = static_cast<int32_t>(static_cast<uint32_t>(start) - k);
         block.Global("x")->intValue = start;
         block.Global("y")->floatValue = static_cast<float>(start) + 0.25f;
         for (int k = 0; k < 3; ++k) block.Global("v")->intArray[k] = static_cast<int32_t>(static_cast<uint32_t>(start) + k);
@@ -256,13 +316,22 @@ TEST(AssignmentShapes, StepsComputeWhatTheGeneralStepComputes) {
         std::memcpy(&after[run][1], &block.Global("y")->floatValue, 4);
         for (int k = 0; k < 3; ++k) after[run][2 + k] = block.Global("v")->intArray[k];
         after[run][5] = block.Global("calls")->intValue;
+        std::memcpy(&after[run][6], block.record, sizeof block.record);
       }
       ASSERT_EQ(0, std::memcmp(after[0], after[1], sizeof after[0]))
           << "assignment " << (&instruction - function->instructions.data()) << " from " << start;
       ++checked;
     }
   }
-  EXPECT_EQ(checked, 5 * 5 * 17 * 6);
+  EXPECT_EQ(checked, 7 * 5 * 17 * 6);
+  // Every plain store into an int field of the record took a step of its own.
+  int ownSteps = 0;
+  for (const Instruction& instruction : function->instructions)
+    if (instruction.kind == TYPE_OPERATION && instruction.thirdTree && instruction.thirdTree->kind == kNodeHostInt &&
+        instruction.assign != &RunAnyAssignment)
+      ++ownSteps;
+  EXPECT_EQ(ownSteps, 17);
+  EXPECT_EQ(instance->hostFieldCount, kRuleFieldCount);
 }
 
 // Counted loops read their variable and limit in place; the same loop with a limit that is no

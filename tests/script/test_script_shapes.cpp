@@ -127,10 +127,12 @@ TEST_F(Shapes, ExpressionsComputeWhatTheGeneralEvaluatorsCompute) {
 // with the record there, without one, and with a record shorter than the field.
 TEST_F(Shapes, HostFieldsReadAsTheGeneralEvaluatorReadsThem) {
   ASSERT_TRUE(block_.linked) << block_.errors;
-  const char* const expressions[] = {"rule.card", "rule.card+a", "rule.player*3", "rule.result-rule.card",
-                                     "rule.speed", "rule.speed+rule.card", "g[rule.count]", "twice(rule.card)",
-                                     "twice(rule.player-rule.card)", "-rule.result"};
-  const char* const conditions[] = {"rule.card==7", "rule.card<a", "rule.player!=rule.result", "rule.speed>1"};
+  // Each text, and whether it is a condition.
+  const std::pair<const char*, bool> texts[] = {
+      {"rule.card", false}, {"rule.card+a", false}, {"rule.player*3", false}, {"rule.result-rule.card", false},
+      {"rule.speed", false}, {"rule.speed+rule.card", false}, {"g[rule.count]", false}, {"twice(rule.card)", false},
+      {"twice(rule.player-rule.card)", false}, {"-rule.result", false}, {"rule.card==7", true},
+      {"rule.card<a", true}, {"rule.player!=rule.result", true}, {"rule.speed>1", true}};
   const int32_t values[] = {0, 7, -7, 1, 16777217, INT_MAX, INT_MIN};
   ProgramInstance* run = Instance();
   const int32_t fullCount = run->hostFieldCount;
@@ -140,32 +142,24 @@ TEST_F(Shapes, HostFieldsReadAsTheGeneralEvaluatorReadsThem) {
     for (int record = 0; record < 3; ++record) {
       int32_t words[kRuleFieldCount];
       for (int k = 0; k < kRuleFieldCount; ++k) words[k] = static_cast<int32_t>(static_cast<uint32_t>(value) + 3u * k);
-      const auto evaluate = [&](ExprNode* tree, bool condition) {
-        run->hostInt = record == 1 ? nullptr : words;
-        run->hostRecord = run->hostInt;
-        run->hostFieldCount = record == 2 ? kRuleCard : fullCount;
-        Outcome outcome{};
-        if (condition) outcome.ints[0] = EvalCondition(run, tree);
-        else outcome = Evaluate(tree, run->hostInt, run->hostFieldCount);
+      int32_t* const host = record == 1 ? nullptr : words;
+      const int32_t fieldCount = record == 2 ? kRuleCard : fullCount;
+      for (const auto& [text, condition] : texts) {
+        ExprNode* tree = condition ? BuildConditionTree(Function(), text) : BuildExpressionTree(Function(), text);
+        Outcome outcome[2];
+        for (Outcome& o : outcome) {
+          if (&o == &outcome[1]) SpecialiseTree(tree);
+          if (!condition) {
+            o = Evaluate(tree, host, fieldCount);
+            continue;
+          }
+          run->hostInt = host;
+          run->hostFieldCount = fieldCount;
+          o = Outcome{{EvalCondition(run, tree), 0}, {}, {}};
+        }
         run->hostFieldCount = fullCount;
-        return outcome;
-      };
-      for (const char* text : expressions) {
-        ExprNode* tree = BuildExpressionTree(Function(), text);
-        Outcome general = evaluate(tree, false);
-        SpecialiseTree(tree);
-        Outcome specialised = evaluate(tree, false);
         FreeExprTree(tree);
-        ASSERT_EQ(0, std::memcmp(&general, &specialised, sizeof general)) << text << " at " << value;
-        ++compared;
-      }
-      for (const char* text : conditions) {
-        ExprNode* tree = BuildConditionTree(Function(), text);
-        Outcome general = evaluate(tree, true);
-        SpecialiseTree(tree);
-        Outcome specialised = evaluate(tree, true);
-        FreeExprTree(tree);
-        ASSERT_EQ(general.ints[0], specialised.ints[0]) << text << " at " << value;
+        ASSERT_EQ(0, std::memcmp(&outcome[0], &outcome[1], sizeof outcome[0])) << text << " at " << value;
         ++compared;
       }
     }

@@ -762,8 +762,9 @@ int ScriptFunction::ExecuteScript(ProgramInstance* run) const {
 }
 
 // Out of line, so that a call that returns at its opening test does not pay for the code's
-// registers.
-[[gnu::noinline]] int ScriptFunction::RunCode(ProgramInstance* run, int depth, int64_t top) const {
+// registers; on a cache line of its own start, so that the instruction loop's branches keep their
+// places in the lines whatever code around it grows or shrinks.
+[[gnu::noinline, gnu::aligned(64)]] int ScriptFunction::RunCode(ProgramInstance* run, int depth, int64_t top) const {
   callDepth = depth + 1;
 
   char* const cellBytes = reinterpret_cast<char*>(run->cells);

@@ -276,8 +276,17 @@ inline bool Condition(ProgramInstance* run, const Instruction& instruction, cons
            instruction.testedOutside;
   }
   if (instruction.inPlaceTest != kTestTwoVariables) return EvalCondition(run, tree);
-  const float left = static_cast<float>(CellAt(run, instruction.testedOffset)->intValue);
-  const float right = static_cast<float>(CellAt(run, instruction.comparedOffset)->intValue);
+  const int32_t leftInt = CellAt(run, instruction.testedOffset)->intValue;
+  const int32_t rightInt = CellAt(run, instruction.comparedOffset)->intValue;
+  // Ints of at most 2^24 in magnitude are floats exactly: their order is the floats' order, read
+  // from the comparison's orders without a branch on its kind.
+  constexpr uint32_t kExact = 1u << 24;
+  if (static_cast<uint32_t>(leftInt) + kExact <= 2 * kExact && static_cast<uint32_t>(rightInt) + kExact <= 2 * kExact) {
+    const int order = (leftInt > rightInt) - (leftInt < rightInt) + 1;
+    return (instruction.comparedOrders >> order) & 1;
+  }
+  const float left = static_cast<float>(leftInt);
+  const float right = static_cast<float>(rightInt);
   switch (instruction.comparedKind) {
     case kNodeEq: return FloatToInt(left) == FloatToInt(right);
     case kNodeNe: return FloatToInt(left) != FloatToInt(right);

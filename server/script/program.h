@@ -186,7 +186,9 @@ struct Instruction {
   uint32_t testedSpan = 0;
   bool testedOutside = false;
   uint8_t inPlaceTest = 0;   // a ConditionInPlace
-  uint8_t comparedKind = 0;  // with kTestTwoVariables: the comparison's node kind
+  uint8_t comparedKind = 0;  // with kTestTwoVariables: the comparison's node kind, and the
+  uint8_t comparedOrders = 0;  // orders for which it holds: bit 0 left below right, bit 1 equal,
+                               // bit 2 above
   bool returnsLiteral = false;
   uint8_t closedSingle = 0;  // an if's or else's closer: the block held a single statement
   int16_t defaultCase = -1;       // switch: its default instruction

@@ -923,6 +923,15 @@ void ChooseInPlaceTest(Instruction& instruction, const ExprNode* test) {
     instruction.testedOffset = test->left->cellOffset;
     instruction.comparedOffset = test->right->cellOffset;
     instruction.comparedKind = static_cast<uint8_t>(test->kind);
+    constexpr uint8_t kBelow = 1, kEqual = 2, kAbove = 4;
+    switch (test->kind) {
+      case kNodeEq: instruction.comparedOrders = kEqual; break;
+      case kNodeNe: instruction.comparedOrders = kBelow | kAbove; break;
+      case kNodeLt: instruction.comparedOrders = kBelow; break;
+      case kNodeLe: instruction.comparedOrders = kBelow | kEqual; break;
+      case kNodeGt: instruction.comparedOrders = kAbove; break;
+      default: instruction.comparedOrders = kAbove | kEqual; break;
+    }
     instruction.inPlaceTest = kTestTwoVariables;
     return;
   }

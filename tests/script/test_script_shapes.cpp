@@ -251,7 +251,7 @@ TEST(ConditionShapes, InPlaceTestsDecideAsTheGeneralEvaluator) {
   ASSERT_TRUE(block.linked) << block.errors;
   for (int32_t x : {0, 7, -7, 8, 6, -6, -8, 16777214, 16777215, 16777216, 16777217, -16777215, -16777216,
                     -16777217, INT_MAX, INT_MIN, INT_MAX - 1, INT_MIN + 1})
-    for (int32_t y : {0, 7, -7, 16777216, 16777217, INT_MAX, INT_MIN}) {
+    for (int32_t y : {0, 7, -7, 16777215, 16777216, 16777217, -16777216, -16777217, INT_MAX, INT_MIN}) {
       ValueCell* res = block.Global("res");
       for (int k = 0; k < 2 * pairs; ++k) res->intArray[k] = 0;
       block.Global("x")->intValue = x;

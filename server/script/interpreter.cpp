@@ -267,15 +267,24 @@ inline void ForStep(ProgramInstance* run, const Instruction& loop) {
 }
 
 // The condition of an instruction (a for's third tree, an if's or a while's first), read in
-// place for an int variable against a literal or another int variable: what the comparison's
-// evaluator computes (of the variables' floats; == and != compare them as ints again).
-inline bool Condition(ProgramInstance* run, const Instruction& instruction, const ExprNode* tree) {
+// place for an int variable or an array's element against a literal, or an int variable against
+// another: what the comparison's evaluator computes (of the variables' floats; == and != compare
+// them as ints again).
+[[gnu::always_inline]] inline bool Condition(ProgramInstance* run, const Instruction& instruction, const ExprNode* tree) {
   if (instruction.inPlaceTest == kTestRange) {
     const uint32_t value = static_cast<uint32_t>(CellAt(run, instruction.testedOffset)->intValue);
     return (value - static_cast<uint32_t>(instruction.testedLow) <= instruction.testedSpan) !=
            instruction.testedOutside;
   }
-  if (instruction.inPlaceTest != kTestTwoVariables) return EvalCondition(run, tree);
+  if (instruction.inPlaceTest != kTestTwoVariables) {
+    if (instruction.inPlaceTest != kTestElementRange) return EvalCondition(run, tree);
+    const ValueCell* array = CellAt(run, instruction.testedOffset);
+    const int32_t i = CellAt(run, instruction.comparedOffset)->intValue;
+    const uint32_t value =
+        static_cast<uint32_t>(i) < static_cast<uint32_t>(array->count) ? static_cast<uint32_t>(array->intArray[i]) : 0;
+    return (value - static_cast<uint32_t>(instruction.testedLow) <= instruction.testedSpan) !=
+           instruction.testedOutside;
+  }
   const int32_t leftInt = CellAt(run, instruction.testedOffset)->intValue;
   const int32_t rightInt = CellAt(run, instruction.comparedOffset)->intValue;
   // Ints of at most 2^24 in magnitude are floats exactly: their order is the floats' order, read

@@ -911,9 +911,11 @@ void ChooseReturnShape(Instruction& instruction) {
 
 namespace {
 // An instruction's condition that compares two int variables, read in place, or an int variable
-// with an int literal below 2^24 in magnitude, read in place as a range of ints. The comparison's evaluator compares the
-// variable's float with the literal's: for such a literal that decides as the ints do, since a
-// variable of 2^24 or more in magnitude converts to a float of 2^24 or more.
+// or an element of an int array at an int variable with an int literal below 2^24 in magnitude,
+// read in place as a range of ints (an index outside the array reads 0, as the evaluator does).
+// The comparison's evaluator compares the variable's float with the literal's: for such a literal
+// that decides as the ints do, since a variable of 2^24 or more in magnitude converts to a float
+// of 2^24 or more.
 void ChooseInPlaceTest(Instruction& instruction, const ExprNode* test) {
   if (!test || !test->left || !test->right) return;
   const bool comparison = test->kind == kNodeEq || test->kind == kNodeNe || test->kind == kNodeLt ||
@@ -935,7 +937,9 @@ void ChooseInPlaceTest(Instruction& instruction, const ExprNode* test) {
     instruction.inPlaceTest = kTestTwoVariables;
     return;
   }
-  if (ShapeOf(test->left) != kShapeIntCell || ShapeOf(test->right) != kShapeIntLiteral) return;
+  const Shape tested = ShapeOf(test->left);
+  if ((tested != kShapeIntCell && tested != kShapeIntElementOfCell) || ShapeOf(test->right) != kShapeIntLiteral)
+    return;
   const int32_t limit = test->right->index;
   if (limit <= -(1 << 24) || limit >= (1 << 24)) return;
   int32_t low = INT32_MIN, high = INT32_MAX;
@@ -953,6 +957,10 @@ void ChooseInPlaceTest(Instruction& instruction, const ExprNode* test) {
   instruction.testedSpan = static_cast<uint32_t>(high) - static_cast<uint32_t>(low);
   instruction.testedOutside = test->kind == kNodeNe;
   instruction.inPlaceTest = kTestRange;
+  if (tested == kShapeIntElementOfCell) {
+    instruction.comparedOffset = test->left->next->cellOffset;
+    instruction.inPlaceTest = kTestElementRange;
+  }
 }
 }  // namespace
 

@@ -234,31 +234,41 @@ TEST(ConditionShapes, InPlaceTestsDecideAsTheGeneralEvaluator) {
   const char* const comparisons[] = {"<", "<=", ">", ">=", "==", "!=", "="};
   // The last is another int variable, compared in place too; "+zero" keeps the general evaluator.
   const char* const literals[] = {"7", "0", "-7", "16777215", "-16777215", "16777216", "2147483647", "y"};
-  std::string body;
-  int pairs = 0;
-  for (const char* comparison : comparisons)
-    for (const char* literal : literals) {
-      const std::string test = std::string("x") + comparison + literal;
-      const std::string a = std::to_string(2 * pairs), b = std::to_string(2 * pairs + 1);
-      body += "if (" + test + ")\nres[" + a + "]=1;\nif (" + test + "+zero)\nres[" + b + "]=1;\n";
-      body += "k=0;\nwhile (" + test + ")\n{\nk=k+1;\nif (k>=2)\nbreak;\n}\nres[" + a + "]=res[" + a +
-              "]+10*k;\n";
-      body += "k=0;\nwhile (" + test + "+zero)\n{\nk=k+1;\nif (k>=2)\nbreak;\n}\nres[" + b + "]=res[" + b +
-              "]+10*k;\n";
-      ++pairs;
-    }
-  CompiledBlock block(LoopScript("int x;\nint y;\nint zero;\nint k;\nint res[200];", body));
-  ASSERT_TRUE(block.linked) << block.errors;
-  for (int32_t x : {0, 7, -7, 8, 6, -6, -8, 16777214, 16777215, 16777216, 16777217, -16777215, -16777216,
-                    -16777217, INT_MAX, INT_MIN, INT_MAX - 1, INT_MIN + 1})
-    for (int32_t y : {0, 7, -7, 16777215, 16777216, 16777217, -16777216, -16777217, INT_MAX, INT_MIN}) {
-      ValueCell* res = block.Global("res");
-      for (int k = 0; k < 2 * pairs; ++k) res->intArray[k] = 0;
-      block.Global("x")->intValue = x;
-      block.Global("y")->intValue = y;
-      block.Run("LOOP");
-      for (int k = 0; k < pairs; ++k)
-        ASSERT_EQ(res->intArray[2 * k], res->intArray[2 * k + 1]) << "comparison " << k << " for " << x << ", " << y;
+  // The variable, or an element of an array at an int variable, in place too (outside the array,
+  // at i 3 or -1, it reads 0); each with each comparison in a program of its own, within a
+  // function's instructions.
+  for (const char* tested : {"x", "v[i]"})
+    for (const char* comparison : comparisons) {
+      std::string body;
+      int pairs = 0;
+      for (const char* literal : literals) {
+        const std::string test = std::string(tested) + comparison + literal;
+        const std::string a = std::to_string(2 * pairs), b = std::to_string(2 * pairs + 1);
+        body += "if (" + test + ")\nres[" + a + "]=1;\nif (" + test + "+zero)\nres[" + b + "]=1;\n";
+        body += "k=0;\nwhile (" + test + ")\n{\nk=k+1;\nif (k>=2)\nbreak;\n}\nres[" + a + "]=res[" + a +
+                "]+10*k;\n";
+        body += "k=0;\nwhile (" + test + "+zero)\n{\nk=k+1;\nif (k>=2)\nbreak;\n}\nres[" + b + "]=res[" + b +
+                "]+10*k;\n";
+        ++pairs;
+      }
+      CompiledBlock block(LoopScript("int x;\nint y;\nint zero;\nint k;\nint i;\nint v[3];\nint res[16];", body));
+      ASSERT_TRUE(block.linked) << block.errors;
+      ASSERT_EQ(block.errors, "");
+      for (int32_t x : {0, 7, -7, 8, 6, -6, -8, 16777214, 16777215, 16777216, 16777217, -16777215, -16777216,
+                        -16777217, INT_MAX, INT_MIN, INT_MAX - 1, INT_MIN + 1})
+        for (int32_t y : {0, 7, -7, 16777215, 16777216, 16777217, -16777216, -16777217, INT_MAX, INT_MIN})
+          for (int32_t i : {2, 3, -1}) {
+            ValueCell* res = block.Global("res");
+            for (int k = 0; k < 2 * pairs; ++k) res->intArray[k] = 0;
+            block.Global("x")->intValue = x;
+            block.Global("y")->intValue = y;
+            block.Global("i")->intValue = i;
+            block.Global("v")->intArray[2] = x;
+            block.Run("LOOP");
+            for (int k = 0; k < pairs; ++k)
+              ASSERT_EQ(res->intArray[2 * k], res->intArray[2 * k + 1])
+                  << tested << comparison << literals[k] << " for " << x << ", " << y << " at " << i;
+          }
     }
 }
 

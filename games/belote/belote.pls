@@ -782,23 +782,50 @@ int sum;
 int s;
 int v;
 int run;
-sum=strength(h,g);
+int k;
+int n;
+int held[45]={0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0};
+int inSuit[5]={0,0,0,0,0};
+# One look at each card: its strength as strength(h,g) counts it, and what the suits hold.
+sum=0;
+n=getNbCard(h);
+for (k=0;k<n;k++)
+{
+s=getCardGroup(h,k);
+v=getCardValue(h,k);
+if (s==g)
+{
+sum=sum+trumpWorth[v];
+}
+else
+{
+if (v==8)
+{
+sum=sum+2;
+}
+}
+held[s*9+v]=held[s*9+v]+1;
+inSuit[s]=inSuit[s]+1;
+}
 for (s=1;s<5;s++)
 {
 if (s!=g)
 {
-if (getNbCardGroup(h,s)==0)
+if (inSuit[s]==0)
 {
-if (getNbCardGroup(h,g)>=2)
+if (inSuit[g]>=2)
 {
 sum=sum+1;
 }
 }
 }
+# A sequence takes three cards of the suit at least.
+if (inSuit[s]>=3)
+{
 run=0;
 for (v=1;v<9;v++)
 {
-run=(run+1)*findCard(h,s,v);
+run=(run+1)*held[s*9+v];
 if (run==3)
 {
 sum=sum+1;
@@ -806,6 +833,7 @@ sum=sum+1;
 if (run==5)
 {
 sum=sum+1;
+}
 }
 }
 }

@@ -326,8 +326,13 @@ class Program {
   Program& operator=(const Program&) = delete;
 
   void Prepare(int stage) {}
-  // Reads one program block (structures, globals, functions) from the stream.
+  // Reads one program block (structures, globals, functions) from the stream. False when a
+  // definition or function body failed and ended the block there: what was read before it stays.
   bool ParseProgramBlock(ScriptStream* stream);
+  // False once a block of this program ended at a failed definition or body, so that the rest
+  // of it was never read. Such a program still links; a host that must not run half a block of
+  // rules refuses it.
+  bool BlocksReadWhole() const { return !blockCutShort_; }
   // Appends the built-ins, hands the tables to every function and compiles the program.
   // False when the program has no LOOP or its compilation failed: then no entry function
   // of it may run (see IsRunnable).
@@ -371,9 +376,11 @@ class Program {
  private:
   // Gives every script function and the natives their places among an instance's cells.
   void LayOutCells();
+  bool ReadProgramBlock(ScriptStream* stream);
 
   std::vector<ScriptFunction*> replacedEntries_;
   bool linked_ = false;
+  bool blockCutShort_ = false;
   int32_t cellCount_ = 0;
   int32_t nativeParamBase_ = 0;
   std::vector<uint8_t> parameterCells_;

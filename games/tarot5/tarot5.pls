@@ -32,6 +32,8 @@ AddContainer(3,-1,400,0,-325,0,180,0,0);
 AddContainer(3,-1,0,0,-25,0,180,0,0);
 AddContainer(3,-1,0,0,-325,0,180,0,0);
 AddContainer(3,-1,0,0,-25,0,180,0,0);
+# The clients see the hidden partner's tricks as the defence's: one stack, one number.
+ShowContainerAs(12,10);
 AddTeam("@{seat.south}");
 AddTeam("@{seat.east}");
 AddTeam("@{seat.northeast}");

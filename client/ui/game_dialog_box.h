@@ -28,19 +28,20 @@ class GameDialogButton : public CButton {
 
 class GameDialogBox : public CDialog {
  public:
-  static constexpr int kWidth = 352, kHeight = 400;
+  static constexpr int kWidth = 327, kHeight = 400;
   static constexpr int kFirstLineY = 36, kLineStep = 24, kButtonStep = 32;
   // The box's top-left corner and the room kept under its last button, in 800 x 600 units: the
-  // box ends 4 units from the right edge, right of North's plate (which spans 360 to 440 across).
+  // box ends 4 units from the right edge and begins clear of the right end of North's hand of
+  // eight cards (which reaches 458 across).
   static constexpr int kLeft = 800 - 4 - kWidth, kTop = 4, kBottomMargin = 10;
-  static constexpr int kLineX = 16, kLineWidth = 320, kLineHeight = 40, kLinePointSize = 20;
+  static constexpr int kLineX = 4, kLineWidth = 320, kLineHeight = 40, kLinePointSize = 20;
   static constexpr int kButtonWidth = 200, kButtonHeight = 32;
-  // Past three answers the buttons stand two to a row, narrower, and past six three to a row,
-  // so that a long list of bids keeps the box above East's hand and plate; a row takes fewer
+  // Past three answers the buttons stand two to a row, narrower, and past four three to a row,
+  // so that a list of bids keeps the box above East's hand and plate; a row takes fewer
   // buttons when a text would not fit so narrow a button with its margin. The buttons of a last
   // row that is not full stand in the middle.
   static constexpr int kOneColumnButtons = 3, kPairedButtonWidth = 150, kPairedButtonGap = 20;
-  static constexpr int kTwoColumnButtons = 6, kTripledButtonWidth = 104, kTripledButtonGap = 12, kButtonTextMargin = 8;
+  static constexpr int kTwoColumnButtons = 4, kTripledButtonWidth = 102, kTripledButtonGap = 8, kButtonTextMargin = 8;
 
   GameDialogBox(int id, const char* title, int serial = 0);
   ~GameDialogBox() override;

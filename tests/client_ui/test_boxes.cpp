@@ -35,15 +35,15 @@ TEST_F(Boxes, QuestionLayoutAndIds) {
   GameDialogBox* box = Question();
   ASSERT_NE(box, nullptr);
   // At the top right, as tall as what it holds: clear of the middle of the table, the south hand
-  // and North's plate.
-  EXPECT_EQ(box->GetX(), 444);
+  // and North's plate and hand.
+  EXPECT_EQ(box->GetX(), 469);
   EXPECT_EQ(box->GetY(), 4);
   EXPECT_EQ(box->height, 180 + 32 + 10);
   EXPECT_EQ(box->style, DIALOG_QUESTION);
   ASSERT_EQ(box->labels.size(), 2u);
   const int lineY[] = {36, 60};
   for (int i = 0; i < 2; ++i) {
-    EXPECT_EQ(box->labels[i]->x, 16);
+    EXPECT_EQ(box->labels[i]->x, 4);
     EXPECT_EQ(box->labels[i]->y, lineY[i]);
     EXPECT_EQ(box->labels[i]->width, 320);
     EXPECT_EQ(box->labels[i]->Font().pointSize, 20);
@@ -54,14 +54,14 @@ TEST_F(Boxes, QuestionLayoutAndIds) {
   const int buttonY[] = {116, 148, 180};
   for (int j = 0; j < 3; ++j) {
     EXPECT_EQ(box->buttons[j]->GetId(), j + 1);
-    EXPECT_EQ(box->buttons[j]->x, 76);
+    EXPECT_EQ(box->buttons[j]->x, 63);
     EXPECT_EQ(box->buttons[j]->y, buttonY[j]);
     EXPECT_EQ(box->buttons[j]->width, 200);
     EXPECT_EQ(box->buttons[j]->height, 32);
   }
 }
 
-// Past three answers the buttons stand two to a row, past six three to a row, in the order
+// Past three answers the buttons stand two to a row, past four three to a row, in the order
 // given, those of a last row that is not full in the middle, so that a long list of bids keeps
 // the box short; fewer to a row when a text would not fit the narrower button.
 TEST_F(Boxes, ManyAnswersStandTwoOrThreeToARow) {
@@ -70,21 +70,22 @@ TEST_F(Boxes, ManyAnswersStandTwoOrThreeToARow) {
     std::vector<int> x, y;
     int width, height;
   } cases[] = {
-      {{"Passe", "Prise", "Garde"}, {76, 76, 76}, {92, 124, 156}, 200, 156 + 32 + 10},
-      {{"Passe", "Garde", "Garde sans", "Garde contre"}, {16, 186, 16, 186}, {92, 92, 124, 124}, 150, 124 + 32 + 10},
-      {{"Passe", "Prise", "Garde", "Garde sans", "Garde contre"}, {16, 186, 16, 186, 101}, {92, 92, 124, 124, 156}, 150,
+      {{"Passe", "Prise", "Garde"}, {63, 63, 63}, {92, 124, 156}, 200, 156 + 32 + 10},
+      {{"Passe", "Garde", "Garde sans", "Garde contre"}, {3, 173, 3, 173}, {92, 92, 124, 124}, 150, 124 + 32 + 10},
+      {{"Passer", "Contrer", "80", "90", "100"}, {2, 112, 222, 57, 167}, {92, 92, 92, 124, 124}, 102, 124 + 32 + 10},
+      {{"Passer", "Contrer", "80", "90", "100", "110"}, {2, 112, 222, 2, 112, 222}, {92, 92, 92, 124, 124, 124}, 102,
+       124 + 32 + 10},
+      {{"Passer", "Contrer", "80", "90", "100", "110", "Autres"}, {2, 112, 222, 2, 112, 222, 112},
+       {92, 92, 92, 124, 124, 124, 156}, 102, 156 + 32 + 10},
+      {{"Passer", "Contrer", "Surcontrer", "140", "150", "160", "Capot", "Autres"}, {2, 112, 222, 2, 112, 222, 57, 167},
+       {92, 92, 92, 124, 124, 124, 156, 156}, 102, 156 + 32 + 10},
+      // A text too wide for a row of three keeps the rows of two: tarot's bids among them.
+      {{"Passe", "Prise", "Garde", "Garde sans", "Garde contre"}, {3, 173, 3, 173, 88}, {92, 92, 124, 124, 156}, 150,
        156 + 32 + 10},
-      {{"Passer", "Contrer", "80", "90", "100", "110"}, {16, 186, 16, 186, 16, 186}, {92, 92, 124, 124, 156, 156}, 150,
-       156 + 32 + 10},
-      {{"Passer", "Contrer", "80", "90", "100", "110", "Autres"}, {8, 124, 240, 8, 124, 240, 124},
-       {92, 92, 92, 124, 124, 124, 156}, 104, 156 + 32 + 10},
-      {{"Passer", "Contrer", "Surcontrer", "140", "150", "160", "Capot", "Autres"}, {8, 124, 240, 8, 124, 240, 66, 182},
-       {92, 92, 92, 124, 124, 124, 156, 156}, 104, 156 + 32 + 10},
-      // A text too wide for a row of three keeps the rows of two.
-      {{"Passer", "Contrer", "80", "90", "100", "110", "Autres valeurs"}, {16, 186, 16, 186, 16, 186, 101},
+      {{"Passer", "Contrer", "80", "90", "100", "110", "Autres valeurs"}, {3, 173, 3, 173, 3, 173, 88},
        {92, 92, 124, 124, 156, 156, 188}, 150, 188 + 32 + 10},
       // A text too wide for a row of two stands every answer alone in its row.
-      {{"King of diamonds", "Queen of diamonds", "King of clubs", "Queen of clubs"}, {76, 76, 76, 76},
+      {{"King of diamonds", "Queen of diamonds", "King of clubs", "Queen of clubs"}, {63, 63, 63, 63},
        {92, 124, 156, 188}, 200, 188 + 32 + 10},
   };
   for (const Case& c : cases) {

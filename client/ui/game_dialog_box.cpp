@@ -73,7 +73,7 @@ void GameDialogBox::FitToContents() {
     const int rowWidth = inRow * buttonWidth + (inRow - 1) * gap;
     button->width = buttonWidth;
     button->x = (width - rowWidth) / 2 + (i % columns) * (buttonWidth + gap);
-    button->y = nextY + kButtonStep * (row + 1);
+    button->y = nextY + kFirstButtonOffset + kButtonStep * row;
   }
   const int last = buttons.empty() ? nextY + kLineHeight : buttons.back()->y + kButtonHeight;
   height = last + kBottomMargin;

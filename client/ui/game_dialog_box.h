@@ -30,10 +30,14 @@ class GameDialogBox : public CDialog {
  public:
   static constexpr int kWidth = 327, kHeight = 400;
   static constexpr int kFirstLineY = 36, kLineStep = 24, kButtonStep = 32;
+  // The first row of buttons begins this far under the start of the last line's step, below a
+  // line wrapped in two as well; the rows after it follow kButtonStep apart.
+  static constexpr int kFirstButtonOffset = 24;
   // The box's top-left corner and the room kept under its last button, in 800 x 600 units: the
   // box ends 4 units from the right edge and begins clear of the right end of North's hand of
-  // eight cards (which reaches 458 across).
-  static constexpr int kLeft = 800 - 4 - kWidth, kTop = 4, kBottomMargin = 10;
+  // eight cards (which reaches 458 across). Tarot's five bids in three rows end it above East's
+  // fan at three and four seats (whose top lies 192 down).
+  static constexpr int kLeft = 800 - 4 - kWidth, kTop = 4, kBottomMargin = 6;
   static constexpr int kLineX = 4, kLineWidth = 320, kLineHeight = 40, kLinePointSize = 20;
   static constexpr int kButtonWidth = 200, kButtonHeight = 32;
   // Past three answers the buttons stand two to a row, narrower, and past four three to a row,

@@ -13,8 +13,9 @@
 // Every road ends at the game's END_GAME (tarot's after a deal dealt by each seat), back in the
 // main menu; belote's and coinche's last score table names the winner, coinche's says the game
 // is over. Then Exit and Yes. In tarot, once a deal, the tricks each side has taken lie before
-// one of its seats (the taker's before the taker), and no question box covers a table text; the
-// first box of more than six answers (coinche's bids) ends above East's hand.
+// one of its seats (the taker's before the taker), and no question box covers a table text.
+// Each kind of question box, and the first of more than six answers (coinche's bids), leaves
+// every hand in view, but where the table leaves it no room.
 // The French roads play at 1024 x 768, the English ones at 800 x 600.
 #include <cstring>
 #include <map>
@@ -57,8 +58,8 @@ struct WholeGame {
   int takerPile;            // tarot: the container of the taker's tricks, the defence's next; 0 otherwise
   std::vector<std::string> seatNames;  // tarot: the seats' names as the bids name them
   // The hands a question box may reach over, where the table leaves it no room: at four seats
-  // tarot's North holds eighteen cards, whose fan reaches as far right as the box, and its bids
-  // stand two to a row down to East's fan; at five North-East's hand lies in the top-right corner.
+  // tarot's North holds eighteen cards, whose fan reaches as far right as the box; at five
+  // North-East's hand lies in the top-right corner.
   std::set<int> handsUnderTheBox = {};
 };
 
@@ -454,8 +455,8 @@ INSTANTIATE_TEST_SUITE_P(
                               "Contrat r\xe9ussi", " gagne la partie", "", "Fin de la partie", 0, {}},
                     WholeGame{"coinche", "en", 1, 8, kEnglishRefusals, &kEnglishAnnouncement, false, "Game", "1000 points", 2, "",
                               "Contract made", " win the game", "", "End of the game", 0, {}},
-                    WholeGame{"tarot", "fr", 2, 18, kFrenchRefusals, nullptr, false, "", "", 3, "", "", "", "Par d\xe9" "fenseur", "", 8, {"Sud", "Est", "Nord", "Ouest"}, {2, 3}},
-                    WholeGame{"tarot", "en", 2, 18, kEnglishRefusals, nullptr, false, "", "", 3, "", "", "", "Per defender", "", 8, {"South", "East", "North", "West"}, {2, 3}},
+                    WholeGame{"tarot", "fr", 2, 18, kFrenchRefusals, nullptr, false, "", "", 3, "", "", "", "Par d\xe9" "fenseur", "", 8, {"Sud", "Est", "Nord", "Ouest"}, {3}},
+                    WholeGame{"tarot", "en", 2, 18, kEnglishRefusals, nullptr, false, "", "", 3, "", "", "", "Per defender", "", 8, {"South", "East", "North", "West"}, {3}},
                     WholeGame{"tarot3", "fr", 3, 24, kFrenchRefusals, nullptr, false, "", "", 3, "", "", "", "Par d\xe9" "fenseur", "", 7, {"Sud", "Est", "Ouest"}},
                     WholeGame{"tarot3", "en", 3, 24, kEnglishRefusals, nullptr, false, "", "", 3, "", "", "", "Per defender", "", 7, {"South", "East", "West"}},
                     WholeGame{"tarot5", "fr", 4, 15, kFrenchRefusals, nullptr, false, "", "", 3, "", "", "", "Par d\xe9" "fenseur", "", 9,

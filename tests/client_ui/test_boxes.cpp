@@ -38,7 +38,7 @@ TEST_F(Boxes, QuestionLayoutAndIds) {
   // and North's plate and hand.
   EXPECT_EQ(box->GetX(), 469);
   EXPECT_EQ(box->GetY(), 4);
-  EXPECT_EQ(box->height, 180 + 32 + 10);
+  EXPECT_EQ(box->height, 172 + 32 + 6);
   EXPECT_EQ(box->style, DIALOG_QUESTION);
   ASSERT_EQ(box->labels.size(), 2u);
   const int lineY[] = {36, 60};
@@ -51,7 +51,7 @@ TEST_F(Boxes, QuestionLayoutAndIds) {
   }
   EXPECT_EQ(box->labels[1]->lines, (std::vector<std::string>{"ligne deux"}));
   ASSERT_EQ(box->buttons.size(), 3u);
-  const int buttonY[] = {116, 148, 180};
+  const int buttonY[] = {108, 140, 172};
   for (int j = 0; j < 3; ++j) {
     EXPECT_EQ(box->buttons[j]->GetId(), j + 1);
     EXPECT_EQ(box->buttons[j]->x, 63);
@@ -59,6 +59,19 @@ TEST_F(Boxes, QuestionLayoutAndIds) {
     EXPECT_EQ(box->buttons[j]->width, 200);
     EXPECT_EQ(box->buttons[j]->height, 32);
   }
+}
+
+// A last line of two rows (a text holding a line break), drawn 20 apart: its second row ends
+// above the first button.
+TEST_F(Boxes, ALastLineOfTwoRowsEndsAboveTheButtons) {
+  FromServer(DIALOG_BOX, {"1", "Annonce", "1", "2", "Nord-Ouest annonce\nune poign\xe9" "e double",
+                          "Oui", "Non"});
+  GameDialogBox* box = Question();
+  ASSERT_NE(box, nullptr);
+  ASSERT_EQ(box->labels.size(), 1u);
+  ASSERT_EQ(box->labels[0]->lines.size(), 2u);
+  const int secondRowEnd = box->labels[0]->y + 20 + box->labels[0]->Font().pointSize;
+  EXPECT_LE(secondRowEnd, box->buttons[0]->y);
 }
 
 // Past three answers the buttons stand two to a row, past four three to a row, in the order
@@ -70,23 +83,23 @@ TEST_F(Boxes, ManyAnswersStandTwoOrThreeToARow) {
     std::vector<int> x, y;
     int width, height;
   } cases[] = {
-      {{"Passe", "Prise", "Garde"}, {63, 63, 63}, {92, 124, 156}, 200, 156 + 32 + 10},
-      {{"Passe", "Garde", "Garde sans", "Garde contre"}, {3, 173, 3, 173}, {92, 92, 124, 124}, 150, 124 + 32 + 10},
-      {{"Passer", "Contrer", "80", "90", "100"}, {2, 112, 222, 57, 167}, {92, 92, 92, 124, 124}, 102, 124 + 32 + 10},
-      {{"Passer", "Contrer", "80", "90", "100", "110"}, {2, 112, 222, 2, 112, 222}, {92, 92, 92, 124, 124, 124}, 102,
-       124 + 32 + 10},
+      {{"Passe", "Prise", "Garde"}, {63, 63, 63}, {84, 116, 148}, 200, 148 + 32 + 6},
+      {{"Passe", "Garde", "Garde sans", "Garde contre"}, {3, 173, 3, 173}, {84, 84, 116, 116}, 150, 116 + 32 + 6},
+      {{"Passer", "Contrer", "80", "90", "100"}, {2, 112, 222, 57, 167}, {84, 84, 84, 116, 116}, 102, 116 + 32 + 6},
+      {{"Passer", "Contrer", "80", "90", "100", "110"}, {2, 112, 222, 2, 112, 222}, {84, 84, 84, 116, 116, 116}, 102,
+       116 + 32 + 6},
       {{"Passer", "Contrer", "80", "90", "100", "110", "Autres"}, {2, 112, 222, 2, 112, 222, 112},
-       {92, 92, 92, 124, 124, 124, 156}, 102, 156 + 32 + 10},
+       {84, 84, 84, 116, 116, 116, 148}, 102, 148 + 32 + 6},
       {{"Passer", "Contrer", "Surcontrer", "140", "150", "160", "Capot", "Autres"}, {2, 112, 222, 2, 112, 222, 57, 167},
-       {92, 92, 92, 124, 124, 124, 156, 156}, 102, 156 + 32 + 10},
+       {84, 84, 84, 116, 116, 116, 148, 148}, 102, 148 + 32 + 6},
       // A text too wide for a row of three keeps the rows of two: tarot's bids among them.
-      {{"Passe", "Prise", "Garde", "Garde sans", "Garde contre"}, {3, 173, 3, 173, 88}, {92, 92, 124, 124, 156}, 150,
-       156 + 32 + 10},
+      {{"Passe", "Prise", "Garde", "Garde sans", "Garde contre"}, {3, 173, 3, 173, 88}, {84, 84, 116, 116, 148}, 150,
+       148 + 32 + 6},
       {{"Passer", "Contrer", "80", "90", "100", "110", "Autres valeurs"}, {3, 173, 3, 173, 3, 173, 88},
-       {92, 92, 124, 124, 156, 156, 188}, 150, 188 + 32 + 10},
+       {84, 84, 116, 116, 148, 148, 180}, 150, 180 + 32 + 6},
       // A text too wide for a row of two stands every answer alone in its row.
       {{"King of diamonds", "Queen of diamonds", "King of clubs", "Queen of clubs"}, {63, 63, 63, 63},
-       {92, 124, 156, 188}, 200, 188 + 32 + 10},
+       {84, 116, 148, 180}, 200, 180 + 32 + 6},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.options.size()) + " answers");

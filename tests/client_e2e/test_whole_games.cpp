@@ -15,7 +15,7 @@
 // is over. Then Exit and Yes. In tarot, once a deal, the tricks each side has taken lie before
 // one of its seats (the taker's before the taker), and no question box covers a table text.
 // Each kind of question box, and the first of more than six answers (coinche's bids), leaves
-// every hand in view, but where the table leaves it no room.
+// every hand in view, but the handful's question at five seats.
 // The French roads play at 1024 x 768, the English ones at 800 x 600.
 #include <cstring>
 #include <map>
@@ -57,10 +57,9 @@ struct WholeGame {
   const char* lastText;     // coinche: the text of the game's last score table, "" otherwise
   int takerPile;            // tarot: the container of the taker's tricks, the defence's next; 0 otherwise
   std::vector<std::string> seatNames;  // tarot: the seats' names as the bids name them
-  // The hands a question box may reach over, where the table leaves it no room: at four seats
-  // tarot's North holds eighteen cards, whose fan reaches as far right as the box; at five
-  // North-East's hand lies in the top-right corner.
-  std::set<int> handsUnderTheBox = {};
+  // The titles of the question boxes that may reach over a hand: at five seats the handful's
+  // question, whose line widens the box over the right end of North-East's fan.
+  std::set<std::string> boxesOverAHand = {};
 };
 
 // The refusal line's texts, the same in every game.
@@ -268,10 +267,10 @@ class WholeGames : public Road, public testing::WithParamInterface<WholeGame> {
     const Snapshot s = run.SnapWithPicks();
     const SnapshotLine* box = s.Find("box");
     ASSERT_NE(box, nullptr);
+    if (GetParam().boxesOverAHand.count(box->Get("title"))) return;
     const int bx = box->Int("x"), by = box->Int("y"), bw = box->Int("w"), bh = box->Int("h");
     int framed = 0;
     for (const SnapshotLine* container : s.All("container", "type", "1")) {
-      if (GetParam().handsUnderTheBox.count(container->Int("index"))) continue;
       for (const SnapshotLine* c : CardsIn(s, container->Int("index"))) {
         const std::string bounds = c->Get("bounds");
         if (bounds.empty()) continue;
@@ -455,13 +454,13 @@ INSTANTIATE_TEST_SUITE_P(
                               "Contrat r\xe9ussi", " gagne la partie", "", "Fin de la partie", 0, {}},
                     WholeGame{"coinche", "en", 1, 8, kEnglishRefusals, &kEnglishAnnouncement, false, "Game", "1000 points", 2, "",
                               "Contract made", " win the game", "", "End of the game", 0, {}},
-                    WholeGame{"tarot", "fr", 2, 18, kFrenchRefusals, nullptr, false, "", "", 3, "", "", "", "Par d\xe9" "fenseur", "", 8, {"Sud", "Est", "Nord", "Ouest"}, {3}},
-                    WholeGame{"tarot", "en", 2, 18, kEnglishRefusals, nullptr, false, "", "", 3, "", "", "", "Per defender", "", 8, {"South", "East", "North", "West"}, {3}},
+                    WholeGame{"tarot", "fr", 2, 18, kFrenchRefusals, nullptr, false, "", "", 3, "", "", "", "Par d\xe9" "fenseur", "", 8, {"Sud", "Est", "Nord", "Ouest"}},
+                    WholeGame{"tarot", "en", 2, 18, kEnglishRefusals, nullptr, false, "", "", 3, "", "", "", "Per defender", "", 8, {"South", "East", "North", "West"}},
                     WholeGame{"tarot3", "fr", 3, 24, kFrenchRefusals, nullptr, false, "", "", 3, "", "", "", "Par d\xe9" "fenseur", "", 7, {"Sud", "Est", "Ouest"}},
                     WholeGame{"tarot3", "en", 3, 24, kEnglishRefusals, nullptr, false, "", "", 3, "", "", "", "Per defender", "", 7, {"South", "East", "West"}},
                     WholeGame{"tarot5", "fr", 4, 15, kFrenchRefusals, nullptr, false, "", "", 3, "", "", "", "Par d\xe9" "fenseur", "", 9,
-                              {"Sud", "Est", "Nord-Est", "Nord-Ouest", "Ouest"}, {3}},
+                              {"Sud", "Est", "Nord-Est", "Nord-Ouest", "Ouest"}, {"Poign\xe9" "e"}},
                     WholeGame{"tarot5", "en", 4, 15, kEnglishRefusals, nullptr, false, "", "", 3, "", "", "", "Per defender", "", 9,
-                              {"South", "East", "North-East", "North-West", "West"}, {3}}),
+                              {"South", "East", "North-East", "North-West", "West"}, {"Handful"}}),
     Name);
 }  // namespace

@@ -144,6 +144,21 @@ class Game {
                 int targetZ, int angle, int container);
   // Out-of-range container: the last container; no container at all: nothing is created. 1.
   int AddCard(int container, const char* name, int visible, int group, int value);
+  // The clients see the container as another that stands on its spot (a pile whose owner must
+  // not show, laid on the pile it looks like): for them its cards lie in that one, a single stack,
+  // in the order they arrived; a move between the two is no move, and the container's own place
+  // is never sent. Refused (0) once a human is seated, for a container out of range, shown as
+  // itself, as one shown as another, or that others are shown as; 1 done.
+  int ShowContainerAs(int container, int shownAs);
+  // The index by which the clients know the container.
+  int ShownIndex(int container) const {
+    return container >= 0 && container < static_cast<int>(shownAs.size()) ? shownAs[static_cast<size_t>(container)]
+                                                                            : container;
+  }
+  // True when another container is shown as this one.
+  bool IsShownWithOthers(int container) const;
+  // The cards the clients see in the container: its own and those of the containers shown as it.
+  int ShownSize(int container) const;
 
   // Lookups: null out of range.
   Container* GetContainer(int index) const {
@@ -285,6 +300,7 @@ class Game {
   std::string scriptName;
   std::string language;
   std::vector<std::unique_ptr<Container>> containers;
+  std::vector<int> shownAs;  // ShowContainerAs's index per container; empty while none is set
   std::vector<std::unique_ptr<Team>> teams;
   std::vector<SeatEntry> seats;
   int nextCardId = 0;

@@ -22,8 +22,8 @@ void OPEN()
 AddContainer(3,-1,200,0,-175,0,180,0,0);
 AddContainer(1,0,200,40,-500,-40,180,0,1);
 AddContainer(1,1,-100,0,-175,0,270,0,1);
-AddContainer(1,2,60,0,75,0,0,0,1);
-AddContainer(1,3,340,0,75,0,0,0,1);
+AddContainer(1,2,75,0,75,0,0,0,1);
+AddContainer(1,3,325,0,75,0,0,0,1);
 AddContainer(1,4,500,0,-175,0,90,0,1);
 AddContainer(4,-1,260,0,-275,0,180,0,0);
 AddContainer(4,-1,260,0,-275,0,180,0,1);
@@ -32,6 +32,8 @@ AddContainer(3,-1,400,0,-325,0,180,0,0);
 AddContainer(3,-1,0,0,-25,0,180,0,0);
 AddContainer(3,-1,0,0,-325,0,180,0,0);
 AddContainer(3,-1,0,0,-25,0,180,0,0);
+# The clients see the hidden partner's tricks as the defence's: one stack, one number.
+ShowContainerAs(12,10);
 AddTeam("@{seat.south}");
 AddTeam("@{seat.east}");
 AddTeam("@{seat.northeast}");

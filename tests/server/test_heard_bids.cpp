@@ -150,4 +150,50 @@ TEST(HeardBids, ASpentBudgetOfAnswerDrawsStillGivesDeals) {
   EXPECT_EQ(checked, 2);
 }
 
+// East's bid where its program asks the search for a coinche of the opponents' contract: a card
+// of South's and one of West's (both unseen by East) change places before the deal; where East's
+// hand and every answer it heard stay the same, so does its searched answer, and the same seed
+// gives the same answer again.
+TEST(HeardBids, CardsEastHasNotSeenPlayNoPartInItsCoinche) {
+  const auto eastsBid = [](CoincheToEast& t, bool* asked) {
+    Game& game = t.game();
+    game.SetSearchSampleLimit(8);
+    const uint64_t searches = ThreadSearchTally().searches;
+    game.PlayAI();
+    *asked = ThreadSearchTally().searches != searches;
+    return game.GetRuleAI()->variable5;
+  };
+  int compared = 0;
+  for (uint32_t seed = 1; seed <= 200 && compared < 3; seed++) {
+    CoincheToEast plain(seed);
+    if (!plain.EastToBid()) continue;
+    const RuleAction& R = *plain.game().GetRuleAction();
+    if (R.variable1 == 0 || R.variable3 != 1 || R.variable2 % 2 == kEast % 2) continue;  // no opponents' contract
+    bool asked = false;
+    const int bid = eastsBid(plain, &asked);
+    if (!asked) continue;
+    bool askedAgain = false;
+    EXPECT_EQ(eastsBid(plain, &askedAgain), bid) << "seed " << seed << ": the same seed, the same answer";
+    const std::multiset<int> south = Ids(plain.game(), plain.Hand(0));
+    const std::multiset<int> west = Ids(plain.game(), plain.Hand(1));
+    bool done = false;
+    for (int a : south) {
+      for (int b : west) {
+        CoincheToEast changed(seed, {a, b});
+        if (!changed.EastToBid() || !(changed.heard == plain.heard)) continue;
+        ASSERT_EQ(Ids(changed.game(), changed.Hand(kEast)), Ids(plain.game(), plain.Hand(kEast)));
+        ASSERT_NE(Ids(changed.game(), changed.Hand(0)), Ids(plain.game(), plain.Hand(0))) << "South's hand changed";
+        bool askedChanged = false;
+        EXPECT_EQ(eastsBid(changed, &askedChanged), bid) << "seed " << seed;
+        EXPECT_TRUE(askedChanged);
+        compared++;
+        done = true;
+        break;
+      }
+      if (done) break;
+    }
+  }
+  EXPECT_GE(compared, 2) << "too few coinche questions kept East's view when unseen cards changed";
+}
+
 }  // namespace

@@ -155,14 +155,7 @@ TEST(HeardBids, ASpentBudgetOfAnswerDrawsStillGivesDeals) {
 // hand and every answer it heard stay the same, so does its searched answer, and the same seed
 // gives the same answer again.
 TEST(HeardBids, CardsEastHasNotSeenPlayNoPartInItsCoinche) {
-  const auto eastsBid = [](CoincheToEast& t, bool* asked) {
-    Game& game = t.game();
-    game.SetSearchSampleLimit(8);
-    const uint64_t searches = ThreadSearchTally().searches;
-    game.PlayAI();
-    *asked = ThreadSearchTally().searches != searches;
-    return game.GetRuleAI()->variable5;
-  };
+  const auto eastsBid = [](CoincheToEast& t, bool* asked) { return ProgramAnswer(t.game(), 8, asked); };
   int compared = 0;
   for (uint32_t seed = 1; seed <= 200 && compared < 3; seed++) {
     CoincheToEast plain(seed);

@@ -391,11 +391,7 @@ TEST(ShippedSearch, CardsSouthHasNotSeenPlayNoPartInItsTake) {
     for (int c : {1, kTurned})
       for (int id : Ids(game, c)) view->push_back(id);
     *unseen = {*Ids(game, 2).begin(), *Ids(game, 3).begin()};
-    game.SetSearchSampleLimit(4);
-    const uint64_t searches = ThreadSearchTally().searches;
-    game.PlayAI();
-    *asked = ThreadSearchTally().searches != searches;
-    return game.GetRuleAI()->variable5;
+    return ProgramAnswer(game, 4, asked);
   };
   int compared = 0;
   for (uint32_t seed = 1; seed <= 12 && compared < 3; seed++) {

@@ -369,6 +369,7 @@ ann[1]=0;
 beloteTeam=2;
 ruleAction.atout=turned;
 ruleAction.player=nextSeat(dealer);
+ruleAction.firstPlayer=nextSeat(dealer);
 ruleAction.action=2;
 }
 void LOOP()
@@ -740,6 +741,11 @@ top=s;
 }
 }
 }
+if (nextSeat(me)==ruleAI.firstPlayer)
+{
+lastTake();
+return;
+}
 searchedTake(top,0,4);
 return;
 }
@@ -767,6 +773,26 @@ a=searchAnswer(bidSamples,bidMilliseconds,7+me*64+ruleAI.mode,first,last);
 if (a>=first)
 {
 if (a<=last)
+{
+ruleAI.variable5=a;
+}
+}
+}
+# The dealer speaks last in the second round, after seven passes: his pass throws the deal in,
+# worth nothing to either team, so he names the suit whose drawn deals end best for his team when
+# that is more than nothing, whatever the hand's strength; the answer of the rules when no deal
+# could be judged.
+void lastTake()
+{
+int a;
+int rules;
+rules=ruleAI.variable5;
+ruleAI.variable5=-1;
+a=searchAnswer(bidSamples,bidMilliseconds,7+me*64+ruleAI.mode,0,4);
+ruleAI.variable5=rules;
+if (a>=0)
+{
+if (a<=4)
 {
 ruleAI.variable5=a;
 }

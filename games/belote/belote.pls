@@ -706,14 +706,15 @@ me=ruleAI.player;
 hand=me+1;
 trump=ruleAI.atout;
 ruleAI.result=-1;
-# The turned suit is taken from 9 of takeStrength with the turned card, another suit named from 9
-# (with two more for a turned ace, which the taker gets whatever the suit).
+# The turned suit is taken from 8 of takeStrength with the turned card, another suit named from 9
+# (with two more for a turned ace, which the taker gets whatever the suit): from 9 the turned
+# suit left a quarter of the deals thrown in, and no more points won.
 if (ruleAI.mode==2)
 {
 ruleAI.variable5=2;
 g=getCardValue(8,0);
 s=takeStrength(hand,trump)+trumpWorth[g];
-if (s>=9)
+if (s>=8)
 {
 ruleAI.variable5=1;
 }

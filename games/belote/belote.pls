@@ -369,6 +369,7 @@ ann[1]=0;
 beloteTeam=2;
 ruleAction.atout=turned;
 ruleAction.player=nextSeat(dealer);
+ruleAction.firstPlayer=nextSeat(dealer);
 ruleAction.action=2;
 }
 void LOOP()
@@ -705,14 +706,15 @@ me=ruleAI.player;
 hand=me+1;
 trump=ruleAI.atout;
 ruleAI.result=-1;
-# The turned suit is taken from 9 of takeStrength with the turned card, another suit named from 9
-# (with two more for a turned ace, which the taker gets whatever the suit).
+# The turned suit is taken from 8 of takeStrength with the turned card, another suit named from 9
+# (with two more for a turned ace, which the taker gets whatever the suit): from 9 the turned
+# suit left a quarter of the deals thrown in, and no more points won.
 if (ruleAI.mode==2)
 {
 ruleAI.variable5=2;
 g=getCardValue(8,0);
 s=takeStrength(hand,trump)+trumpWorth[g];
-if (s>=9)
+if (s>=8)
 {
 ruleAI.variable5=1;
 }
@@ -739,6 +741,11 @@ if (s>top)
 top=s;
 }
 }
+}
+if (nextSeat(me)==ruleAI.firstPlayer)
+{
+lastTake();
+return;
 }
 searchedTake(top,0,4);
 return;
@@ -767,6 +774,26 @@ a=searchAnswer(bidSamples,bidMilliseconds,7+me*64+ruleAI.mode,first,last);
 if (a>=first)
 {
 if (a<=last)
+{
+ruleAI.variable5=a;
+}
+}
+}
+# The dealer speaks last in the second round, after seven passes: his pass throws the deal in,
+# worth nothing to either team, so he names the suit whose drawn deals end best for his team when
+# that is more than nothing, whatever the hand's strength; the answer of the rules when no deal
+# could be judged.
+void lastTake()
+{
+int a;
+int rules;
+rules=ruleAI.variable5;
+ruleAI.variable5=-1;
+a=searchAnswer(bidSamples,bidMilliseconds,7+me*64+ruleAI.mode,0,4);
+ruleAI.variable5=rules;
+if (a>=0)
+{
+if (a<=4)
 {
 ruleAI.variable5=a;
 }

@@ -137,12 +137,14 @@ inline const SnapshotLine* BoxButton(const Snapshot& s, const std::string& text)
 }
 
 // The question box covers no seat's plate: each plate's name badge lies wholly outside the box,
-// as the snapshot gives both in window pixels.
+// as the snapshot gives both in window pixels. The game's first question may come before its
+// seats are known (a loaded machine shows it a frame or two early): then there is no plate yet.
 inline void ExpectBoxClearOfThePlates(const Snapshot& s) {
   const SnapshotLine* box = s.Find("box");
   ASSERT_TRUE(box);
   const std::vector<const SnapshotLine*> plates = s.All("plate");
-  EXPECT_FALSE(plates.empty()) << s.text;
+  const SnapshotLine* seats = s.Find("seat");
+  if (seats && seats->Int("players") > 0) EXPECT_FALSE(plates.empty()) << s.text;
   for (const SnapshotLine* p : plates) {
     const bool apart = p->Int("x") + p->Int("w") <= box->Int("x") || box->Int("x") + box->Int("w") <= p->Int("x") ||
                        p->Int("y") + p->Int("h") <= box->Int("y") || box->Int("y") + box->Int("h") <= p->Int("y");

@@ -58,7 +58,8 @@ struct WholeGame {
   int takerPile;            // tarot: the container of the taker's tricks, the defence's next; 0 otherwise
   std::vector<std::string> seatNames;  // tarot: the seats' names as the bids name them
   // The titles of the question boxes that may reach over a hand: at five seats the handful's
-  // question, whose line widens the box over the right end of North-East's fan.
+  // question, whose line widens the box over the right end of North-East's fan, and the bids
+  // once four answers stand in it two to a row.
   std::set<std::string> boxesOverAHand = {};
 };
 
@@ -459,8 +460,8 @@ INSTANTIATE_TEST_SUITE_P(
                     WholeGame{"tarot3", "fr", 3, 24, kFrenchRefusals, nullptr, false, "", "", 3, "", "", "", "Par d\xe9" "fenseur", "", 7, {"Sud", "Est", "Ouest"}},
                     WholeGame{"tarot3", "en", 3, 24, kEnglishRefusals, nullptr, false, "", "", 3, "", "", "", "Per defender", "", 7, {"South", "East", "West"}},
                     WholeGame{"tarot5", "fr", 4, 15, kFrenchRefusals, nullptr, false, "", "", 3, "", "", "", "Par d\xe9" "fenseur", "", 9,
-                              {"Sud", "Est", "Nord-Est", "Nord-Ouest", "Ouest"}, {"Poign\xe9" "e"}},
+                              {"Sud", "Est", "Nord-Est", "Nord-Ouest", "Ouest"}, {"Poign\xe9" "e", "Ench\xe8" "res"}},
                     WholeGame{"tarot5", "en", 4, 15, kEnglishRefusals, nullptr, false, "", "", 3, "", "", "", "Per defender", "", 9,
-                              {"South", "East", "North-East", "North-West", "West"}, {"Handful"}}),
+                              {"South", "East", "North-East", "North-West", "West"}, {"Handful", "Bidding"}}),
     Name);
 }  // namespace

@@ -321,6 +321,13 @@ inline const Instruction* AfterNext(ProgramInstance* run, const Instruction* cod
   return code + loop + 1;
 }
 
+// The value of a return instruction: an int variable or a literal read in place, or its tree.
+inline int32_t ReturnedValue(ProgramInstance* run, const Instruction& retour) {
+  return retour.valueOffset >= 0 ? CellAt(run, retour.valueOffset)->intValue
+         : retour.returnsLiteral  ? retour.returnedLiteral
+                                  : EvalInt<kOperandMode>(run, retour.firstTree);
+}
+
 int32_t SwitchTarget(ProgramInstance* run, const Instruction* code, int pc) {
   const Instruction& instruction = code[pc];
   int32_t value = EvalInt<kStatementMode>(run, instruction.firstTree);
@@ -762,7 +769,7 @@ int ScriptFunction::ExecuteScript(ProgramInstance* run) const {
         return retour.returnsLiteral ? retour.returnedLiteral : CellAt(run, retour.valueOffset)->intValue;
       }
     }
-    return RunCode(run, depth, 0);
+    return straightCode ? RunStraightCode(run, depth) : RunCode(run, depth, 0);
   }
   // A top-level run, or a call nested too deeply.
   const int64_t top = depth == 0 ? TopRunBudget() : 0;
@@ -777,6 +784,41 @@ int ScriptFunction::ExecuteScript(ProgramInstance* run) const {
     return 0;
   }
   return RunCode(run, depth, top);
+}
+
+// Straight code is run by tests in its order of use (ifs are its most frequent instructions):
+// each goes on at the next instruction or at a jump forward, until a return or the code's end.
+// What each instruction does is what the instruction loop does.
+int ScriptFunction::RunStraightCode(ProgramInstance* run, int depth) const {
+  callDepth = depth + 1;
+  char* const cellBytes = reinterpret_cast<char*>(run->cells);
+  for (const LocalStart& start : localStarts) std::memcpy(cellBytes + start.byteOffset, &start.bits, 4);
+  int result = 0;
+  const Instruction* const code = instructions.data();
+  const Instruction* at = code;
+  for (;;) {
+    const uint8_t kind = at->kind;
+    if (kind == TYPE_CONDITION) {
+      at = Condition(run, *at, at->firstTree) ? at + 1 : code + at->jump;
+    } else if (kind == TYPE_RETOUR) {
+      result = ReturnedValue(run, *at);
+      break;
+    } else if (kind == TYPE_OPERATION) {
+      at->assign(run, *at);
+      ++at;
+    } else if (kind == TYPE_ELSE) {
+      at = code + at->jump;
+    } else if (kind == TYPE_ACTION) {
+      RunAction(run, *at);
+      if (budgetLeft < 0) break;
+      ++at;
+    } else {
+      break;
+    }
+  }
+  if (budgetLeft < 0) result = 0;
+  callDepth = depth;
+  return result;
 }
 
 // Out of line, so that a call that returns at its opening test does not pay for the code's
@@ -841,9 +883,7 @@ action:
   ++at;
   NEXT_INSTRUCTION;
 retour:
-  result = at->valueOffset >= 0 ? CellAt(run, at->valueOffset)->intValue
-           : at->returnsLiteral  ? at->returnedLiteral
-                                 : EvalInt<kOperandMode>(run, at->firstTree);
+  result = ReturnedValue(run, *at);
   goto finished;
 switchOf:
   at = code + SwitchTarget(run, code, static_cast<int>(at - code));

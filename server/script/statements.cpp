@@ -439,6 +439,7 @@ bool CompileFunctionBody(ScriptFunction* function, ScriptStream* stream,
   function->instructions.clear();
   function->compiled = false;
   function->opensWithReturn = false;
+  function->straightCode = false;
   function->instructionCount = 0;
   BodyCompiler compiler(function, stream);
   return compiler.Compile();

@@ -1,9 +1,11 @@
 // The call path: a call gives a local its start value whenever the call may read it before
 // writing it (a local written on every road first needs none), and a function that opens with
 // "if (test) return value;" answers a call whose test holds as its code would, charge and cuts
-// included.
+// included; and a call of code without loops, run without the instruction loop, answers as the
+// instruction loop would.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -106,6 +108,7 @@ std::string Recursive(const char* limit) {
 struct Outcome {
   int answer;
   int depth;
+  int seen;  // what the LOOP stored of its call, when it has a global "seen"
   uint64_t charged;
   uint64_t cut;
 };
@@ -118,10 +121,31 @@ Outcome RunOnce(CompiledBlock& block, int64_t budget) {
   Outcome outcome{};
   outcome.answer = block.Run("LOOP");
   outcome.depth = block.GlobalInt("depth");
+  outcome.seen = block.GlobalInt("seen");
   outcome.charged = SpentRunInstructions() - spent;
   outcome.cut = CutRunCount() - cut;
   SetRunInstructionBudget(kRunInstructionBudget);
   return outcome;
+}
+
+// Runs both blocks' LOOP at each budget: every outcome must be the same.
+void ExpectSameOutcomes(CompiledBlock& a, CompiledBlock& b, const std::string& what,
+                        std::initializer_list<int64_t> budgets) {
+  for (int64_t budget : budgets) {
+    const Outcome first = RunOnce(a, budget);
+    const Outcome second = RunOnce(b, budget);
+    EXPECT_EQ(first.answer, second.answer) << what << " budget " << budget;
+    EXPECT_EQ(first.depth, second.depth) << what << " budget " << budget;
+    EXPECT_EQ(first.seen, second.seen) << what << " budget " << budget;
+    EXPECT_EQ(first.charged, second.charged) << what << " budget " << budget;
+    EXPECT_EQ(first.cut, second.cut) << what << " budget " << budget;
+  }
+}
+
+const ScriptFunction* FunctionNamed(const CompiledBlock& block, const std::string& name) {
+  const ScriptFunction* f = block.program->functions;
+  while (f && f->name != name) f = f->next;
+  return f;
 }
 
 TEST(OpeningReturn, AnswersAsTheCodeWould) {
@@ -131,8 +155,7 @@ TEST(OpeningReturn, AnswersAsTheCodeWould) {
     CompiledBlock full(LoopScript("int x;\nint two = 2;\nint zero;\nint depth;", body, Recursive("two")));
     ASSERT_TRUE(fast.linked) << fast.errors;
     ASSERT_TRUE(full.linked) << full.errors;
-    const ScriptFunction* fib = fast.program->functions;
-    while (fib && fib->name != "fib") fib = fib->next;
+    const ScriptFunction* fib = FunctionNamed(fast, "fib");
     ASSERT_NE(fib, nullptr);
     EXPECT_TRUE(fib->opensWithReturn);
     for (int x : {0, 1, 2, 7, 12, kMaxCallDepth - 2, kMaxCallDepth - 1, kMaxCallDepth, 300}) {
@@ -140,15 +163,8 @@ TEST(OpeningReturn, AnswersAsTheCodeWould) {
       fast.Global("x")->intValue = x;
       full.Global("x")->intValue = x;
       // Budgets around where the runs end, and a large one.
-      for (int64_t budget : {int64_t{1}, int64_t{5}, int64_t{37}, int64_t{100}, int64_t{999},
-                             int64_t{1200}, int64_t{1201}, int64_t{1202}, kRunInstructionBudget}) {
-        const Outcome a = RunOnce(fast, budget);
-        const Outcome b = RunOnce(full, budget);
-        EXPECT_EQ(a.answer, b.answer) << call << " x=" << x << " budget " << budget;
-        EXPECT_EQ(a.depth, b.depth) << call << " x=" << x << " budget " << budget;
-        EXPECT_EQ(a.charged, b.charged) << call << " x=" << x << " budget " << budget;
-        EXPECT_EQ(a.cut, b.cut) << call << " x=" << x << " budget " << budget;
-      }
+      ExpectSameOutcomes(fast, full, std::string(call) + " x=" + std::to_string(x),
+                         {1, 5, 37, 100, 999, 1200, 1201, 1202, kRunInstructionBudget});
     }
   }
 }
@@ -171,10 +187,76 @@ TEST(OpeningReturn, FindsOnlyTheReturnOfAVariableOrLiteralUnderATestInPlace) {
   for (const Case& c : cases) {
     CompiledBlock block(LoopScript("int r;", "r=f(1);", c.function));
     ASSERT_TRUE(block.linked) << block.errors;
-    const ScriptFunction* f = block.program->functions;
-    while (f && f->name != "f") f = f->next;
+    const ScriptFunction* f = FunctionNamed(block, "f");
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->opensWithReturn, c.opens) << c.function;
+  }
+}
+// Functions without loops, each called as LOOP's "seen=f(x);" over a range of x and of budgets,
+// once as compiled and once with every function run by the instruction loop: the answers, the
+// globals they write, the budget charged and the runs cut must be the same.
+const char* const kStraightFunctions[] = {
+    // Recursion through a return's value, cut by the call depth or the budget.
+    "int f(int n)\n{\nif (n<=0)\nreturn 7;\ndepth++;\nreturn f(n-1);\n}",
+    "int f(int n)\n{\nif (n<two)\nreturn n;\nreturn f(n-1)+f(n-2);\n}",
+    // Locals read before they are written, elses, nested ifs and float locals.
+    "int f(int n)\n{\nint k = 4;\nfloat v = 0.5;\nif (n>3)\n{\nk=k+n;\nif (n>6)\nv=v*n;\nelse\nv=v-n;\n}\n"
+    "else\nk--;\nreturn k+v;\n}",
+    // A call statement of another function, which writes a global and recurses.
+    "void g(int n)\n{\ndepth=depth+n;\nif (n>1)\ng(n/2);\n}\n"
+    "int f(int n)\n{\ng(n);\nif (depth>10)\nreturn depth;\nreturn -depth;\n}",
+    // A function that ends without a return, and a built-in that answers n*n and charges the run
+    // 40 instructions.
+    "int f(int n)\n{\nif (n==2)\nreturn printDec(n);\nprintDec(n);\ndepth=n*3;\n}",
+};
+
+TEST(StraightCode, AnswersAsTheInstructionLoopWould) {
+  TestHost::Reset();
+  TestHost::Results()["printDec"] = [](const HostCall& call) {
+    ChargeRunInstructions(40);
+    return call.ints[0] * call.ints[0];
+  };
+  for (const char* function : kStraightFunctions) {
+    const char* globals = "int x;\nint two = 2;\nint depth;\nint seen;";
+    const char* body = "seen=f(x);\nreturn seen;";
+    CompiledBlock straight(LoopScript(globals, body, function));
+    CompiledBlock looped(LoopScript(globals, body, function));
+    ASSERT_TRUE(straight.linked) << straight.errors;
+    ASSERT_TRUE(looped.linked) << looped.errors;
+    int straightFunctions = 0;
+    for (ScriptFunction* f = straight.program->functions; f; f = f->next) straightFunctions += f->straightCode;
+    EXPECT_GE(straightFunctions, 1) << function;
+    for (ScriptFunction* f = looped.program->functions; f; f = f->next) f->straightCode = false;
+    for (int x : {-1, 0, 1, 2, 5, 9, 12, kMaxCallDepth - 2, kMaxCallDepth - 1, kMaxCallDepth, 300}) {
+      straight.Global("x")->intValue = x;
+      looped.Global("x")->intValue = x;
+      straight.Global("seen")->intValue = looped.Global("seen")->intValue = -1;
+      ExpectSameOutcomes(straight, looped, std::string(function) + " x=" + std::to_string(x),
+                         {1, 5, 37, 100, 999, 1201, kRunInstructionBudget});
+    }
+  }
+}
+
+TEST(StraightCode, IsFoundOnlyInCodeThatNeverGoesBack) {
+  struct Case {
+    const char* function;
+    bool straight;
+  };
+  const Case cases[] = {
+      {"int f(int n)\n{\nif (n<2)\nreturn n;\nreturn 0;\n}", true},
+      {"int f(int n)\n{\nint k;\nfloat v;\nk=n;\nif (k>1)\nv=2;\nelse\nv=3;\nprintDec(k);\nreturn v;\n}", true},
+      {"int f(int n)\n{\nint k;\nfor (k=0;k<n;k++)\nn--;\nreturn n;\n}", false},
+      {"int f(int n)\n{\nwhile (n>0)\nn--;\nreturn n;\n}", false},
+      {"int f(int n)\n{\nswitch (n)\n{\ncase 1:\nreturn 5;\n}\nreturn 0;\n}", false},
+      {"int f(int n)\n{\nint t[2];\nt[0]=n;\nreturn t[0];\n}", false},
+      {"int f(char* t)\n{\nreturn 1;\n}", false},
+  };
+  for (const Case& c : cases) {
+    CompiledBlock block(LoopScript("int r;", "r=f(1);", c.function));
+    ASSERT_TRUE(block.linked) << block.errors;
+    const ScriptFunction* f = FunctionNamed(block, "f");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->straightCode, c.straight) << c.function;
   }
 }
 }  // namespace

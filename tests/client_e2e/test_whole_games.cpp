@@ -145,9 +145,8 @@ class WholeGames : public Road, public testing::WithParamInterface<WholeGame> {
 
   // The score table's breakdown against the deal's scores, the totals less those of the table
   // before: a belote contract made gives each team the sum of its lines, a dedans the same points
-  // to the defence, a capot 90 more; a coinche contract made, neither coinched nor after a litige
-  // (its table texts 4 and 5), gives each team the sum of its lines, the contract's and the
-  // rounding's with them; each tarot defender loses the deal's value per defender (the called
+  // to the defence, a capot 90 more; every coinche deal gives each team the sum of its lines (made,
+  // failed, coinched or surcoinched, a litige and the litige won later); each tarot defender loses the deal's value per defender (the called
   // king's holder at five wins it) and the taker wins what they lose. True when the deal was such
   // a case and was checked.
   bool ExpectTheBreakdownToAddUp(const Snapshot& s, std::vector<int>& lastTotals) {
@@ -188,8 +187,8 @@ class WholeGames : public Road, public testing::WithParamInterface<WholeGame> {
     if (*GetParam().madeLine) {
       const std::vector<std::string> labels = BoxLabels(s, "ScoreDialogLabel");
       const bool made = std::find(labels.begin(), labels.end(), GetParam().madeLine) != labels.end();
-      if (!made || s.Find("text", "id", "4") || s.Find("text", "id", "5")) return false;
-      for (const auto& [x, score] : deal) EXPECT_EQ(sums[x], score) << "the column at x " << x << "\n" << s.text;
+      for (const auto& [x, score] : deal)
+        EXPECT_EQ(sums[x], score) << "the column at x " << x << (made ? ", contract made" : "") << "\n" << s.text;
       return true;
     }
     if (message && message->Get("text") == GetParam().madeText) {
@@ -348,6 +347,7 @@ TEST_P(WholeGames, DealAfterDealToTheEnd) {
     if (BoxClass(s) == "ScoreDialogBox") {
       ++deals;
       if (deals == 1) ExpectPanel(Shoot(), s, "box");
+      else if (*GetParam().madeLine) Shoot();  // each of coinche's tables, to read its breakdown
       breakdownsChecked += ExpectTheBreakdownToAddUp(s, totals);
       winner.clear();
       lastText = ScoreTableText(s);

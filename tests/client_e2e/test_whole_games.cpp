@@ -144,11 +144,11 @@ class WholeGames : public Road, public testing::WithParamInterface<WholeGame> {
   }
 
   // The score table's breakdown against the deal's scores, the totals less those of the table
-  // before: a belote contract made gives each team the sum of its lines, a dedans the same points
-  // to the defence, a capot 90 more; every coinche deal gives each team the sum of its lines (made,
-  // failed, coinched or surcoinched, a litige and the litige won later); each tarot defender loses the deal's value per defender (the called
-  // king's holder at five wins it) and the taker wins what they lose. True when the deal was such
-  // a case and was checked.
+  // before: every belote deal gives each team the sum of its lines (made, capot, dedans); every
+  // coinche deal the same (made, failed, coinched or surcoinched, a litige and the litige won
+  // later); each tarot defender loses the deal's value per defender (the called king's holder at
+  // five wins it) and the taker wins what they lose. True when the deal was such a case and was
+  // checked.
   bool ExpectTheBreakdownToAddUp(const Snapshot& s, std::vector<int>& lastTotals) {
     std::map<int, std::vector<const SnapshotLine*>> rows;  // the box's labels by their y, then x
     const SnapshotLine* message = nullptr;
@@ -191,15 +191,10 @@ class WholeGames : public Road, public testing::WithParamInterface<WholeGame> {
         EXPECT_EQ(sums[x], score) << "the column at x " << x << (made ? ", contract made" : "") << "\n" << s.text;
       return true;
     }
-    if (message && message->Get("text") == GetParam().madeText) {
-      for (const auto& [x, score] : deal) EXPECT_EQ(sums[x], score) << "the column at x " << x;
-      return true;
-    }
     if (*GetParam().madeText) {
-      // A dedans moves every point of the deal to the defence; a capot scores 252 for 162.
-      int dealSum = 0, lineSum = 0;
-      for (const auto& [x, score] : deal) dealSum += score, lineSum += sums[x];
-      EXPECT_TRUE(dealSum == lineSum || dealSum == lineSum + 90) << dealSum << " scored for lines of " << lineSum;
+      const bool made = message && message->Get("text") == GetParam().madeText;
+      for (const auto& [x, score] : deal)
+        EXPECT_EQ(sums[x], score) << "the column at x " << x << (made ? ", contract made" : "") << "\n" << s.text;
       return true;
     }
     if (takerX < 0) return false;
@@ -347,7 +342,7 @@ TEST_P(WholeGames, DealAfterDealToTheEnd) {
     if (BoxClass(s) == "ScoreDialogBox") {
       ++deals;
       if (deals == 1) ExpectPanel(Shoot(), s, "box");
-      else if (*GetParam().madeLine) Shoot();  // each of coinche's tables, to read its breakdown
+      else if (*GetParam().madeLine || *GetParam().madeText) Shoot();  // each belote and coinche table, to read
       breakdownsChecked += ExpectTheBreakdownToAddUp(s, totals);
       winner.clear();
       lastText = ScoreTableText(s);

@@ -1,7 +1,8 @@
-// The rare scores of the shipped coinche script, on stacked deals with every seat a computer: a
-// contract made with an unannounced capot, announcements and belote; a contract failed by a
-// team that keeps its belote; a contract made with the defence's belote and each team's score
-// rounded its own way. Each deal is the seed's own with the named hands dealt to the
+// The rare scores of the shipped belote and coinche scripts, on stacked deals with every seat a
+// computer: belote's capot and a dedans whose taker keeps his belote; at coinche a contract made
+// with an unannounced capot, announcements and belote, a contract failed by a team that keeps
+// its belote, and a contract made with the defence's belote and each team's score rounded its
+// own way. Each deal is the seed's own with the named hands dealt to the
 // first bidder and the seats after him; its score row is checked against the rules' count, and
 // every column of the deal's breakdown adds up to what its team scored.
 #include <gtest/gtest.h>
@@ -17,10 +18,10 @@ namespace {
 
 constexpr int kSearchedDeals = 8;
 
-// The shipped script cut to one deal, without its score box, which would spend the deal's
+// The shipped scripts cut to one deal, without their score box, which would spend the deal's
 // breakdown: the box's text goes to a table text.
 OneDealScripts& Scripts() {
-  static OneDealScripts scripts({"coinche"}, [](std::string& script) {
+  static OneDealScripts scripts({"belote", "coinche"}, [](std::string& script) {
     const std::string box = "ShowDialogScore(9,\"Scores\",";
     for (size_t at = script.find(box); at != std::string::npos; at = script.find(box, at))
       script.replace(at, box.size(), "setText(9,");
@@ -48,14 +49,37 @@ std::string Breakdown(const Game& game) {
 struct ScoringCase {
   const char* script;
   std::vector<std::vector<std::string>> hands;  // the first bidder's, then the seats after him
+  std::vector<std::string> turned;              // belote: the turned card
   uint32_t seed;
   int takerAfterFirst;      // the taker, counted from the first bidder
   std::vector<int> scores;  // the taker's team's, then the defence's
   const char* what;
 };
 
-TEST(CoincheScoring, RareDealsScoreByTheRulesAndTheirBreakdownAddsUp) {
+TEST(RareScores, StackedDealsScoreByTheRulesAndTheirBreakdownAddsUp) {
+  constexpr int kTurnedCard = 8;  // belote's container of the turned card
   const ScoringCase cases[] = {
+      // Belote: every trump to the first bidder, the Jack, Nine, Ace, Ten and King of hearts
+      // first, the Queen turned: he takes and every trick; his team counts 252 for them (152,
+      // the last ten and the capot's 90), his hundred in trumps (beating the clubs' hundred) and
+      // belote, 372; the defence naught.
+      {"belote",
+       {{"jh", "9h", "ah", "10h", "kh", "8h", "7h"},
+        {"7s", "9s", "js", "ks", "7d", "9d", "jd", "kd"},
+        {"8s", "10s", "qs", "as", "8d", "10d", "qd", "ad"},
+        {"7c", "8c", "9c", "10c", "jc", "qc", "kc", "ac"}},
+       {"qh"},
+       3, 0, {372, 0}, "belote: a capot with a hundred and belote"},
+      // Belote: the first bidder takes hearts with the Jack, Nine and King, the Queen turned;
+      // the next seat holds four aces and four tens, 200 of announcements that his team's points
+      // outweigh: dedans, the defence scores 162 and every announcement, the taker keeps belote.
+      {"belote",
+       {{"jh", "9h", "kh", "7s", "7d", "7c", "8s"},
+        {"ah", "10h", "as", "10s", "ad", "10d", "ac", "10c"},
+        {"8h", "7h", "9s", "js", "9d", "jd", "9c", "jc"},
+        {"qs", "ks", "qd", "kd", "qc", "kc", "8d", "8c"}},
+       {"qh"},
+       3, 0, {20, 362}, "belote: dedans, the taker's belote kept"},
       // Every heart to the first bidder, every club to the next seat (a hundred), a fifty in
       // spades and one in diamonds to each other seat: the next seat takes at 160 in clubs and
       // every trick, unannounced; its team counts 250 for them (152, the last ten and 88 of the
@@ -66,7 +90,7 @@ TEST(CoincheScoring, RareDealsScoreByTheRulesAndTheirBreakdownAddsUp) {
         {"7c", "8c", "9c", "10c", "jc", "qc", "kc", "ac"},
         {"js", "qs", "ks", "as", "jd", "qd", "kd", "ad"},
         {"7s", "8s", "9s", "10s", "7d", "8d", "9d", "10d"}},
-       3, 1, {630, 0}, "coinche: 160 made with an unannounced capot, a hundred, two fifties and belote"},
+       {}, 3, 1, {630, 0}, "coinche: 160 made with an unannounced capot, a hundred, two fifties and belote"},
       // The first bidder's belote and a weak hand, aces and tens to the next seat: the first
       // bidder's partner takes at 110 and fails; the defence scores 160, the contract and every
       // announcement of the deal (240), the taker's team keeps its belote.
@@ -75,7 +99,7 @@ TEST(CoincheScoring, RareDealsScoreByTheRulesAndTheirBreakdownAddsUp) {
         {"as", "10s", "ad", "10d", "ac", "10c", "ah", "10h"},
         {"7c", "8c", "9c", "jc", "qc", "kc", "9s", "9d"},
         {"js", "qs", "ks", "jd", "qd", "kd", "8h", "7h"}},
-       3, 2, {20, 510}, "coinche: 110 failed, the taker's belote kept"},
+       {}, 3, 2, {20, 510}, "coinche: 110 failed, the taker's belote kept"},
       // Four aces to the first bidder, belote to the next seat: the first bidder takes at 140
       // and makes it; his team scores its 98 points, its carre and tierces (140) and the
       // contract, 378 rounded up to 380; the defence its 54, the last ten and its belote, 84
@@ -85,15 +109,21 @@ TEST(CoincheScoring, RareDealsScoreByTheRulesAndTheirBreakdownAddsUp) {
         {"jh", "kh", "qh", "8h", "10s", "10d", "10c", "ks"},
         {"8s", "9s", "7d", "8d", "9d", "7c", "8c", "9c"},
         {"js", "qs", "jd", "qd", "kd", "jc", "qc", "kc"}},
-       3, 0, {380, 80}, "coinche: 140 made, belote to the defence, each score rounded its own way"},
+       {}, 3, 0, {380, 80}, "coinche: 140 made, belote to the defence, each score rounded its own way"},
   };
   for (const ScoringCase& c : cases) {
     int first = -1;
-    std::unique_ptr<Game> game =
-        StackedDeal([&] { return Scripts().NewGame(c.script, c.seed); }, c.hands, &first, {}, kSearchedDeals);
+    std::unique_ptr<Game> game = StackedDeal([&] { return Scripts().NewGame(c.script, c.seed); }, c.hands, &first,
+                                             c.turned, kSearchedDeals, kTurnedCard);
     ASSERT_TRUE(Scripts().ready && game && game->IsReady()) << c.what;
-    for (size_t k = 0; k < c.hands.size(); k++)
-      ASSERT_TRUE(Holds(*game, (first + static_cast<int>(k)) % 4, c.hands[k])) << c.what << ": hand " << k;
+    // The hands as the first card is asked, every card dealt.
+    bool dealt[4] = {};
+    stacked_deal::PlayUntil(*game, [&] {
+      if (game->GetContainer(0)->GetSize() > 0) return false;
+      for (size_t k = 0; k < c.hands.size(); k++) dealt[k] = Holds(*game, (first + static_cast<int>(k)) % 4, c.hands[k]);
+      return true;
+    });
+    for (size_t k = 0; k < c.hands.size(); k++) ASSERT_TRUE(dealt[k]) << c.what << ": hand " << k;
     ASSERT_TRUE(PlayToTheScore(*game)) << c.what << ": no score";
     const RuleAction& R = *game->GetRuleAction();
     const int taker = R.contrat;

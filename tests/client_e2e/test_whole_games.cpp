@@ -1,7 +1,7 @@
 // Whole games played through the real client as a person plays them, in each game and language:
-// the main menu, New game and the game chosen in its list, Launch, every question box answered
-// with its first button, the card the computer would play clicked when seat 0 is to play, each
-// score table read and closed with its Ok, deal after deal. In every deal, once seat 0 holds
+// the main menu, New game and the game chosen in its list, its rules read to their last lines,
+// Launch, every question box answered with its first button, the card the computer would play
+// clicked when seat 0 is to play, each score table read and closed with its Ok, deal after deal. In every deal, once seat 0 holds
 // its whole hand and is to play, the client's hand is the server's (every card the server's
 // messages put there, each face up, and no other) and the table is looked at in a screenshot,
 // then again with the pointer over the hand, which marks the cards seat 0 may play.
@@ -322,6 +322,24 @@ TEST_P(WholeGames, DealAfterDealToTheEnd) {
   ASSERT_TRUE(run.ClickAt(list.Int("x") + list.Int("w") / 3, list.Int("y") + rowHeight * game.listRow + rowHeight / 2));
   ASSERT_EQ(run.Snap().Widget("CCreateListbox")->Int("selected"), game.listRow);
   ASSERT_EQ(Items(run.Last())[game.listRow], game.script);
+  // Its rules: every line of the language's file, the wheel taking the list to its last lines,
+  // which a screenshot keeps.
+  ASSERT_TRUE(ClickWidget("CCreateRulesButton"));
+  ASSERT_TRUE(WaitDialog("CRulesDialog"));
+  const std::vector<std::string> rules = Items(run.Last());
+  EXPECT_EQ(rules, RulesLines(std::string(GAME_FOLDER) + "/games/" + game.lang + "/" + game.script + ".txt"));
+  const SnapshotLine rulesList = *run.Last().Widget("CRulesListbox");
+  const std::string listMiddle = std::to_string(rulesList.Int("x") + rulesList.Int("w") / 2) + " " +
+                                 std::to_string(rulesList.Int("y") + rulesList.Int("h") / 2);
+  ASSERT_TRUE(run.Ok("warp " + listMiddle));
+  for (size_t i = 0; i < rules.size(); ++i)
+    ASSERT_TRUE(run.Ok("button down " + std::to_string(kWheelDownButton) + " " + listMiddle));
+  ASSERT_TRUE(run.Ok("wait 2"));
+  EXPECT_EQ(static_cast<size_t>(run.Snap().Widget("CRulesListbox")->Int("top") + rulesList.Int("rows")), rules.size())
+      << run.Last().text;
+  Shoot();
+  ASSERT_TRUE(ClickWidget("CRulesOkButton"));
+  ASSERT_TRUE(WaitDialog("CCreateDialog"));
   ASSERT_TRUE(ClickWidget("CCreateLaunchButton"));
 
   int deals = 0, checkedDeal = -1, cards = 0, breakdownsChecked = 0, pilesDeal = -1, pilesSeen = 0;

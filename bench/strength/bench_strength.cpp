@@ -11,7 +11,7 @@
 //
 //   bench_strength [--game belote|coinche|tarot|tarot3|tarot5] [--deals N] [--first-deal N] [--seconds S]
 //                  [--folder GAME_FOLDER] [--reference FOLDER] [--jobs N]
-//                  [--against reference|random|ours]
+//                  [--against reference|random|ours] [--versus GAME_FOLDER]
 //
 // All five games by default, against the reference and random play unless --against names one
 // (ours: our program at every seat, whose points difference is naught by construction but whose
@@ -20,6 +20,11 @@
 // seconds of it have passed (default 30, 0 for no limit), whichever comes first, in N processes
 // side by side (default 1; each plays every N-th deal, the time limit counting in each); the goals are
 // read over --deals 5000 --seconds 0 (belote, coinche) and --deals 2000 --seconds 0 (the tarots).
+// With --versus, a second program (the scripts of another game folder, e.g. another build's)
+// plays each matchup too, against the same opponent on the same duplicate deals, and a last line
+// gives ours minus the second program per deal, paired deal by deal, with its 95 % interval:
+// the small differences between two versions of the program are far narrower paired than the
+// two matchups' intervals side by side.
 // Per game and opponent it prints:
 //   points    each side's points per deal (a belote team's, the sum of a tarot side's
 //             seats), and ours minus theirs per duplicate deal with its 95 % interval: an
@@ -93,6 +98,7 @@ struct Side {
 struct Matchup {
   Side side[2];  // 0 ours, 1 the opponent
   std::vector<double> differences;  // ours minus theirs, a duplicate deal's mean of its two plays
+  std::vector<long> deals;          // the seed of each difference's duplicate deal
   int plays = 0, thrownIn = 0;
 };
 
@@ -181,19 +187,27 @@ double QuantileMs(std::vector<double> values, double q) {
   return 1000 * values[at];
 }
 
-void Report(const GameBench& game, const char* opponent, const Matchup& m, double seconds) {
+// The mean of the values and the half width of its 95 % interval.
+void MeanAndInterval(const std::vector<double>& values, double& mean, double& interval) {
+  const double n = static_cast<double>(values.size());
+  double spread = 0;
+  mean = 0;
+  for (double d : values) mean += d;
+  mean = n > 0 ? mean / n : 0;
+  for (double d : values) spread += (d - mean) * (d - mean);
+  interval = n > 1 ? 1.96 * std::sqrt(spread / (n - 1) / n) : 0;
+}
+
+void Report(const GameBench& game, const char* opponent, const Matchup& m, double seconds, const char* ours) {
   const int deals = static_cast<int>(m.differences.size());
-  double mean = 0, spread = 0;
-  for (double d : m.differences) mean += d;
-  mean = deals ? mean / deals : 0;
-  for (double d : m.differences) spread += (d - mean) * (d - mean);
-  const double interval = deals > 1 ? 1.96 * std::sqrt(spread / (deals - 1) / deals) : 0;
-  const char* names[2] = {"ours", opponent};
-  std::printf("%s, ours against %s: %d duplicate deals (%d plays) in %.0f s\n", game.name, opponent, deals, m.plays,
+  double mean = 0, interval = 0;
+  MeanAndInterval(m.differences, mean, interval);
+  const char* names[2] = {ours, opponent};
+  std::printf("%s, %s against %s: %d duplicate deals (%d plays) in %.0f s\n", game.name, ours, opponent, deals, m.plays,
               seconds);
-  std::printf("  points per deal: ours %.1f, %s %.1f; ours minus %s %+.1f, 95 %% interval [%+.1f, %+.1f]\n",
+  std::printf("  points per deal: %s %.1f, %s %.1f; %s minus %s %+.1f, 95 %% interval [%+.1f, %+.1f]\n", ours,
               m.plays ? static_cast<double>(m.side[0].points) / m.plays : 0, opponent,
-              m.plays ? static_cast<double>(m.side[1].points) / m.plays : 0, opponent, mean, mean - interval,
+              m.plays ? static_cast<double>(m.side[1].points) / m.plays : 0, ours, opponent, mean, mean - interval,
               mean + interval);
   std::printf("  thrown in: %d of %d plays (%.1f %%)\n", m.thrownIn, m.plays, Percent(m.thrownIn, m.plays));
   for (int s = 0; s < 2; ++s) {
@@ -221,7 +235,7 @@ void Report(const GameBench& game, const char* opponent, const Matchup& m, doubl
     std::printf("  %s: %zu decisions, median %.3f ms, p99 %.3f ms\n", names[s], m.side[s].decisions.size(), median[s],
                 p99[s]);
   }
-  std::printf("  time per decision, ours against %s: median %.2fx, p99 %.2fx\n", opponent,
+  std::printf("  time per decision, %s against %s: median %.2fx, p99 %.2fx\n", ours, opponent,
               median[1] > 0 ? median[0] / median[1] : 0, p99[1] > 0 ? p99[0] / p99[1] : 0);
 }
 
@@ -249,6 +263,7 @@ bool PlayDeals(const GameBench& game, const ScriptNames& names, const std::strin
         return false;
     }
     m.differences.push_back((difference[0] + difference[1]) / 2);
+    m.deals.push_back(deal);
     elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
   return true;
@@ -259,6 +274,7 @@ void WriteMatchup(const Matchup& m, std::ostream& out) {
   out.precision(17);
   out << m.plays << ' ' << m.thrownIn << ' ' << m.differences.size();
   for (double d : m.differences) out << ' ' << d;
+  for (long deal : m.deals) out << ' ' << deal;
   for (const Side& side : m.side) {
     out << ' ' << side.points << ' ' << side.taken << ' ' << side.made;
     for (int i = 0; i < 5; ++i) out << ' ' << side.takenByLevel[i] << ' ' << side.madeByLevel[i];
@@ -278,7 +294,16 @@ bool AddMatchup(std::istream& in, Matchup& m) {
   if (!(in >> plays >> thrownIn >> count)) return false;
   m.plays += plays;
   m.thrownIn += thrownIn;
-  for (double d; count > 0 && in >> d; --count) m.differences.push_back(d);
+  for (size_t k = 0; k < count && in; ++k) {
+    double d = 0;
+    in >> d;
+    m.differences.push_back(d);
+  }
+  for (size_t k = 0; k < count && in; ++k) {
+    long deal = 0;
+    in >> deal;
+    m.deals.push_back(deal);
+  }
   for (Side& side : m.side) {
     long points = 0;
     int taken = 0, made = 0;
@@ -341,12 +366,17 @@ bool PlayShards(const GameBench& game, const ScriptNames& names, const std::stri
   return ok;
 }
 
-// One matchup: the two mixed scripts written, then duplicate deals until the count or the time
-// is reached. False when the script or the reference has another shape, or a deal stalls.
+const char* OpponentName(SeatProgram opponent) {
+  return opponent == ReferenceProgram ? "the reference" : opponent == OurProgram ? "ours" : "random play";
+}
+
+// One matchup of a program of ours, named `ours` in the report: the mixed scripts written, then
+// duplicate deals until the count or the time is reached. False when the script or the reference
+// has another shape, or a deal stalls.
 bool RunMatchup(const GameBench& game, const std::string& script, const std::string& reference, SeatProgram opponent,
-                const std::string& folder, const DealRange& deals, double seconds, int jobs) {
-  const char* opponentName =
-      opponent == ReferenceProgram ? "the reference" : opponent == OurProgram ? "ours" : "random play";
+                const std::string& folder, const DealRange& deals, double seconds, int jobs, const char* ours,
+                Matchup& m) {
+  const char* opponentName = OpponentName(opponent);
   ScriptNames names;
   for (int rotation = 0; rotation < Rotations(game.seats); ++rotation) {
     for (int parity = 0; parity < 2; ++parity) {
@@ -357,12 +387,11 @@ bool RunMatchup(const GameBench& game, const std::string& script, const std::str
         std::fprintf(stderr, "%s: the script or its reference has another shape\n", game.name);
         return false;
       }
-      names.push_back(std::string(game.name) + "_" + std::to_string(opponent) + "_" + std::to_string(rotation) + "_" +
-                      std::to_string(parity));
+      names.push_back(std::string(game.name) + "_" + (ours == std::string("ours") ? "a" : "b") + "_" +
+                      std::to_string(opponent) + "_" + std::to_string(rotation) + "_" + std::to_string(parity));
       std::ofstream(folder + "/games/fr/" + names.back() + ".pl", std::ios::binary) << mixed;
     }
   }
-  Matchup m;
   const auto start = std::chrono::steady_clock::now();
   if (!PlayShards(game, names, folder, deals, seconds, jobs, m)) {
     std::fprintf(stderr, "%s: a deal against %s stalled, did not compile or its process ended (above)\n", game.name,
@@ -370,14 +399,30 @@ bool RunMatchup(const GameBench& game, const std::string& script, const std::str
     return false;
   }
   const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  Report(game, opponentName, m, elapsed);
+  Report(game, opponentName, m, elapsed, ours);
   return true;
+}
+
+// Ours minus the second program per duplicate deal, over the deals both matchups played.
+void ReportPaired(const GameBench& game, SeatProgram opponent, const Matchup& ours, const Matchup& second,
+                  const std::string& secondFolder) {
+  std::vector<double> paired;
+  for (size_t k = 0; k < ours.deals.size(); ++k) {
+    const auto at = std::find(second.deals.begin(), second.deals.end(), ours.deals[k]);
+    if (at != second.deals.end()) paired.push_back(ours.differences[k] - second.differences[at - second.deals.begin()]);
+  }
+  double mean = 0, interval = 0;
+  MeanAndInterval(paired, mean, interval);
+  std::printf("%s, ours minus the second program (%s), each against %s on %zu duplicate deals: %+.2f a deal, 95 %%"
+              " interval [%+.2f, %+.2f]\n",
+              game.name, secondFolder.c_str(), OpponentName(opponent), paired.size(), mean, mean - interval,
+              mean + interval);
 }
 
 int Usage() {
   std::fprintf(stderr,
                "usage: bench_strength [--game belote|coinche|tarot|tarot3|tarot5] [--deals N] [--first-deal N] [--seconds S] [--folder GAME_FOLDER]"
-               " [--reference FOLDER] [--jobs N] [--against reference|random|ours]\n");
+               " [--reference FOLDER] [--jobs N] [--against reference|random|ours] [--versus GAME_FOLDER]\n");
   return 2;
 }
 
@@ -393,7 +438,7 @@ bool ReadNumber(const char* text, long low, long high, long& value) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string gameFolder = GAME_FOLDER, referenceFolder = REFERENCE_FOLDER, only, against;
+  std::string gameFolder = GAME_FOLDER, referenceFolder = REFERENCE_FOLDER, only, against, secondFolder;
   DealRange deals;
   long seconds = 30, jobs = 1;
   for (int i = 1; i < argc; ++i) {
@@ -414,6 +459,8 @@ int main(int argc, char** argv) {
     } else if (option == "--against") {
       against = value;
       if (against != "reference" && against != "random" && against != "ours") return Usage();
+    } else if (option == "--versus") {
+      secondFolder = value;
     } else if (option == "--jobs") {
       if (!ReadNumber(value, 1, 64, jobs)) return Usage();
     } else if (option == "--seconds") {
@@ -438,6 +485,13 @@ int main(int argc, char** argv) {
     if (!only.empty() && only != game.name) continue;
     const std::string script = ReadText(gameFolder + "/games/fr/" + game.name + ".pl");
     const std::string reference = ReadText(referenceFolder + "/" + game.name + "_ai_reference.txt");
+    const std::string secondScript =
+        secondFolder.empty() ? "" : ReadText(secondFolder + "/games/fr/" + game.name + ".pl");
+    if (!secondFolder.empty() && secondScript.empty()) {
+      std::fprintf(stderr, "%s: no script in %s\n", game.name, secondFolder.c_str());
+      ok = false;
+      continue;
+    }
     if (script.empty() || reference.empty()) {
       std::fprintf(stderr, "%s: no script in %s or no reference in %s\n", game.name, gameFolder.c_str(),
                    referenceFolder.c_str());
@@ -448,9 +502,17 @@ int main(int argc, char** argv) {
       const char* opponentOption =
           opponent == ReferenceProgram ? "reference" : opponent == OurProgram ? "ours" : "random";
       if (against.empty() ? opponent == OurProgram : against != opponentOption) continue;
-      ok = RunMatchup(game, script, reference, opponent, folder, deals, static_cast<double>(seconds),
-                      static_cast<int>(jobs)) &&
-           ok;
+      Matchup ours, second;
+      const bool played = RunMatchup(game, script, reference, opponent, folder, deals, static_cast<double>(seconds),
+                                     static_cast<int>(jobs), "ours", ours);
+      ok = played && ok;
+      if (!played || secondScript.empty() || opponent == OurProgram) continue;
+      if (!RunMatchup(game, secondScript, reference, opponent, folder, deals, static_cast<double>(seconds),
+                      static_cast<int>(jobs), "the second program", second)) {
+        ok = false;
+        continue;
+      }
+      ReportPaired(game, opponent, ours, second, secondFolder);
     }
     std::fflush(stdout);
   }

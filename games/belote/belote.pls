@@ -556,9 +556,11 @@ startPlay();
 }
 @include "announcements.pli"
 @include "trick_play.pli"
-# The score table's breakdown of what each team made in the deal: its card points, the ten of
-# the last trick, its announcements and its belote.
-void scoreBreakdown(int t, int d, int bt, int bd)
+# The score table's breakdown of the deal, each line in the column of the team that scores it, so
+# that each column adds up to what the team scored. Made: each team's card points, the ten of the
+# last trick, the 90 that make a capot's tricks 252, its announcements and its belote. Dedans:
+# the defence's 162 (252 at its capot) and every announcement, each team's belote.
+void scoreBreakdown(int t, int d, int bt, int bd, int dedans)
 {
 int dt;
 int dd;
@@ -566,13 +568,24 @@ dt=0;
 dd=0;
 if (derTeam==t) dt=10;
 if (derTeam==d) dd=10;
+if (dedans==0)
+{
 addScoreLine("@{scores.line.points}",t,pts[t]-dt);
 addScoreLine("@{scores.line.points}",d,pts[d]-dd);
 addScoreLine("@{scores.line.der}",derTeam,10);
+if (tricksOf[t]==8) addScoreLine("@{scores.line.capot}",t,90);
+if (tricksOf[d]==8) addScoreLine("@{scores.line.capot}",d,90);
 if (ann[t]+ann[d]>0)
 {
 addScoreLine("@{scores.line.announcements}",t,ann[t]);
 addScoreLine("@{scores.line.announcements}",d,ann[d]);
+}
+}
+else
+{
+addScoreLine("@{scores.line.deal}",d,162);
+if (tricksOf[d]==8) addScoreLine("@{scores.line.capot}",d,90);
+if (ann[t]+ann[d]>0) addScoreLine("@{scores.line.announcements}",d,ann[t]+ann[d]);
 }
 if (bt>0) addScoreLine("@{scores.line.belote}",t,bt);
 if (bd>0) addScoreLine("@{scores.line.belote}",d,bd);
@@ -592,6 +605,7 @@ int bd;
 int st;
 int sd;
 int outcome;
+int dedans;
 t=getPlayerTeam(taker);
 d=1-t;
 bt=0;
@@ -635,7 +649,9 @@ outcome=3;
 }
 addTeamScore(t,st);
 addTeamScore(d,sd);
-scoreBreakdown(t,d,bt,bd);
+dedans=0;
+if (outcome>=2) dedans=1;
+scoreBreakdown(t,d,bt,bd,dedans);
 showWinner();
 nextTurn();
 phase=9;

@@ -110,6 +110,10 @@ int passes=0;
 int window=80;
 int chosenValue=0;
 int reserve=0;
+# The points of earlier litiges that this deal's winner scores, and the deal's 160 (250 for a
+# capot contract) that a failed or coinched contract gives its winner.
+int reserveWon=0;
+int dealBase=160;
 int trickNo=0;
 int nIn=0;
 int leadGroup=0;
@@ -1173,7 +1177,6 @@ void scoreDeal()
 int t;
 int d;
 int w;
-int base;
 int made;
 int k;
 t=getPlayerTeam(bidSeat);
@@ -1193,11 +1196,11 @@ if (tricksOf[k]==8)
 trickScore[k]=250;
 }
 }
-base=160;
+dealBase=160;
 made=0;
 if (bidValue==250)
 {
-base=250;
+dealBase=250;
 if (tricksOf[t]==8)
 {
 made=1;
@@ -1220,6 +1223,12 @@ made=2;
 }
 }
 }
+reserveWon=0;
+w=d;
+if (made==1)
+{
+w=t;
+}
 if (made==2)
 {
 dealScore[d]=trickScore[d]+ann[d]+belPts[d];
@@ -1229,14 +1238,9 @@ showReserve();
 }
 else
 {
-w=d;
-if (made==1)
-{
-w=t;
-}
 if (level>1)
 {
-dealScore[w]=level*(base+bidValue)+ann[0]+ann[1]+belPts[w];
+dealScore[w]=level*(dealBase+bidValue)+ann[0]+ann[1]+belPts[w];
 dealScore[1-w]=belPts[1-w];
 }
 else
@@ -1248,10 +1252,11 @@ dealScore[d]=trickScore[d]+ann[d]+belPts[d];
 }
 else
 {
-dealScore[d]=base+bidValue+ann[0]+ann[1]+belPts[d];
+dealScore[d]=dealBase+bidValue+ann[0]+ann[1]+belPts[d];
 dealScore[t]=belPts[t];
 }
 }
+reserveWon=reserve;
 dealScore[w]=dealScore[w]+reserve;
 reserve=0;
 }
@@ -1262,7 +1267,7 @@ dealScore[k]=dealScore[k]+roundOff[k];
 }
 addTeamScore(0,dealScore[0]);
 addTeamScore(1,dealScore[1]);
-scoreBreakdown(t,made);
+scoreBreakdown(t,w,made);
 showWinner();
 nextTurn();
 phase=9;
@@ -1273,13 +1278,29 @@ ruleAction.accept=0;
 if (gameWinner()<2) ShowDialogScore(9,"@{scores.title}","@{scores.end_of_game}");
 if (gameWinner()==2) ShowDialogScore(9,"@{scores.title}","@{scores.end_of_deal}");
 }
-# The score table's breakdown of the deal: each team's card points, the ten of the last trick,
-# what a capot adds to make its tricks 250, its announcements and belote, the contract bid, the
-# rounding and whether the contract was made.
-void scoreBreakdown(int t, int made)
+# The score table's breakdown of the deal, each line in the column of the team that scores it,
+# so that each column adds up to what the team scored. Made and neither coinched nor
+# surcoinched: each team's card points, the ten of the last trick, what a capot adds to make its
+# tricks 250, its announcements and belote, the contract for the taking team. A litige: the
+# defence's lines alone and each team's belote, the taker's points waiting (table text 5).
+# Failed, or coinched or surcoinched: the winner's 160 (250 for a capot contract) and contract,
+# both times 2 or 4, and every announcement, each team's belote. Then the points of an earlier
+# litige won, the rounding, and whether the contract was made.
+void scoreBreakdown(int t, int w, int made)
 {
 int k;
 int dk;
+if (made==2)
+{
+if (derTeam==w) addScoreLine("@{scores.line.points}",w,pts[w]-10);
+if (derTeam!=w) addScoreLine("@{scores.line.points}",w,pts[w]);
+if (derTeam==w) addScoreLine("@{scores.line.der}",w,10);
+if (ann[w]>0) addScoreLine("@{scores.line.announcements}",w,ann[w]);
+}
+if (made==1)
+{
+if (level==1)
+{
 for (k=0;k<2;k++)
 {
 dk=0;
@@ -1296,9 +1317,41 @@ if (ann[0]+ann[1]>0)
 addScoreLine("@{scores.line.announcements}",0,ann[0]);
 addScoreLine("@{scores.line.announcements}",1,ann[1]);
 }
+addScoreLine("@{scores.line.contract}",t,bidValue);
+}
+}
+if (made==0)
+{
+if (level==1)
+{
+addScoreLine("@{scores.line.deal}",w,dealBase);
+addScoreLine("@{scores.line.contract}",w,bidValue);
+}
+}
+if (level==2)
+{
+addScoreLine("@{scores.line.deal.coinche}",w,2*dealBase);
+addScoreLine("@{scores.line.contract.coinche}",w,2*bidValue);
+}
+if (level==4)
+{
+addScoreLine("@{scores.line.deal.surcoinche}",w,4*dealBase);
+addScoreLine("@{scores.line.contract.surcoinche}",w,4*bidValue);
+}
+if (made==0)
+{
+if (ann[0]+ann[1]>0) addScoreLine("@{scores.line.announcements}",w,ann[0]+ann[1]);
+}
+if (made==1)
+{
+if (level>1)
+{
+if (ann[0]+ann[1]>0) addScoreLine("@{scores.line.announcements}",w,ann[0]+ann[1]);
+}
+}
 if (belPts[0]>0) addScoreLine("@{scores.line.belote}",0,belPts[0]);
 if (belPts[1]>0) addScoreLine("@{scores.line.belote}",1,belPts[1]);
-addScoreLine("@{scores.line.contract}",t,bidValue);
+if (reserveWon>0) addScoreLine("@{scores.line.litige_won}",w,reserveWon);
 if (roundOff[0]!=0)
 {
 addScoreLine("@{scores.line.rounding}",0,roundOff[0]);

@@ -137,14 +137,29 @@ TEST_F(CoincheDeal, ThreeFrenchDealsBidAndPlayedToTheirScoreTables) {
       if (l->Get("class") == "ScoreDialogLabel" && l->Int("y") < score.Find("box")->Int("y") + 60)
         header.push_back(l->Get("text"));
     EXPECT_EQ(header, (std::vector<std::string>{"Sud - Nord", "Est - Ouest"})) << score.text;
-    // The breakdown: the card points, the contract, and whether it was made.
+    // The breakdown: whether the contract was made, and what was scored: made, the card points,
+    // the last trick and the contract; failed (or coinched), the deal's points and the contract;
+    // a litige, the defence's card points.
     const std::vector<std::string> labels = BoxLabels(score, "ScoreDialogLabel");
-    for (const char* line : {"Points des plis", "Dix de der", "Contrat"})
-      EXPECT_NE(std::find(labels.begin(), labels.end(), line), labels.end()) << line << " in\n" << score.text;
-    int outcomes = 0;
-    for (const char* line : {"Contrat r\xe9ussi", "Contrat chut\xe9", "Litige : les points du preneur attendent la donne suivante"})
-      outcomes += std::find(labels.begin(), labels.end(), line) != labels.end();
-    EXPECT_EQ(outcomes, 1) << score.text;
+    const struct {
+      const char* outcome;
+      std::vector<const char*> lines;
+    } outcomes[] = {
+        {"Contrat r\xe9ussi", {"Points des plis", "Dix de der", "Contrat"}},
+        {"Contrat chut\xe9", {"Points du jeu", "Contrat"}},
+        {"Litige : les points du preneur attendent la donne suivante", {"Points des plis"}},
+    };
+    int outcomesShown = 0;
+    for (const auto& o : outcomes) {
+      if (std::find(labels.begin(), labels.end(), o.outcome) == labels.end()) continue;
+      ++outcomesShown;
+      const bool coinched = std::find(labels.begin(), labels.end(), std::string("Points du jeu x2")) != labels.end() ||
+                            std::find(labels.begin(), labels.end(), std::string("Points du jeu x4")) != labels.end();
+      if (coinched) continue;
+      for (const char* line : o.lines)
+        EXPECT_NE(std::find(labels.begin(), labels.end(), line), labels.end()) << line << " in\n" << score.text;
+    }
+    EXPECT_EQ(outcomesShown, 1) << score.text;
     ASSERT_TRUE(run.Click(*score.Widget("ScoreDialogButton", "box")));
     ASSERT_TRUE(run.WaitFor([](const Snapshot& t) { return BoxClass(t) != "ScoreDialogBox"; },
                             std::chrono::seconds(5)));

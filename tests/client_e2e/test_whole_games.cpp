@@ -1,7 +1,7 @@
 // Whole games played through the real client as a person plays them, in each game and language:
-// the main menu, New game and the game chosen in its list, Launch, every question box answered
-// with its first button, the card the computer would play clicked when seat 0 is to play, each
-// score table read and closed with its Ok, deal after deal. In every deal, once seat 0 holds
+// the main menu, New game and the game chosen in its list, its rules read to their last lines,
+// Launch, every question box answered with its first button, the card the computer would play
+// clicked when seat 0 is to play, each score table read and closed with its Ok, deal after deal. In every deal, once seat 0 holds
 // its whole hand and is to play, the client's hand is the server's (every card the server's
 // messages put there, each face up, and no other) and the table is looked at in a screenshot,
 // then again with the pointer over the hand, which marks the cards seat 0 may play.
@@ -144,12 +144,11 @@ class WholeGames : public Road, public testing::WithParamInterface<WholeGame> {
   }
 
   // The score table's breakdown against the deal's scores, the totals less those of the table
-  // before: a belote contract made gives each team the sum of its lines, a dedans the same points
-  // to the defence, a capot 90 more; a coinche contract made, neither coinched nor after a litige
-  // (its table texts 4 and 5), gives each team the sum of its lines, the contract's and the
-  // rounding's with them; each tarot defender loses the deal's value per defender (the called
-  // king's holder at five wins it) and the taker wins what they lose. True when the deal was such
-  // a case and was checked.
+  // before: every belote deal gives each team the sum of its lines (made, capot, dedans); every
+  // coinche deal the same (made, failed, coinched or surcoinched, a litige and the litige won
+  // later); each tarot defender loses the deal's value per defender (the called king's holder at
+  // five wins it) and the taker wins what they lose. True when the deal was such a case and was
+  // checked.
   bool ExpectTheBreakdownToAddUp(const Snapshot& s, std::vector<int>& lastTotals) {
     std::map<int, std::vector<const SnapshotLine*>> rows;  // the box's labels by their y, then x
     const SnapshotLine* message = nullptr;
@@ -188,19 +187,14 @@ class WholeGames : public Road, public testing::WithParamInterface<WholeGame> {
     if (*GetParam().madeLine) {
       const std::vector<std::string> labels = BoxLabels(s, "ScoreDialogLabel");
       const bool made = std::find(labels.begin(), labels.end(), GetParam().madeLine) != labels.end();
-      if (!made || s.Find("text", "id", "4") || s.Find("text", "id", "5")) return false;
-      for (const auto& [x, score] : deal) EXPECT_EQ(sums[x], score) << "the column at x " << x << "\n" << s.text;
-      return true;
-    }
-    if (message && message->Get("text") == GetParam().madeText) {
-      for (const auto& [x, score] : deal) EXPECT_EQ(sums[x], score) << "the column at x " << x;
+      for (const auto& [x, score] : deal)
+        EXPECT_EQ(sums[x], score) << "the column at x " << x << (made ? ", contract made" : "") << "\n" << s.text;
       return true;
     }
     if (*GetParam().madeText) {
-      // A dedans moves every point of the deal to the defence; a capot scores 252 for 162.
-      int dealSum = 0, lineSum = 0;
-      for (const auto& [x, score] : deal) dealSum += score, lineSum += sums[x];
-      EXPECT_TRUE(dealSum == lineSum || dealSum == lineSum + 90) << dealSum << " scored for lines of " << lineSum;
+      const bool made = message && message->Get("text") == GetParam().madeText;
+      for (const auto& [x, score] : deal)
+        EXPECT_EQ(sums[x], score) << "the column at x " << x << (made ? ", contract made" : "") << "\n" << s.text;
       return true;
     }
     if (takerX < 0) return false;
@@ -328,6 +322,24 @@ TEST_P(WholeGames, DealAfterDealToTheEnd) {
   ASSERT_TRUE(run.ClickAt(list.Int("x") + list.Int("w") / 3, list.Int("y") + rowHeight * game.listRow + rowHeight / 2));
   ASSERT_EQ(run.Snap().Widget("CCreateListbox")->Int("selected"), game.listRow);
   ASSERT_EQ(Items(run.Last())[game.listRow], game.script);
+  // Its rules: every line of the language's file, the wheel taking the list to its last lines,
+  // which a screenshot keeps.
+  ASSERT_TRUE(ClickWidget("CCreateRulesButton"));
+  ASSERT_TRUE(WaitDialog("CRulesDialog"));
+  const std::vector<std::string> rules = Items(run.Last());
+  EXPECT_EQ(rules, RulesLines(std::string(GAME_FOLDER) + "/games/" + game.lang + "/" + game.script + ".txt"));
+  const SnapshotLine rulesList = *run.Last().Widget("CRulesListbox");
+  const std::string listMiddle = std::to_string(rulesList.Int("x") + rulesList.Int("w") / 2) + " " +
+                                 std::to_string(rulesList.Int("y") + rulesList.Int("h") / 2);
+  ASSERT_TRUE(run.Ok("warp " + listMiddle));
+  for (size_t i = 0; i < rules.size(); ++i)
+    ASSERT_TRUE(run.Ok("button down " + std::to_string(kWheelDownButton) + " " + listMiddle));
+  ASSERT_TRUE(run.Ok("wait 2"));
+  EXPECT_EQ(static_cast<size_t>(run.Snap().Widget("CRulesListbox")->Int("top") + rulesList.Int("rows")), rules.size())
+      << run.Last().text;
+  Shoot();
+  ASSERT_TRUE(ClickWidget("CRulesOkButton"));
+  ASSERT_TRUE(WaitDialog("CCreateDialog"));
   ASSERT_TRUE(ClickWidget("CCreateLaunchButton"));
 
   int deals = 0, checkedDeal = -1, cards = 0, breakdownsChecked = 0, pilesDeal = -1, pilesSeen = 0;
@@ -348,6 +360,7 @@ TEST_P(WholeGames, DealAfterDealToTheEnd) {
     if (BoxClass(s) == "ScoreDialogBox") {
       ++deals;
       if (deals == 1) ExpectPanel(Shoot(), s, "box");
+      else if (*GetParam().madeLine || *GetParam().madeText) Shoot();  // each belote and coinche table, to read
       breakdownsChecked += ExpectTheBreakdownToAddUp(s, totals);
       winner.clear();
       lastText = ScoreTableText(s);

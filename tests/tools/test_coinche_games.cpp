@@ -79,7 +79,7 @@ TEST(CoincheGames, PlantedFaultsAreCaught) {
        "if (g==leadGroup)\r\n{\r\nreturn 1;\r\n}\r\nreturn 1;", "which the rules forbid"},
       {"a made contract scored without its value", "dealScore[t]=bidValue+trickScore[t]",
        "dealScore[t]=trickScore[t]", "the rules give"},
-      {"a coinche not multiplied", "dealScore[w]=level*(base+bidValue)", "dealScore[w]=(base+bidValue)",
+      {"a coinche not multiplied", "dealScore[w]=level*(dealBase+bidValue)", "dealScore[w]=(dealBase+bidValue)",
        "the rules give"},
       {"the first lead left of the dealer", "ruleAction.player=nextSeat(dealer);\r\nruleAction.dialogOn=0;",
        "ruleAction.player=nextSeat(nextSeat(nextSeat(dealer)));\r\nruleAction.dialogOn=0;",

@@ -9,14 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <sys/stat.h>
-
-#include <fstream>
 
 #include "bench/bidding/computer_play_counters.h"
 #include "bench/script_text.h"
@@ -26,95 +21,27 @@
 #include "server/rules.h"
 #include "tests/server/table_state.h"
 #include "tests/sys/temp_folder.h"
+#include "tests/tools/stacked_deal.h"
 #include "tests/tools/tarot_deck.h"
 
 namespace {
 
-constexpr int kDeck = 0;
 constexpr int kSearchedDeals = 16;
 
 // The shipped scripts cut to one deal, with the table's counters of the handfuls shown and of the
 // slam in variable3 (TarotCounts).
-class CountedScripts {
- public:
-  CountedScripts() {
-    mkdir((folder.Path() + "/games").c_str(), 0755);
-    mkdir((folder.Path() + "/games/fr").c_str(), 0755);
-    for (const char* game : {"tarot", "tarot3", "tarot5"}) {
-      std::string script = ReadText(std::string(GAME_FOLDER) + "/games/fr/" + game + ".pl");
-      ready = OneCountedDeal(script, game) && ready;
-      std::ofstream(folder.Path() + "/games/fr/" + game + ".pl", std::ios::binary) << script;
-    }
-  }
-  TempFolder folder;
-  bool ready = true;
-};
-CountedScripts& Scripts() {
-  static CountedScripts scripts;
+OneDealScripts& Scripts() {
+  static OneDealScripts scripts({"tarot", "tarot3", "tarot5"});
   return scripts;
 }
 
-std::unique_ptr<Game> NewGame(const char* script, uint32_t seed) {
-  RandomSeed(seed);
-  auto game = std::make_unique<Game>(script, "fr", Scripts().folder.Path());
-  if (game->IsReady()) game->Init();
-  return game;
-}
+std::unique_ptr<Game> NewGame(const char* script, uint32_t seed) { return Scripts().NewGame(script, seed); }
 
-// The seed's game, dealt with the named cards of hands[k] in the hand of the seat k places after
-// its first bidder (*seat), and those of `chien` in the chien.
+// The seed's game of the script, dealt with the named cards of hands[k] in the hand of the seat k
+// places after its first bidder (*seat), and those of `chien` in the chien.
 std::unique_ptr<Game> StackedDeal(const char* script, uint32_t seed, const std::vector<std::vector<std::string>>& hands,
                                   int* seat, const std::vector<std::string>& chien = {}) {
-  std::unique_ptr<Game> probe = NewGame(script, seed);
-  if (!probe->IsReady()) return nullptr;
-  // Where each card of the deck goes in this deal, seen as the first bid is asked, the cards dealt.
-  std::map<int, int> placeOf;
-  probe->computerDecisionWatch = [&](int, bool done) {
-    if (done || !placeOf.empty()) return;
-    for (int c = 0; c < probe->GetNbContainers(); c++)
-      for (int i = 0; i < probe->GetContainer(c)->GetSize(); i++) placeOf[probe->GetContainer(c)->GetCard(i)->GetId()] = c;
-  };
-  probe->StartDeal();
-  *seat = probe->GetRuleAction()->player;
-  probe->GetRuleAction()->type = 2;
-  probe->Go(nullptr, -1);
-  std::vector<std::string> placed;  // the cards of the hands placed so far and of the one being placed
-  std::unique_ptr<Game> game = NewGame(script, seed);
-  const Container& deck = *game->GetContainer(kDeck);
-  const int seats = game->GetNbPlayers();
-  for (size_t k = 0; k <= hands.size(); k++) {
-    const int target = k < hands.size() ? (*seat + static_cast<int>(k)) % seats + 1 : seats + 1;
-    const std::vector<std::string>& cards = k < hands.size() ? hands[k] : chien;
-    placed.insert(placed.end(), cards.begin(), cards.end());
-    for (const std::string& name : cards) {
-      int id = -1;
-      for (int i = 0; i < deck.GetSize(); i++)
-        if (NameOf(deck.GetCard(i)) == name) id = deck.GetCard(i)->GetId();
-      if (id == -1 || placeOf[id] == target) continue;
-      for (int i = 0; i < deck.GetSize(); i++) {
-        const Card* other = deck.GetCard(i);
-        if (placeOf[other->GetId()] != target || Named(placed, other)) continue;
-        const int otherId = other->GetId();
-        SwapInDeck(*game, id, otherId);
-        std::swap(placeOf[id], placeOf[otherId]);
-        break;
-      }
-    }
-  }
-  game->SetSearchSampleLimit(kSearchedDeals);
-  game->StartDeal();
-  return game;
-}
-
-// True when the seat's hand holds every named card.
-bool Holds(const Game& game, int seat, const std::vector<std::string>& names) {
-  for (const std::string& name : names) {
-    bool held = false;
-    const Container* hand = game.GetContainer(seat + 1);
-    for (int i = 0; i < hand->GetSize(); i++) held |= NameOf(hand->GetCard(i)) == name;
-    if (!held) return false;
-  }
-  return true;
+  return ::StackedDeal([&] { return NewGame(script, seed); }, hands, seat, chien, kSearchedDeals);
 }
 
 // What a computer seat answered to one question, seen as its program gave it.

@@ -199,9 +199,7 @@ void CContainer::InitTextures() {
   m.renderer->SetTextureMipmaps(true);
   BuildFlatSquare(m.mesh, 27.5f, 42.5f);
   m.mesh.ComputeNormals(-1);
-  m.buffer = new CVertexBuffer();
-  m.buffer->SetRenderer(m.renderer->Renderer());
-  m.buffer->FillFromMesh(&m.mesh, kMarkerMeshFlags);
+  m.buffer = m.renderer->UploadFlatMesh(&m.mesh, kMarkerMeshFlags);
 }
 
 void CContainer::FreeTextures() {
@@ -211,9 +209,7 @@ void CContainer::FreeTextures() {
   m.renderer->ReleaseTexture(m.selected);
   m.normal = m.selected = -1;
   m.mesh.Clear();
-  m.buffer->Release();
-  delete m.buffer;
-  m.buffer = nullptr;
+  DeleteVertexBuffer(m.buffer);
 }
 
 CObject3D* CContainer::MarkerMesh() { return Markers().mesh.faceCount > 0 ? &Markers().mesh : nullptr; }

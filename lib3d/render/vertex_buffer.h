@@ -209,3 +209,6 @@ uint32_t PackVertexColour(float r, float g, float b, float a);
 
 // Buffers created and not yet released.
 int32_t LiveVertexBufferCount();
+
+// Releases a buffer made with new and deletes it; the pointer becomes null. Nothing for null.
+void DeleteVertexBuffer(CVertexBuffer*& buffer);

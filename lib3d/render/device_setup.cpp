@@ -349,10 +349,10 @@ int CRenderer::InitDeviceFullscreen(int width, int height, int mode) {
   presentParameters.hDeviceWindow = static_cast<HWND>(windowHandle);
   presentParameters.FullScreen_RefreshRateInHz = 0;
   presentParameters.Flags = D3DPRESENTFLAG_LOCKABLE_BACKBUFFER;
-  switch (GetOption("L")) {
-    case 1: presentParameters.FullScreen_PresentationInterval = D3DPRESENT_INTERVAL_ONE; break;
-    case 2: presentParameters.FullScreen_PresentationInterval = D3DPRESENT_INTERVAL_TWO; break;
-    case 3: presentParameters.FullScreen_PresentationInterval = D3DPRESENT_INTERVAL_THREE; break;
+  switch (GetOption(OptionName::kPresentInterval)) {
+    case kPresentEveryBlank: presentParameters.FullScreen_PresentationInterval = D3DPRESENT_INTERVAL_ONE; break;
+    case kPresentEverySecondBlank: presentParameters.FullScreen_PresentationInterval = D3DPRESENT_INTERVAL_TWO; break;
+    case kPresentEveryThirdBlank: presentParameters.FullScreen_PresentationInterval = D3DPRESENT_INTERVAL_THREE; break;
     default: presentParameters.FullScreen_PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE; break;
   }
   viewport = D3DVIEWPORT8{0, 0, static_cast<DWORD>(Width), static_cast<DWORD>(Height), 0.0f, 1.0f};

@@ -230,10 +230,9 @@ bool MeshDraw::OwnEffect() {
 }
 
 void MeshDraw::AlphaKinds(int* first, int* end) {
-  // 0: kind 0; 1: kinds 0 then 1; 2: kind 1; any other value: none.
-  const int32_t d = r_.GetOption("d");
-  *first = d == 2 ? 1 : 0;
-  *end = d == 0 ? 1 : d == 1 || d == 2 ? 2 : 0;
+  const int32_t kinds = r_.GetOption(OptionName::kAlphaKindsDrawn);
+  *first = kinds == kAlphaRangesOnly ? 1 : 0;
+  *end = kinds == kOpaqueRangesOnly ? 1 : kinds == kOpaqueThenAlphaRanges || kinds == kAlphaRangesOnly ? 2 : 0;
 }
 
 bool MeshDraw::Ranges() {

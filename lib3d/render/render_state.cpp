@@ -3,6 +3,7 @@
 // cached or compared with the device's state: every call issues its device calls at once.
 #include "lib3d/render/render_state.h"
 
+#include <initializer_list>
 #include <new>
 
 #include "lib3d/render/device_calls.h"
@@ -411,10 +412,23 @@ void SetFilter(CRenderer& r, uint32_t value) {
   SetTSS(r, stage, D3DTSS_MINFILTER, filter);
 }
 
+struct OptionCode {
+  uint32_t code;
+  int32_t value;
+};
+
+// Options that take one value for each of a few codes; any other code changes nothing.
+void SetCodedOption(CRenderer& r, const char* name, uint32_t value, std::initializer_list<OptionCode> codes) {
+  for (const OptionCode& code : codes) {
+    if (value != code.code) continue;
+    *r.OptionRef(name) = code.value;
+    return;
+  }
+}
+
 // Options that take one of two values from a pair of codes.
 void SetPairOption(CRenderer& r, const char* name, uint32_t value, uint32_t onCode, uint32_t offCode) {
-  if (value == onCode) *r.OptionRef(name) = 1;
-  else if (value == offCode) *r.OptionRef(name) = 0;
+  SetCodedOption(r, name, value, {{onCode, 1}, {offCode, 0}});
 }
 
 }  // namespace
@@ -439,10 +453,14 @@ void CRenderer::SetState(int32_t state, uint32_t value) {
     case RS_TEXTURE1: SetTexture1(*this, value); break;
     case RS_SPECULAR: SetSpecular(*this, value); break;
     case RS_OPTION_K: SetPairOption(*this, "K", value, 51, 50); break;
-    case RS_OPTION_E: SetPairOption(*this, "E", value, 52, 53); break;
-    case RS_OPTION_d:
-      if (value == 54) *OptionRef("d") = 2;
-      else SetPairOption(*this, "d", value, 52, 53);
+    case RS_UNREAD_SWITCH:
+      SetPairOption(*this, OptionName::kUnreadSwitch, value, RV_UNREAD_SWITCH_ON, RV_UNREAD_SWITCH_OFF);
+      break;
+    case RS_ALPHA_KINDS:
+      SetCodedOption(*this, OptionName::kAlphaKindsDrawn, value,
+                     {{RV_OPAQUE_THEN_ALPHA_RANGES, kOpaqueThenAlphaRanges},
+                      {RV_OPAQUE_RANGES_ONLY, kOpaqueRangesOnly},
+                      {RV_ALPHA_RANGES_ONLY, kAlphaRangesOnly}});
       break;
     case RS_OPTION_e: *OptionRef("e") = value == 55 ? 1 : 0; break;
     case RS_TEXTURE_OFFSET: textureIdOffset = static_cast<int32_t>(value); break;
@@ -451,20 +469,23 @@ void CRenderer::SetState(int32_t state, uint32_t value) {
       if (value <= 1) *OptionRef("R") = static_cast<int32_t>(value);
       break;
     case RS_TECHNIQUE: SetTechnique(*this, value); break;
-    case RS_OPTION_F_H:
-      if (value == 63) *OptionRef("F") = 1;
-      else if (value == 64) *OptionRef("F") = 2;
-      else if (value == 73) *OptionRef("F") = 0;
-      else SetPairOption(*this, "H", value, 79, 80);
+    case RS_SHADOW_VOLUMES:
+      SetCodedOption(*this, OptionName::kShadowVolumeMethod, value,
+                     {{RV_SHADOW_DEPTH_FAIL, kDepthFail},
+                      {RV_SHADOW_DEPTH_PASS, kDepthPass},
+                      {RV_SHADOW_DEPTH_PASS_CLAMPED, kDepthPassClampedToNearPlane}});
+      SetPairOption(*this, OptionName::kSkipVolumesLitFromBehind, value, RV_SKIP_VOLUMES_LIT_FROM_BEHIND,
+                    RV_KEEP_VOLUMES_LIT_FROM_BEHIND);
       break;
     case RS_TEXTURE_OFFSET2: textureIdOffset2 = static_cast<int32_t>(value); break;
     case RS_TEXTURE_OFFSET3: textureIdOffset3 = static_cast<int32_t>(value); break;
     case RS_BATCH2D: SetBatch2D(*this, value); break;
     case RS_VSYNC:
-      if (value == 68) *OptionRef("L") = 1;
-      else if (value == 69) *OptionRef("L") = 0;
-      else if (value == 73) *OptionRef("L") = 2;
-      else if (value == 74) *OptionRef("L") = 3;
+      SetCodedOption(*this, OptionName::kPresentInterval, value,
+                     {{RV_PRESENT_EVERY_BLANK, kPresentEveryBlank},
+                      {RV_PRESENT_IMMEDIATELY, kPresentImmediately},
+                      {RV_PRESENT_EVERY_SECOND_BLANK, kPresentEverySecondBlank},
+                      {RV_PRESENT_EVERY_THIRD_BLANK, kPresentEveryThirdBlank}});
       break;
     case RS_OPTION_V: SetPairOption(*this, "V", value, 71, 72); break;
     case RS_STENCIL_REPLACE_AT_END:
@@ -481,7 +502,7 @@ void CRenderer::SetState(int32_t state, uint32_t value) {
     case RS_OPTION_B:
       *OptionRef("B") = (value >= 1 && value <= 15) ? static_cast<int32_t>(value) : 1;
       break;
-    case RS_MIPFILTER: SetPairOption(*this, "PC", value, 264, 265); break;
+    case RS_MIPFILTER: SetPairOption(*this, OptionName::kLinearMipFilter, value, RV_ENABLE, RV_DISABLE); break;
     default:
       break;
   }

@@ -10,6 +10,48 @@
 constexpr int32_t kAbsentOption = -666;
 constexpr int kOptionNameSize = 64;  // a name has at most 63 characters
 
+// The keys of the options that the code names by what they hold.
+namespace OptionName {
+// Mipmapped textures are bound with linear mip filtering while it is non-zero, else with none.
+constexpr char kLinearMipFilter[] = "PC";
+// Set and cleared by its render state; nothing reads it.
+constexpr char kUnreadSwitch[] = "E";
+// The alpha kinds of draw ranges that the mesh drawing draws (AlphaKindsDrawn).
+constexpr char kAlphaKindsDrawn[] = "d";
+// How the mesh drawing draws stencil shadow volumes (ShadowVolumeMethod).
+constexpr char kShadowVolumeMethod[] = "F";
+// While non-zero, a shadow volume is left out when its light lies behind the near plane and the
+// world origin in front of it.
+constexpr char kSkipVolumesLitFromBehind[] = "H";
+// The full-screen presentation interval (PresentInterval).
+constexpr char kPresentInterval[] = "L";
+}  // namespace OptionName
+
+// Values of OptionName::kAlphaKindsDrawn: the draw ranges of alpha kind 0 (opaque textures), of
+// kind 1 (textures with alpha), or both in that order. Any other value draws no range, and no
+// value draws a range of kind 2.
+enum AlphaKindsDrawn : int32_t {
+  kOpaqueRangesOnly = 0,
+  kOpaqueThenAlphaRanges = 1,
+  kAlphaRangesOnly = 2,
+};
+
+// Values of OptionName::kShadowVolumeMethod; any value but the first two draws as kDepthPass.
+enum ShadowVolumeMethod : int32_t {
+  kDepthPassClampedToNearPlane = 0,
+  kDepthFail = 1,
+  kDepthPass = 2,
+};
+
+// Values of OptionName::kPresentInterval: the vertical blanks a full-screen frame waits for; any
+// other value presents at once.
+enum PresentInterval : int32_t {
+  kPresentImmediately = 0,
+  kPresentEveryBlank = 1,
+  kPresentEverySecondBlank = 2,
+  kPresentEveryThirdBlank = 3,
+};
+
 struct CRendererOption {
   char name[kOptionNameSize];
   uint32_t checksum;

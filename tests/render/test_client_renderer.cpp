@@ -257,6 +257,8 @@ TEST_F(ClientRenderer, TheEngineMakesWholeBuffersOrNone) {
     EXPECT_EQ(LiveVertexBufferCount(), live) << c.what;
     EXPECT_EQ(GpuBufferList::Count(), listed) << c.what;
   }
+  quad.Clear();
+  broken.Clear();
 }
 
 // A model's textures and meshes go up through the engine, each mesh node with a buffer of its

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 #include "client/table/card.h"
 #include "client/table/move.h"
@@ -204,10 +205,11 @@ void CContainer::InitTextures() {
 
 void CContainer::FreeTextures() {
   MarkerState& m = Markers();
-  if (!m.buffer) return;
-  m.renderer->ReleaseTexture(m.normal);
-  m.renderer->ReleaseTexture(m.selected);
-  m.normal = m.selected = -1;
+  // The textures go even when the buffer could not be made.
+  for (TextureId* id : {&m.normal, &m.selected}) {
+    if (*id >= 0) m.renderer->ReleaseTexture(*id);
+    *id = -1;
+  }
   m.mesh.Clear();
   DeleteVertexBuffer(m.buffer);
 }

@@ -136,10 +136,10 @@ void CPlayer::InitTextures(const char* language) {
 
 void CPlayer::FreeTextures() {
   PlateState& s = Plates();
-  if (!s.buffer) return;
-  for (PlateTexture t : {kNorth, kSouth, kEast, kWest, kNorthEast, kNorthWest, kRing}) {
-    s.renderer->ReleaseTexture(s.textures[t]);
-    s.textures[t] = -1;
+  // The textures go even when a buffer could not be made.
+  for (TextureId& id : s.textures) {
+    if (id >= 0) s.renderer->ReleaseTexture(id);
+    id = -1;
   }
   DeleteVertexBuffer(s.buffer);
   DeleteVertexBuffer(s.plateBuffer);

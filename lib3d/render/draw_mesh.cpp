@@ -162,7 +162,7 @@ bool MeshDraw::Blend(const DrawSpan& span, DWORD coord0, DWORD coord1) {
 bool MeshDraw::Environment(const DrawSpan& span) {
   // Each slot is made only while it is empty, so a failure of the second never makes the first again.
   if (!CreateSlot(kEnvironmentSlot, false) || !CreateSlot(kEnvironmentLitSlot, false)) return false;
-  const bool lit = r_.GetOption("K") == 1;
+  const bool lit = r_.GetOption(OptionName::kLitEnvironmentMaps) == 1;
   ID3DXEffect* effect = r_.effects[lit ? kEnvironmentLitSlot : kEnvironmentSlot];
   D3DXTECHNIQUE_DESC technique;
   if (FAILED(effect->FindNextValidTechnique(nullptr, &technique))) return false;
@@ -259,7 +259,8 @@ bool MeshDraw::Ranges() {
         if (!Blend(span, 1, 0)) return false;
       } else if (b_.format == 5 && (b_.flags & MeshFlags::kEnvironment)) {
         r_.BindTextureStage1(range.texture);
-        if (r_.GetOption("e") == 0 && r_.IsTextureValid(range.secondTexture)) r_.BindTexture(range.secondTexture);
+        const bool ownMap = r_.GetOption(OptionName::kSharedEnvironmentMap) == 0;
+        if (ownMap && r_.IsTextureValid(range.secondTexture)) r_.BindTexture(range.secondTexture);
         SetMaterialOf(range.texture);
         if (!Environment(span)) return false;
       } else {

@@ -452,7 +452,9 @@ void CRenderer::SetState(int32_t state, uint32_t value) {
     case RS_DITHER: SetRS(*this, D3DRS_DITHERENABLE, value == 1 ? 1 : 0); break;
     case RS_TEXTURE1: SetTexture1(*this, value); break;
     case RS_SPECULAR: SetSpecular(*this, value); break;
-    case RS_OPTION_K: SetPairOption(*this, "K", value, 51, 50); break;
+    case RS_ENVIRONMENT_LIT:
+      SetPairOption(*this, OptionName::kLitEnvironmentMaps, value, RV_ENVIRONMENT_LIT, RV_ENVIRONMENT_UNLIT);
+      break;
     case RS_UNREAD_SWITCH:
       SetPairOption(*this, OptionName::kUnreadSwitch, value, RV_UNREAD_SWITCH_ON, RV_UNREAD_SWITCH_OFF);
       break;
@@ -462,7 +464,9 @@ void CRenderer::SetState(int32_t state, uint32_t value) {
                       {RV_OPAQUE_RANGES_ONLY, kOpaqueRangesOnly},
                       {RV_ALPHA_RANGES_ONLY, kAlphaRangesOnly}});
       break;
-    case RS_OPTION_e: *OptionRef("e") = value == 55 ? 1 : 0; break;
+    case RS_SHARED_ENVIRONMENT_MAP:
+      *OptionRef(OptionName::kSharedEnvironmentMap) = value == RV_SHARED_ENVIRONMENT_MAP ? 1 : 0;
+      break;
     case RS_TEXTURE_OFFSET: textureIdOffset = static_cast<int32_t>(value); break;
     case RS_ALPHA_TEST: SetAlphaTest(*this, value); break;
     case RS_OPTION_R:

@@ -12,6 +12,11 @@ constexpr int kOptionNameSize = 64;  // a name has at most 63 characters
 
 // The keys of the options that the code names by what they hold.
 namespace OptionName {
+// 1: environment-mapped draw ranges take the lights as well as their map (the lit effect).
+constexpr char kLitEnvironmentMaps[] = "K";
+// Non-zero: an environment-mapped draw range keeps the map bound before it; 0: it binds its own
+// second texture as its map.
+constexpr char kSharedEnvironmentMap[] = "e";
 // Mipmapped textures are bound with linear mip filtering while it is non-zero, else with none.
 constexpr char kLinearMipFilter[] = "PC";
 // Set and cleared by its render state; nothing reads it.

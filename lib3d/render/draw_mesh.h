@@ -36,7 +36,7 @@ struct DeviceTransforms {
 class MeshDraw {
  public:
   MeshDraw(CRenderer& r, CVertexBuffer& b)
-      : r_(r), b_(b), dev_(*r.device), replaceAtEnd_(r.GetOption("Stencil : Replace at End") != 0) {}
+      : r_(r), b_(b), dev_(*r.device), replaceAtEnd_(r.GetOption(OptionName::kStencilReplaceAtEnd) != 0) {}
 
   void Run();
 

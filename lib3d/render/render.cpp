@@ -52,7 +52,7 @@ int CRender::InitVideo(int width, int height, int fullScreen) {
   gfx::SetCaption("VYX Games - Pelmora v 1.1");
   gfx::ShowCursor(false);
 
-  SetState(RS_OPTION_R, 1);
+  SetState(RS_HARDWARE_VERTICES_ALLOWED, 1);
   SetState(RS_TARGETS, 0);
   stencilPresent = 0;
   if (!(fullScreen ? InitDeviceFullscreen(width, height, 3) : InitDeviceWindowed(width, height, 3))) return -1;
@@ -123,7 +123,7 @@ TextureId CRender::LoadTexture(const char* name) {
   } else {
     // Straight to the square the texture will have: a picture of 16384 x 1 must not first grow
     // into a 16384 x 16384 square of a gigabyte.
-    const int side = std::max(1, std::min(image.width, GetOption("D")));
+    const int side = std::max(1, std::min(image.width, GetOption(OptionName::kLargestTextureEdge)));
     uint8_t* square = ResampleImage(image.pixels, image.width, image.height, side, side);
     id = square ? CreateTexture(side, square, side, kTextureAlpha) : kNoTexture;
     delete[] square;

@@ -135,12 +135,12 @@ void SetBlend(CRenderer& r, uint32_t value) {
 
 void SetTextureCreation(CRenderer& r, uint32_t value) {
   switch (value) {
-    case RV_CLAMP_ON: *r.OptionRef("Y") = 1; break;
-    case RV_CLAMP_OFF: *r.OptionRef("Y") = 0; break;
+    case RV_CLAMP_ON: *r.OptionRef(OptionName::kClampNewTextures) = 1; break;
+    case RV_CLAMP_OFF: *r.OptionRef(OptionName::kClampNewTextures) = 0; break;
     case 11: *r.OptionRef("Z") = 1; break;
     case RV_OPTION_Z_OFF: *r.OptionRef("Z") = 0; break;
-    case RV_MIPMAP_ON: *r.OptionRef("X") = 1; break;
-    case RV_MIPMAP_OFF: *r.OptionRef("X") = 0; break;
+    case RV_MIPMAP_ON: *r.OptionRef(OptionName::kMipmapNewTextures) = 1; break;
+    case RV_MIPMAP_OFF: *r.OptionRef(OptionName::kMipmapNewTextures) = 0; break;
     case 66: *r.OptionRef("W") = 0; break;
     case RV_OPTION_W_ON: *r.OptionRef("W") = 1; break;
     default: break;
@@ -154,9 +154,9 @@ void SetTargets(CRenderer& r, uint32_t value) {
     r.renderTargetsEnabled = 1;
     r.renderTargetCount = 1;
   } else if (value == 36) {
-    *r.OptionRef("M") = 1;
+    *r.OptionRef(OptionName::kScreenAspectForTargets) = 1;
   } else if (value == 37) {
-    *r.OptionRef("M") = 0;
+    *r.OptionRef(OptionName::kScreenAspectForTargets) = 0;
   } else if (value >= 38 && value <= 47) {
     r.renderTargetCount = static_cast<int32_t>(value) - 37;
     r.renderTargetsEnabled = 1;
@@ -469,8 +469,8 @@ void CRenderer::SetState(int32_t state, uint32_t value) {
       break;
     case RS_TEXTURE_OFFSET: textureIdOffset = static_cast<int32_t>(value); break;
     case RS_ALPHA_TEST: SetAlphaTest(*this, value); break;
-    case RS_OPTION_R:
-      if (value <= 1) *OptionRef("R") = static_cast<int32_t>(value);
+    case RS_HARDWARE_VERTICES_ALLOWED:
+      if (value <= 1) *OptionRef(OptionName::kHardwareVerticesAllowed) = static_cast<int32_t>(value);
       break;
     case RS_TECHNIQUE: SetTechnique(*this, value); break;
     case RS_SHADOW_VOLUMES:
@@ -493,7 +493,7 @@ void CRenderer::SetState(int32_t state, uint32_t value) {
       break;
     case RS_OPTION_V: SetPairOption(*this, "V", value, 71, 72); break;
     case RS_STENCIL_REPLACE_AT_END:
-      if (value <= 1) *OptionRef("Stencil : Replace at End") = static_cast<int32_t>(value);
+      if (value <= 1) *OptionRef(OptionName::kStencilReplaceAtEnd) = static_cast<int32_t>(value);
       break;
     case RS_CLIPPING:
       if (value <= 1) SetRS(*this, D3DRS_CLIPPING, value);

@@ -30,6 +30,24 @@ constexpr char kShadowVolumeMethod[] = "F";
 constexpr char kSkipVolumesLitFromBehind[] = "H";
 // The full-screen presentation interval (PresentInterval).
 constexpr char kPresentInterval[] = "L";
+// Non-zero: textures made from now on get mipmaps.
+constexpr char kMipmapNewTextures[] = "X";
+// Non-zero: textures made from now on clamp their coordinates instead of repeating.
+constexpr char kClampNewTextures[] = "Y";
+// The largest texture edge: the device's maximum texture width once the device is set up.
+// Textures and render-target sets are made no larger.
+constexpr char kLargestTextureEdge[] = "D";
+// Non-zero: the projection of a render-target set takes the screen's aspect; 0: aspect 1.
+constexpr char kScreenAspectForTargets[] = "M";
+// Non-zero: the device may be made with hardware (or mixed) vertex processing.
+constexpr char kHardwareVerticesAllowed[] = "R";
+// Written at device set-up: 1 when hardware vertex processing was chosen; nothing reads it.
+constexpr char kHardwareVerticesChosen[] = "T";
+// Written at device set-up: 1 when the device biases its mipmap levels; nothing reads it.
+constexpr char kMipmapBiasSupported[] = "S";
+// Non-zero: a fixed-function draw ends with the stencil's pass operation set to replace. It
+// comes into being at the first render state that sets it (absent, it reads as set).
+constexpr char kStencilReplaceAtEnd[] = "Stencil : Replace at End";
 }  // namespace OptionName
 
 // Values of OptionName::kAlphaKindsDrawn: the draw ranges of alpha kind 0 (opaque textures), of

@@ -48,9 +48,9 @@ void BindOnStage(CRenderer& r, uint32_t stage, TextureId id) {
 }  // namespace
 
 TextureId CRenderer::CreateTexture(int size, const uint8_t* rgba, int sourceSize, int flags) {
-  if (GetOption("X")) flags |= kTextureMipmaps;
-  if (GetOption("Y")) flags |= kTextureClamp;
-  const int largest = GetOption("D");
+  if (GetOption(OptionName::kMipmapNewTextures)) flags |= kTextureMipmaps;
+  if (GetOption(OptionName::kClampNewTextures)) flags |= kTextureClamp;
+  const int largest = GetOption(OptionName::kLargestTextureEdge);
   if (size > largest) size = largest;
   return textures->AddTexture(size, size, rgba, sourceSize, sourceSize, flags);
 }

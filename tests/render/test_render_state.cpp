@@ -386,9 +386,9 @@ std::vector<Row> Rows() {
       {"e on", RS_SHARED_ENVIRONMENT_MAP, 55, {}, {{"e", 1}}, [](CRenderer& r) { *r.OptionRef("e") = 0; }},
       {"e 0 stores 0", RS_SHARED_ENVIRONMENT_MAP, 0, {}, {{"e", 0}}},
       {"e any other value stores 0", RS_SHARED_ENVIRONMENT_MAP, 56, {}, {{"e", 0}}},
-      {"R off", RS_OPTION_R, 0, {}, {{"R", 0}}},
-      {"R on", RS_OPTION_R, 1, {}, {{"R", 1}}, [](CRenderer& r) { *r.OptionRef("R") = 0; }},
-      {"R 2 ignored", RS_OPTION_R, 2, {}, {{"R", 1}}},
+      {"R off", RS_HARDWARE_VERTICES_ALLOWED, 0, {}, {{"R", 0}}},
+      {"R on", RS_HARDWARE_VERTICES_ALLOWED, 1, {}, {{"R", 1}}, [](CRenderer& r) { *r.OptionRef("R") = 0; }},
+      {"R 2 ignored", RS_HARDWARE_VERTICES_ALLOWED, 2, {}, {{"R", 1}}},
       {"F 1", RS_SHADOW_VOLUMES, 63, {}, {{"F", 1}, {"H", 1}}},
       {"F 2", RS_SHADOW_VOLUMES, 64, {}, {{"F", 2}, {"H", 1}}},
       {"F 0", RS_SHADOW_VOLUMES, 73, {}, {{"F", 0}}, [](CRenderer& r) { *r.OptionRef("F") = 2; }},
@@ -604,7 +604,7 @@ TEST(RenderStateSwitch, ASetThatWasNotMadeIsNotSelected) {
 
 TEST(RenderStateSwitch, WithoutADeviceOnlyRecordsChange) {
   CRenderer r;
-  r.SetState(RS_OPTION_R, 0);
+  r.SetState(RS_HARDWARE_VERTICES_ALLOWED, 0);
   r.SetState(RS_TARGETS, 40);
   r.SetState(RS_DEPTH, 1);
   r.SetState(RS_LIGHTING, 1);

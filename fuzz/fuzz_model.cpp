@@ -64,12 +64,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!WriteInput(data, size)) return 0;
   CRenderer& renderer = Renderer();
   {
-    VYX3D model(&renderer);
+    VYX3D model;
     model.Load(InputPath().c_str());
     CheckSound(model);
     model.Animate(-1, 0);
-    model.UploadModelTextures(0, "/nonexistent/");
-    model.UploadMeshes(0x1 | 0x4 | 0x8 | 0x80);
+    model.UploadModelTextures(renderer, 0, "/nonexistent/");
+    model.UploadMeshes(renderer, 0x1 | 0x4 | 0x8 | 0x80);
     model.ReleaseBuffers();
     model.Clear();
   }

@@ -1,8 +1,9 @@
 // CEngine: all that the client asks of the 3D engine, in one place. The window and its device,
 // the frame, the camera and the lens, the world transform, the lights, the textures, the draw
-// modes and the draws of meshes, faces and screen quads. Meshes, transforms and textures are
-// passed to each call; nothing of the device shows here. The engine's one object behind it is
-// the client renderer (CRender), made by MakeEngine. Main thread only.
+// modes, the GPU buffers and models it makes, and the draws of meshes, faces and screen quads.
+// Meshes, transforms and textures are passed to each call; nothing of the device shows here. The
+// engine's one object behind it is the client renderer (CRender), made by MakeEngine. Main
+// thread only.
 //
 // The types the calls take come with this header: the math types, the camera, the meshes the
 // client builds (CObject3D) and the models it reads (VYX3D), the GPU buffers the engine makes of
@@ -19,8 +20,6 @@
 #include "lib3d/render/draw_mode.h"
 #include "lib3d/render/texture_id.h"
 #include "lib3d/render/vertex_buffer.h"
-
-class CRenderer;
 
 // The client's TrueType start and stop (its font code fills them in before it makes its engine):
 // construction calls the start and ignores its result, destruction calls the stop. Unset hooks
@@ -112,8 +111,6 @@ class CEngine {
   virtual void SetEnvironmentLit(bool on) = 0;
   // The texture of the draws that follow, on the first stage.
   virtual void BindTexture(TextureId id) = 0;
-  // A GPU buffer of the mesh (MeshFlags bits), drawn by DrawMesh; null when it cannot be made.
-  virtual CVertexBuffer* UploadMesh(CObject3D* mesh, uint32_t flags) = 0;
   // Draws the buffer under the world transform; nothing for a null buffer.
   virtual void DrawMesh(CVertexBuffer* buffer) = 0;
   // One face of a mesh, through the engine's small dynamic buffer.
@@ -136,10 +133,26 @@ class CEngine {
   // layer is open.
   virtual void EndReducedLayer() = 0;
 
-  // ---- The engine's own objects ------------------------------------------------------------
-  // The renderer that the engine's meshes and models are made for (CVertexBuffer::SetRenderer,
-  // VYX3D); the client hands it on and uses nothing of it.
-  virtual CRenderer* Renderer() = 0;
+  // ---- GPU buffers and models --------------------------------------------------------------
+  // Each buffer below is the caller's, drawn by DrawMesh and let go by DeleteVertexBuffer.
+  // The mesh's faces grouped in batches of one texture, second texture and alpha (MeshFlags
+  // bits); null when the mesh is refused or needs more vertices than 16-bit indices address.
+  virtual CVertexBuffer* UploadMesh(CObject3D* mesh, uint32_t flags) = 0;
+  // The mesh's vertices and faces as they stand, drawn at once with the texture bound; null when
+  // the mesh is refused or the device cannot hold it.
+  virtual CVertexBuffer* UploadFlatMesh(const CObject3D* mesh, uint32_t flags) = 0;
+  // One zero-area quad per distinct edge of the mesh (CVertexBuffer::BuildEdgeBuffer); null when
+  // the mesh has no edge, more than 16-bit indices address, or the device cannot hold them.
+  virtual CVertexBuffer* UploadMeshEdges(const CObject3D* mesh, uint32_t flags) = 0;
+  // An empty buffer of that many vertices in the layout of the flags and that many indices, to
+  // be written under lock; null when the counts are refused or the device cannot hold it.
+  virtual CVertexBuffer* CreateBuffer(uint32_t flags, int32_t vertices, int32_t indices) = 0;
+  // The model's textures read from the folder under the texture group of that number, and its
+  // faces given them (VYX3D::UploadModelTextures); nothing for a null model.
+  virtual void UploadModelTextures(VYX3D* model, int32_t group, const char* folder) = 0;
+  // The model's rest pose and one buffer of each mesh node, in place of those it had
+  // (VYX3D::UploadMeshes); nothing for a null model.
+  virtual void UploadModelMeshes(VYX3D* model, uint32_t flags) = 0;
 };
 
 // The engine of the client; never null.

@@ -114,7 +114,8 @@ int main(int argc, char** argv) {
   r.focal = static_cast<float>(r.Width);
   r.InitViewport();
   const int states[][2] = {{RS_DEPTH, 1},    {RS_CULL, 1},     {RS_CULL, 5},     {RS_TEXTURE0, 1}, {RS_TEXTURE1, 1},
-                           {RS_BLEND, 1},    {RS_LIGHTING, 1}, {RS_SPECULAR, 1}, {RS_OPTION_K, 51}};
+                           {RS_BLEND, 1},    {RS_LIGHTING, 1}, {RS_SPECULAR, 1},
+                           {RS_ENVIRONMENT_LIT, RV_ENVIRONMENT_LIT}};
   for (const auto& s : states) r.SetState(s[0], s[1]);
   r.SetState(RS_DEPTH, 1);
   // The light the client's video start leaves: the intro draws lit, its glows take this colour.

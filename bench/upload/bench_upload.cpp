@@ -188,11 +188,11 @@ int main() {
   }
   double firstFrame = 1e9, upload = 1e9;
   for (int run = 0; run < kRuns; ++run) {
-    VYX3D model(&gl.render);
+    VYX3D model;
     model.Load("bench_upload_grid.3d");
-    model.UploadModelTextures(0, "bench_upload_");
+    model.UploadModelTextures(gl.render, 0, "bench_upload_");
     const double start = WallSeconds();
-    model.UploadMeshes(kObjectFlags);
+    model.UploadMeshes(gl.render, kObjectFlags);
     upload = std::min(upload, WallSeconds() - start);
     gl.Frame(model);
     firstFrame = std::min(firstFrame, WallSeconds() - start);
@@ -210,11 +210,11 @@ int main() {
 
   const std::string folder = std::string(GAME_FOLDER) + "/data/mesh/table/";
   const double table = BestWallSeconds(kRuns, [&] {
-    VYX3D model(&gl.render);
+    VYX3D model;
     model.Load((folder + "scenebar.3d").c_str());
-    model.UploadModelTextures(0, folder.c_str());
+    model.UploadModelTextures(gl.render, 0, folder.c_str());
     model.Animate(-1, 0);
-    model.UploadMeshes(kObjectFlags);
+    model.UploadMeshes(gl.render, kObjectFlags);
     model.ReleaseBuffers();
     model.Clear();
     gl.ReleaseTextures();

@@ -24,13 +24,6 @@ LogoScene* g_scene = nullptr;
 
 const char* const kTextureFiles[kLogoTextureCount] = {"env.png", "env1.png", "env2.png", "light.png", "thunder.png"};
 
-void FreeBuffer(CVertexBuffer*& buffer) {
-  if (!buffer) return;
-  buffer->Release();
-  delete buffer;
-  buffer = nullptr;
-}
-
 // Compiles the script into the buffer; false, with the reason logged, when it has no effect or
 // its effect has no technique T0 to draw with.
 bool GiveEffect(CVertexBuffer* buffer, const char* script, const char* what) {
@@ -42,28 +35,23 @@ bool GiveEffect(CVertexBuffer* buffer, const char* script, const char* what) {
 
 CVertexBuffer* MaterialBuffer(CEngine* renderer, const CObject3D& mesh, const char* script, const char* what) {
   if (mesh.faceCount <= 0) return nullptr;
-  CVertexBuffer* buffer = new CVertexBuffer;
-  buffer->SetRenderer(renderer->Renderer());
-  if (buffer->FillFromMesh(&mesh, kLogoMeshFlags) < 0 || !buffer->vertexBuffer || !buffer->indexBuffer) {
+  CVertexBuffer* buffer = renderer->UploadFlatMesh(&mesh, kLogoMeshFlags);
+  if (!buffer) {
     std::fprintf(stderr, "logo: %s could not be made\n", what);
-    FreeBuffer(buffer);
     return nullptr;
   }
-  if (!GiveEffect(buffer, script, what)) FreeBuffer(buffer);
+  if (!GiveEffect(buffer, script, what)) DeleteVertexBuffer(buffer);
   return buffer;
 }
 
 CVertexBuffer* EdgeBuffer(CEngine* renderer, const CObject3D* mesh, const char* script) {
   if (!mesh || mesh->faceCount <= 0) return nullptr;
-  CVertexBuffer* buffer = new CVertexBuffer;
-  buffer->SetRenderer(renderer->Renderer());
-  buffer->BuildEdgeBuffer(mesh, kLogoMeshFlags);
-  if (buffer->vertexCount <= 0 || !buffer->vertexBuffer || !buffer->indexBuffer) {
+  CVertexBuffer* buffer = renderer->UploadMeshEdges(mesh, kLogoMeshFlags);
+  if (!buffer) {
     std::fprintf(stderr, "logo: the light shafts' buffer could not be made\n");
-    FreeBuffer(buffer);
     return nullptr;
   }
-  if (!GiveEffect(buffer, script, "the light shafts")) FreeBuffer(buffer);
+  if (!GiveEffect(buffer, script, "the light shafts")) DeleteVertexBuffer(buffer);
   return buffer;
 }
 
@@ -131,19 +119,19 @@ void LogoInitFrom(CEngine* renderer, const LogoSources& sources) {
 void LogoRelease() {
   if (!g_scene) return;
   LogoScene& scene = *g_scene;
-  FreeBuffer(scene.edgeBuffer);
+  DeleteVertexBuffer(scene.edgeBuffer);
   if (scene.mesh) {
     scene.mesh->Clear();
     scene.mesh->FreeExtension();
     delete scene.mesh;
     scene.mesh = nullptr;
   }
-  FreeBuffer(scene.disc);
-  FreeBuffer(scene.starField);
-  FreeBuffer(scene.boltEnds);
+  DeleteVertexBuffer(scene.disc);
+  DeleteVertexBuffer(scene.starField);
+  DeleteVertexBuffer(scene.boltEnds);
   for (CObject3D& mesh : scene.materialMeshes) mesh.Clear();
-  for (CVertexBuffer*& buffer : scene.materialBuffers) FreeBuffer(buffer);
-  for (CVertexBuffer*& buffer : scene.echoBuffers) FreeBuffer(buffer);
+  for (CVertexBuffer*& buffer : scene.materialBuffers) DeleteVertexBuffer(buffer);
+  for (CVertexBuffer*& buffer : scene.echoBuffers) DeleteVertexBuffer(buffer);
   if (scene.renderer) {
     for (TextureId& id : scene.textures) {
       if (id >= 0) scene.renderer->ReleaseTexture(id);

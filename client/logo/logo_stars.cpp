@@ -42,14 +42,8 @@ float WrapStarDepth(float z) {
 }  // namespace
 
 CVertexBuffer* BuildGlowDisc(CEngine* renderer) {
-  CVertexBuffer* disc = new CVertexBuffer;
-  disc->SetRenderer(renderer->Renderer());
-  disc->flags = kDiscFlags;
-  if (disc->Create(kRimVertices + 1, 3 * kRimVertices) < 0 || !disc->vertexBuffer || !disc->indexBuffer) {
-    disc->Release();
-    delete disc;
-    return nullptr;
-  }
+  CVertexBuffer* disc = renderer->CreateBuffer(kDiscFlags, kRimVertices + 1, 3 * kRimVertices);
+  if (!disc) return nullptr;
   disc->LockVertices();
   disc->SetPosition(0, 0.0f, 0.0f, 0.0f);
   disc->SetColor(0, 1.0f, 1.0f, 1.0f, 1.0f);
@@ -67,14 +61,8 @@ CVertexBuffer* BuildGlowDisc(CEngine* renderer) {
 }
 
 CVertexBuffer* BuildGlowSquares(CEngine* renderer, int count) {
-  CVertexBuffer* field = new CVertexBuffer;
-  field->SetRenderer(renderer->Renderer());
-  field->flags = kStarFieldFlags;
-  if (field->Create(count * kStarCorners, 6 * count) < 0 || !field->vertexBuffer || !field->indexBuffer) {
-    field->Release();
-    delete field;
-    return nullptr;
-  }
+  CVertexBuffer* field = renderer->CreateBuffer(kStarFieldFlags, count * kStarCorners, 6 * count);
+  if (!field) return nullptr;
   field->LockVertices();
   for (int square = 0; square < count; ++square)
     for (int c = 0; c < kStarCorners; ++c) field->SetUV0(square * kStarCorners + c, kCorners[c].u, kCorners[c].v);

@@ -66,7 +66,8 @@ class CDispatchTarget {
   virtual void AddCameraDistance(float distance) = 0;
   virtual void SetCameraPosition(float x, float y, float z) = 0;
   virtual void SetCameraTarget(float x, float y, float z) = 0;
-  // CClient::SetTopView.
+  // On: the camera's place is kept and it looks at the table's middle from (0, 500, 2000); off:
+  // the kept place comes back.
   virtual void SetTopView(int on) = 0;
   // The last trick shown again over the table, or the view of it closed.
   virtual void ToggleLastTrick() = 0;
@@ -84,8 +85,9 @@ class CDispatchTarget {
   // when it has more than 5 turns) and puts it in the slot in place of any open one.
   virtual void OpenQuestionBox(const DialogBoxContent& box, int serial) = 0;
   virtual void OpenScoreBox(const ScoreTable& table, int serial) = 0;
-  // CClient::KillGameDialog and CClient::KillAllDialogs.
+  // Closes the box in the slot, when there is one, and empties the slot.
   virtual void KillGameDialog() = 0;
+  // Closes the current dialog and every dialog stacked below it.
   virtual void KillAllDialogs() = 0;
   // Pushes a new dialog: the main menu (title text 0), the in-game menu (text 24), the in-game
   // settings (text 6), the rules viewer of the running game (text 17).

@@ -241,18 +241,12 @@ void CCard::InitTextures(CEngine* renderer) {
   s.marker = renderer->LoadTexture("showcard.png");
   CObject3D mesh;
   BuildMarkerMesh(mesh);
-  s.markerBuffer = new CVertexBuffer();
-  s.markerBuffer->SetRenderer(renderer->Renderer());
-  s.markerBuffer->FillFromMesh(&mesh, kMarkerMeshFlags);
+  s.markerBuffer = renderer->UploadFlatMesh(&mesh, kMarkerMeshFlags);
   mesh.Clear();
 }
 
 void CCard::FreeTextures() {
-  CardState& s = State();
-  if (!s.markerBuffer) return;
-  s.markerBuffer->Release();
-  delete s.markerBuffer;
-  s.markerBuffer = nullptr;
+  DeleteVertexBuffer(State().markerBuffer);
 }
 
 std::vector<CCard*> CCard::GetList() { return State().cards; }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 #include "client/table/card.h"
 #include "client/table/move.h"
@@ -199,21 +200,18 @@ void CContainer::InitTextures() {
   m.renderer->SetTextureMipmaps(true);
   BuildFlatSquare(m.mesh, 27.5f, 42.5f);
   m.mesh.ComputeNormals(-1);
-  m.buffer = new CVertexBuffer();
-  m.buffer->SetRenderer(m.renderer->Renderer());
-  m.buffer->FillFromMesh(&m.mesh, kMarkerMeshFlags);
+  m.buffer = m.renderer->UploadFlatMesh(&m.mesh, kMarkerMeshFlags);
 }
 
 void CContainer::FreeTextures() {
   MarkerState& m = Markers();
-  if (!m.buffer) return;
-  m.renderer->ReleaseTexture(m.normal);
-  m.renderer->ReleaseTexture(m.selected);
-  m.normal = m.selected = -1;
+  // The textures go even when the buffer could not be made.
+  for (TextureId* id : {&m.normal, &m.selected}) {
+    if (*id >= 0) m.renderer->ReleaseTexture(*id);
+    *id = -1;
+  }
   m.mesh.Clear();
-  m.buffer->Release();
-  delete m.buffer;
-  m.buffer = nullptr;
+  DeleteVertexBuffer(m.buffer);
 }
 
 CObject3D* CContainer::MarkerMesh() { return Markers().mesh.faceCount > 0 ? &Markers().mesh : nullptr; }

@@ -19,18 +19,13 @@ CObject::~CObject() {
   renderer = nullptr;
 }
 
-void CObject::Release() {
-  if (!buffer) return;
-  buffer->Release();
-  delete buffer;
-  buffer = nullptr;
-}
+void CObject::Release() { DeleteVertexBuffer(buffer); }
 
-CObjectMesh::CObjectMesh(CEngine* renderer) : CObject(renderer), VYX3D(renderer->Renderer()) {}
+CObjectMesh::CObjectMesh(CEngine* renderer) : CObject(renderer) {}
 
 void CObjectMesh::Draw() {
   if (!built) {
-    UploadMeshes(meshFlags);
+    CObject::renderer->UploadModelMeshes(this, meshFlags);
     built = 1;
   }
   const CMatrix pose = PoseMatrix(GetPosition(), GetOrientation());
@@ -80,7 +75,7 @@ CObjectMesh* LoadMesh(CEngine* renderer, const char* path) {
   CObjectMesh* object = new CObjectMesh(renderer);
   object->Release();
   object->Load(path);
-  object->UploadModelTextures(0, DataFolder().c_str());
+  renderer->UploadModelTextures(object, 0, DataFolder().c_str());
   object->Animate(-1, 0.0f);
   return object;
 }

@@ -105,17 +105,9 @@ void DrawPlateBuffer(CEngine* r, const CMatrix& world, TextureId texture, CVerte
 
 // The buffer of the mesh, which is cleared.
 CVertexBuffer* FlatBuffer(CEngine* renderer, CObject3D& mesh) {
-  CVertexBuffer* buffer = new CVertexBuffer();
-  buffer->SetRenderer(renderer->Renderer());
-  buffer->FillFromMesh(&mesh, kPlateMeshFlags);
+  CVertexBuffer* buffer = renderer->UploadFlatMesh(&mesh, kPlateMeshFlags);
   mesh.Clear();
   return buffer;
-}
-
-void FreeBuffer(CVertexBuffer*& buffer) {
-  buffer->Release();
-  delete buffer;
-  buffer = nullptr;
 }
 }  // namespace
 
@@ -144,13 +136,13 @@ void CPlayer::InitTextures(const char* language) {
 
 void CPlayer::FreeTextures() {
   PlateState& s = Plates();
-  if (!s.buffer) return;
-  for (PlateTexture t : {kNorth, kSouth, kEast, kWest, kNorthEast, kNorthWest, kRing}) {
-    s.renderer->ReleaseTexture(s.textures[t]);
-    s.textures[t] = -1;
+  // The textures go even when a buffer could not be made.
+  for (TextureId& id : s.textures) {
+    if (id >= 0) s.renderer->ReleaseTexture(id);
+    id = -1;
   }
-  FreeBuffer(s.buffer);
-  FreeBuffer(s.plateBuffer);
+  DeleteVertexBuffer(s.buffer);
+  DeleteVertexBuffer(s.plateBuffer);
 }
 
 std::vector<CPlayer::PlateBadge> CPlayer::PlateBadges(const std::vector<CContainer*>& containers) {

@@ -42,36 +42,31 @@ std::vector<uint8_t> SquarePixels(const CImage& image) {
 
 }  // namespace
 
-void VYX3D::UploadModelTextures(int32_t group, const char* folder) {
+void VYX3D::UploadModelTextures(CRenderer& renderer, int32_t group, const char* folder) {
   char name[64];
   std::snprintf(name, sizeof name, "VYX3D_GROUP_%d", group);
-  UploadTextures(name, folder);
+  UploadTextures(renderer, name, folder);
 }
 
-void UploadModelTextures(int32_t group, const char* folder, VYX3D* model) {
-  if (model) model->UploadModelTextures(group, folder);
-}
-
-void VYX3D::UploadTextures(const char* group, const char* folder) {
-  if (!renderer) return;
+void VYX3D::UploadTextures(CRenderer& renderer, const char* group, const char* folder) {
   std::snprintf(groupName, sizeof groupName, "%s", group ? group : "");
-  renderer->SetTextureGroup(groupName);
+  renderer.SetTextureGroup(groupName);
   if (loadTextures) {
-    renderer->SetState(RS_TEXTURE_CREATION, 15);
-    defaultTexture = PlainTexture(*renderer, 0xFF);
+    renderer.SetState(RS_TEXTURE_CREATION, 15);
+    defaultTexture = PlainTexture(renderer, 0xFF);
     for (const auto& texture : textures_) {
       const std::string path = std::string(folder ? folder : "") + BaseName(texture->name);
       CImage image;
       texture->alpha = 0;
       if (FileExists(path.c_str()) && ReadPng(path.c_str(), &image, 0)) {
-        renderer->SetState(RS_TEXTURE_CREATION, 9);
+        renderer.SetState(RS_TEXTURE_CREATION, 9);
         texture->alpha = image.hasAlpha ? 1 : 0;
         const std::vector<uint8_t> square = image.height == image.width ? std::vector<uint8_t>() : SquarePixels(image);
-        texture->handle = renderer->CreateTexture(image.width, square.empty() ? image.pixels : square.data(),
-                                                  image.width, texture->alpha ? 1 : 0);
+        texture->handle = renderer.CreateTexture(image.width, square.empty() ? image.pixels : square.data(),
+                                                 image.width, texture->alpha ? 1 : 0);
         FreeImage(&image);
       } else {
-        texture->handle = PlainTexture(*renderer, 0);
+        texture->handle = PlainTexture(renderer, 0);
       }
     }
   } else {
@@ -81,8 +76,8 @@ void VYX3D::UploadTextures(const char* group, const char* folder) {
   if (materialColours) {
     for (const auto& m : materials_) {
       if (m->textureIndex >= 0 || m->secondTextureIndex >= 0) continue;
-      m->colourTexture = PlainTexture(*renderer, 0xFF);
-      if (CMaterial* colours = renderer->GetMaterial(m->colourTexture)) {
+      m->colourTexture = PlainTexture(renderer, 0xFF);
+      if (CMaterial* colours = renderer.GetMaterial(m->colourTexture)) {
         colours->SetDiffuse(m->diffuse[0], m->diffuse[1], m->diffuse[2], 1.0f);
         colours->SetAmbient(m->ambient[0], m->ambient[1], m->ambient[2], 1.0f);
         colours->SetSpecular(m->specular[0], m->specular[1], m->specular[2], 1.0f);
@@ -133,20 +128,16 @@ void VYX3D::UploadTextures(const char* group, const char* folder) {
       }
     }
   }
-  renderer->SetTextureGroup(nullptr);
+  renderer.SetTextureGroup(nullptr);
 }
 
-void VYX3D::UploadMeshes(uint32_t flags) {
+void VYX3D::UploadMeshes(CRenderer& renderer, uint32_t flags) {
   Animate(-1, 0);
-  if (!renderer) return;
   for (const auto& node : nodes_) {
     if (!node->mesh) continue;
     // Uploading again replaces the buffer; the old one is released, not leaked.
-    if (node->buffer) {
-      node->buffer->Release();
-      delete node->buffer;
-    }
+    DeleteVertexBuffer(node->buffer);
     const uint32_t nodeFlags = flags | MeshFlags::kVertexMap | (node->secondTexture ? MeshFlags::kEnvironment : 0);
-    node->buffer = renderer->UploadMesh(node->mesh, nodeFlags);
+    node->buffer = renderer.UploadMesh(node->mesh, nodeFlags);
   }
 }

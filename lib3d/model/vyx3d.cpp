@@ -7,13 +7,6 @@
 
 namespace {
 
-void ReleaseBuffer(CVertexBuffer*& buffer) {
-  if (!buffer) return;
-  buffer->Release();
-  delete buffer;
-  buffer = nullptr;
-}
-
 template <typename T>
 T* ElementAt(const std::vector<std::unique_ptr<T>>& list, int32_t index) {
   if (list.empty()) return nullptr;
@@ -44,7 +37,7 @@ CSceneNode::~CSceneNode() {
     mesh->Clear();
     delete mesh;
   }
-  ReleaseBuffer(buffer);
+  DeleteVertexBuffer(buffer);
 }
 
 ModelKey* CSceneNode::AddKey(uint32_t frame) {
@@ -52,8 +45,7 @@ ModelKey* CSceneNode::AddKey(uint32_t frame) {
   return &keys.back();
 }
 
-VYX3D::VYX3D(CRenderer* renderer_)
-    : weld(0), renderer(renderer_), defaultTexture(0), loadTextures(1), assignTextures(1), materialColours(1) {
+VYX3D::VYX3D() : weld(0), defaultTexture(0), loadTextures(1), assignTextures(1), materialColours(1) {
   infoWords[0] = infoWords[1] = infoWords[2] = 0;
   groupName[0] = '\0';
 }
@@ -112,7 +104,7 @@ void VYX3D::ClearNodes() {
 }
 
 void VYX3D::ReleaseBuffers() {
-  for (const auto& node : nodes_) ReleaseBuffer(node->buffer);
+  for (const auto& node : nodes_) DeleteVertexBuffer(node->buffer);
 }
 
 void VYX3D::Clear() {

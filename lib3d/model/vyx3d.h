@@ -1,9 +1,11 @@
 // The model container: one model's materials, textures and scene nodes, each node with its
 // transforms, an optional mesh, the GPU buffer uploaded from it, animation keys and a parent.
-// The model readers fill it; it uploads its textures and meshes and evaluates the rest pose.
+// The model readers fill it; it uploads its textures and meshes on the renderer it is given and
+// evaluates the rest pose.
 //
-// Client order: Load, UploadModelTextures(0, folder), Animate(-1, 0); on the first draw
-// UploadMeshes(flags); each node's buffer drawn in node order; ReleaseBuffers and Clear.
+// Client order: Load, UploadModelTextures(renderer, 0, folder), Animate(-1, 0); on the first
+// draw UploadMeshes(renderer, flags); each node's buffer drawn in node order; ReleaseBuffers and
+// Clear.
 #pragma once
 
 #include <cstdint>
@@ -97,7 +99,7 @@ struct CSceneNode {
 
 class VYX3D {
  public:
-  explicit VYX3D(CRenderer* renderer = nullptr);
+  VYX3D();
   ~VYX3D();
   VYX3D(const VYX3D&) = delete;
   VYX3D& operator=(const VYX3D&) = delete;
@@ -108,12 +110,12 @@ class VYX3D {
   void ReadChunked(const char* path);
 
   // UploadTextures with the group name "VYX3D_GROUP_<group>".
-  void UploadModelTextures(int32_t group, const char* folder);
-  void UploadTextures(const char* groupName, const char* folder);
+  void UploadModelTextures(CRenderer& renderer, int32_t group, const char* folder);
+  void UploadTextures(CRenderer& renderer, const char* groupName, const char* folder);
   // A frame below 1 evaluates the rest pose of every node.
   void Animate(int32_t frame, float blend);
   // Rest pose, then every node's mesh uploaded with flags | 0x2000 (| 0x800 with a second texture).
-  void UploadMeshes(uint32_t flags);
+  void UploadMeshes(CRenderer& renderer, uint32_t flags);
   void ReleaseBuffers();
   void Clear();
 
@@ -142,7 +144,6 @@ class VYX3D {
   int32_t TextureCount() const { return static_cast<int32_t>(textures_.size()); }
 
   uint8_t weld;  // the readers compute welded normals when set
-  CRenderer* renderer;
   uint32_t infoWords[3];
   int32_t defaultTexture;  // white texture of faces whose material has none
   uint8_t loadTextures;
@@ -173,6 +174,3 @@ class VYX3D {
 // vertices crosses that level inside the outline of the body's vertices there. A model of one
 // node, or a node that reaches above that level, is never hidden.
 bool NodeHiddenUnderBody(const VYX3D& model, int32_t index, const CVector3& eye);
-
-// The container's texture upload under the group "VYX3D_GROUP_<group>".
-void UploadModelTextures(int32_t group, const char* folder, VYX3D* model);

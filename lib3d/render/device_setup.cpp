@@ -69,7 +69,7 @@ void ReleaseRenderTargetSets(CRenderer& r) {
 }
 
 void LimitRenderTargetSizes(CRenderer& r) {
-  const int32_t largest = r.GetOption("D");
+  const int32_t largest = r.GetOption(OptionName::kLargestTextureEdge);
   for (int32_t& side : r.renderTargetSize) {
     if (side > largest) side = largest;
   }
@@ -146,23 +146,24 @@ bool CreateFactory(CRenderer& r) {
   return true;
 }
 
-// Vertex processing from option "R" and the vertex-shader version; writes option "T".
+// Vertex processing from the option that allows hardware vertices and the vertex-shader version;
+// notes the choice in its option.
 DWORD ChooseVertexProcessing(CRenderer& r, const D3DCAPS8& caps, DWORD hardwareMode) {
-  if (r.GetOption("R") == 0) {
-    *r.OptionRef("T") = 0;
+  if (r.GetOption(OptionName::kHardwareVerticesAllowed) == 0) {
+    *r.OptionRef(OptionName::kHardwareVerticesChosen) = 0;
     return D3DCREATE_SOFTWARE_VERTEXPROCESSING;
   }
-  *r.OptionRef("T") = 1;
+  *r.OptionRef(OptionName::kHardwareVerticesChosen) = 1;
   // The major version byte below 1.1 as a number: below 1.
   if (((caps.VertexShaderVersion >> 8) & 0xFF) < 1) {
-    *r.OptionRef("T") = 0;
+    *r.OptionRef(OptionName::kHardwareVerticesChosen) = 0;
     return D3DCREATE_SOFTWARE_VERTEXPROCESSING;
   }
   return hardwareMode;
 }
 
 void RecordCapabilities(CRenderer& r, const D3DCAPS8& caps) {
-  *r.OptionRef("D") = static_cast<int32_t>(caps.MaxTextureWidth);
+  *r.OptionRef(OptionName::kLargestTextureEdge) = static_cast<int32_t>(caps.MaxTextureWidth);
   g_capsMultitexture = caps.MaxSimultaneousTextures > 1;
   g_capsDot3 = (caps.TextureOpCaps & D3DTEXOPCAPS_DOTPRODUCT3) != 0;
   g_capsPs14 = caps.PixelShaderVersion == D3DPS_VERSION(1, 4);
@@ -271,7 +272,7 @@ int CRenderer::InitDeviceWindowed(int width, int height, int mode) {
     d3d->GetDeviceCaps(static_cast<UINT>(adapter), D3DDEVTYPE_HAL, &caps);
     RecordCapabilities(*this, caps);
     const DWORD processing = ChooseVertexProcessing(*this, caps, D3DCREATE_MIXED_VERTEXPROCESSING);
-    *OptionRef("S") = (caps.RasterCaps & D3DPRASTERCAPS_MIPMAPLODBIAS) ? 1 : 0;
+    *OptionRef(OptionName::kMipmapBiasSupported) = (caps.RasterCaps & D3DPRASTERCAPS_MIPMAPLODBIAS) ? 1 : 0;
     if (!CreateDevice(*this, processing)) return 0;
     AfterNewDevice(*this);
   } else {
@@ -349,10 +350,10 @@ int CRenderer::InitDeviceFullscreen(int width, int height, int mode) {
   presentParameters.hDeviceWindow = static_cast<HWND>(windowHandle);
   presentParameters.FullScreen_RefreshRateInHz = 0;
   presentParameters.Flags = D3DPRESENTFLAG_LOCKABLE_BACKBUFFER;
-  switch (GetOption("L")) {
-    case 1: presentParameters.FullScreen_PresentationInterval = D3DPRESENT_INTERVAL_ONE; break;
-    case 2: presentParameters.FullScreen_PresentationInterval = D3DPRESENT_INTERVAL_TWO; break;
-    case 3: presentParameters.FullScreen_PresentationInterval = D3DPRESENT_INTERVAL_THREE; break;
+  switch (GetOption(OptionName::kPresentInterval)) {
+    case kPresentEveryBlank: presentParameters.FullScreen_PresentationInterval = D3DPRESENT_INTERVAL_ONE; break;
+    case kPresentEverySecondBlank: presentParameters.FullScreen_PresentationInterval = D3DPRESENT_INTERVAL_TWO; break;
+    case kPresentEveryThirdBlank: presentParameters.FullScreen_PresentationInterval = D3DPRESENT_INTERVAL_THREE; break;
     default: presentParameters.FullScreen_PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE; break;
   }
   viewport = D3DVIEWPORT8{0, 0, static_cast<DWORD>(Width), static_cast<DWORD>(Height), 0.0f, 1.0f};
@@ -364,7 +365,7 @@ int CRenderer::InitDeviceFullscreen(int width, int height, int mode) {
     d3d->GetDeviceCaps(chosenAdapter, D3DDEVTYPE_HAL, &deviceCaps);
     RecordCapabilities(*this, deviceCaps);
     const DWORD processing = ChooseVertexProcessing(*this, deviceCaps, D3DCREATE_HARDWARE_VERTEXPROCESSING);
-    *OptionRef("S") = (deviceCaps.RasterCaps & D3DPRASTERCAPS_MIPMAPLODBIAS) ? 1 : 0;
+    *OptionRef(OptionName::kMipmapBiasSupported) = (deviceCaps.RasterCaps & D3DPRASTERCAPS_MIPMAPLODBIAS) ? 1 : 0;
     if (!CreateDevice(*this, processing)) {
       ReleaseAndClear(d3d);
       adapter = -1;

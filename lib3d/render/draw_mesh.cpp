@@ -162,7 +162,7 @@ bool MeshDraw::Blend(const DrawSpan& span, DWORD coord0, DWORD coord1) {
 bool MeshDraw::Environment(const DrawSpan& span) {
   // Each slot is made only while it is empty, so a failure of the second never makes the first again.
   if (!CreateSlot(kEnvironmentSlot, false) || !CreateSlot(kEnvironmentLitSlot, false)) return false;
-  const bool lit = r_.GetOption("K") == 1;
+  const bool lit = r_.GetOption(OptionName::kLitEnvironmentMaps) == 1;
   ID3DXEffect* effect = r_.effects[lit ? kEnvironmentLitSlot : kEnvironmentSlot];
   D3DXTECHNIQUE_DESC technique;
   if (FAILED(effect->FindNextValidTechnique(nullptr, &technique))) return false;
@@ -230,10 +230,9 @@ bool MeshDraw::OwnEffect() {
 }
 
 void MeshDraw::AlphaKinds(int* first, int* end) {
-  // 0: kind 0; 1: kinds 0 then 1; 2: kind 1; any other value: none.
-  const int32_t d = r_.GetOption("d");
-  *first = d == 2 ? 1 : 0;
-  *end = d == 0 ? 1 : d == 1 || d == 2 ? 2 : 0;
+  const int32_t kinds = r_.GetOption(OptionName::kAlphaKindsDrawn);
+  *first = kinds == kAlphaRangesOnly ? 1 : 0;
+  *end = kinds == kOpaqueRangesOnly ? 1 : kinds == kOpaqueThenAlphaRanges || kinds == kAlphaRangesOnly ? 2 : 0;
 }
 
 bool MeshDraw::Ranges() {
@@ -260,7 +259,8 @@ bool MeshDraw::Ranges() {
         if (!Blend(span, 1, 0)) return false;
       } else if (b_.format == 5 && (b_.flags & MeshFlags::kEnvironment)) {
         r_.BindTextureStage1(range.texture);
-        if (r_.GetOption("e") == 0 && r_.IsTextureValid(range.secondTexture)) r_.BindTexture(range.secondTexture);
+        const bool ownMap = r_.GetOption(OptionName::kSharedEnvironmentMap) == 0;
+        if (ownMap && r_.IsTextureValid(range.secondTexture)) r_.BindTexture(range.secondTexture);
         SetMaterialOf(range.texture);
         if (!Environment(span)) return false;
       } else {

@@ -36,7 +36,7 @@ struct DeviceTransforms {
 class MeshDraw {
  public:
   MeshDraw(CRenderer& r, CVertexBuffer& b)
-      : r_(r), b_(b), dev_(*r.device), replaceAtEnd_(r.GetOption("Stencil : Replace at End") != 0) {}
+      : r_(r), b_(b), dev_(*r.device), replaceAtEnd_(r.GetOption(OptionName::kStencilReplaceAtEnd) != 0) {}
 
   void Run();
 
@@ -54,7 +54,8 @@ class MeshDraw {
   }
   void EffectPasses(d3d8::ID3DXEffect* effect, const DrawSpan& span);
   bool CreateSlot(int slot, bool chooseTechnique);
-  // The alpha kinds that option "d" draws, as the half-open range [*first, *end).
+  // The alpha kinds that the renderer's option draws (AlphaKindsDrawn), as the half-open range
+  // [*first, *end).
   void AlphaKinds(int* first, int* end);
   bool Blend(const DrawSpan& span, d3d8::DWORD coord0, d3d8::DWORD coord1);
   bool Environment(const DrawSpan& span);

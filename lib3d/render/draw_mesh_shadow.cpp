@@ -1,8 +1,9 @@
 // Stencil shadow volumes: an edge buffer (flag 0x1000) drawn through one of the shadow effects
 // (slots 9 to 18), whose vertex programs stretch the edge quads away from the buffer's light,
-// then optionally its companion, the closed mesh itself. Option "F" chooses depth-pass with
-// near-plane clamping (0), depth-fail (1) or depth-pass without clamping (other); option "H"
-// skips volumes whose light lies behind the near plane while the world origin lies in front.
+// then optionally its companion, the closed mesh itself. The renderer's options choose the method
+// (ShadowVolumeMethod: depth-pass with near-plane clamping, depth-fail, or depth-pass without
+// clamping) and whether volumes whose light lies behind the near plane while the world origin
+// lies in front are left out.
 #include "lib3d/math/abs_float.h"
 #include "lib3d/render/draw_mesh.h"
 
@@ -19,9 +20,9 @@ struct ShadowRow {
   int first, second;  // slots; second -1 when the row draws no companion
 };
 
-ShadowRow RowFor(int32_t family, bool morphed) {
-  if (family == 0) return morphed ? ShadowRow{13, 14} : ShadowRow{9, 10};
-  if (family == 1) return morphed ? ShadowRow{17, 18} : ShadowRow{15, 16};
+ShadowRow RowFor(int32_t method, bool morphed) {
+  if (method == kDepthPassClampedToNearPlane) return morphed ? ShadowRow{13, 14} : ShadowRow{9, 10};
+  if (method == kDepthFail) return morphed ? ShadowRow{17, 18} : ShadowRow{15, 16};
   return morphed ? ShadowRow{13, -1} : ShadowRow{11, -1};
 }
 
@@ -62,8 +63,8 @@ bool MeshDraw::ShadowVolumes() {
   const DeviceTransforms t(dev_);
   const CVector3 light = r_.lights[b_.shadowLight].position;
   const bool morphed = (b_.flags & MeshFlags::kMorphFrames) != 0;
-  const int32_t family = r_.GetOption("F");
-  const ShadowRow row = RowFor(family, morphed);
+  const int32_t method = r_.GetOption(OptionName::kShadowVolumeMethod);
+  const ShadowRow row = RowFor(method, morphed);
   ID3DXEffect* first = r_.effects[row.first];
   ID3DXEffect* second = row.second >= 0 ? r_.effects[row.second] : nullptr;
   const D3DXVECTOR4 lightParam{light.x, light.y, light.z, 0};
@@ -77,7 +78,7 @@ bool MeshDraw::ShadowVolumes() {
     if (morphed) e->SetVector("Interpolant", &interpolant);
   };
 
-  if (family == 1) {
+  if (method == kDepthFail) {
     common(first);
     common(second);
     DrawWithEffect(dev_, b_, first);
@@ -96,8 +97,8 @@ bool MeshDraw::ShadowVolumes() {
   const CVector3 onPlane{camera.x + offset.x, camera.y + offset.y, camera.z + offset.z};
   CVector4 plane{forward.x, forward.y, forward.z, -DotProduct(forward, onPlane)};
   const float atLight = plane.PlaneDistance(light.x, light.y, light.z);
-  if (r_.GetOption("H") != 0 && AbsFloat(plane.PlaneDistance(0, 0, 0)) > AbsFloat(atLight) && atLight < 0)
-    return false;
+  const bool originFartherThanLight = AbsFloat(plane.PlaneDistance(0, 0, 0)) > AbsFloat(atLight);
+  if (r_.GetOption(OptionName::kSkipVolumesLitFromBehind) != 0 && originFartherThanLight && atLight < 0) return false;
   if (atLight < 0) plane = CVector4{-plane.x, -plane.y, -plane.z, -plane.w};
   CMatrix nearProjection;
   nearProjection.SetShadow(CVector4{light.x, light.y, light.z, 1}, plane);
@@ -111,7 +112,8 @@ bool MeshDraw::ShadowVolumes() {
     e->SetMatrix("matProjNearPlane", reinterpret_cast<const D3DXMATRIX*>(nearProjection.m));
   }
   DrawWithEffect(dev_, b_, first);
-  if (second && b_.shadowCompanion && (!morphed || family == 0)) DrawWithEffect(dev_, *b_.shadowCompanion, second);
+  if (second && b_.shadowCompanion && (!morphed || method == kDepthPassClampedToNearPlane))
+    DrawWithEffect(dev_, *b_.shadowCompanion, second);
   return true;
 }
 

@@ -48,4 +48,6 @@ void CRenderer::SetTextureMipmaps(bool on) { SetState(RS_TEXTURE_CREATION, on ? 
 
 void CRenderer::SetTextureClamp(bool on) { SetState(RS_TEXTURE_CREATION, on ? RV_CLAMP_ON : RV_CLAMP_OFF); }
 
-void CRenderer::SetEnvironmentLit(bool on) { SetState(RS_OPTION_K, on ? RV_OPTION_K_ON : RV_OPTION_K_OFF); }
+void CRenderer::SetEnvironmentLit(bool on) {
+  SetState(RS_ENVIRONMENT_LIT, on ? RV_ENVIRONMENT_LIT : RV_ENVIRONMENT_UNLIT);
+}

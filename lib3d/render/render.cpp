@@ -1,4 +1,5 @@
-// The client renderer: construction, video start, frame begin and end, texture loading.
+// The client renderer: construction, video start, frame begin and end, texture loading, the
+// buffers and models made on it.
 #include "lib3d/render/render.h"
 
 #include <SDL.h>
@@ -9,8 +10,10 @@
 #include <string>
 
 #include "lib3d/image/png_reader.h"
+#include "lib3d/model/vyx3d.h"
 #include "lib3d/render/data_folder.h"
 #include "lib3d/render/texture_manager.h"
+#include "lib3d/render/vertex_buffer.h"
 #include "platform/gfx/window.h"
 
 int g_videoWidth = 0;
@@ -49,7 +52,7 @@ int CRender::InitVideo(int width, int height, int fullScreen) {
   gfx::SetCaption("VYX Games - Pelmora v 1.1");
   gfx::ShowCursor(false);
 
-  SetState(RS_OPTION_R, 1);
+  SetState(RS_HARDWARE_VERTICES_ALLOWED, 1);
   SetState(RS_TARGETS, 0);
   stencilPresent = 0;
   if (!(fullScreen ? InitDeviceFullscreen(width, height, 3) : InitDeviceWindowed(width, height, 3))) return -1;
@@ -120,7 +123,7 @@ TextureId CRender::LoadTexture(const char* name) {
   } else {
     // Straight to the square the texture will have: a picture of 16384 x 1 must not first grow
     // into a 16384 x 16384 square of a gigabyte.
-    const int side = std::max(1, std::min(image.width, GetOption("D")));
+    const int side = std::max(1, std::min(image.width, GetOption(OptionName::kLargestTextureEdge)));
     uint8_t* square = ResampleImage(image.pixels, image.width, image.height, side, side);
     id = square ? CreateTexture(side, square, side, kTextureAlpha) : kNoTexture;
     delete[] square;
@@ -154,6 +157,44 @@ void CRender::SetTextureTint(TextureId id, float shade, float alpha) {
     material->SetDiffuse(shade, shade, shade, alpha);
     material->SetAmbient(shade, shade, shade, alpha);
   }
+}
+
+namespace {
+
+// The buffer made, or null (the buffer let go) when it was not or its device buffers are missing.
+CVertexBuffer* KeptWhenMade(CVertexBuffer* buffer, bool made) {
+  if (!made || !buffer->vertexBuffer || !buffer->indexBuffer) DeleteVertexBuffer(buffer);
+  return buffer;
+}
+
+}  // namespace
+
+CVertexBuffer* CRender::UploadFlatMesh(const CObject3D* mesh, uint32_t flags) {
+  CVertexBuffer* buffer = new CVertexBuffer;
+  buffer->SetRenderer(this);
+  return KeptWhenMade(buffer, buffer->FillFromMesh(mesh, flags) >= 0);
+}
+
+CVertexBuffer* CRender::UploadMeshEdges(const CObject3D* mesh, uint32_t flags) {
+  CVertexBuffer* buffer = new CVertexBuffer;
+  buffer->SetRenderer(this);
+  buffer->BuildEdgeBuffer(mesh, flags);
+  return KeptWhenMade(buffer, buffer->vertexCount > 0);
+}
+
+CVertexBuffer* CRender::CreateBuffer(uint32_t flags, int32_t vertices, int32_t indices) {
+  CVertexBuffer* buffer = new CVertexBuffer;
+  buffer->SetRenderer(this);
+  buffer->flags = flags;
+  return KeptWhenMade(buffer, buffer->Create(vertices, indices) >= 0);
+}
+
+void CRender::UploadModelTextures(VYX3D* model, int32_t group, const char* folder) {
+  if (model) model->UploadModelTextures(*this, group, folder);
+}
+
+void CRender::UploadModelMeshes(VYX3D* model, uint32_t flags) {
+  if (model) model->UploadMeshes(*this, flags);
 }
 
 CEngine* MakeEngine() { return new CRender(); }

@@ -1,7 +1,7 @@
 // CRender: the client's renderer and the engine behind CEngine. A CRenderer with one orbit
 // camera, the start of the SDL video with the window caption, a frame begin that sets camera,
-// projection and the default light, a frame end that presents, and texture loading from the
-// engine data folder.
+// projection and the default light, a frame end that presents, texture loading from the engine
+// data folder, and the buffers and models made on this renderer.
 #pragma once
 
 #include "lib3d/engine.h"
@@ -63,7 +63,6 @@ class CRender : public CRenderer, public CEngine {
   void SetDrawMode(DrawMode mode) override { CRenderer::SetDrawMode(mode); }
   void SetEnvironmentLit(bool on) override { CRenderer::SetEnvironmentLit(on); }
   void BindTexture(TextureId id) override { CRenderer::BindTexture(id); }
-  CVertexBuffer* UploadMesh(CObject3D* mesh, uint32_t flags) override { return CRenderer::UploadMesh(mesh, flags); }
   void DrawMesh(CVertexBuffer* buffer) override { CRenderer::DrawMesh(buffer); }
   void DrawFace(const CFace3D* face) override { CRenderer::DrawFace(face); }
   void DrawQuad2D(float x, float y, float w, float h, float s0, float t0, float s1, float t1, float r, float g,
@@ -77,7 +76,12 @@ class CRender : public CRenderer, public CEngine {
   bool BeginReducedLayer(int divisor) override { return CRenderer::BeginReducedLayer(divisor); }
   void EndReducedLayer() override { CRenderer::EndReducedLayer(); }
 
-  CRenderer* Renderer() override { return this; }
+  CVertexBuffer* UploadMesh(CObject3D* mesh, uint32_t flags) override { return CRenderer::UploadMesh(mesh, flags); }
+  CVertexBuffer* UploadFlatMesh(const CObject3D* mesh, uint32_t flags) override;
+  CVertexBuffer* UploadMeshEdges(const CObject3D* mesh, uint32_t flags) override;
+  CVertexBuffer* CreateBuffer(uint32_t flags, int32_t vertices, int32_t indices) override;
+  void UploadModelTextures(VYX3D* model, int32_t group, const char* folder) override;
+  void UploadModelMeshes(VYX3D* model, uint32_t flags) override;
 
   CCamera* camera = nullptr;
 };

@@ -3,6 +3,7 @@
 // cached or compared with the device's state: every call issues its device calls at once.
 #include "lib3d/render/render_state.h"
 
+#include <initializer_list>
 #include <new>
 
 #include "lib3d/render/device_calls.h"
@@ -134,12 +135,12 @@ void SetBlend(CRenderer& r, uint32_t value) {
 
 void SetTextureCreation(CRenderer& r, uint32_t value) {
   switch (value) {
-    case RV_CLAMP_ON: *r.OptionRef("Y") = 1; break;
-    case RV_CLAMP_OFF: *r.OptionRef("Y") = 0; break;
+    case RV_CLAMP_ON: *r.OptionRef(OptionName::kClampNewTextures) = 1; break;
+    case RV_CLAMP_OFF: *r.OptionRef(OptionName::kClampNewTextures) = 0; break;
     case 11: *r.OptionRef("Z") = 1; break;
     case RV_OPTION_Z_OFF: *r.OptionRef("Z") = 0; break;
-    case RV_MIPMAP_ON: *r.OptionRef("X") = 1; break;
-    case RV_MIPMAP_OFF: *r.OptionRef("X") = 0; break;
+    case RV_MIPMAP_ON: *r.OptionRef(OptionName::kMipmapNewTextures) = 1; break;
+    case RV_MIPMAP_OFF: *r.OptionRef(OptionName::kMipmapNewTextures) = 0; break;
     case 66: *r.OptionRef("W") = 0; break;
     case RV_OPTION_W_ON: *r.OptionRef("W") = 1; break;
     default: break;
@@ -153,9 +154,9 @@ void SetTargets(CRenderer& r, uint32_t value) {
     r.renderTargetsEnabled = 1;
     r.renderTargetCount = 1;
   } else if (value == 36) {
-    *r.OptionRef("M") = 1;
+    *r.OptionRef(OptionName::kScreenAspectForTargets) = 1;
   } else if (value == 37) {
-    *r.OptionRef("M") = 0;
+    *r.OptionRef(OptionName::kScreenAspectForTargets) = 0;
   } else if (value >= 38 && value <= 47) {
     r.renderTargetCount = static_cast<int32_t>(value) - 37;
     r.renderTargetsEnabled = 1;
@@ -411,10 +412,23 @@ void SetFilter(CRenderer& r, uint32_t value) {
   SetTSS(r, stage, D3DTSS_MINFILTER, filter);
 }
 
+struct OptionCode {
+  uint32_t code;
+  int32_t value;
+};
+
+// Options that take one value for each of a few codes; any other code changes nothing.
+void SetCodedOption(CRenderer& r, const char* name, uint32_t value, std::initializer_list<OptionCode> codes) {
+  for (const OptionCode& code : codes) {
+    if (value != code.code) continue;
+    *r.OptionRef(name) = code.value;
+    return;
+  }
+}
+
 // Options that take one of two values from a pair of codes.
 void SetPairOption(CRenderer& r, const char* name, uint32_t value, uint32_t onCode, uint32_t offCode) {
-  if (value == onCode) *r.OptionRef(name) = 1;
-  else if (value == offCode) *r.OptionRef(name) = 0;
+  SetCodedOption(r, name, value, {{onCode, 1}, {offCode, 0}});
 }
 
 }  // namespace
@@ -438,37 +452,48 @@ void CRenderer::SetState(int32_t state, uint32_t value) {
     case RS_DITHER: SetRS(*this, D3DRS_DITHERENABLE, value == 1 ? 1 : 0); break;
     case RS_TEXTURE1: SetTexture1(*this, value); break;
     case RS_SPECULAR: SetSpecular(*this, value); break;
-    case RS_OPTION_K: SetPairOption(*this, "K", value, 51, 50); break;
-    case RS_OPTION_E: SetPairOption(*this, "E", value, 52, 53); break;
-    case RS_OPTION_d:
-      if (value == 54) *OptionRef("d") = 2;
-      else SetPairOption(*this, "d", value, 52, 53);
+    case RS_ENVIRONMENT_LIT:
+      SetPairOption(*this, OptionName::kLitEnvironmentMaps, value, RV_ENVIRONMENT_LIT, RV_ENVIRONMENT_UNLIT);
       break;
-    case RS_OPTION_e: *OptionRef("e") = value == 55 ? 1 : 0; break;
+    case RS_UNREAD_SWITCH:
+      SetPairOption(*this, OptionName::kUnreadSwitch, value, RV_UNREAD_SWITCH_ON, RV_UNREAD_SWITCH_OFF);
+      break;
+    case RS_ALPHA_KINDS:
+      SetCodedOption(*this, OptionName::kAlphaKindsDrawn, value,
+                     {{RV_OPAQUE_THEN_ALPHA_RANGES, kOpaqueThenAlphaRanges},
+                      {RV_OPAQUE_RANGES_ONLY, kOpaqueRangesOnly},
+                      {RV_ALPHA_RANGES_ONLY, kAlphaRangesOnly}});
+      break;
+    case RS_SHARED_ENVIRONMENT_MAP:
+      *OptionRef(OptionName::kSharedEnvironmentMap) = value == RV_SHARED_ENVIRONMENT_MAP ? 1 : 0;
+      break;
     case RS_TEXTURE_OFFSET: textureIdOffset = static_cast<int32_t>(value); break;
     case RS_ALPHA_TEST: SetAlphaTest(*this, value); break;
-    case RS_OPTION_R:
-      if (value <= 1) *OptionRef("R") = static_cast<int32_t>(value);
+    case RS_HARDWARE_VERTICES_ALLOWED:
+      if (value <= 1) *OptionRef(OptionName::kHardwareVerticesAllowed) = static_cast<int32_t>(value);
       break;
     case RS_TECHNIQUE: SetTechnique(*this, value); break;
-    case RS_OPTION_F_H:
-      if (value == 63) *OptionRef("F") = 1;
-      else if (value == 64) *OptionRef("F") = 2;
-      else if (value == 73) *OptionRef("F") = 0;
-      else SetPairOption(*this, "H", value, 79, 80);
+    case RS_SHADOW_VOLUMES:
+      SetCodedOption(*this, OptionName::kShadowVolumeMethod, value,
+                     {{RV_SHADOW_DEPTH_FAIL, kDepthFail},
+                      {RV_SHADOW_DEPTH_PASS, kDepthPass},
+                      {RV_SHADOW_DEPTH_PASS_CLAMPED, kDepthPassClampedToNearPlane}});
+      SetPairOption(*this, OptionName::kSkipVolumesLitFromBehind, value, RV_SKIP_VOLUMES_LIT_FROM_BEHIND,
+                    RV_KEEP_VOLUMES_LIT_FROM_BEHIND);
       break;
     case RS_TEXTURE_OFFSET2: textureIdOffset2 = static_cast<int32_t>(value); break;
     case RS_TEXTURE_OFFSET3: textureIdOffset3 = static_cast<int32_t>(value); break;
     case RS_BATCH2D: SetBatch2D(*this, value); break;
     case RS_VSYNC:
-      if (value == 68) *OptionRef("L") = 1;
-      else if (value == 69) *OptionRef("L") = 0;
-      else if (value == 73) *OptionRef("L") = 2;
-      else if (value == 74) *OptionRef("L") = 3;
+      SetCodedOption(*this, OptionName::kPresentInterval, value,
+                     {{RV_PRESENT_EVERY_BLANK, kPresentEveryBlank},
+                      {RV_PRESENT_IMMEDIATELY, kPresentImmediately},
+                      {RV_PRESENT_EVERY_SECOND_BLANK, kPresentEverySecondBlank},
+                      {RV_PRESENT_EVERY_THIRD_BLANK, kPresentEveryThirdBlank}});
       break;
     case RS_OPTION_V: SetPairOption(*this, "V", value, 71, 72); break;
     case RS_STENCIL_REPLACE_AT_END:
-      if (value <= 1) *OptionRef("Stencil : Replace at End") = static_cast<int32_t>(value);
+      if (value <= 1) *OptionRef(OptionName::kStencilReplaceAtEnd) = static_cast<int32_t>(value);
       break;
     case RS_CLIPPING:
       if (value <= 1) SetRS(*this, D3DRS_CLIPPING, value);
@@ -481,7 +506,7 @@ void CRenderer::SetState(int32_t state, uint32_t value) {
     case RS_OPTION_B:
       *OptionRef("B") = (value >= 1 && value <= 15) ? static_cast<int32_t>(value) : 1;
       break;
-    case RS_MIPFILTER: SetPairOption(*this, "PC", value, 264, 265); break;
+    case RS_MIPFILTER: SetPairOption(*this, OptionName::kLinearMipFilter, value, RV_ENABLE, RV_DISABLE); break;
     default:
       break;
   }

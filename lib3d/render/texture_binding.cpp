@@ -41,15 +41,16 @@ void BindOnStage(CRenderer& r, uint32_t stage, TextureId id) {
   const uint32_t address = record->clamp ? D3DTADDRESS_CLAMP : D3DTADDRESS_WRAP;
   SetTSS(r, stage, D3DTSS_ADDRESSU, address);
   SetTSS(r, stage, D3DTSS_ADDRESSV, address);
-  SetTSS(r, stage, D3DTSS_MIPFILTER, record->mipmapped && r.GetOption("PC") ? D3DTEXF_LINEAR : D3DTEXF_NONE);
+  const bool linearMips = record->mipmapped && r.GetOption(OptionName::kLinearMipFilter);
+  SetTSS(r, stage, D3DTSS_MIPFILTER, linearMips ? D3DTEXF_LINEAR : D3DTEXF_NONE);
 }
 
 }  // namespace
 
 TextureId CRenderer::CreateTexture(int size, const uint8_t* rgba, int sourceSize, int flags) {
-  if (GetOption("X")) flags |= kTextureMipmaps;
-  if (GetOption("Y")) flags |= kTextureClamp;
-  const int largest = GetOption("D");
+  if (GetOption(OptionName::kMipmapNewTextures)) flags |= kTextureMipmaps;
+  if (GetOption(OptionName::kClampNewTextures)) flags |= kTextureClamp;
+  const int largest = GetOption(OptionName::kLargestTextureEdge);
   if (size > largest) size = largest;
   return textures->AddTexture(size, size, rgba, sourceSize, sourceSize, flags);
 }

@@ -39,7 +39,7 @@ void CRenderer::SetProjection() {
     device->SetTransform(D3DTS_VIEW, AsDevice(identity));
   }
   const float fieldOfView = 2.0f * std::atan(static_cast<float>(Height) / (2.0f * focal));
-  const bool screenAspect = currentTarget == kTargetScreen || GetOption("M") != 0;
+  const bool screenAspect = currentTarget == kTargetScreen || GetOption(OptionName::kScreenAspectForTargets) != 0;
   const float aspect = screenAspect ? static_cast<float>(Width) * aspectFactor / static_cast<float>(Height) : 1.0f;
   D3DXMatrixPerspectiveFovLH(reinterpret_cast<D3DXMATRIX*>(&projection), fieldOfView, aspect, nearPlane, farPlane);
   if (device) device->SetTransform(D3DTS_PROJECTION, AsDevice(projection));

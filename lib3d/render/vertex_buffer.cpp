@@ -77,6 +77,13 @@ const VertexLayout* LayoutOfFormat(int32_t format) {
 
 int32_t LiveVertexBufferCount() { return g_liveBuffers; }
 
+void DeleteVertexBuffer(CVertexBuffer*& buffer) {
+  if (!buffer) return;
+  buffer->Release();
+  delete buffer;
+  buffer = nullptr;
+}
+
 uint32_t PackVertexColour(float r, float g, float b, float a) {
   using render_detail::PackChannel;
   return PackChannel(a) << 24 | PackChannel(r) << 16 | PackChannel(g) << 8 | PackChannel(b);

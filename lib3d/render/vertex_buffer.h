@@ -4,8 +4,9 @@
 // that they can be rebuilt after a device loss), draw ranges made by the upload, and optionally
 // an effect compiled from one of the engine's shader scripts.
 //
-// Life: construct → Create / CreateBuffers / FillFromMesh → fill under lock → draw
-// (CRenderer::DrawMesh with the buffer) → Release → delete.
+// Life: construct → Create / CreateBuffers / FillFromMesh (the engine's CreateBuffer,
+// UploadFlatMesh and UploadMeshEdges do this much) → fill under lock → draw (CRenderer::DrawMesh
+// with the buffer) → Release → delete (DeleteVertexBuffer does both).
 // Every buffer holding device objects is in GpuBufferList for the device-loss walkers.
 #pragma once
 
@@ -209,3 +210,6 @@ uint32_t PackVertexColour(float r, float g, float b, float a);
 
 // Buffers created and not yet released.
 int32_t LiveVertexBufferCount();
+
+// Releases a buffer made with new and deletes it; the pointer becomes null. Nothing for null.
+void DeleteVertexBuffer(CVertexBuffer*& buffer);

@@ -13,6 +13,7 @@
 #include "client/table/trick_hold.h"
 #include "common/user_folder.h"
 #include "common/protocol.h"
+#include "lib3d/render/texture_manager.h"
 #include "tests/client_table/table_fixture.h"
 #include "tests/sys/temp_folder.h"
 
@@ -311,6 +312,28 @@ TEST_F(TableMoves, AHandfulShownOnARowStaysThereForATricksPauseBeforeGoingBackTo
   }
   CTrickHold::SetUntilClick(0);
   CTrickHold::Clear();
+}
+
+// The markers' and the seat plates' textures are let go with their buffers, also when the device
+// could not make a buffer.
+TEST_F(Table, MarkerAndPlateTexturesGoEvenWhenTheirBuffersCouldNotBeMade) {
+  CPlayer::FreeTextures();
+  CContainer::FreeTextures();
+  const int32_t textures = r.textures->Count();
+  for (int failing = 0; failing <= 3; ++failing) {
+    SCOPED_TRACE(failing);
+    recording.Forget();
+    recording.log.failCreateVertexBufferAt = failing;  // 0: none; 1 the markers', 2 and 3 the plates'
+    CContainer::InitTextures();
+    CPlayer::InitTextures("fr");
+    recording.log.failCreateVertexBufferAt = 0;
+    EXPECT_EQ(r.textures->Count(), textures + 9);
+    CPlayer::FreeTextures();
+    CContainer::FreeTextures();
+    EXPECT_EQ(r.textures->Count(), textures);
+  }
+  CContainer::InitTextures();
+  CPlayer::InitTextures("fr");
 }
 
 TEST_F(Table, TextsAreAddedSetOnceByIdCutAndNullReadsEmpty) {

@@ -192,9 +192,9 @@ class ContainerUpload : public RecordingDevice {
 
 TEST_F(ContainerUpload, TexturesLoadFromTheFolderMissingOnesAreBlackAndUVsFlip) {
   WriteImages();
-  VYX3D model(&renderer);
+  VYX3D model;
   MakeModel(model);
-  model.UploadModelTextures(2, folder.c_str());
+  model.UploadModelTextures(renderer, 2, folder.c_str());
   EXPECT_STREQ(model.groupName, "VYX3D_GROUP_2");
   const CModelTexture* white = model.TextureAt(0);
   const CModelTexture* missing = model.TextureAt(1);
@@ -235,26 +235,26 @@ TEST_F(ContainerUpload, TexturesLoadFromTheFolderMissingOnesAreBlackAndUVsFlip) 
 
 TEST_F(ContainerUpload, SecondTexturesMarkTheNodeAndMeshesUploadWithAMap) {
   WriteImages();
-  VYX3D model(&renderer);
+  VYX3D model;
   MakeModel(model);
   CObject3D& m = *model.FindNode(1)->mesh;
   m.faces[1].texture = 2;  // material 2: texture 0 and second texture 2
   // The client names its folders with backslashes ("data\\mesh\\table\\").
   std::string windowsFolder = folder;
   std::replace(windowsFolder.begin(), windowsFolder.end(), '/', '\\');
-  model.UploadModelTextures(0, windowsFolder.c_str());
+  model.UploadModelTextures(renderer, 0, windowsFolder.c_str());
   EXPECT_EQ(model.TextureAt(2)->alpha, 1);  // found and read
   EXPECT_EQ(m.faces[1].texture, model.TextureAt(0)->handle);
   EXPECT_EQ(m.faces[1].secondTexture, model.TextureAt(2)->handle);
   EXPECT_EQ(model.FindNode(1)->secondTexture, 1);
 
-  model.UploadMeshes(0x1 | 0x4 | 0x8 | 0x80 | 0x200000);
+  model.UploadMeshes(renderer, 0x1 | 0x4 | 0x8 | 0x80 | 0x200000);
   CVertexBuffer* buffer = model.FindNode(1)->buffer;
   ASSERT_NE(buffer, nullptr);
   EXPECT_EQ(buffer->flags & 0x2800u, 0x2800u);
   ASSERT_NE(buffer->vertexMap, nullptr);
   EXPECT_EQ(buffer->prepared, 1);
-  model.UploadMeshes(0x1 | 0x4 | 0x8 | 0x80 | 0x200000);  // again: the old buffer is released
+  model.UploadMeshes(renderer, 0x1 | 0x4 | 0x8 | 0x80 | 0x200000);  // again: the old buffer is released
   EXPECT_EQ(LiveVertexBufferCount(), 1);
   model.ReleaseBuffers();
   EXPECT_EQ(model.FindNode(1)->buffer, nullptr);

@@ -59,9 +59,9 @@ class TablePixels : public ::testing::Test {
   void LoadTableModel(VYX3D& model) {
     const std::string folder = std::string(GAME_FOLDER) + "/data/mesh/table/";
     model.Load((folder + "scenebar.3d").c_str());
-    model.UploadModelTextures(0, folder.c_str());
+    model.UploadModelTextures(render, 0, folder.c_str());
     model.Animate(-1, 0);
-    model.UploadMeshes(kClientObjectFlags);
+    model.UploadMeshes(render, kClientObjectFlags);
   }
 
   gfxtest::Frame EndFrame(const std::string& name) {
@@ -176,7 +176,7 @@ TEST(TableFelt, AFewBroadUpFacingTrianglesCoverTheTopOnce) {
 TEST_F(TablePixels, TableModelFromTheStartCamera) {
   REQUIRE_GL_CONTEXT();
   Open(400, 300);
-  VYX3D model(&render);
+  VYX3D model;
   LoadTableModel(model);
   ASSERT_EQ(model.NodeCount(), 2);  // the body, then the legs
   BeginFrame();
@@ -202,7 +202,7 @@ TEST_F(TablePixels, TableModelFromTheStartCamera) {
 TEST_F(TablePixels, TheLegsAreLeftOutOnlyWhereTheBodyHidesThem) {
   REQUIRE_GL_CONTEXT();
   Open(320, 240);
-  VYX3D model(&render);
+  VYX3D model;
   LoadTableModel(model);
   ASSERT_EQ(model.NodeCount(), 2);
   EXPECT_FALSE(NodeHiddenUnderBody(model, 0, CVector3{410, 2000, -65})) << "the body is never left out";

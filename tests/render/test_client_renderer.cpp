@@ -1,13 +1,15 @@
 // The client renderer on a recording device: the frame begin with its camera and default light,
-// texture loading from the data folder (missing, grey and non-square files included) and
-// screenshots that a standard PNG reader decodes.
+// texture loading from the data folder (missing, grey and non-square files included),
+// screenshots that a standard PNG reader decodes, and the buffers and models the engine makes.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "lib3d/model/vyx3d.h"
 #include "lib3d/render/data_folder.h"
 #include "lib3d/render/texture_manager.h"
 #include "tests/image/libpng_oracle.h"
@@ -49,6 +51,15 @@ OracleImage Image(int width, int height, int colourType) {
     }
   }
   return image;
+}
+
+// Two triangles over four vertices: five distinct edges.
+void BuildQuad(CObject3D& mesh) {
+  mesh.Allocate(4, 2);
+  for (int i = 0; i < 4; ++i) mesh.vertices[i].position.Set(static_cast<float>(i % 2), 0, static_cast<float>(i / 2));
+  mesh.faces[0].SetIndices(0, 1, 2);
+  mesh.faces[1].SetIndices(1, 3, 2);
+  mesh.LinkFaces();
 }
 
 class ClientRenderer : public ::testing::Test {
@@ -186,6 +197,93 @@ TEST_F(ClientRenderer, ScreenshotsAreNumberedAndDecodeWithAStandardReader) {
     EXPECT_EQ(height, 64);
   }
   EXPECT_FALSE(Exists(prefix + ".png0000.png"));
+}
+
+// Every buffer the engine makes is whole or not made at all: a refused mesh or count, or a device
+// that cannot hold the vertex or the index buffer, gives null and leaves no buffer behind.
+TEST_F(ClientRenderer, TheEngineMakesWholeBuffersOrNone) {
+  CObject3D quad, broken, bare;
+  BuildQuad(quad);
+  BuildQuad(broken);
+  broken.faces[1].indices[2] = 4;
+  constexpr uint32_t kFlags = MeshFlags::kColour | MeshFlags::kTexCoords | MeshFlags::kVertexUV;
+  using Make = std::function<CVertexBuffer*(CEngine&)>;
+  const Make flat = [&](CEngine& e) { return e.UploadFlatMesh(&quad, kFlags); };
+  const Make edges = [&](CEngine& e) { return e.UploadMeshEdges(&quad, kFlags); };
+  const Make empty = [&](CEngine& e) { return e.CreateBuffer(kFlags, 9, 24); };
+  struct Case {
+    const char* what;
+    Make make;
+    int failVertexBufferAt, failIndexBufferAt;
+    int32_t vertices, indices;  // -1: no buffer
+  } cases[] = {
+      {"a flat mesh", flat, 0, 0, 4, 6},
+      {"a flat mesh without its vertex buffer", flat, 1, 0, -1, -1},
+      {"a flat mesh without its index buffer", flat, 0, 1, -1, -1},
+      {"a flat mesh with an index past its vertices", [&](CEngine& e) { return e.UploadFlatMesh(&broken, kFlags); }, 0,
+       0, -1, -1},
+      {"no flat mesh", [](CEngine& e) { return e.UploadFlatMesh(nullptr, kFlags); }, 0, 0, -1, -1},
+      {"a mesh's edges", edges, 0, 0, 20, 30},
+      {"a mesh's edges without their index buffer", edges, 0, 1, -1, -1},
+      {"the edges of a mesh without faces", [&](CEngine& e) { return e.UploadMeshEdges(&bare, kFlags); }, 0, 0, -1,
+       -1},
+      {"an empty buffer", empty, 0, 0, 9, 24},
+      {"an empty buffer without its vertex buffer", empty, 1, 0, -1, -1},
+      {"negative counts", [](CEngine& e) { return e.CreateBuffer(kFlags, -1, 3); }, 0, 0, -1, -1},
+      {"more vertices than 16-bit indices address", [](CEngine& e) { return e.CreateBuffer(kFlags, 65537, 3); }, 0,
+       0, -1, -1},
+  };
+  CEngine& engine = r;
+  const int32_t live = LiveVertexBufferCount(), listed = GpuBufferList::Count();
+  for (const Case& c : cases) {
+    recording.Forget();
+    recording.log.failCreateVertexBufferAt = c.failVertexBufferAt;
+    recording.log.failCreateIndexBufferAt = c.failIndexBufferAt;
+    CVertexBuffer* buffer = c.make(engine);
+    recording.log.failCreateVertexBufferAt = recording.log.failCreateIndexBufferAt = 0;
+    if (c.vertices < 0) {
+      EXPECT_EQ(buffer, nullptr) << c.what;
+    } else {
+      ASSERT_NE(buffer, nullptr) << c.what;
+      EXPECT_NE(buffer->vertexBuffer, nullptr) << c.what;
+      EXPECT_NE(buffer->indexBuffer, nullptr) << c.what;
+      EXPECT_EQ(buffer->flags, kFlags) << c.what;
+      EXPECT_EQ(buffer->vertexCount, c.vertices) << c.what;
+      EXPECT_EQ(buffer->indexCount, c.indices) << c.what;
+      EXPECT_EQ(LiveVertexBufferCount(), live + 1) << c.what;
+    }
+    DeleteVertexBuffer(buffer);
+    EXPECT_EQ(buffer, nullptr) << c.what;
+    EXPECT_EQ(LiveVertexBufferCount(), live) << c.what;
+    EXPECT_EQ(GpuBufferList::Count(), listed) << c.what;
+  }
+  quad.Clear();
+  broken.Clear();
+}
+
+// A model's textures and meshes go up through the engine, each mesh node with a buffer of its
+// own, again in place of the last; a null model is passed over.
+TEST_F(ClientRenderer, TheEngineUploadsAModelsTexturesAndMeshes) {
+  CEngine& engine = r;
+  engine.UploadModelTextures(nullptr, 0, folder.Path().c_str());
+  engine.UploadModelMeshes(nullptr, MeshFlags::kNormals);
+  VYX3D model;
+  CSceneNode* node = model.AddNode(1);
+  node->mesh = new CObject3D;
+  BuildQuad(*node->mesh);
+  model.AddMaterial(0, -1, -1, 0, 1, 1, 1, 1, 1, 1, 0, 0, 0);
+  engine.UploadModelTextures(&model, 3, folder.Path().c_str());
+  EXPECT_STREQ(model.groupName, "VYX3D_GROUP_3");
+  EXPECT_TRUE(r.IsTextureValid(node->mesh->faces[0].texture));
+  const int32_t live = LiveVertexBufferCount();
+  for (int upload = 0; upload < 2; ++upload) {
+    engine.UploadModelMeshes(&model, MeshFlags::kNormals);
+    ASSERT_NE(node->buffer, nullptr);
+    EXPECT_EQ(node->buffer->prepared, 1);
+    EXPECT_EQ(LiveVertexBufferCount(), live + 1);
+  }
+  model.Clear();
+  EXPECT_EQ(LiveVertexBufferCount(), live);
 }
 
 }  // namespace

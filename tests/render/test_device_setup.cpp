@@ -160,7 +160,7 @@ TEST_F(DeviceSetUp, ASecondWindowedSetUpResetsTheDeviceAndGivesTheLightsBack) {
 }
 
 TEST_F(DeviceSetUp, OptionROffMeansSoftwareVertexProcessing) {
-  r().SetState(RS_OPTION_R, 0);
+  r().SetState(RS_HARDWARE_VERTICES_ALLOWED, 0);
   ASSERT_EQ(r().InitDeviceWindowed(320, 240, 3), 1);
   EXPECT_EQ(Picked(Calls(), {"CreateDevice"}),
             (Lines{"CreateDevice(0, 1, 0x00000022, 320x240 X8R8G8B8 windowed depth D32) -> dev#1"}));

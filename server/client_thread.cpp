@@ -84,12 +84,15 @@ int Server::ClientThread(ClientThreadRecord* thread) {
     if (game && IsPlayMessage(m->GetType())) {
       game->tableLock.Lock();
       {
-        ServerFrameBatch frames;  // what the messages make the server send leaves once they are handled
+        ServerFrameBatch frames;  // what a message makes the server send leaves once it is handled
         // Frames of the same play that have arrived in the meantime are handled in the same turn at
         // the lock, a few at most: a burst of acknowledgements takes the lock once, not once a frame.
+        // What each message made leaves before the next frame is looked for: an action's move waits
+        // neither for that system call nor for the handling of whatever came after the action.
         for (int handled = 1;; handled++) {
           Handle(c, *m);
           m.reset();
+          frames.Flush();
           if (handled == MessagesPerTurn || QuitRequested() || !reader.FrameWaiting()) break;
           m = reader.Read();
           if (!IsPlayMessage(m->GetType())) break;  // handled in the next turn, without the lock

@@ -85,15 +85,16 @@ int Server::ClientThread(ClientThreadRecord* thread) {
       game->tableLock.Lock();
       {
         ServerFrameBatch frames;  // what a message makes the server send leaves once it is handled
-        // Frames of the same play that have arrived in the meantime are handled in the same turn at
-        // the lock, a few at most: a burst of acknowledgements takes the lock once, not once a frame.
-        // What each message made leaves before the next frame is looked for: an action's move waits
-        // neither for that system call nor for the handling of whatever came after the action.
+        // Frames of the same play that came with it in the same receive are handled in the same turn
+        // at the lock, a few at most: a burst of acknowledgements takes the lock once, not once a
+        // frame. What each message made leaves before the next is handled, and the thread looks for
+        // nothing more in the socket before it sleeps in its next read: an action's move waits for no
+        // other frame, and a client woken on this processor by the send runs at once.
         for (int handled = 1;; handled++) {
           Handle(c, *m);
           m.reset();
           frames.Flush();
-          if (handled == MessagesPerTurn || QuitRequested() || !reader.FrameWaiting()) break;
+          if (handled == MessagesPerTurn || QuitRequested() || !reader.FrameBuffered()) break;
           m = reader.Read();
           if (!IsPlayMessage(m->GetType())) break;  // handled in the next turn, without the lock
         }

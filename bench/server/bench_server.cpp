@@ -556,6 +556,13 @@ void PrintSide(const char* serving, const Side& s, const char* per) {
 
 double Ratio(double a, double b) { return b > 0 ? a / b : 0; }
 
+// The machine's load over the last minute, as uptime prints it: the figures depend on it.
+double MachineLoad() {
+  double load = 0;
+  std::ifstream("/proc/loadavg") >> load;
+  return load;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -604,7 +611,8 @@ int main(int argc, char** argv) {
         played.Play(share, &gameTimes);
       }
       const Played echo = echoTimes.Result(), sliced = slicedTimes.Result(), game = gameTimes.Result();
-      printf("%2d echoes: reference frame echo  %8.0f round trips/s\n", games, echo.perSecond);
+      printf("%2d echoes: reference frame echo  %8.0f round trips/s (machine load %.1f)\n", games, echo.perSecond,
+             MachineLoad());
       PrintLatency("round trip", echo.move);
       PrintSide("echo thread", echo.perAction, "round trip");
       printf("%2d echoes with the server's short slice  %8.0f round trips/s\n", games, sliced.perSecond);

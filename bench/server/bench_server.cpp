@@ -571,7 +571,7 @@ int main(int argc, char** argv) {
   if (!ReadOptions(argc, argv, &options)) {
     printf("usage: bench_server [--games 1,10,50] [--runs N] [--stretches N] [--actions N] [--thinking N] [--no-memory]\n"
            "  --games    numbers of games played at once (each beside as many echo connections)\n"
-           "  --runs     times each number is measured\n"
+           "  --runs     times each number is measured (with more than one, the middle run's ratios follow)\n"
            "  --stretches  turns the echoes and the games take within a run (default 4)\n"
            "  --actions  actions each client plays (default 2,000 for one game, 400 for more)\n"
            "  --thinking tables whose computers think for milliseconds, played beside the games measured\n"
@@ -596,6 +596,8 @@ int main(int argc, char** argv) {
 
   for (int games : options.games) {
     const int actions = options.actions ? options.actions : (games == 1 ? 2000 : 400);
+    // Each run's ratios against the plain echo: move p50, move p99, hint p50, hint p99.
+    std::vector<std::vector<double>> ratios(4);
     for (int r = 0; r < options.runs; r++) {
       // The thinking tables play through the references' stretches as through the games'.
       ThinkingTables others(port, options.thinking);
@@ -626,6 +628,21 @@ int main(int argc, char** argv) {
              Ratio(game.hint.whole.p50, echo.move.whole.p50), Ratio(game.hint.whole.p99, echo.move.whole.p99));
       printf("%2d games: against the echo with the short slice: action to its move p50 %5.2fx p99 %5.2fx\n", games,
              Ratio(game.move.whole.p50, sliced.move.whole.p50), Ratio(game.move.whole.p99, sliced.move.whole.p99));
+      ratios[0].push_back(Ratio(game.move.whole.p50, echo.move.whole.p50));
+      ratios[1].push_back(Ratio(game.move.whole.p99, echo.move.whole.p99));
+      ratios[2].push_back(Ratio(game.hint.whole.p50, echo.move.whole.p50));
+      ratios[3].push_back(Ratio(game.hint.whole.p99, echo.move.whole.p99));
+    }
+    // A single run's tail swings with the machine's load: the middle run says more.
+    if (options.runs > 1) {
+      double middle[4];
+      for (int k = 0; k < 4; k++) {
+        std::sort(ratios[k].begin(), ratios[k].end());
+        middle[k] = ratios[k][ratios[k].size() / 2];
+      }
+      printf("%2d games over %d runs, the middle ratio: action to its move p50 %5.2fx p99 %5.2fx the echo's; to the next"
+             " hint p50 %5.2fx p99 %5.2fx\n",
+             games, options.runs, middle[0], middle[1], middle[2], middle[3]);
     }
   }
 

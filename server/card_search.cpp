@@ -10,6 +10,7 @@
 
 #include "server/game.h"
 #include "server/script/program.h"
+#include "server/server_frame.h"
 #include "server/trace.h"
 
 namespace {
@@ -215,6 +216,8 @@ int SearchAnswers(const Game& game, int seat, const SearchBudget& budget, int fi
 // under way a part of what the copies spent.
 int Searched(const Game& game, const std::function<int()>& search) {
   if (game.IsCopy()) return -1;
+  // The players see whose turn it is while the seat searches.
+  ServerFlushOpenBatch();
   const uint64_t spentBefore = SeparateRunInstructions();
   const uint64_t searchesBefore = Tally.searches;
   const auto start = std::chrono::steady_clock::now();

@@ -84,13 +84,17 @@ int Server::ClientThread(ClientThreadRecord* thread) {
     if (game && IsPlayMessage(m->GetType())) {
       game->tableLock.Lock();
       {
-        ServerFrameBatch frames;  // what the messages make the server send leaves once they are handled
-        // Frames of the same play that have arrived in the meantime are handled in the same turn at
-        // the lock, a few at most: a burst of acknowledgements takes the lock once, not once a frame.
+        ServerFrameBatch frames;  // what a message makes the server send leaves once it is handled
+        // Frames of the same play that came with it in the same receive are handled in the same turn
+        // at the lock, a few at most: a burst of acknowledgements takes the lock once, not once a
+        // frame. What each message made leaves before the next is handled, and the thread looks for
+        // nothing more in the socket before it sleeps in its next read: an action's move waits for no
+        // other frame, and a client woken on this processor by the send runs at once.
         for (int handled = 1;; handled++) {
           Handle(c, *m);
           m.reset();
-          if (handled == MessagesPerTurn || QuitRequested() || !reader.FrameWaiting()) break;
+          frames.Flush();
+          if (handled == MessagesPerTurn || QuitRequested() || !reader.FrameBuffered()) break;
           m = reader.Read();
           if (!IsPlayMessage(m->GetType())) break;  // handled in the next turn, without the lock
         }

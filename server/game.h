@@ -339,6 +339,9 @@ class Game {
   // (dealStart null) once the steps outgrow their room.
   std::unique_ptr<Game> dealStart;
   std::vector<DealStep> dealSteps;
+  // A real game's seats whose computer's last decision was quick (a seat is none until it has
+  // decided once): what waits for the players goes with such a seat's move, not before it.
+  std::vector<bool> quickDeciders;
 
   friend class GameSemaphore;
 };

@@ -24,6 +24,9 @@ constexpr size_t MaxDealSteps = 100000;
 // The most card ids one LEGAL_CARDS carries, well within a client's frame; a longer list is sent
 // empty, and the client marks nothing.
 constexpr size_t MaxLegalCardsSent = 256;
+// A computer's decision this short is over before a player could see whose turn it is: the
+// players are not sent what waits for them ahead of it.
+constexpr std::chrono::microseconds QuickDecision{1000};
 
 }  // namespace
 
@@ -187,10 +190,18 @@ int Game::GoStep(const Message* message, int seat, bool* computerNext) {
   const bool computerMoves =
       R.player == R.currentPlayer && !message && toPlay && toPlay->GetKind() == PlayerComputer;
   if (computerMoves) {
-    // The players learn whose turn it is before the computer thinks, not once all of it is done.
-    ServerFlushOpenBatch();
+    // The players learn whose turn it is before the computer thinks, not once all of it is done;
+    // unless the seat's last decision was quick: its turn then goes with its move, one send and
+    // one wake-up of each client instead of two. A search sends what waits before it starts.
+    const size_t decider = static_cast<size_t>(R.player);
+    if (decider >= quickDeciders.size() || !quickDeciders[decider]) ServerFlushOpenBatch();
     if (computerDecisionWatch) computerDecisionWatch(R.player, false);
+    const auto start = std::chrono::steady_clock::now();
     PlayAI();
+    if (!playsOneDeal) {
+      if (decider >= quickDeciders.size()) quickDeciders.resize(decider + 1, false);
+      quickDeciders[decider] = std::chrono::steady_clock::now() - start < QuickDecision;
+    }
     if (computerDecisionWatch) computerDecisionWatch(R.player, true);
   }
 

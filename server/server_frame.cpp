@@ -125,7 +125,7 @@ int32_t ServerFrameReader::LengthAtStart() const {
   return FrameLength(reinterpret_cast<const unsigned char*>(buffer.data() + begin));
 }
 
-int ServerFrameReader::Receive(bool wait) {
+bool ServerFrameReader::Receive() {
   if (begin == end) {
     begin = end = 0;
   } else if (buffer.size() - end < 4 + ServerFrameKeptSize) {
@@ -134,16 +134,15 @@ int ServerFrameReader::Receive(bool wait) {
     end -= begin;
     begin = 0;
   }
-  if (end == buffer.size()) return wait ? -1 : 0;  // only a long frame's kept text fills it: nothing to wait for
+  if (end == buffer.size()) return false;  // only a long frame's kept text fills it: nothing to wait for
   for (;;) {
-    const ssize_t n = recv(s, buffer.data() + end, buffer.size() - end, wait ? 0 : MSG_DONTWAIT);
+    const ssize_t n = recv(s, buffer.data() + end, buffer.size() - end, 0);
     if (n > 0) {
       end += static_cast<size_t>(n);
-      return 1;
+      return true;
     }
     if (n < 0 && errno == EINTR) continue;
-    if (!wait && n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return 0;
-    return -1;
+    return false;
   }
 }
 
@@ -164,7 +163,7 @@ std::unique_ptr<Message> ServerFrameReader::Read() {
           const size_t here = std::min(drop, end - begin);
           begin += here;
           drop -= here;
-          if (drop > 0 && Receive(true) < 0) {
+          if (drop > 0 && !Receive()) {
             broken = true;
             return ExitMessage();
           }
@@ -173,22 +172,15 @@ std::unique_ptr<Message> ServerFrameReader::Read() {
         return m ? std::move(m) : ExitMessage();
       }
     }
-    if (Receive(true) < 0) break;
+    if (!Receive()) break;
   }
   broken = true;
   return ExitMessage();
 }
 
-bool ServerFrameReader::FrameWaiting() {
-  const auto whole = [this] {
-    if (end - begin < 4) return false;
-    const int32_t length = LengthAtStart();
-    return !IsFrameLength(length) || end - begin >= 4 + static_cast<size_t>(length);
-  };
-  if (broken || whole()) return true;
-  if (Receive(false) < 0) {
-    broken = true;
-    return true;
-  }
-  return whole();
+bool ServerFrameReader::FrameBuffered() const {
+  if (broken) return true;
+  if (end - begin < 4) return false;
+  const int32_t length = LengthAtStart();
+  return !IsFrameLength(length) || end - begin >= 4 + static_cast<size_t>(length);
 }

@@ -63,16 +63,16 @@ class ServerFrameReader {
   // The next frame; EXIT without parameters when the receive fails, the peer closes, or the
   // length is 0, negative or absurd (every read after that is EXIT too). Never null.
   std::unique_ptr<Message> Read();
-  // True when Read would return at once with what has arrived: a whole frame, a length that no
-  // frame has, or a closed connection (read as EXIT). Takes what has arrived without waiting.
-  bool FrameWaiting();
+  // True when Read would return at once with what earlier receives brought: a whole frame, a
+  // length that no frame has, or a connection found closed (read as EXIT). Makes no system call:
+  // bytes that arrived since the last receive wait for the next Read.
+  bool FrameBuffered() const;
 
  private:
   // The length of the frame at the buffer's start; needs four bytes there.
   int32_t LengthAtStart() const;
-  // Appends what has arrived, waiting for it when `wait`: 1 when bytes came, 0 when none had
-  // arrived (without waiting only), -1 when the connection failed or closed.
-  int Receive(bool wait);
+  // Appends what has arrived, waiting for it: false when the connection failed or closed.
+  bool Receive();
 
   SOCKET s;
   std::vector<char> buffer;  // bytes received, not read yet, from begin to end

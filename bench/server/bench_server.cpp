@@ -7,6 +7,8 @@
 // sends a frame and a thread that writes it straight back, over loopback; the floor that the
 // machine's TCP and scheduling set under that load; and a second echo whose threads ask the short
 // slice that the server's connection threads ask (the same floor with the server's scheduling).
+// The echoes and the games take turns, a stretch of each at a time, and each figure pools its
+// stretches: all three see the same moments of a machine whose load changes by the second.
 // The clients send each frame with one send and read through a buffer, so that the figures are
 // the server's, not the client's. With --thinking, tables whose computers think for milliseconds
 // before each decision play beside the games measured, as tables whose computers search do.
@@ -357,97 +359,123 @@ class ThinkingTables {
   std::atomic<bool> done{false};
 };
 
-// N games played at once, each by a client that plays `actionsEach` actions.
-Played PlayGames(int port, int games, int actionsEach) {
-  // Every thread so far, those of thinking tables included, is left out of the server's count.
-  const std::set<long> benchThreads = Threads();
-  std::vector<std::unique_ptr<Connection>> clients;
-  for (int g = 0; g < games; g++) {
-    clients.emplace_back(new Connection(ConnectLoopback(port)));
-    clients.back()->Send(CREATE_REQUEST, {"ronde", "bench"});
-    clients.back()->Send(START_REQUEST);
+// Timings and thread times pooled over the stretches of a run.
+struct Pooled {
+  std::vector<std::vector<Timing>> answers, hints;
+  ThreadTimes clients, serving;
+  double seconds = 0;
+  explicit Pooled(int n) : answers(n), hints(n) {}
+  Played Result() const {
+    Played p = Tally(answers, seconds, clients, serving);
+    p.hint = Summed(hints);
+    return p;
   }
-  std::vector<std::vector<Timing>> moves(games), hints(games);
-  std::vector<std::string> hint(games);
-  for (int g = 0; g < games; g++) hint[g] = PlayUntil(*clients[g], BEST_MOVE);
-  // The server's threads: those of the process that are not the benchmark's own.
+};
+
+// N games played at once, each by a client of its own, measured a stretch at a time.
+class Games {
+ public:
+  Games(int port, int games) : hint(games) {
+    // Every thread so far, those of thinking tables included, is left out of the server's count.
+    const std::set<long> benchThreads = Threads();
+    for (int g = 0; g < games; g++) {
+      clients.emplace_back(new Connection(ConnectLoopback(port)));
+      clients.back()->Send(CREATE_REQUEST, {"ronde", "bench"});
+      clients.back()->Send(START_REQUEST);
+    }
+    for (int g = 0; g < games; g++) hint[g] = PlayUntil(*clients[g], BEST_MOVE);
+    // The server's threads: those of the process that are not the benchmark's own.
+    for (long t : Threads())
+      if (!benchThreads.count(t)) serverThreads.insert(t);
+  }
+  ~Games() {
+    for (auto& c : clients) c->Send(EXIT);
+  }
+
+  // Each client plays `actionsEach` actions, all at once; what they measured joins `into`.
+  void Play(int actionsEach, Pooled* into) {
+    const ThreadTimes serverBefore = TimesOf(serverThreads);
+    into->seconds += RunTogether(
+        static_cast<int>(clients.size()), [](int) {},
+        [&](int g) {
+          Connection& c = *clients[g];
+          for (int a = 0; a < actionsEach && !hint[g].empty(); a++) {
+            Timing move, next;
+            move.sent = next.sent = Clock::now();
+            c.Send(ACTION, {"2", "1", hint[g].c_str()});
+            hint[g] = PlayUntil(c, BEST_MOVE, &move, &next);
+            if (hint[g].empty()) break;
+            into->answers[g].push_back(move);
+            into->hints[g].push_back(next);
+          }
+        },
+        &into->clients);
+    into->serving += TimesOf(serverThreads) - serverBefore;
+  }
+
+ private:
+  std::vector<std::unique_ptr<Connection>> clients;
+  std::vector<std::string> hint;
   std::set<long> serverThreads;
-  for (long t : Threads())
-    if (!benchThreads.count(t)) serverThreads.insert(t);
-  const ThreadTimes serverBefore = TimesOf(serverThreads);
-  ThreadTimes clientTimes;
-  const double seconds = RunTogether(
-      games, [](int) {},
-      [&](int g) {
-        Connection& c = *clients[g];
-        for (int a = 0; a < actionsEach && !hint[g].empty(); a++) {
-          Timing move, next;
-          move.sent = next.sent = Clock::now();
-          c.Send(ACTION, {"2", "1", hint[g].c_str()});
-          hint[g] = PlayUntil(c, BEST_MOVE, &move, &next);
-          if (hint[g].empty()) break;
-          moves[g].push_back(move);
-          hints[g].push_back(next);
-        }
-      },
-      &clientTimes);
-  const ThreadTimes serverTimes = TimesOf(serverThreads) - serverBefore;
-  for (auto& c : clients) c->Send(EXIT);
-  Played p = Tally(moves, seconds, clientTimes, serverTimes);
-  p.hint = Summed(hints);
-  return p;
-}
+};
 
 // The floor: n connections at once, each a frame that a thread of its own writes straight back;
 // with `shortSlice`, the echo threads ask the slice the server's connection threads ask.
-Played EchoReference(int n, int roundsEach, bool shortSlice) {
-  SOCKET listener = ListenLoopback(0, 64);
-  const int port = SocketLocalPort(listener);
-  std::vector<std::thread> echoes;
-  std::vector<ThreadTimes> echoTimes(n);
-  std::atomic<bool> go{false};
-  for (int i = 0; i < n; i++)
-    echoes.emplace_back([listener, i, shortSlice, &echoTimes, &go] {
-      if (shortSlice) SysAskThreadSlice(ConnectionThreadSliceUs);
-      Connection c(accept(listener, nullptr, nullptr));
-      std::string frame;
-      ThreadTimes before;
-      bool counting = false;
-      while (c.NextFrame(&frame)) {
-        if (!counting && go) {
-          before = TimesOf(ThisThread());
-          counting = true;
-        }
-        c.SendFrame(frame);
-      }
-      if (counting) echoTimes[i] = TimesOf(ThisThread()) - before;
-    });
-  std::vector<std::unique_ptr<Connection>> clients;
-  for (int i = 0; i < n; i++) clients.emplace_back(new Connection(ConnectLoopback(port)));
-  std::vector<std::vector<Timing>> trips(n);
-  ThreadTimes clientTimes;
-  const double seconds = RunTogether(
-      n, [](int) {},
-      [&](int i) {
-        go = true;
+// Measured a stretch at a time.
+class Echoes {
+ public:
+  Echoes(int n, bool shortSlice) : listener(ListenLoopback(0, 64)), threadIds(n) {
+    const int port = SocketLocalPort(listener);
+    for (int i = 0; i < n; i++)
+      echoes.emplace_back([this, i, shortSlice] {
+        if (shortSlice) SysAskThreadSlice(ConnectionThreadSliceUs);
+        threadIds[i] = ThisThread();
+        Connection c(accept(listener, nullptr, nullptr));
         std::string frame;
-        for (int r = 0; r < roundsEach; r++) {
-          Timing t;
-          t.sent = Clock::now();
-          clients[i]->Send(ACTION, {"2", "1", "7"});
-          if (!clients[i]->NextFrame(&frame, &t.arrived)) break;
-          t.read = Clock::now();
-          trips[i].push_back(t);
-        }
-      },
-      &clientTimes);
-  clients.clear();
-  for (std::thread& t : echoes) t.join();
-  closesocket(listener);
-  ThreadTimes serving;
-  for (const ThreadTimes& t : echoTimes) serving += t;
-  return Tally(trips, seconds, clientTimes, serving);
-}
+        while (c.NextFrame(&frame)) c.SendFrame(frame);
+      });
+    for (int i = 0; i < n; i++) clients.emplace_back(new Connection(ConnectLoopback(port)));
+    // A round trip on each connection: every echo thread is up and has its id written.
+    for (auto& c : clients) {
+      std::string frame;
+      c->Send(ACTION, {"2", "1", "7"});
+      c->NextFrame(&frame);
+    }
+  }
+  ~Echoes() {
+    clients.clear();
+    for (std::thread& t : echoes) t.join();
+    closesocket(listener);
+  }
+
+  // Each connection makes `roundsEach` round trips, all at once; what they measured joins `into`.
+  void Play(int roundsEach, Pooled* into) {
+    std::set<long> echoThreads;
+    for (const std::atomic<long>& id : threadIds) echoThreads.insert(id.load());
+    const ThreadTimes before = TimesOf(echoThreads);
+    into->seconds += RunTogether(
+        static_cast<int>(clients.size()), [](int) {},
+        [&](int i) {
+          std::string frame;
+          for (int r = 0; r < roundsEach; r++) {
+            Timing t;
+            t.sent = Clock::now();
+            clients[i]->Send(ACTION, {"2", "1", "7"});
+            if (!clients[i]->NextFrame(&frame, &t.arrived)) break;
+            t.read = Clock::now();
+            into->answers[i].push_back(t);
+          }
+        },
+        &into->clients);
+    into->serving += TimesOf(echoThreads) - before;
+  }
+
+ private:
+  SOCKET listener;
+  std::vector<std::atomic<long>> threadIds;  // written by each echo thread as it starts
+  std::vector<std::thread> echoes;
+  std::vector<std::unique_ptr<Connection>> clients;
+};
 
 // The process's resident set in bytes.
 long ResidentBytes() {
@@ -485,6 +513,7 @@ struct Options {
   int actions = 0;  // 0: 2,000 for one game, 400 each for more
   bool memory = true;
   int thinking = 0;  // tables whose computers think, beside those measured
+  int stretches = 4;  // turns the references and the games take in each run
 };
 
 bool ReadOptions(int argc, char** argv, Options* o) {
@@ -504,6 +533,8 @@ bool ReadOptions(int argc, char** argv, Options* o) {
       o->actions = std::max(1, std::atoi(argv[++i]));
     } else if (a == "--thinking" && valued) {
       o->thinking = std::min(std::max(0, std::atoi(argv[++i])), 100);
+    } else if (a == "--stretches" && valued) {
+      o->stretches = std::min(std::max(1, std::atoi(argv[++i])), 100);
     } else if (a == "--no-memory") {
       o->memory = false;
     } else {
@@ -525,15 +556,23 @@ void PrintSide(const char* serving, const Side& s, const char* per) {
 
 double Ratio(double a, double b) { return b > 0 ? a / b : 0; }
 
+// The machine's load over the last minute, as uptime prints it: the figures depend on it.
+double MachineLoad() {
+  double load = 0;
+  std::ifstream("/proc/loadavg") >> load;
+  return load;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   setvbuf(stdout, nullptr, _IOLBF, 0);
   Options options;
   if (!ReadOptions(argc, argv, &options)) {
-    printf("usage: bench_server [--games 1,10,50] [--runs N] [--actions N] [--thinking N] [--no-memory]\n"
+    printf("usage: bench_server [--games 1,10,50] [--runs N] [--stretches N] [--actions N] [--thinking N] [--no-memory]\n"
            "  --games    numbers of games played at once (each beside as many echo connections)\n"
-           "  --runs     times each number is measured, echo and games in turn\n"
+           "  --runs     times each number is measured (with more than one, the middle run's ratios follow)\n"
+           "  --stretches  turns the echoes and the games take within a run (default 4)\n"
            "  --actions  actions each client plays (default 2,000 for one game, 400 for more)\n"
            "  --thinking tables whose computers think for milliseconds, played beside the games measured\n"
            "  --no-memory  leaves out the server's memory per game\n");
@@ -557,26 +596,53 @@ int main(int argc, char** argv) {
 
   for (int games : options.games) {
     const int actions = options.actions ? options.actions : (games == 1 ? 2000 : 400);
+    // Each run's ratios against the plain echo: move p50, move p99, hint p50, hint p99.
+    std::vector<std::vector<double>> ratios(4);
     for (int r = 0; r < options.runs; r++) {
-      // The thinking tables play through the references' runs as through the games'.
+      // The thinking tables play through the references' stretches as through the games'.
       ThinkingTables others(port, options.thinking);
-      const Played echo = EchoReference(games, actions * 5 / 2, false);
-      printf("%2d echoes: reference frame echo  %8.0f round trips/s\n", games, echo.perSecond);
+      Echoes plainEchoes(games, false), slicedEchoes(games, true);
+      Games played(port, games);
+      // The references and the games take turns a stretch at a time, so that the three see the
+      // same moments of a machine whose load changes by the second.
+      Pooled echoTimes(games), slicedTimes(games), gameTimes(games);
+      for (int stretch = 0; stretch < options.stretches; stretch++) {
+        const int share = actions / options.stretches + (stretch < actions % options.stretches ? 1 : 0);
+        plainEchoes.Play(share * 5 / 2, &echoTimes);
+        slicedEchoes.Play(share * 5 / 2, &slicedTimes);
+        played.Play(share, &gameTimes);
+      }
+      const Played echo = echoTimes.Result(), sliced = slicedTimes.Result(), game = gameTimes.Result();
+      printf("%2d echoes: reference frame echo  %8.0f round trips/s (machine load %.1f)\n", games, echo.perSecond,
+             MachineLoad());
       PrintLatency("round trip", echo.move);
       PrintSide("echo thread", echo.perAction, "round trip");
-      const Played sliced = EchoReference(games, actions * 5 / 2, true);
       printf("%2d echoes with the server's short slice  %8.0f round trips/s\n", games, sliced.perSecond);
       PrintLatency("round trip", sliced.move);
-      const Played played = PlayGames(port, games, actions);
-      printf("%2d games: %8.0f actions/s\n", games, played.perSecond);
-      PrintLatency("action to its move", played.move);
-      PrintLatency("action to the next hint", played.hint);
-      PrintSide("server", played.perAction, "action");
+      printf("%2d games: %8.0f actions/s\n", games, game.perSecond);
+      PrintLatency("action to its move", game.move);
+      PrintLatency("action to the next hint", game.hint);
+      PrintSide("server", game.perAction, "action");
       printf("%2d games: action to its move p50 %5.2fx p99 %5.2fx the echo's; to the next hint p50 %5.2fx p99 %5.2fx\n",
-             games, Ratio(played.move.whole.p50, echo.move.whole.p50), Ratio(played.move.whole.p99, echo.move.whole.p99),
-             Ratio(played.hint.whole.p50, echo.move.whole.p50), Ratio(played.hint.whole.p99, echo.move.whole.p99));
+             games, Ratio(game.move.whole.p50, echo.move.whole.p50), Ratio(game.move.whole.p99, echo.move.whole.p99),
+             Ratio(game.hint.whole.p50, echo.move.whole.p50), Ratio(game.hint.whole.p99, echo.move.whole.p99));
       printf("%2d games: against the echo with the short slice: action to its move p50 %5.2fx p99 %5.2fx\n", games,
-             Ratio(played.move.whole.p50, sliced.move.whole.p50), Ratio(played.move.whole.p99, sliced.move.whole.p99));
+             Ratio(game.move.whole.p50, sliced.move.whole.p50), Ratio(game.move.whole.p99, sliced.move.whole.p99));
+      ratios[0].push_back(Ratio(game.move.whole.p50, echo.move.whole.p50));
+      ratios[1].push_back(Ratio(game.move.whole.p99, echo.move.whole.p99));
+      ratios[2].push_back(Ratio(game.hint.whole.p50, echo.move.whole.p50));
+      ratios[3].push_back(Ratio(game.hint.whole.p99, echo.move.whole.p99));
+    }
+    // A single run's tail swings with the machine's load: the middle run says more.
+    if (options.runs > 1) {
+      double middle[4];
+      for (int k = 0; k < 4; k++) {
+        std::sort(ratios[k].begin(), ratios[k].end());
+        middle[k] = ratios[k][ratios[k].size() / 2];
+      }
+      printf("%2d games over %d runs, the middle ratio: action to its move p50 %5.2fx p99 %5.2fx the echo's; to the next"
+             " hint p50 %5.2fx p99 %5.2fx\n",
+             games, options.runs, middle[0], middle[1], middle[2], middle[3]);
     }
   }
 

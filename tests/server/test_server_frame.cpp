@@ -53,7 +53,7 @@ TEST(ServerFrameReader, BrokenFramesReadAsExit) {
     EXPECT_EQ(m->GetCount(), 0) << c.why;
     // Whatever follows a broken frame is no frame: the connection stays read as lost.
     if (!c.closeAfter) SendRaw(pair.a, Frame("503|0"));
-    EXPECT_TRUE(reader.FrameWaiting()) << c.why;
+    EXPECT_TRUE(reader.FrameBuffered()) << c.why;
     EXPECT_EQ(reader.Read()->GetType(), EXIT) << c.why;
   }
 }
@@ -82,9 +82,8 @@ TEST(ServerFrameReader, LongFramesAndHugeCountsStayBounded) {
 
 // The buffered reader against the plain frame reader, which takes each frame with exact receives,
 // on the same streams: short and long frames and huge counts, ended by the peer's close, a broken
-// length, a cut frame or a text without a type, the bytes arriving in pieces of any size while the
-// reader asks between its reads whether a frame waits. Where the plain reader stops, the buffered
-// one reads EXIT.
+// length, a cut frame or a text without a type, the bytes arriving in pieces of any size. Where the
+// plain reader stops, the buffered one reads EXIT.
 TEST(ServerFrameReader, CutsTheFramesThePlainReaderCuts) {
   const auto describe = [](const Message& m) {
     std::string d = std::to_string(m.GetType());
@@ -137,7 +136,6 @@ TEST(ServerFrameReader, CutsTheFramesThePlainReaderCuts) {
       pair.a = INVALID_SOCKET;
       ServerFrameReader reader(pair.b);
       for (;;) {
-        if (random() % 2) reader.FrameWaiting();
         std::unique_ptr<Message> m = reader.Read();
         if (m->GetType() == EXIT && m->GetCount() == 0) break;
         buffered.push_back(describe(*m));
@@ -284,42 +282,42 @@ TEST(ServerFrameBatch, AFailedFlushGivesTheConnectionUp) {
   EXPECT_EQ(back->GetType(), MIX);
 }
 
-TEST(ServerFrameReader, WaitingOnlyWhenTheReadWouldNotWait) {
+TEST(ServerFrameReader, BufferedOnlyWhatEarlierReceivesBrought) {
   struct Case {
     const char* why;
-    std::string bytes;
-    bool waiting;
-    std::string rest;  // what completes a frame not whole yet into a MOVE_END
+    std::string after;  // sent with a MOVE_END, in the same send
+    bool buffered;
   } cases[] = {
-      {"nothing yet", "", false, Frame("503|0")},
-      {"part of the length", std::string("\x07\x00", 2), false, std::string("\x00\x00", 2) + "503|0|" + std::string(1, '\0')},
-      {"part of the text", Frame("503|0").substr(0, 7), false, Frame("503|0").substr(7)},
-      {"a whole frame", Frame("503|0"), true, ""},
-      {"a whole frame and part of the next", Frame("503|0") + Frame("500|3|2|1|4").substr(0, 6), true, ""},
-      {"zero length", LengthBytes(0), true, ""},
-      {"negative length", LengthBytes(-3), true, ""},
-      {"absurd length", LengthBytes(1 << 30), true, ""},
+      {"nothing after it", "", false},
+      {"part of the next length", std::string("\x07\x00", 2), false},
+      {"part of the next text", Frame("500|3|2|1|4").substr(0, 9), false},
+      {"a whole next frame", Frame("500|3|2|1|4"), true},
+      {"a whole next frame and part of another", Frame("500|3|2|1|4") + Frame("503|0").substr(0, 3), true},
+      {"zero length", LengthBytes(0), true},
+      {"negative length", LengthBytes(-3), true},
+      {"absurd length", LengthBytes(1 << 30), true},
   };
   for (const Case& c : cases) {
     SocketPair pair;
     ServerFrameReader reader(pair.b);
-    if (!c.bytes.empty()) SendRaw(pair.a, c.bytes);
-    EXPECT_EQ(reader.FrameWaiting(), c.waiting) << c.why;
-    if (c.waiting) continue;
-    // What the check took is kept: the rest of the frame completes it.
-    SendRaw(pair.a, c.rest);
-    EXPECT_TRUE(reader.FrameWaiting()) << c.why;
-    EXPECT_EQ(reader.Read()->GetType(), MOVE_END) << c.why << ": the frame is read whole";
+    SendRaw(pair.a, Frame("503|0") + c.after);
+    EXPECT_EQ(reader.Read()->GetType(), MOVE_END) << c.why;
+    EXPECT_EQ(reader.FrameBuffered(), c.buffered) << c.why;
   }
+  // Frames waiting in the socket are not looked for: they are buffered once a read has received
+  // them, and a closed peer once a read has found it closed.
   SocketPair pair;
   ServerFrameReader reader(pair.b);
-  SendRaw(pair.a, Frame("503|0") + Frame("850|0"));
+  SendRaw(pair.a, Frame("503|0"));
   EXPECT_EQ(reader.Read()->GetType(), MOVE_END);
-  EXPECT_TRUE(reader.FrameWaiting());
-  EXPECT_EQ(reader.Read()->GetType(), EXIT);
-  EXPECT_FALSE(reader.FrameWaiting());
-  // A closed peer reads as EXIT at once.
+  SendRaw(pair.a, Frame("500|3|2|1|4") + Frame("503|0"));
+  EXPECT_FALSE(reader.FrameBuffered());
+  EXPECT_EQ(reader.Read()->GetType(), ACTION);
+  EXPECT_TRUE(reader.FrameBuffered());
+  EXPECT_EQ(reader.Read()->GetType(), MOVE_END);
   SocketPair::Close(pair.a);
-  EXPECT_TRUE(reader.FrameWaiting());
+  EXPECT_FALSE(reader.FrameBuffered());
+  EXPECT_EQ(reader.Read()->GetType(), EXIT);
+  EXPECT_TRUE(reader.FrameBuffered());
   EXPECT_EQ(reader.Read()->GetType(), EXIT);
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -507,3 +508,106 @@ TEST(ShippedSearch, AtFiveTheHiddenPartnerIsNotLearntFromWhereHisTricksLie) {
 }
 
 }  // namespace
+
+// South a human on a real connection and three computers that each play their first card in
+// turn, seat 2's program thinking for milliseconds before each card (a loop), the others answering
+// at once. From their second card on, the computers that answered at once send whose turn it is
+// with their move, and the one that thinks sends it before it thinks; either way South reads each
+// computer's turn before its move.
+TEST(ShippedSearch, OnlyAComputerThatThinksIsPrecededByItsTurn) {
+  const std::string actionLoop =
+      "ruleAction.action=1;\r\nif (ruleAction.count>=4)\r\n{\r\nruleAction.count=0;\r\n}\r\n"
+      "own=ruleAction.player+1;\r\nif (ruleAction.container==own)\r\n{\r\nif (ruleAction.card>=0)\r\n{\r\n"
+      "moveCard(own,ruleAction.card,ruleAction.card,5,-1,1);\r\nruleAction.accept=1;\r\n}\r\n}\r\n";
+  const std::string aiLoop =
+      "int k;\r\nint x;\r\nif (ruleAI.player==2)\r\n{\r\nfor (k=0;k<3000000;k++)\r\n{\r\nx=k;\r\n}\r\n}\r\n"
+      "ruleAI.result=0;\r\nruleAI.container=ruleAI.player+1;\r\nruleAI.clic=2;\r\n";
+  ScriptTable table(StandardInit(), "mix(0);\r\ndeal(0,2,1,4,4,1,1);\r\n", actionLoop, 1, "int own=0;\r\n", aiLoop);
+  Game& game = *table.game;
+  game.StartDeal();
+  table.Read(0);
+  const SOCKET south = table.ClientSocket(0);
+  std::vector<int> told;  // South's CURRENT_PLAYERs and MOVE_CARDs, as seat and -1 for a move
+  const auto readSouth = [&] {
+    while (WaitReadable(south, 0) == 1) {
+      std::unique_ptr<Message> m(Message::Read(south));
+      if (!m) break;
+      if (m->GetType() == CURRENT_PLAYER) told.push_back(m->GetInt(0));
+      if (m->GetType() == MOVE_CARD) told.push_back(-1);
+    }
+  };
+  int toldBefore[4] = {}, decisions[4] = {};
+  game.computerDecisionWatch = [&](int seat, bool done) {
+    if (done) return;
+    readSouth();
+    if (++decisions[seat] == 1) return;  // a seat's first decision is always preceded
+    if (!told.empty() && told.back() == seat) toldBefore[seat]++;
+  };
+  constexpr int Rounds = 5;
+  for (int round = 0; round < Rounds; round++) {
+    ASSERT_EQ(table.R().player, 0) << "round " << round;
+    const Container* hand = game.GetContainer(1);
+    ASSERT_GT(hand->GetSize(), 0);
+    Message click;
+    click.SetType(ACTION);
+    click.AddInt(2);
+    click.AddInt(1);
+    click.AddInt(hand->GetCard(0)->GetId());
+    {
+      ServerFrameBatch frames;
+      game.GetPlayer(0)->SetOwedMoveEnds(0);  // South has seen every move so far
+      game.GetRuleAction()->type = 1;
+      game.Go(&click, 0);
+    }
+    for (int computer = 1; computer <= 3; computer++) {
+      ServerFrameBatch frames;
+      game.GetPlayer(0)->SetOwedMoveEnds(0);
+      game.ResumeAfterMoveEnds(0);
+    }
+  }
+  game.computerDecisionWatch = nullptr;
+  readSouth();
+  for (int seat = 1; seat <= 3; seat++) ASSERT_EQ(decisions[seat], Rounds) << "seat " << seat;
+  EXPECT_EQ(toldBefore[2], Rounds - 1) << "the thinking seat's turn waited for its move";
+  // A quick decision that the machine held up past the mark is preceded the next time: most are not.
+  EXPECT_LT(toldBefore[1] + toldBefore[3], Rounds - 1) << "the quick seats' turns went ahead of their moves";
+  // Every computer move South reads comes after South was told that seat's turn.
+  int current = -1, computerMoves = 0;
+  for (int entry : told) {
+    if (entry >= 0) {
+      current = entry;
+    } else if (current > 0) {
+      computerMoves++;
+      current = -2;  // one move a turn
+    }
+  }
+  EXPECT_EQ(computerMoves, 3 * Rounds);
+}
+
+// A search on a real game sends what waits for the players before it starts, for its card as for
+// its answer: South, a human on a real connection, reads the frame held by the batch while the
+// batch is still open.
+TEST(ShippedSearch, ASearchSendsWhatWaitsBeforeItStarts) {
+  const std::function<void(const Game&)> searches[] = {
+      [](const Game& game) { SearchCard(game, 1, SearchBudget{1, 10, 1, -1}); },
+      [](const Game& game) { SearchAnswer(game, 1, SearchBudget{1, 10, 1, -1}, 0, 1); },
+  };
+  for (const auto& search : searches) {
+    ScriptTable table(StandardInit(), "", "", 1);
+    Game& game = *table.game;
+    table.Read(0);
+    const SOCKET south = table.ClientSocket(0);
+    ServerFrameBatch frames;
+    Message turn;
+    turn.SetType(CURRENT_PLAYER);
+    turn.AddInt(1);
+    game.SendToHumans(turn);
+    EXPECT_EQ(WaitReadable(south, 0), 0) << "the batch holds the frame";
+    search(game);
+    ASSERT_EQ(WaitReadable(south, 2000), 1) << "the search kept the frame";
+    std::unique_ptr<Message> m(Message::Read(south));
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->GetType(), CURRENT_PLAYER);
+    EXPECT_EQ(m->GetInt(0), 1);
+  }
+}

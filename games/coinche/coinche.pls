@@ -119,6 +119,7 @@ int bestStr=0;
 int handLead=0;
 int handTrump=0;
 int handOver=0;
+int freePlay=1;
 int undertrump=0;
 int trickPts=0;
 # The team that took the last trick and its ten.
@@ -1339,8 +1340,11 @@ int bestStr=0;
 int handLead=0;
 int handTrump=0;
 int handOver=0;
+int freePlay=1;
 int undertrump=0;
 int legal[8]={0,0,0,0,0,0,0,0};
+int handGroup[8]={0,0,0,0,0,0,0,0};
+int handValue[8]={0,0,0,0,0,0,0,0};
 # The search for the card to play: deals drawn at most, and milliseconds, for each card.
 int searchSamples=16;
 int searchMilliseconds=100;

@@ -379,6 +379,11 @@ if (ruleAction.type==0)
 {
 return;
 }
+if (phase==1)
+{
+playStep();
+return;
+}
 if (phase==11)
 {
 lengthStep();
@@ -397,11 +402,6 @@ return;
 if (phase==5)
 {
 boxStep();
-return;
-}
-if (phase==1)
-{
-playStep();
 return;
 }
 if (phase==9)
@@ -696,6 +696,9 @@ int plainRank[9]={0,1,2,3,7,4,5,6,8};
 int trumpPts[9]={0,0,0,14,10,20,3,4,11};
 int plainPts[9]={0,0,0,0,10,2,3,4,11};
 int trumpWorth[9]={0,1,1,3,2,4,1,1,2};
+# The values by rank, lowest first: the inverses of trumpRank and plainRank.
+int trumpByRank[9]={0,1,2,6,7,4,8,3,5};
+int plainByRank[9]={0,1,2,3,5,6,7,4,8};
 
 @include "trick_rules.pli"
 
@@ -710,6 +713,11 @@ me=ruleAI.player;
 hand=me+1;
 trump=ruleAI.atout;
 ruleAI.result=-1;
+if (ruleAI.mode==1)
+{
+choosePlay();
+return;
+}
 # The turned suit is taken from 8 of takeStrength with the turned card, another suit named from 9
 # (with two more for a turned ace, which the taker gets whatever the suit): from 9 the turned
 # suit left a quarter of the deals thrown in, and no more points won.
@@ -752,11 +760,6 @@ lastTake();
 return;
 }
 searchedTake(top,0,4);
-return;
-}
-if (ruleAI.mode==1)
-{
-choosePlay();
 }
 }
 # The answer of the box, from first to last, that the search prefers over deals drawn from what

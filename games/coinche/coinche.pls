@@ -1363,6 +1363,9 @@ int plainRank[9]={0,1,2,3,7,4,5,6,8};
 int trumpPts[9]={0,0,0,14,10,20,3,4,11};
 int plainPts[9]={0,0,0,0,10,2,3,4,11};
 int trumpWorth[9]={0,1,1,3,2,4,1,1,2};
+# The values by rank, lowest first: the inverses of trumpRank and plainRank.
+int trumpByRank[9]={0,1,2,6,7,4,8,3,5};
+int plainByRank[9]={0,1,2,3,5,6,7,4,8};
 # The bids heard this deal, seat by seat (each seat's last one), and whether its play has begun.
 int heardValue[4]={0,0,0,0};
 int heardSuit[4]={0,0,0,0};

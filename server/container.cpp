@@ -18,7 +18,7 @@ Container::Container(const Container& other)
   for (const Card* card : other.cards) cards.push_back(new Card(*card));
 }
 
-void Container::CopyFrom(const Container& other) {
+void Container::CopyFrom(const Container& other, std::vector<Card*>* spare) {
   if (&other == this) return;
   type = other.type;
   player = other.player;
@@ -30,7 +30,22 @@ void Container::CopyFrom(const Container& other) {
     cards.pop_back();
   }
   for (size_t i = 0; i < cards.size(); ++i) *cards[i] = *other.cards[i];
-  for (size_t i = cards.size(); i < other.cards.size(); ++i) cards.push_back(new Card(*other.cards[i]));
+  for (size_t i = cards.size(); i < other.cards.size(); ++i) {
+    if (spare && !spare->empty()) {
+      cards.push_back(spare->back());
+      spare->pop_back();
+      *cards.back() = *other.cards[i];
+    } else {
+      cards.push_back(new Card(*other.cards[i]));
+    }
+  }
+}
+
+void Container::GiveUpCardsPast(size_t count, std::vector<Card*>* spare) {
+  while (cards.size() > count) {
+    spare->push_back(cards.back());
+    cards.pop_back();
+  }
 }
 
 Container::~Container() { DeleteAll(); }

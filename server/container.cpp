@@ -14,7 +14,8 @@ Container::Container(int type, int player, int x, int y, int z, int angleX, int 
 Container::Container(const Container& other)
     : type(other.type), player(other.player), visible(other.visible), position(other.position),
       rotation(other.rotation) {
-  cards.reserve(other.cards.size());
+  // The room of the original: cards come and go in a copy too.
+  cards.reserve(other.cards.capacity());
   for (const Card* card : other.cards) cards.push_back(new Card(*card));
 }
 

@@ -22,9 +22,10 @@ constexpr int kMoveDuration = 800;
 // With no human seated nobody is told, so no message is built. The clients are told of the move
 // as they know the containers: a move between two they see as one is none for them, and a card
 // coming to a container that others are shown as goes on top of their one stack, since where it
-// lies among the cards of its own container would tell them apart.
+// lies among the cards of its own container would tell them apart. srcPosition is where the card
+// lies in src when the caller knows it, else -1 (it is looked for).
 void MoveStep(Game& game, Message& move, Card* card, int srcIndex, Container& src, int dstIndex, Container& dst,
-              int dstPosition, int duration, int visible) {
+              int dstPosition, int duration, int visible, int srcPosition = -1) {
   const int shownSrc = game.ShownIndex(srcIndex), shownDst = game.ShownIndex(dstIndex);
   const bool told = game.GetHumanCount() > 0 && (shownSrc != shownDst || srcIndex == dstIndex);
   if (told) {
@@ -47,7 +48,7 @@ void MoveStep(Game& game, Message& move, Card* card, int srcIndex, Container& sr
   const uint64_t seesItLand = dst.SeatsShown(*card, seats);
   src.Forget(~(sawItLeave | seesItLand));
   card->ShowTo(seesItLand);
-  int from = src.IndexOfId(card->GetId());
+  int from = src.GetCard(srcPosition) == card ? srcPosition : src.IndexOfId(card->GetId());
   const int at = dstPosition < 0 || dstPosition > dst.GetSize() ? 0 : dstPosition;
   dst.InsertCard(at, card);
   if (&src == &dst && at <= from) from++;
@@ -78,10 +79,11 @@ int Deal(const ValueCell* cells, bool sorted) {
     for (int k = 0; k < nbContainer; k++) {
       Container& dst = *game.GetContainer(d);
       for (int c = 0; c < nbCard; c++) {
-        Card* card = src->GetCard(src->GetSize() - 1);
+        const int last = src->GetSize() - 1;
+        Card* card = src->GetCard(last);
         if (!card) return 1;
         const int position = sorted ? dst.SortedPosition(card) : dst.GetSize();
-        MoveStep(game, move, card, srcIndex, *src, d, dst, position, kFastDuration, visible);
+        MoveStep(game, move, card, srcIndex, *src, d, dst, position, kFastDuration, visible, last);
       }
       // A start beyond the destinations wraps at once, so no pass walks off the table.
       d = d + 1 >= end ? dstIndex : d + 1;

@@ -157,8 +157,10 @@ constexpr size_t kScoreLineLimit = 16;
 constexpr size_t kScoreLineTextLimit = 120;
 
 // One SCORE_LINE per line of the deal's breakdown, to every human; the breakdown is then spent.
+// With no human seated nobody is told, so no message is built.
 void SendScoreLines(Game& game) {
   for (const ScoreLine& line : game.scoreLines) {
+    if (game.GetHumanCount() == 0) break;
     Message m;
     m.SetType(SCORE_LINE);
     m.AddString(line.text.c_str());
@@ -284,7 +286,7 @@ int Builtin_initTurn(ValueCell*) {
   game.turnCount = 0;
   for (int s = 0; s < game.GetNbPlayers(); s++) {
     Player* player = game.GetPlayer(s);
-    if (!player) continue;
+    if (!player || player->GetKind() != PlayerHuman) continue;
     Message init;
     BuildInitPlayer(&init, *player);
     game.SendToPlayer(s, init);

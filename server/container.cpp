@@ -14,11 +14,12 @@ Container::Container(int type, int player, int x, int y, int z, int angleX, int 
 Container::Container(const Container& other)
     : type(other.type), player(other.player), visible(other.visible), position(other.position),
       rotation(other.rotation) {
-  cards.reserve(other.cards.size());
+  // The room of the original: cards come and go in a copy too.
+  cards.reserve(other.cards.capacity());
   for (const Card* card : other.cards) cards.push_back(new Card(*card));
 }
 
-void Container::CopyFrom(const Container& other) {
+void Container::CopyFrom(const Container& other, std::vector<Card*>* spare) {
   if (&other == this) return;
   type = other.type;
   player = other.player;
@@ -30,7 +31,22 @@ void Container::CopyFrom(const Container& other) {
     cards.pop_back();
   }
   for (size_t i = 0; i < cards.size(); ++i) *cards[i] = *other.cards[i];
-  for (size_t i = cards.size(); i < other.cards.size(); ++i) cards.push_back(new Card(*other.cards[i]));
+  for (size_t i = cards.size(); i < other.cards.size(); ++i) {
+    if (spare && !spare->empty()) {
+      cards.push_back(spare->back());
+      spare->pop_back();
+      *cards.back() = *other.cards[i];
+    } else {
+      cards.push_back(new Card(*other.cards[i]));
+    }
+  }
+}
+
+void Container::GiveUpCardsPast(size_t count, std::vector<Card*>* spare) {
+  while (cards.size() > count) {
+    spare->push_back(cards.back());
+    cards.pop_back();
+  }
 }
 
 Container::~Container() { DeleteAll(); }

@@ -20,8 +20,11 @@ class Container {
   // A copy holds copies of the cards (their ids kept) in the same order.
   Container(const Container& other);
   Container& operator=(const Container&) = delete;
-  // Becomes such a copy of the other, reusing the cards it holds.
-  void CopyFrom(const Container& other);
+  // Becomes such a copy of the other, reusing the cards it holds, then those of spare (taken from
+  // its end) before it makes new ones.
+  void CopyFrom(const Container& other, std::vector<Card*>* spare = nullptr);
+  // Keeps its first `count` cards and hands the others over to spare, which owns them then.
+  void GiveUpCardsPast(size_t count, std::vector<Card*>* spare);
 
   int GetType() const { return type; }
   int GetPlayer() const { return player; }

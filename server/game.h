@@ -326,6 +326,7 @@ class Game {
   std::string scriptName;
   std::string language;
   std::vector<std::unique_ptr<Container>> containers;
+  std::vector<Card*> spareCards;  // a copy's cards between two places while it is made again (owned)
   std::vector<int> shownAs;  // ShowContainerAs's index per container; empty while none is set
   std::vector<std::unique_ptr<Team>> teams;
   std::vector<SeatEntry> seats;

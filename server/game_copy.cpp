@@ -2,9 +2,8 @@
 // while the real table waits, untouched.
 #include <SDL.h>
 
-#include <algorithm>
-
 #include "server/game.h"
+#include "server/owned_copies.h"
 #include "server/script/program.h"
 
 Game::Game(const Game& original)
@@ -55,18 +54,18 @@ void Game::TakeStateOf(const Game& original) {
   TakeInstance(instanceInit, original.instanceInit.get());
   TakeInstance(instanceAction, original.instanceAction.get());
   TakeInstance(instanceAI, original.instanceAI.get());
-  dialogs.clear();
-  for (const auto& d : original.dialogs) dialogs.emplace_back(new Dialog(*d));
-  containers.resize(std::min(containers.size(), original.containers.size()));
-  for (size_t c = 0; c < containers.size(); ++c) containers[c]->CopyFrom(*original.containers[c]);
-  for (size_t c = containers.size(); c < original.containers.size(); ++c)
-    containers.emplace_back(new Container(*original.containers[c]));
-  teams.clear();
-  for (const auto& t : original.teams) {
-    teams.emplace_back(new Team(*t));
-    for (int i = 0; i < teams.back()->GetCount(); i++)
-      if (teams.back()->PlayerAt(i)->GetKind() == PlayerHuman) teams.back()->SeatBecomesAI(i);
-  }
+  CopyOwnedList(dialogs, original.dialogs, [](Dialog& mine, const Dialog& d) { mine = d; });
+  // The cards that moved from one place to another since the last copy move over too.
+  for (size_t c = 0; c < containers.size() && c < original.containers.size(); ++c)
+    containers[c]->GiveUpCardsPast(original.containers[c]->Cards().size(), &spareCards);
+  CopyOwnedList(containers, original.containers,
+                [this](Container& mine, const Container& c) { mine.CopyFrom(c, &spareCards); });
+  for (Card* card : spareCards) delete card;
+  spareCards.clear();
+  CopyOwnedList(teams, original.teams, [](Team& mine, const Team& t) { mine.CopyFrom(t); });
+  for (const auto& t : teams)
+    for (int i = 0; i < t->GetCount(); i++)
+      if (t->PlayerAt(i)->GetKind() == PlayerHuman) t->SeatBecomesAI(i);
 }
 
 std::unique_ptr<Game> Game::Copy() const { return std::unique_ptr<Game>(new Game(*this)); }

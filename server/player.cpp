@@ -26,6 +26,23 @@ Player::Player(const Player& other)
       score(other.score),
       owedMoveEnds(other.owedMoveEnds) {}
 
+void Player::CopyFrom(const Player& other) {
+  if (&other == this) return;
+  name = other.name;
+  givenName = other.givenName;
+  eye = other.eye;
+  target = other.target;
+  angle = other.angle;
+  if ((kind == PlayerHuman) != (other.kind == PlayerHuman))
+    interface.reset(other.kind == PlayerHuman ? static_cast<Interface*>(new Human) : new Ai);
+  kind = other.kind;
+  client = other.client;
+  container = other.container;
+  coupes = other.coupes;
+  score = other.score;
+  owedMoveEnds = other.owedMoveEnds;
+}
+
 void Player::BecomeHuman() {
   interface.reset(new Human);
   kind = PlayerHuman;

@@ -37,6 +37,9 @@ class Player {
   // The same seat: kind, connection, cuts, score and owed acknowledgements.
   Player(const Player& other);
   Player& operator=(const Player&) = delete;
+  // Becomes such a copy of the other, keeping its own room (names, cuts, and the interface when
+  // the kind's stays the same).
+  void CopyFrom(const Player& other);
 
   void BecomeHuman();
   // Back to a computer seat: name restored, no client, acknowledgements it owed dropped. 1.

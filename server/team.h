@@ -13,6 +13,8 @@ class Team {
   // The same team with copies of its seats.
   Team(const Team& other);
   Team& operator=(const Team&) = delete;
+  // Becomes such a copy of the other, reusing the seats it holds.
+  void CopyFrom(const Team& other);
 
   // Appends a new computer seat. 0.
   int AddPlayer(const char* name, int eyeX, int eyeY, int eyeZ, int targetX, int targetY, int targetZ,

@@ -101,6 +101,7 @@ int bestStr=0;
 int handLead=0;
 int handTrump=0;
 int handOver=0;
+int freePlay=1;
 int undertrump=1;
 int trickPts=0;
 # The team that took the last trick and its ten.
@@ -378,6 +379,11 @@ if (ruleAction.type==0)
 {
 return;
 }
+if (phase==1)
+{
+playStep();
+return;
+}
 if (phase==11)
 {
 lengthStep();
@@ -396,11 +402,6 @@ return;
 if (phase==5)
 {
 boxStep();
-return;
-}
-if (phase==1)
-{
-playStep();
 return;
 }
 if (phase==9)
@@ -691,13 +692,16 @@ int bestStr=0;
 int handLead=0;
 int handTrump=0;
 int handOver=0;
+int freePlay=1;
 int undertrump=1;
 int legal[8]={0,0,0,0,0,0,0,0};
+int handGroup[8]={0,0,0,0,0,0,0,0};
+int handValue[8]={0,0,0,0,0,0,0,0};
 # The search for the card to play: deals drawn at most, and milliseconds, for each card.
 int searchSamples=16;
 int searchMilliseconds=100;
 # The search for a take: deals drawn at most and milliseconds for the whole question, and the
-# strengths, from takeStrength, between which it is asked (outside them the rules alone answer):
+# strengths, from takeStrengths, between which it is asked (outside them the rules alone answer):
 # chosen on seeded duplicate deals against the program that took by its rules alone.
 int bidSamples=32;
 int bidMilliseconds=150;
@@ -708,6 +712,11 @@ int plainRank[9]={0,1,2,3,7,4,5,6,8};
 int trumpPts[9]={0,0,0,14,10,20,3,4,11};
 int plainPts[9]={0,0,0,0,10,2,3,4,11};
 int trumpWorth[9]={0,1,1,3,2,4,1,1,2};
+# takeStrengths: how good the hand is with each suit as trump.
+int takeWorth[5]={0,0,0,0,0};
+# The values by rank, lowest first: the inverses of trumpRank and plainRank.
+int trumpByRank[9]={0,1,2,6,7,4,8,3,5};
+int plainByRank[9]={0,1,2,3,5,6,7,4,8};
 
 @include "trick_rules.pli"
 
@@ -718,18 +727,25 @@ int g;
 int s;
 int top;
 int best;
+int ace;
 me=ruleAI.player;
 hand=me+1;
 trump=ruleAI.atout;
 ruleAI.result=-1;
-# The turned suit is taken from 8 of takeStrength with the turned card, another suit named from 9
+if (ruleAI.mode==1)
+{
+choosePlay();
+return;
+}
+# The turned suit is taken from 8 of takeStrengths with the turned card, another suit named from 9
 # (with two more for a turned ace, which the taker gets whatever the suit): from 9 the turned
 # suit left a quarter of the deals thrown in, and no more points won.
 if (ruleAI.mode==2)
 {
 ruleAI.variable5=2;
 g=getCardValue(8,0);
-s=takeStrength(hand,trump)+trumpWorth[g];
+takeStrengths(hand);
+s=takeWorth[trump]+trumpWorth[g];
 if (s>=8)
 {
 ruleAI.variable5=1;
@@ -742,11 +758,13 @@ if (ruleAI.mode==3)
 ruleAI.variable5=0;
 best=8;
 top=0;
+takeStrengths(hand);
+ace=2*findCard(8,trump,8);
 for (g=1;g<5;g++)
 {
 if (g!=trump)
 {
-s=takeStrength(hand,g)+2*findCard(8,trump,8);
+s=takeWorth[g]+ace;
 if (s>best)
 {
 best=s;
@@ -764,11 +782,6 @@ lastTake();
 return;
 }
 searchedTake(top,0,4);
-return;
-}
-if (ruleAI.mode==1)
-{
-choosePlay();
 }
 }
 # The answer of the box, from first to last, that the search prefers over deals drawn from what
@@ -815,11 +828,11 @@ ruleAI.variable5=a;
 }
 }
 }
-# How good the hand is for taking with suit g as trump: its strength (the trumps, the aces), one
-# more for each void beside two trumps or more, and for each sequence of three and of five, whose
-# announcement counts for the taker. Weights and steps were chosen on seeded duplicate deals
-# against the earlier computer (which took on strength alone from 8).
-int takeStrength(int h, int g)
+# How good the hand is for taking with each suit g as trump, in takeWorth[g]: its strength (the
+# trumps, the aces), one more for each void beside two trumps or more, and for each sequence of
+# three and of five, whose announcement counts for the taker. Weights and steps were chosen on
+# seeded duplicate deals against the earlier computer (which took on strength alone from 8).
+void takeStrengths(int h)
 {
 int sum;
 int s;
@@ -827,40 +840,34 @@ int v;
 int run;
 int k;
 int n;
+int aces;
+int voids;
+int runs;
 int held[45]={0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0};
 int inSuit[5]={0,0,0,0,0};
-# One look at each card: its strength as strength(h,g) counts it, and what the suits hold.
-sum=0;
+int worth[5]={0,0,0,0,0};
+# One look at each card: the trump worth of each suit's cards, the aces, and what the suits hold.
+aces=0;
 n=getNbCard(h);
 for (k=0;k<n;k++)
 {
 s=getCardGroup(h,k);
 v=getCardValue(h,k);
-if (s==g)
-{
-sum=sum+trumpWorth[v];
-}
-else
-{
+worth[s]=worth[s]+trumpWorth[v];
 if (v==8)
 {
-sum=sum+2;
-}
+aces=aces+1;
 }
 held[s*9+v]=held[s*9+v]+1;
 inSuit[s]=inSuit[s]+1;
 }
+voids=0;
+runs=0;
 for (s=1;s<5;s++)
-{
-if (s!=g)
 {
 if (inSuit[s]==0)
 {
-if (inSuit[g]>=2)
-{
-sum=sum+1;
-}
-}
+voids=voids+1;
 }
 # A sequence takes three cards of the suit at least.
 if (inSuit[s]>=3)
@@ -871,16 +878,25 @@ for (v=1;v<9;v++)
 run=(run+1)*held[s*9+v];
 if (run==3)
 {
-sum=sum+1;
+runs=runs+1;
 }
 if (run==5)
 {
-sum=sum+1;
+runs=runs+1;
 }
 }
 }
 }
-return sum;
+# Each ace outside the trumps counts two; a suit of two cards or more is no void.
+for (s=1;s<5;s++)
+{
+sum=worth[s]+2*(aces-held[s*9+8])+runs;
+if (inSuit[s]>=2)
+{
+sum=sum+voids;
+}
+takeWorth[s]=sum;
+}
 }
 @include "computer_play.pli"
 

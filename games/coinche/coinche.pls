@@ -123,6 +123,7 @@ int bestStr=0;
 int handLead=0;
 int handTrump=0;
 int handOver=0;
+int freePlay=1;
 int undertrump=0;
 int trickPts=0;
 # The team that took the last trick and its ten.
@@ -1392,8 +1393,11 @@ int bestStr=0;
 int handLead=0;
 int handTrump=0;
 int handOver=0;
+int freePlay=1;
 int undertrump=0;
 int legal[8]={0,0,0,0,0,0,0,0};
+int handGroup[8]={0,0,0,0,0,0,0,0};
+int handValue[8]={0,0,0,0,0,0,0,0};
 # The search for the card to play: deals drawn at most, and milliseconds, for each card.
 int searchSamples=16;
 int searchMilliseconds=100;
@@ -1412,6 +1416,11 @@ int plainRank[9]={0,1,2,3,7,4,5,6,8};
 int trumpPts[9]={0,0,0,14,10,20,3,4,11};
 int plainPts[9]={0,0,0,0,10,2,3,4,11};
 int trumpWorth[9]={0,1,1,3,2,4,1,1,2};
+# strengths: how good the hand is with each suit as trump.
+int suitStrength[5]={0,0,0,0,0};
+# The values by rank, lowest first: the inverses of trumpRank and plainRank.
+int trumpByRank[9]={0,1,2,6,7,4,8,3,5};
+int plainByRank[9]={0,1,2,3,5,6,7,4,8};
 # The bids heard this deal, seat by seat (each seat's last one), and whether its play has begun.
 int heardValue[4]={0,0,0,0};
 int heardSuit[4]={0,0,0,0};
@@ -1444,6 +1453,35 @@ choosePlay();
 # hold five stoppers against it (coinchePower: a coinche on less loses more than it wins over
 # seeded deals); a surcoinche of our coinched contract with a strong trump hand; else a pass.
 # Coinches and surcoinches near those steps are the search's (searchedCoinche).
+# How good the hand is with each suit g as trump, in suitStrength[g]: the trump worth of its
+# cards of g, and two for each ace of another suit.
+void strengths(int h)
+{
+int k;
+int n;
+int g;
+int v;
+int aces;
+int worth[5]={0,0,0,0,0};
+int ace[5]={0,0,0,0,0};
+aces=0;
+n=getNbCard(h);
+for (k=0;k<n;k++)
+{
+g=getCardGroup(h,k);
+v=getCardValue(h,k);
+worth[g]=worth[g]+trumpWorth[v];
+if (v==8)
+{
+aces=aces+1;
+ace[g]=ace[g]+1;
+}
+}
+for (g=1;g<5;g++)
+{
+suitStrength[g]=worth[g]+2*(aces-ace[g]);
+}
+}
 void chooseBid()
 {
 int value;
@@ -1466,7 +1504,8 @@ noteBid(value,seat,suit);
 partner=(me+2)%4;
 if (coinched==2)
 {
-g=strength(hand,suit);
+strengths(hand);
+g=suitStrength[suit];
 if (g>=13)
 {
 ruleAI.variable5=2;
@@ -1491,9 +1530,10 @@ ours=1;
 }
 best=0;
 bestSuit=1;
+strengths(hand);
 for (g=1;g<5;g++)
 {
-s=strength(hand,g);
+s=suitStrength[g];
 if (s>best)
 {
 best=s;

@@ -156,6 +156,17 @@ TEST(GameCopy, LeavesTheGameItsClientsItsGeneratorAndItsScoresAlone) {
   EXPECT_EQ(copy->turnCount, game.turnCount + 1);
   EXPECT_NE(copy->random.State(), game.random.State());
 
+  // Made again in the room it has (its cards all in the pot, the game's in the hands), the copy
+  // is the game as it stands once more, the human's seat a computer's, and plays the deal again.
+  copy->CopyAgain(game);
+  EXPECT_EQ(copy->GetHumanCount(), 0);
+  EXPECT_EQ(copy->GetPlayer(0)->GetKind(), PlayerComputer);
+  EXPECT_EQ(copy->GetMoveCards(), 0);
+  EXPECT_EQ(TableState(*copy), TableState(*game.Copy()));
+  EXPECT_EQ(copy->random.State(), game.random.State());
+  ASSERT_TRUE(copy->PlayOutDeal());
+  EXPECT_EQ(copy->GetContainer(5)->GetSize(), 8);
+
   EXPECT_TRUE(Snapshot(game) == before);
   EXPECT_TRUE(table.Read(0).empty()) << "the copy's moves reached the human";
   EXPECT_EQ(game.GetPlayer(0)->GetKind(), PlayerHuman);

@@ -1,0 +1,18 @@
+// Lists of owned objects made copies of another list in the room they already have: a copy of a
+// game is made again at every deal's start, and its seats, boxes and places rarely change in
+// number, so that nothing need be allocated again.
+#pragma once
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+// Each object becomes a copy of the one at its place in `originals` through copyInPlace(mine,
+// original); the objects past the originals' count are deleted, the missing ones copy-built.
+template <typename T, typename CopyInPlace>
+void CopyOwnedList(std::vector<std::unique_ptr<T>>& mine, const std::vector<std::unique_ptr<T>>& originals,
+                   CopyInPlace copyInPlace) {
+  mine.resize(std::min(mine.size(), originals.size()));
+  for (size_t i = 0; i < mine.size(); ++i) copyInPlace(*mine[i], *originals[i]);
+  for (size_t i = mine.size(); i < originals.size(); ++i) mine.emplace_back(new T(*originals[i]));
+}

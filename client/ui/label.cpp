@@ -1,10 +1,6 @@
 // Labels: the text's lines rendered once, drawn line by line.
 #include "client/ui/label.h"
 
-namespace {
-constexpr int kLineStep = 20;
-}
-
 CLabel::CLabel(int id_, const char* text_, int centred_, int x_, int y_, int width_, int height_)
     : CComponent(id_, x_, y_, width_, height_), centred(centred_) {
   SetText(text_);
@@ -58,5 +54,5 @@ void CLabel::SetWrappedText(const char* newText) {
 void CLabel::Draw() {
   const int ax = GetAbsX(), ay = GetAbsY();
   for (size_t i = 0; i < lineSprites.size(); ++i)
-    font.Draw(lineSprites[i], ax, ay + kLineStep * static_cast<int>(i), width, height, centred != 0, false);
+    font.Draw(lineSprites[i], ax, ay + kRowStep * static_cast<int>(i), width, height, centred != 0, false);
 }

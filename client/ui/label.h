@@ -9,6 +9,7 @@
 
 class CLabel : public CComponent {
  public:
+  static constexpr int kRowStep = 20;  // from one line's top to the next one's
   CLabel(int id, const char* text, int centred, int x, int y, int width, int height);
   void Draw() override;
   void SetText(const char* text);

@@ -64,6 +64,7 @@ TEST_F(Boxes, QuestionLayoutAndIds) {
 
 // The box is as wide as its widest line with 12 units each side, or a lone button with 4, up
 // to 327 units, and its right edge stays 4 from the screen's: the lines span it but 4 each side.
+// A line wider than that is broken at its blanks, every word kept whole.
 TEST_F(Boxes, TheBoxIsAsWideAsItsWidestLineUpToItsWidest) {
   const std::vector<std::string> lines[] = {
       {"Votre ench\xe8re ?"},
@@ -79,13 +80,23 @@ TEST_F(Boxes, TheBoxIsAsWideAsItsWidestLineUpToItsWidest) {
     GameDialogBox* box = Question();
     ASSERT_NE(box, nullptr);
     int widest = 0;
-    for (GameDialogLabel* label : box->labels) widest = std::max(widest, label->Font().TextWidth(label->lines[0].c_str()));
+    for (size_t i = 0; i < texts.size(); ++i) {
+      GameDialogLabel* label = box->labels[i];
+      std::string joined;
+      for (const std::string& line : label->lines) {
+        widest = std::max(widest, label->Font().TextWidth(line.c_str()));
+        EXPECT_LE(label->Font().TextWidth(line.c_str()) + 16, label->width) << line;
+        joined += (joined.empty() ? "" : " ") + line;
+      }
+      EXPECT_EQ(joined, texts[i]);
+    }
     EXPECT_EQ(box->width, std::min(327, std::max(200 + 8, widest + 24)));
     EXPECT_EQ(box->GetX() + box->width, 796);
     for (GameDialogLabel* label : box->labels) {
       EXPECT_EQ(label->x, 4);
       EXPECT_EQ(label->width, box->width - 8);
     }
+    if (texts[0].size() > 40) EXPECT_GT(box->labels[0]->lines.size(), 1u) << "the long line is not broken";
   }
 }
 

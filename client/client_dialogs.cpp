@@ -93,13 +93,13 @@ bool CClient::EscapeCurrentDialog() {
 }
 
 // The dialogs the event manager opens.
-// A question box leaves the table's hands, plates and texts in view where it can: their
-// window pixels in 800 x 600 units, a unit wider each side for the rounding.
+// A question box leaves the table's cards, plates and texts in view where it can: their window
+// pixels in 800 x 600 units, a unit wider each side for the rounding.
 void CClient::OpenQuestionBox(const DialogBoxContent& box, int serial) {
   std::vector<ScreenArea> inView;
   const float scale = ScreenScale();
   if (game_ && IsGameRunning() && scale > 0)
-    for (const PixelBounds& b : game_->HandAndPlateBounds())
+    for (const PixelBounds& b : game_->InViewBounds())
       inView.push_back({static_cast<int>(std::floor(b.low.x / scale)) - 1, static_cast<int>(std::floor(b.low.y / scale)) - 1,
                         static_cast<int>(std::ceil(b.high.x / scale)) + 1, static_cast<int>(std::ceil(b.high.y / scale)) + 1});
   SetGameDialog(BuildQuestionBox(box, serial, inView), serial);

@@ -348,15 +348,15 @@ CCard* CGame::GetCardById(int cardId) const {
   return nullptr;
 }
 
-std::vector<PixelBounds> CGame::HandAndPlateBounds() {
+std::vector<PixelBounds> CGame::InViewBounds() {
   std::vector<PixelBounds> shown;
   if (!renderer || !renderer->GetCamera()) return shown;
   const ScreenMap map(renderer);
   PixelBounds around;
   for (CContainer* container : containers) {
-    if (container->GetType() != CONTAINER_HAND) continue;
+    if (container->GetType() == CONTAINER_PLAYER || !container->IsVisible()) continue;
     for (CCard* card : container->Cards())
-      if (map.CardBounds(*card, &around)) shown.push_back(around);
+      if (!card->IsMoving() && map.CardBounds(*card, &around)) shown.push_back(around);
   }
   for (const CPlayer::PlateBadge& badge : CPlayer::PlateBadges(containers))
     if (map.Bounds(badge.corners, 4, &around)) shown.push_back(around);

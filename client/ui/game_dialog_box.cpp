@@ -71,9 +71,9 @@ void GameDialogBox::LayOut(bool wrapLines, int columns) {
   const int gap = columns == 3 ? kTripledButtonGap : kPairedButtonGap;
   int content = std::max(font.TextWidth(title.c_str()), kButtonWidth);
   if (count > 0) content = std::max(content, std::min(columns, count) * (buttonWidth + gap) - gap);
-  // The lines are broken at their blanks to the room the title and buttons leave, or to the
-  // widest box; a word wider than that room widens the box to it.
-  const int lineRoom = wrapLines ? content + 2 * kLineX - 2 * kLineTextMargin : kWidth - 2 * kLineTextMargin;
+  // The lines are broken at their blanks to the room the title and buttons leave with the
+  // lines' margins, or to the widest box's label; a word wider than that room widens the box to it.
+  const int lineRoom = wrapLines ? content + 2 * kLineX - 2 * kLineTextMargin : kWidth - 2 * kLineX;
   int widestLine = 0, y = kFirstLineY, lastRows = 1;
   for (size_t i = 0; i < labels.size(); ++i) {
     GameDialogLabel* label = labels[i];

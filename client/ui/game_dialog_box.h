@@ -1,7 +1,7 @@
 // The server's question box: a title, centred lines of text and a column of answer buttons,
 // drawn in the question style from the client's question-box slot. It is as tall as what it
 // holds and as wide as its widest line or row of buttons. It stands where it leaves the table's
-// hands, seat plates and texts in view: in the top-right corner, above the table's middle (the
+// cards, seat plates and texts in view: in the top-right corner, above the table's middle (the
 // turned-up card, the chien, the trick) and the south hand, which the player needs to see to
 // answer, and beside North's seat plate, which names the seat at the far side; when it would
 // cover something there, its lines are wrapped to the width of its buttons, then its buttons

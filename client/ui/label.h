@@ -14,7 +14,8 @@ class CLabel : public CComponent {
   void Draw() override;
   void SetText(const char* text);
   // The text broken at its blanks into lines no wider than the label (a word wider than the
-  // label stands alone on its line and is cut there); the newlines it holds break it too.
+  // label stands alone on its line and is cut there; a lone "?", "!", ":" or ";" stays with the
+  // word before it); the newlines it holds break it too.
   void SetWrappedText(const char* text);
 
   std::string text;

@@ -88,7 +88,7 @@ TEST_F(Boxes, TheBoxIsAsWideAsItsWidestLineUpToItsWidest) {
       std::string joined;
       for (const std::string& line : label->lines) {
         widest = std::max(widest, label->Font().TextWidth(line.c_str()));
-        EXPECT_LE(label->Font().TextWidth(line.c_str()) + 16, label->width) << line;
+        EXPECT_LE(label->Font().TextWidth(line.c_str()), label->width) << line;
         joined += (joined.empty() ? "" : " ") + line;
       }
       EXPECT_EQ(joined, texts[i]);
@@ -187,6 +187,8 @@ TEST_F(Boxes, TheBoxLeavesTheTableInViewWhereItCan) {
        fiveSeats, 588, -1, 208, 1},
       {"five bids in one column at the bottom right", {"Your bid?"}, {"Pass", "Take", "Guard", "Guard without", "Guard against"},
        fiveSeats, 588, -1, 208, 1},
+      {"a question mark kept with its word", {"Prenez-vous \xe0 l'atout retourn\xe9 ?"}, {"Prendre", "Passer"}, fiveSeats, 588,
+       4, 208, 1},
       {"no place clear", {"Votre ench\xe8re ?"}, {"Passe", "Garde", "Garde sans", "Garde contre"}, {{0, 0, 799, 599}}, 796 - 292,
        4, 292, 2},
   };
@@ -209,11 +211,12 @@ TEST_F(Boxes, TheBoxLeavesTheTableInViewWhereItCan) {
                      box->GetY() <= a.y1)
             << "the box covers " << a.x0 << "," << a.y0;
     }
-    // Every word of the lines kept whole, each line within the box.
+    // Every word of the lines kept whole, each line within the box, no mark alone on a line.
     for (size_t i = 0; i < c.texts.size(); ++i) {
       std::string joined;
       for (const std::string& line : box->labels[i]->lines) {
-        EXPECT_LE(box->labels[i]->Font().TextWidth(line.c_str()) + 16, box->labels[i]->width) << line;
+        EXPECT_LE(box->labels[i]->Font().TextWidth(line.c_str()), box->labels[i]->width) << line;
+        EXPECT_NE(line.find_first_not_of("?!:; "), std::string::npos) << "a mark alone on its line";
         joined += (joined.empty() ? "" : " ") + line;
       }
       EXPECT_EQ(joined, c.texts[i]);

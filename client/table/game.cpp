@@ -354,7 +354,7 @@ std::vector<PixelBounds> CGame::InViewBounds() {
   const ScreenMap map(renderer);
   PixelBounds around;
   for (CContainer* container : containers) {
-    if (container->GetType() == CONTAINER_PLAYER || !container->IsVisible()) continue;
+    if (container->GetType() == CONTAINER_PLAYER) continue;
     for (CCard* card : container->Cards())
       if (!card->IsMoving() && map.CardBounds(*card, &around)) shown.push_back(around);
   }

@@ -66,6 +66,7 @@ void CLabel::SetWrappedText(const char* newText) {
     start = end + 1;
   }
   SetText((wrapped + line).c_str());
+  text = source;
 }
 
 void CLabel::Draw() {

@@ -15,7 +15,7 @@ class CLabel : public CComponent {
   void SetText(const char* text);
   // The text broken at its blanks into lines no wider than the label (a word wider than the
   // label stands alone on its line and is cut there; a lone "?", "!", ":" or ";" stays with the
-  // word before it); the newlines it holds break it too.
+  // word before it); the newlines it holds break it too. The text stays as given.
   void SetWrappedText(const char* text);
 
   std::string text;

@@ -247,7 +247,7 @@ TEST_F(Toolkit, LabelLinesDropEmptyPiecesAndStand20Apart) {
 
 // A wrapped label breaks its text at its blanks into lines no wider than itself, each word
 // whole; a lone mark after a space (French sets one before "?", "!", ":" and ";") goes down with
-// the word before it rather than stand alone.
+// the word before it rather than stand alone. The label's text stays as given.
 TEST_F(Toolkit, WrappedLinesBreakAtBlanksAndKeepAMarkWithItsWord) {
   CLabel probe(0, "", 1, 0, 0, 100, 40);
   probe.SetFont(kWidgetFontFile, 20);
@@ -271,6 +271,7 @@ TEST_F(Toolkit, WrappedLinesBreakAtBlanksAndKeepAMarkWithItsWord) {
     label.SetFont(kWidgetFontFile, 20);
     label.SetWrappedText(c.text);
     EXPECT_EQ(label.lines, c.lines) << c.text << " in " << c.width;
+    EXPECT_EQ(label.text, c.text) << "the label's text is no longer what it says";
   }
 }
 

@@ -184,7 +184,7 @@ TEST_F(PointerDuringAFlight, MarksTheHandOnceTheFlightEnds) {
   std::string onHand;  // a pick of a card in the middle of seat 0's hand, "x,y"
   bool parked = false, broughtDuringAFlight = false;
   int turnsChecked = 0;
-  const auto end = Clock::now() + std::chrono::seconds(150);
+  const auto end = Clock::now() + std::chrono::seconds(120);
   while (Clock::now() < end && !HasFailure() && turnsChecked == 0) {
     const Snapshot s = run.Snap();
     ASSERT_FALSE(s.lines.empty()) << "the driver stopped answering";

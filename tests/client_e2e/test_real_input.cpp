@@ -160,7 +160,7 @@ TEST(RealInput, KeyboardAndMouseOfTheXServerLeadFromTheIntroThroughTheMenusToThe
 // flies to the trick: the client leaves the pointer's moves alone during a flight, and once the
 // flights end it looks where the pointer is, so that when seat 0 is then to play the cards it may
 // not play are drawn darker at once, with no further move of the pointer. Before that flight the
-// pointer rests above the table, off the hands, where the table is picked as usual. A four-seat
+// pointer rests above the table, off the hands, where it went once seat 0 had played. A four-seat
 // tarot game (South, East, North, West play in turn), every box answered with its first button
 // (seat 0 passes), seat 0 playing the advised card, until such a turn of seat 0 holding a card
 // it may not play has been seen.
@@ -234,13 +234,9 @@ TEST_F(PointerDuringAFlight, MarksTheHandOnceTheFlightEnds) {
       ASSERT_FALSE(cards.empty());
       onHand = cards[cards.size() / 2]->Get("pick");
       ASSERT_TRUE(PlayAdvisedCard(picked)) << picked.text;
-      parked = broughtDuringAFlight = false;
-      continue;
-    }
-    if (!flying && !parked && toPlay != 0 && toPlay != kSeatBefore) {
+      // Off the hand while the card played goes, picked there when it lands.
       input.MoveTo(parkX, parkY);
-      parked = run.WaitFor([&](const Snapshot& t) { return PointerAt(t, parkX, parkY); }, std::chrono::seconds(2)) &&
-               run.Last().Find("moves")->Int("busy") == 0;
+      parked = run.WaitFor([&](const Snapshot& t) { return PointerAt(t, parkX, parkY); }, std::chrono::seconds(2));
       broughtDuringAFlight = false;
       continue;
     }

@@ -232,6 +232,7 @@ bool CClient::Frame() {
   if (!running_) return false;
   CMoveManager::Update();
   if (!running_) return false;
+  if (mouse_) mouse_->PickAfterMoves();
   int serverExit = 0;
   if (LocalServerEnded(&serverExit)) ServeServerEnd(serverExit);
   // The top view turns as long as it is on, as the player asked.

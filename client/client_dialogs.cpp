@@ -4,6 +4,10 @@
 
 #include <SDL.h>
 
+#include <cmath>
+#include <vector>
+
+#include "client/table/game.h"
 #include "client/text_table.h"
 #include "client/ui/dialog.h"
 #include "client/ui/game_dialog_box.h"
@@ -13,6 +17,7 @@
 #include "client/ui/option_dialogs.h"
 #include "client/ui/rules_dialog.h"
 #include "client/ui/score_dialog_box.h"
+#include "client/ui/toolkit.h"
 
 namespace {
 void FollowPointer(CDialog* dialog) {
@@ -88,8 +93,16 @@ bool CClient::EscapeCurrentDialog() {
 }
 
 // The dialogs the event manager opens.
+// A question box leaves the table's cards, plates and texts in view where it can: their window
+// pixels in 800 x 600 units, a unit wider each side for the rounding.
 void CClient::OpenQuestionBox(const DialogBoxContent& box, int serial) {
-  SetGameDialog(BuildQuestionBox(box, serial), serial);
+  std::vector<ScreenArea> inView;
+  const float scale = ScreenScale();
+  if (game_ && IsGameRunning() && scale > 0)
+    for (const PixelBounds& b : game_->InViewBounds())
+      inView.push_back({static_cast<int>(std::floor(b.low.x / scale)) - 1, static_cast<int>(std::floor(b.low.y / scale)) - 1,
+                        static_cast<int>(std::ceil(b.high.x / scale)) + 1, static_cast<int>(std::ceil(b.high.y / scale)) + 1});
+  SetGameDialog(BuildQuestionBox(box, serial, inView), serial);
 }
 void CClient::OpenScoreBox(const ScoreTable& table, int serial) { SetGameDialog(BuildScoreBox(table, serial), serial); }
 void CClient::PushMainMenu() { PushDialog(new CMaindialog(GetText(0))); }

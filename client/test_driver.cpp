@@ -33,6 +33,7 @@
 #include "client/table/container.h"
 #include "client/table/game.h"
 #include "client/table/move_manager.h"
+#include "client/table/screen_map.h"
 #include "client/table/movable.h"
 #include "client/table/trick_hold.h"
 #include "common/protocol.h"
@@ -230,53 +231,6 @@ void Start(Driver& d) {
   d.started = true;
 }
 
-struct Pixel {
-  int x = -1, y = -1;
-};
-
-// The window pixels of world points, by running the picking ray backwards: the ray's point at
-// view depth 1 is affine in the pixel, so the rays through three corners give the whole map.
-class ScreenMap {
- public:
-  explicit ScreenMap(CEngine* renderer) : width(renderer->ScreenWidth()), height(renderer->ScreenHeight()) {
-    camera = renderer->GetCamera()->GetPosition();
-    const CVector3 corner = renderer->PickRay(0.0f, 0.0f);
-    const CVector3 right = renderer->PickRay(static_cast<float>(width), 0.0f);
-    const CVector3 down = renderer->PickRay(0.0f, static_cast<float>(height));
-    for (int i = 0; i < 3; ++i) {
-      origin[i] = double(Part(corner, i)) - Part(camera, i);
-      perX[i] = (double(Part(right, i)) - Part(corner, i)) / width;
-      perY[i] = (double(Part(down, i)) - Part(corner, i)) / height;
-    }
-  }
-
-  // The pixel under which the point lies; false when it is behind the camera or off the window.
-  bool Project(const CVector3& point, Pixel* out) const {
-    // point - camera = s * (origin + x * perX + y * perY), solved for s, s * x and s * y.
-    double target[3];
-    for (int i = 0; i < 3; ++i) target[i] = double(Part(point, i)) - Part(camera, i);
-    const double det = Determinant(origin, perX, perY);
-    if (std::fabs(det) < 1e-300) return false;
-    const double s = Determinant(target, perX, perY) / det;
-    if (s <= 0) return false;
-    const double x = Determinant(origin, target, perY) / det / s;
-    const double y = Determinant(origin, perX, target) / det / s;
-    if (!(x >= 0 && y >= 0 && x < width && y < height)) return false;
-    out->x = static_cast<int>(x), out->y = static_cast<int>(y);
-    return true;
-  }
-
- private:
-  static float Part(const CVector3& v, int i) { return i == 0 ? v.x : i == 1 ? v.y : v.z; }
-  static double Determinant(const double* a, const double* b, const double* c) {
-    return a[0] * (b[1] * c[2] - b[2] * c[1]) - b[0] * (a[1] * c[2] - a[2] * c[1]) +
-           c[0] * (a[1] * b[2] - a[2] * b[1]);
-  }
-  int width, height;
-  CVector3 camera;
-  double origin[3], perX[3], perY[3];
-};
-
 // Card-local probes over the face: across the width and along the height, kept inside the
 // rounded corners.
 constexpr int kProbesAcross = 5, kProbesAlong = 9;
@@ -317,25 +271,6 @@ bool FindCardPick(CGame* game, const ScreenMap& map, CCard& card, Pixel* out) {
   return true;
 }
 
-// The window pixels round the card's face: the least and greatest of its four corners. False
-// when a corner is behind the camera or off the window.
-bool CardBounds(const ScreenMap& map, CCard& card, Pixel* low, Pixel* high) {
-  const CMatrix pose = PoseMatrix(card.GetPosition(), card.GetOrientation());
-  const float width = CCard::GetCardWidth(), height = CCard::GetCardHeight();
-  *low = {INT_MAX, INT_MAX}, *high = {INT_MIN, INT_MIN};
-  for (int corner = 0; corner < 4; ++corner) {
-    const CVector3 local{width * ((corner & 1) - 0.5f), CCard::GetCardThickness() * 0.5f,
-                         height * ((corner >> 1) - 0.5f)};
-    CVector3 world;
-    TransformPoint(&world, &local, &pose);
-    Pixel p;
-    if (!map.Project(world, &p)) return false;
-    low->x = std::min(low->x, p.x), low->y = std::min(low->y, p.y);
-    high->x = std::max(high->x, p.x), high->y = std::max(high->y, p.y);
-  }
-  return true;
-}
-
 // Window pixels where the table's picking finds the cards asked for (every card when none is
 // named), with the pixels round each card found, and each container whose marker the picking
 // finds under its middle. Each probe is confirmed by the picking itself; the hovered card and
@@ -350,10 +285,11 @@ void FindPicks(CClient* client, const std::vector<int>& wanted, std::map<int, Pi
   const ScreenMap map(renderer);
   for (CCard* card : CCard::GetList()) {
     if (!wanted.empty() && std::find(wanted.begin(), wanted.end(), card->GetId()) == wanted.end()) continue;
-    Pixel p, low, high;
+    Pixel p;
+    PixelBounds around;
     if (!FindCardPick(game, map, *card, &p)) continue;
     (*cards)[card->GetId()] = p;
-    if (CardBounds(map, *card, &low, &high)) (*bounds)[card->GetId()] = {low, high};
+    if (map.CardBounds(*card, &around)) (*bounds)[card->GetId()] = {around.low, around.high};
   }
   for (int i = 0; i < game->GetContainerCount(); ++i) {
     CContainer* c = game->GetContainer(i);
@@ -483,17 +419,10 @@ std::string Snapshot(CClient* client, TestDriverPhase phase, bool withPicks, con
     for (int i = 0; i < game->GetContainerCount(); ++i) containers.push_back(game->GetContainer(i));
     const ScreenMap map(client->GetRender());
     for (const CPlayer::PlateBadge& badge : CPlayer::PlateBadges(containers)) {
-      Pixel low{INT_MAX, INT_MAX}, high{INT_MIN, INT_MIN};
-      bool seen = true;
-      for (const CVector3& corner : badge.corners) {
-        Pixel p;
-        seen = seen && map.Project(corner, &p);
-        low = {std::min(low.x, p.x), std::min(low.y, p.y)};
-        high = {std::max(high.x, p.x), std::max(high.y, p.y)};
-      }
-      if (seen)
-        out << "plate seat=" << badge.seat << " x=" << low.x << " y=" << low.y << " w=" << high.x - low.x
-            << " h=" << high.y - low.y << "\n";
+      PixelBounds around;
+      if (map.Bounds(badge.corners, 4, &around))
+        out << "plate seat=" << badge.seat << " x=" << around.low.x << " y=" << around.low.y
+            << " w=" << around.high.x - around.low.x << " h=" << around.high.y - around.low.y << "\n";
     }
     out << "last_trick shown=" << game->IsLastTrickShown() << " holding=" << CTrickHold::Holding()
         << " waits_click=" << CTrickHold::WaitsForClick()

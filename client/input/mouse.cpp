@@ -77,6 +77,18 @@ void CMouse::HandleEvent(SDL_Event* event) {
   }
 }
 
+void CMouse::PickAfterMoves() {
+  const bool moving = CMoveManager::IsBusy() != 0;
+  const bool ended = movesRan_ && !moving;
+  movesRan_ = moving;
+  if (!ended || !client_ || client_->GetCurrentDialog() || client_->GetGameDialog()) return;
+  CGame* game = client_->GetGame();
+  if (!game || !game->IsRunning()) return;
+  SDL_GetMouseState(&pointerX, &pointerY);
+  game->PickCard(pointerX, pointerY);
+  game->PickContainer(pointerX, pointerY);
+}
+
 void CMouse::Motion(SDL_Event* event) {
   CGame* game = client_->GetGame();
   const int x = event->motion.x, y = event->motion.y;

@@ -34,6 +34,10 @@ class CMouse : public CInput {
   void DrawPointer();
   // Takes the pointer's position from SDL; whether it lies in the pixel rectangle.
   bool IsInRect(int x, int y, int width, int height);
+  // Called once a frame after the moves ran: the pointer's moves are not looked at while a card
+  // moves, so once the last move has ended the table is picked again where the pointer is now
+  // (the hand's marks follow), as a move of the pointer there would.
+  void PickAfterMoves();
 
   int pointerX = 0, pointerY = 0;
   TextureId pointerTexture = -1;
@@ -45,4 +49,5 @@ class CMouse : public CInput {
 
   CInputHost* client_;
   CEngine* renderer_;
+  bool movesRan_ = false;  // a card moved at the last call
 };

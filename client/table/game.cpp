@@ -1,5 +1,6 @@
 #include "client/table/game.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "client/net/event_manager.h"
@@ -345,6 +346,29 @@ CCard* CGame::GetCardById(int cardId) const {
   for (CCard* card : CCard::GetList())
     if (card->GetId() == cardId) return card;
   return nullptr;
+}
+
+std::vector<PixelBounds> CGame::InViewBounds() {
+  std::vector<PixelBounds> shown;
+  if (!renderer || !renderer->GetCamera()) return shown;
+  const ScreenMap map(renderer);
+  PixelBounds around;
+  for (CContainer* container : containers) {
+    if (container->GetType() == CONTAINER_PLAYER) continue;
+    for (CCard* card : container->Cards())
+      if (!card->IsMoving() && map.CardBounds(*card, &around)) shown.push_back(around);
+  }
+  for (const CPlayer::PlateBadge& badge : CPlayer::PlateBadges(containers))
+    if (map.Bounds(badge.corners, 4, &around)) shown.push_back(around);
+  const float scale = static_cast<float>(renderer->ScreenWidth()) / kVirtualWidth;
+  for (const TableText& t : texts) {
+    const int width = font.TextWidth(t.text);
+    if (width <= 0 || std::strspn(t.text, " ") == std::strlen(t.text)) continue;
+    const Pixel low{static_cast<int>(t.x * scale), static_cast<int>(t.y * scale)};
+    shown.push_back({low, {low.x + static_cast<int>(std::ceil(width * font.scale)),
+                           low.y + static_cast<int>(std::ceil(kTextBoxHeight * scale))}});
+  }
+  return shown;
 }
 
 void CGame::SetMousePosition(int x, int y) {

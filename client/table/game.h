@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "client/table/screen_map.h"
 #include "client/ui/font.h"
 #include "lib3d/engine.h"
 
@@ -86,6 +87,10 @@ class CGame {
   int PickContainer(int x, int y);
   CCard* GetCardById(int cardId) const;
   void SetMousePosition(int x, int y);
+  // The window pixels round each card lying on the table (the hands, the middle, the tricks
+  // taken), each seat plate's badge and each table text that says something, where they are
+  // seen: what a box over the table should leave in view.
+  std::vector<PixelBounds> InViewBounds();
 
   void Draw();
   // The last trick gathered, shown again where it lay with a caption over the table, until the

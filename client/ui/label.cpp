@@ -1,10 +1,6 @@
 // Labels: the text's lines rendered once, drawn line by line.
 #include "client/ui/label.h"
 
-namespace {
-constexpr int kLineStep = 20;
-}
-
 CLabel::CLabel(int id_, const char* text_, int centred_, int x_, int y_, int width_, int height_)
     : CComponent(id_, x_, y_, width_, height_), centred(centred_) {
   SetText(text_);
@@ -29,6 +25,12 @@ void CLabel::SetText(const char* newText) {
   font.Upload(-1);
 }
 
+namespace {
+// A word of marks alone ("?", "!", ":", ";"), which French sets after a space: it stays on the
+// line of the word before it.
+bool IsLoneMark(const std::string& word) { return !word.empty() && word.find_first_not_of("?!:;") == std::string::npos; }
+}  // namespace
+
 void CLabel::SetWrappedText(const char* newText) {
   const std::string source = newText ? newText : "";
   std::string wrapped, line;
@@ -36,7 +38,18 @@ void CLabel::SetWrappedText(const char* newText) {
   while (start <= source.size()) {
     size_t end = source.find_first_of(" \n", start);
     if (end == std::string::npos) end = source.size();
-    const std::string word = source.substr(start, end - start);
+    std::string word = source.substr(start, end - start);
+    // The word and the marks that follow it break as one.
+    while (end < source.size() && source[end] == ' ') {
+      const size_t next = source.find_first_not_of(' ', end);
+      if (next == std::string::npos) break;
+      size_t markEnd = source.find_first_of(" \n", next);
+      if (markEnd == std::string::npos) markEnd = source.size();
+      const std::string mark = source.substr(next, markEnd - next);
+      if (word.empty() || !IsLoneMark(mark)) break;
+      word += " " + mark;
+      end = markEnd;
+    }
     if (!word.empty()) {
       const std::string longer = line.empty() ? word : line + " " + word;
       if (!line.empty() && font.TextWidth(longer.c_str()) > width) {
@@ -53,10 +66,11 @@ void CLabel::SetWrappedText(const char* newText) {
     start = end + 1;
   }
   SetText((wrapped + line).c_str());
+  text = source;
 }
 
 void CLabel::Draw() {
   const int ax = GetAbsX(), ay = GetAbsY();
   for (size_t i = 0; i < lineSprites.size(); ++i)
-    font.Draw(lineSprites[i], ax, ay + kLineStep * static_cast<int>(i), width, height, centred != 0, false);
+    font.Draw(lineSprites[i], ax, ay + kRowStep * static_cast<int>(i), width, height, centred != 0, false);
 }

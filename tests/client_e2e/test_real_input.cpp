@@ -2,7 +2,7 @@
 // would: key, pointer-motion and button events from the XTEST extension rather than events the
 // test driver pushes, so SDL's X11 event translation and the window's coordinates are in the
 // road. The test driver only reports what the client shows.
-#include "tests/client_e2e/client_run.h"
+#include "tests/client_e2e/road.h"
 
 // After the test framework: Xlib's macros (None, Bool) would rename its names.
 #include <X11/Xlib.h>
@@ -154,6 +154,95 @@ TEST(RealInput, KeyboardAndMouseOfTheXServerLeadFromTheIntroThroughTheMenusToThe
   ClickWidget(run, input, "CYesbutton");
   ASSERT_TRUE(run.AwaitExit(std::chrono::seconds(10))) << "the client did not end";
   EXPECT_TRUE(WIFEXITED(run.ExitStatus()) && WEXITSTATUS(run.ExitStatus()) == 0) << run.Output();
+}
+
+// The pointer brought onto seat 0's hand by the X server while the card of the seat before it
+// flies to the trick: the client leaves the pointer's moves alone during a flight, and once the
+// flights end it looks where the pointer is, so that when seat 0 is then to play the cards it may
+// not play are drawn darker at once, with no further move of the pointer. Before that flight the
+// pointer rests above the table, off the hands, where it went once seat 0 had played. A four-seat
+// tarot game (South, East, North, West play in turn), every box answered with its first button
+// (seat 0 passes), seat 0 playing the advised card, until such a turn of seat 0 holding a card
+// it may not play has been seen.
+class PointerDuringAFlight : public Road {};
+
+TEST_F(PointerDuringAFlight, MarksTheHandOnceTheFlightEnds) {
+  if (!StartToMainMenu("en")) {
+    if (!HasFailure()) GTEST_SKIP() << run.Why();
+    return;
+  }
+  XInput input;
+  ASSERT_TRUE(input.HasXTest()) << "the display has no XTEST extension";
+  ASSERT_TRUE(input.FindWindow("VYX Games - Pelmora v 1.1")) << "no client window";
+  ASSERT_TRUE(ClickWidget("CNewButton"));
+  ASSERT_TRUE(WaitDialog("CCreateDialog"));
+  ASSERT_TRUE(ChooseScript("tarot"));
+  ASSERT_TRUE(ClickWidget("CCreateLaunchButton"));
+
+  constexpr int kHand = 1, kSeatBefore = 3;
+  const int parkX = screenWidth / 2, parkY = 20;  // above the table, off every hand
+  std::string onHand;  // a pick of a card in the middle of seat 0's hand, "x,y"
+  bool parked = false, broughtDuringAFlight = false;
+  int turnsChecked = 0;
+  const auto end = Clock::now() + std::chrono::seconds(120);
+  while (Clock::now() < end && !HasFailure() && turnsChecked == 0) {
+    const Snapshot s = run.Snap();
+    ASSERT_FALSE(s.lines.empty()) << "the driver stopped answering";
+    const std::string box = BoxClass(s);
+    if (!box.empty()) {
+      const SnapshotLine* button = s.Widget(box == "GameDialogBox" ? "GameDialogButton" : "ScoreDialogButton", "box");
+      ASSERT_NE(button, nullptr) << s.text;
+      ASSERT_TRUE(AnswerBox(button->Get("text")));
+      parked = broughtDuringAFlight = false;
+      continue;
+    }
+    const SnapshotLine* moves = s.Find("moves");
+    const SnapshotLine* seat = s.Find("seat");
+    if (!moves || !seat) {
+      run.Ok("wait 1");
+      continue;
+    }
+    const bool flying = moves->Int("busy") > 0;
+    const int toPlay = seat->Int("to_play");
+    if (flying && toPlay == kSeatBefore && parked && !onHand.empty()) {
+      // The pointer onto the hand while the card flies, seen there by the client before the
+      // flight has ended.
+      const int x = std::atoi(onHand.c_str()), y = std::atoi(onHand.c_str() + onHand.find(',') + 1);
+      input.MoveTo(x, y);
+      run.WaitFor([&](const Snapshot& t) { return PointerAt(t, x, y); }, std::chrono::seconds(2));
+      broughtDuringAFlight = PointerAt(run.Last(), x, y) && run.Last().Find("moves")->Int("busy") > 0;
+      parked = false;
+      continue;
+    }
+    if (SeatZeroToPlay(s)) {
+      const std::vector<const SnapshotLine*> hand = CardsIn(s, kHand);
+      const bool someRefused =
+          std::any_of(hand.begin(), hand.end(), [](const SnapshotLine* c) { return c->Int("playable") == 0; });
+      if (broughtDuringAFlight && someRefused) {
+        // No move since the flight: the marks come from the look taken when it ended.
+        ASSERT_TRUE(run.Ok("wait 3"));
+        const Snapshot marked = run.Snap();
+        for (const SnapshotLine* c : CardsIn(marked, kHand))
+          EXPECT_EQ(c->Int("dimmed"), 1 - c->Int("playable"))
+              << "card " << c->Int("id") << " with the pointer at " << onHand << "\n" << marked.text;
+        Shoot();
+        ++turnsChecked;
+        break;
+      }
+      const Snapshot picked = run.SnapWithPicks();
+      const std::vector<const SnapshotLine*> cards = CardsIn(picked, kHand);
+      ASSERT_FALSE(cards.empty());
+      onHand = cards[cards.size() / 2]->Get("pick");
+      ASSERT_TRUE(PlayAdvisedCard(picked)) << picked.text;
+      // Off the hand while the card played goes, picked there when it lands.
+      input.MoveTo(parkX, parkY);
+      parked = run.WaitFor([&](const Snapshot& t) { return PointerAt(t, parkX, parkY); }, std::chrono::seconds(2));
+      broughtDuringAFlight = false;
+      continue;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_GT(turnsChecked, 0) << "no turn of seat 0 after a flight with the pointer brought onto its hand";
 }
 
 }  // namespace

@@ -14,8 +14,8 @@
 // main menu; belote's and coinche's last score table names the winner, coinche's says the game
 // is over. Then Exit and Yes. In tarot, once a deal, the tricks each side has taken lie before
 // one of its seats (the taker's before the taker), and no question box covers a table text.
-// Each kind of question box, and the first of more than six answers (coinche's bids), leaves
-// every hand in view, but the handful's question at five seats.
+// Each kind of question box, with each count of answers it comes with (the bids'), leaves every
+// hand in view.
 // The French roads play at 1024 x 768, the English ones at 800 x 600.
 #include <cstring>
 #include <map>
@@ -57,10 +57,6 @@ struct WholeGame {
   const char* lastText;     // coinche: the text of the game's last score table, "" otherwise
   int takerPile;            // tarot: the container of the taker's tricks, the defence's next; 0 otherwise
   std::vector<std::string> seatNames;  // tarot: the seats' names as the bids name them
-  // The titles of the question boxes that may reach over a hand: at five seats the handful's
-  // question, whose line widens the box over the right end of North-East's fan, and the bids
-  // once four answers stand in it two to a row.
-  std::set<std::string> boxesOverAHand = {};
 };
 
 // The refusal line's texts, the same in every game.
@@ -262,7 +258,6 @@ class WholeGames : public Road, public testing::WithParamInterface<WholeGame> {
     const Snapshot s = run.SnapWithPicks();
     const SnapshotLine* box = s.Find("box");
     ASSERT_NE(box, nullptr);
-    if (GetParam().boxesOverAHand.count(box->Get("title"))) return;
     const int bx = box->Int("x"), by = box->Int("y"), bw = box->Int("w"), bh = box->Int("h");
     int framed = 0;
     for (const SnapshotLine* container : s.All("container", "type", "1")) {
@@ -346,8 +341,7 @@ TEST_P(WholeGames, DealAfterDealToTheEnd) {
   bool ended = false, refusalSeen = false, announcementSeen = !game.announcementNeeded, lengthAsked = !*game.lengthTitle;
   std::string winner;  // the line of the last score table seen that names the winner
   std::string lastText;  // the text of the last score table seen
-  bool manyAnswersSeen = false;  // a question box of more than six answers
-  std::set<std::string> boxesFramed;  // the titles of the question boxes checked against the hands
+  std::set<std::string> boxesFramed;  // the question boxes checked against the hands: title and answers
   std::vector<int> totals;
   const auto end = Clock::now() + std::chrono::seconds(480);
   while (Clock::now() < end && !HasFailure()) {
@@ -386,12 +380,11 @@ TEST_P(WholeGames, DealAfterDealToTheEnd) {
         continue;
       }
       if (game.takerPile) ExpectTheBoxClearOfTheTexts(s);
-      // Each kind of box once a game, and the first of more than six answers.
+      // Each kind of box once a game for each count of answers it comes with (the bids' rows
+      // change with it).
       const size_t answers = BoxLabels(s, "GameDialogButton").size();
-      if (boxesFramed.insert(s.Find("box")->Get("title")).second || (!manyAnswersSeen && answers > 6)) {
+      if (boxesFramed.insert(s.Find("box")->Get("title") + " " + std::to_string(answers)).second)
         ExpectTheBoxClearOfTheHands();
-        manyAnswersSeen = manyAnswersSeen || answers > 6;
-      }
       if (game.announcement && s.Find("box")->Get("title") == game.announcement->title) {
         ExpectTheAnnouncementBox(s, *game.announcement);
         if (!announcementSeen) Shoot();
@@ -473,8 +466,8 @@ INSTANTIATE_TEST_SUITE_P(
                     WholeGame{"tarot3", "fr", 3, 24, kFrenchRefusals, nullptr, false, "", "", 3, "", "", "", "Par d\xe9" "fenseur", "", 7, {"Sud", "Est", "Ouest"}},
                     WholeGame{"tarot3", "en", 3, 24, kEnglishRefusals, nullptr, false, "", "", 3, "", "", "", "Per defender", "", 7, {"South", "East", "West"}},
                     WholeGame{"tarot5", "fr", 4, 15, kFrenchRefusals, nullptr, false, "", "", 3, "", "", "", "Par d\xe9" "fenseur", "", 9,
-                              {"Sud", "Est", "Nord-Est", "Nord-Ouest", "Ouest"}, {"Poign\xe9" "e", "Ench\xe8" "res"}},
+                              {"Sud", "Est", "Nord-Est", "Nord-Ouest", "Ouest"}},
                     WholeGame{"tarot5", "en", 4, 15, kEnglishRefusals, nullptr, false, "", "", 3, "", "", "", "Per defender", "", 9,
-                              {"South", "East", "North-East", "North-West", "West"}, {"Handful", "Bidding"}}),
+                              {"South", "East", "North-East", "North-West", "West"}}),
     Name);
 }  // namespace

@@ -4,10 +4,13 @@
 // by their own click (deleted after the routing, later widgets untouched).
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "client/ui/game_dialog_box.h"
 #include "client/ui/game_menu_dialog.h"
 #include "client/ui/main_menu.h"
 #include "client/ui/score_dialog_box.h"
+#include "common/box_messages.h"
 #include "common/protocol.h"
 #include "tests/client_ui/ui_client.h"
 
@@ -64,6 +67,7 @@ TEST_F(Boxes, QuestionLayoutAndIds) {
 
 // The box is as wide as its widest line with 12 units each side, or a lone button with 4, up
 // to 327 units, and its right edge stays 4 from the screen's: the lines span it but 4 each side.
+// A line wider than that is broken at its blanks, every word kept whole.
 TEST_F(Boxes, TheBoxIsAsWideAsItsWidestLineUpToItsWidest) {
   const std::vector<std::string> lines[] = {
       {"Votre ench\xe8re ?"},
@@ -79,13 +83,23 @@ TEST_F(Boxes, TheBoxIsAsWideAsItsWidestLineUpToItsWidest) {
     GameDialogBox* box = Question();
     ASSERT_NE(box, nullptr);
     int widest = 0;
-    for (GameDialogLabel* label : box->labels) widest = std::max(widest, label->Font().TextWidth(label->lines[0].c_str()));
+    for (size_t i = 0; i < texts.size(); ++i) {
+      GameDialogLabel* label = box->labels[i];
+      std::string joined;
+      for (const std::string& line : label->lines) {
+        widest = std::max(widest, label->Font().TextWidth(line.c_str()));
+        EXPECT_LE(label->Font().TextWidth(line.c_str()), label->width) << line;
+        joined += (joined.empty() ? "" : " ") + line;
+      }
+      EXPECT_EQ(joined, texts[i]);
+    }
     EXPECT_EQ(box->width, std::min(327, std::max(200 + 8, widest + 24)));
     EXPECT_EQ(box->GetX() + box->width, 796);
     for (GameDialogLabel* label : box->labels) {
       EXPECT_EQ(label->x, 4);
       EXPECT_EQ(label->width, box->width - 8);
     }
+    if (texts[0].size() > 40) EXPECT_GT(box->labels[0]->lines.size(), 1u) << "the long line is not broken";
   }
 }
 
@@ -150,6 +164,66 @@ TEST_F(Boxes, ManyAnswersStandTwoOrThreeToARow) {
     EXPECT_EQ(box->height, c.height);
     EXPECT_EQ(box->width, c.boxWidth);
     EXPECT_EQ(box->GetX() + box->width, 796);
+  }
+}
+
+// The box leaves the table's hands, plates and texts in view where it can: in the top-right
+// corner when they leave it room, its lines wrapped to its buttons (every word whole) when that
+// narrows it enough, in a bottom corner with its buttons fewer to a row when the top right holds
+// no room, and in the top-right corner as it would be alone when no place is clear. The areas
+// are those of a five-seat table at the bids: North-East's hand and plate reaching 585 across
+// at the top, East's fan from 195 to 340 down beside the right edge, South's hand up to 548.
+TEST_F(Boxes, TheBoxLeavesTheTableInViewWhereItCan) {
+  const std::vector<ScreenArea> fiveSeats = {{405, 105, 585, 200}, {550, 195, 660, 340}, {260, 340, 548, 500}};
+  struct Case {
+    const char* what;
+    std::vector<std::string> texts, options;
+    std::vector<ScreenArea> inView;
+    int x, y, width, columns;
+  } cases[] = {
+      {"alone", {"Montrer votre poign\xe9" "e ?"}, {"Oui", "Non"}, {}, -1, 4, -1, 1},
+      {"a line wrapped to its buttons", {"Montrer votre poign\xe9" "e ?"}, {"Oui", "Non"}, fiveSeats, 588, 4, 208, 1},
+      {"four bids in one column at the bottom right", {"Votre ench\xe8re ?"}, {"Passe", "Garde", "Garde sans", "Garde contre"},
+       fiveSeats, 588, -1, 208, 1},
+      {"five bids in one column at the bottom right", {"Your bid?"}, {"Pass", "Take", "Guard", "Guard without", "Guard against"},
+       fiveSeats, 588, -1, 208, 1},
+      {"a question mark kept with its word", {"Prenez-vous \xe0 l'atout retourn\xe9 ?"}, {"Prendre", "Passer"}, fiveSeats, 588,
+       4, 208, 1},
+      {"no place clear", {"Votre ench\xe8re ?"}, {"Passe", "Garde", "Garde sans", "Garde contre"}, {{0, 0, 799, 599}}, 796 - 292,
+       4, 292, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DialogBoxContent content;
+    content.answerExpected = 1;
+    content.title = "Ench\xe8res";
+    content.texts = c.texts;
+    content.options = c.options;
+    std::unique_ptr<GameDialogBox> box(BuildQuestionBox(content, 1, c.inView));
+    if (c.width > 0) EXPECT_EQ(box->width, c.width);
+    if (c.x >= 0) EXPECT_EQ(box->GetX(), c.x);
+    EXPECT_EQ(box->GetX() + box->width, 796);
+    EXPECT_EQ(c.y >= 0 ? box->GetY() : box->GetY() + box->height, c.y >= 0 ? c.y : 596);
+    EXPECT_EQ(box->buttons.size() > 1 && box->buttons[1]->y == box->buttons[0]->y ? 2 : 1, c.columns);
+    if (c.inView.size() > 1) {
+      for (const ScreenArea& a : c.inView)
+        EXPECT_FALSE(a.x0 < box->GetX() + box->width && box->GetX() <= a.x1 && a.y0 < box->GetY() + box->height &&
+                     box->GetY() <= a.y1)
+            << "the box covers " << a.x0 << "," << a.y0;
+    }
+    // Every word of the lines kept whole, each line within the box, no mark alone on a line.
+    for (size_t i = 0; i < c.texts.size(); ++i) {
+      std::string joined;
+      for (const std::string& line : box->labels[i]->lines) {
+        EXPECT_LE(box->labels[i]->Font().TextWidth(line.c_str()), box->labels[i]->width) << line;
+        EXPECT_NE(line.find_first_not_of("?!:; "), std::string::npos) << "a mark alone on its line";
+        joined += (joined.empty() ? "" : " ") + line;
+      }
+      EXPECT_EQ(joined, c.texts[i]);
+    }
+    // The buttons stand under the last line's last row.
+    GameDialogLabel* last = box->labels.back();
+    EXPECT_LE(last->y + CLabel::kRowStep * static_cast<int>(last->lines.size() - 1) + last->Font().pointSize, box->buttons[0]->y);
   }
 }
 

@@ -245,6 +245,36 @@ TEST_F(Toolkit, LabelLinesDropEmptyPiecesAndStand20Apart) {
   EXPECT_EQ(big.lines[0].size(), 4000u);
 }
 
+// A wrapped label breaks its text at its blanks into lines no wider than itself, each word
+// whole; a lone mark after a space (French sets one before "?", "!", ":" and ";") goes down with
+// the word before it rather than stand alone. The label's text stays as given.
+TEST_F(Toolkit, WrappedLinesBreakAtBlanksAndKeepAMarkWithItsWord) {
+  CLabel probe(0, "", 1, 0, 0, 100, 40);
+  probe.SetFont(kWidgetFontFile, 20);
+  const auto wide = [&probe](const char* text) { return probe.Font().TextWidth(text); };
+  struct Case {
+    const char* text;
+    int width;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"Prenez-vous \xe0 l'atout retourn\xe9 ?", wide("Prenez-vous \xe0 l'atout retourn\xe9") + 2,
+       {"Prenez-vous \xe0 l'atout", "retourn\xe9 ?"}},
+      {"Prenez-vous \xe0 l'atout retourn\xe9 ?", wide("Prenez-vous \xe0 l'atout retourn\xe9 ?"),
+       {"Prenez-vous \xe0 l'atout retourn\xe9 ?"}},
+      {"Montrer votre poign\xe9" "e ?", wide("Montrer votre") + 1, {"Montrer votre", "poign\xe9" "e ?"}},
+      {"Attention : la donne", wide("Attention") + 1, {"Attention :", "la donne"}},
+      {"? seul", wide("?") + 1, {"?", "seul"}},
+      {"un\ndeux trois", wide("deux") + 1, {"un", "deux", "trois"}},
+  };
+  for (const Case& c : cases) {
+    CLabel label(0, "", 1, 0, 0, c.width, 40);
+    label.SetFont(kWidgetFontFile, 20);
+    label.SetWrappedText(c.text);
+    EXPECT_EQ(label.lines, c.lines) << c.text << " in " << c.width;
+    EXPECT_EQ(label.text, c.text) << "the label's text is no longer what it says";
+  }
+}
+
 TEST_F(Toolkit, ListBoxWheelStopsAtTheEndsAndShortListsNeverScroll) {
   CDialog d(1, "", 0, 0, 0, 400, 300);
   auto* list = new CountingList(20, 40, 360, 10);

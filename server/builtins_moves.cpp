@@ -176,6 +176,7 @@ int Builtin_mix(ValueCell* cells) {
   mix.AddInt(game.ShownIndex(index));
   game.SendToHumans(mix);
   container->Mix(game.random);
+  container->LoseSightOfOrder(game.GetNbPlayers());
   game.SetBreak(1);
   return 1;
 }
@@ -195,6 +196,7 @@ int Builtin_coupe(ValueCell* cells) {
       container->InsertCard(container->GetSize(), top);
     }
   }
+  container->LoseSightOfOrder(game.GetNbPlayers());
   game.SetBreak(1);
   return 1;
 }

@@ -32,6 +32,12 @@ class Card {
   uint64_t GetSeenBy() const { return seenBy; }
   // A new deal: the seats that know the card now are the ones that have seen it.
   void StartKnowledge(uint64_t seats) { knownTo = seenBy = seats; }
+  // Those seats lose the card altogether: they know neither where it lies nor that they saw it
+  // this deal (it went into a pack shuffled or cut out of their sight).
+  void LoseSight(uint64_t seats) {
+    knownTo &= ~seats;
+    seenBy &= ~seats;
+  }
   // Those seats now know where the card lies.
   void ShowTo(uint64_t seats) {
     knownTo |= seats;

@@ -100,13 +100,27 @@ void Container::DeleteAll() {
   cards.clear();
 }
 
+namespace {
+
+// One bit for each of the first `seats` seats (at most 64).
+uint64_t FirstSeats(int seats) {
+  if (seats <= 0) return 0;
+  return seats >= 64 ? ~uint64_t{0} : (uint64_t{1} << seats) - 1;
+}
+
+}  // namespace
+
 uint64_t Container::SeatsShown(const Card& card, int seats) const {
   if (seats <= 0) return 0;
-  const uint64_t all = seats >= 64 ? ~uint64_t{0} : (uint64_t{1} << seats) - 1;
+  const uint64_t all = FirstSeats(seats);
   if (type == ContainerHand) return player >= 0 && player < seats && player < 64 ? uint64_t{1} << player : 0;
   return card.GetVisible() ? all : 0;
 }
 
 void Container::Forget(uint64_t seats) {
   for (Card* c : cards) c->SetKnownTo(c->GetKnownTo() & ~seats);
+}
+
+void Container::LoseSightOfOrder(int seats) {
+  for (Card* c : cards) c->LoseSight(FirstSeats(seats) & ~SeatsShown(*c, seats));
 }

@@ -65,6 +65,10 @@ class Container {
   // Every seat in `seats` loses track of every card of the place: it saw one leave without
   // seeing which.
   void Forget(uint64_t seats);
+  // The place's cards were shuffled or cut: each seat among the first `seats` that does not see
+  // a card's face here no longer knows it, nor that it saw it this deal, so that the cards a seat
+  // held in a deal thrown in tell it nothing of the next deal.
+  void LoseSightOfOrder(int seats);
 
  private:
   int Shuffle(const std::function<int(int)>& below);

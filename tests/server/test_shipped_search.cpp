@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -505,6 +506,77 @@ TEST(ShippedSearch, AtFiveTheHiddenPartnerIsNotLearntFromWhereHisTricksLie) {
     }
   }
   EXPECT_GE(checked, 2) << "too few deals with a hidden partner's trick";
+}
+
+// A deal thrown in (every seat passed) is gathered, cut and dealt again: what a seat held in it
+// tells it nothing of where those cards lie in the next deal, so that its drawn deals move them
+// among the hands it cannot see as they move any other unseen card.
+TEST(ShippedSearch, CardsHeldInADealThrownInAreUnseenInTheNext) {
+  for (const char* script : {"belote", "coinche", "tarot", "tarot3", "tarot5"}) {
+    int checked = 0;
+    for (uint32_t seed = 1; seed <= 40 && checked < 2; seed++) {
+      RandomSeed(seed);
+      Game game(script, "fr", GAME_FOLDER);
+      ASSERT_TRUE(game.IsReady()) << script;
+      game.SetSearchSampleLimit(0);
+      game.Init();
+      game.StartDeal();
+      const int seats = game.GetNbPlayers();
+      const auto seatOfHand = [&](int c) {
+        for (int s = 0; s < seats; s++)
+          if (game.GetPlayer(s)->GetContainer() == c) return s;
+        return -1;
+      };
+      // Where each card lay in a hand last, kept while it waits in the pack: a card played or laid
+      // anywhere else is no longer followed. Deals go on until a card comes from the pack to a hand
+      // other than the one it lay in, the deal it lay in thrown in.
+      std::map<int, int> lastHand, heldBefore;
+      RuleAction& R = *game.GetRuleAction();
+      for (int steps = 0; steps < 400 && R.endGame != 2 && heldBefore.empty(); ++steps) {
+        R.type = 2;
+        game.Go(nullptr, -1);
+        for (int c = 1; c < game.GetNbContainers(); c++)
+          for (int id : Ids(game, c)) {
+            const int seat = seatOfHand(c);
+            const auto was = lastHand.find(id);
+            if (seat == -1) {
+              if (was != lastHand.end()) lastHand.erase(was);
+              continue;
+            }
+            if (was != lastHand.end() && was->second != seat) heldBefore[id] = was->second;
+            lastHand[id] = seat;
+          }
+      }
+      std::map<int, int> before;  // the hand each card lies in now
+      for (int s = 0; s < seats; s++)
+        for (int id : Ids(game, game.GetPlayer(s)->GetContainer())) before[id] = s;
+      if (heldBefore.empty() || R.endGame != 0) continue;
+      for (int observer = 0; observer < seats; observer++) {
+        std::vector<int> carried;  // held by the observer last deal, now in another hand
+        for (const auto& [id, seat] : heldBefore)
+          if (seat == observer && before.at(id) != observer) carried.push_back(id);
+        if (carried.empty()) continue;
+        RandomGenerator draw;
+        draw.Seed(seed);
+        SampleLessons lessons;
+        int stayed = 0, drawn = 0;
+        for (int n = 0; n < 12; n++) {
+          std::unique_ptr<Game> sample = game.SampleForSeat(observer, draw, 200, &lessons);
+          if (!sample) continue;
+          drawn++;
+          for (int id : carried)
+            stayed += sample->GetContainer(game.GetPlayer(before.at(id))->GetContainer())->CardById(id) != nullptr;
+        }
+        ASSERT_GT(drawn, 0) << script << " seed " << seed << " seat " << observer;
+        // Left unseen, a card stays in its hand in about one draw of the hands it may lie in.
+        EXPECT_LT(4 * stayed, 3 * drawn * static_cast<int>(carried.size()))
+            << script << " seed " << seed << " seat " << observer << ": the drawn deals keep the cards the seat "
+            << "held in the deal thrown in where they really lie";
+      }
+      checked++;
+    }
+    EXPECT_GE(checked, 1) << script << ": no deal thrown in";
+  }
 }
 
 }  // namespace

@@ -875,7 +875,7 @@ InstructionStep AssignmentStep(const Instruction& instruction) {
       if (target->kind == kNodeFloatCell)
         return ForRight<SetFloatCellOf, AnyOperand>(ShapeOf(value));
       if (target->kind == kNodeIntElement && target->next)
-        return ForShapes<SetIntElementOf>(ShapeOf(value), ShapeOf(target->next));
+        return ForOperands<SetIntElementOf>(value, target->next);
       break;
     case kAssignAdd:
       if (target->kind == kNodeIntCell)

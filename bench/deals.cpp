@@ -5,6 +5,11 @@
 // as ratios to a reference timed in the same run, a trick game written straight in C++, since the
 // machine is shared and its speed varies from run to run.
 //   bench_deals [game folder] [duplicate deals]
+// The fixed-work mode plays the same seeded whole games in every build, so that two builds are
+// compared on the same work: the processor microseconds of the games (building and deleting each
+// included; the best of the repeats) and, per deal, the instructions charged to the rules runs'
+// budget (each function's length a call, each loop body's a round).
+//   bench_deals --games N [game] [repeats] [game folder]
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +26,7 @@
 #include "server/game.h"
 #include "server/random.h"
 #include "server/rules.h"
+#include "server/script/program.h"
 
 namespace {
 
@@ -222,9 +228,65 @@ bool MeasureTeamStrength(const std::string& name, const std::string& script, con
   return true;
 }
 
+// The fixed-work mode: `games` whole games of the script, the first seeded 1 and each game going
+// on from the draws of the one before, built, played and deleted, `repeats` times over.
+int MeasureFixedWork(const std::string& script, int games, int repeats, const std::string& gameFolder) {
+  if (ReadText(gameFolder + "/games/fr/" + script + ".pl").empty()) {
+    std::fprintf(stderr, "no %s script in %s\n", script.c_str(), gameFolder.c_str());
+    return 1;
+  }
+  double best = 1e30;
+  long deals = 0;
+  uint64_t charged = 0;
+  for (int repeat = 0; repeat < repeats; ++repeat) {
+    RandomSeed(1);
+    long played = 0;
+    const uint64_t spentBefore = SpentRunInstructions();
+    const double start = CpuSeconds();
+    for (int game = 0; game < games; ++game) {
+      Game g(script.c_str(), "fr", gameFolder);
+      g.Init();
+      g.StartDeal();
+      if (!PlayUntil(g, 1 << 30)) {
+        std::fprintf(stderr, "game %d of %s stalled\n", game + 1, script.c_str());
+        return 1;
+      }
+      played += g.turnCount;
+    }
+    const double seconds = CpuSeconds() - start;
+    if (repeat > 0 && (played != deals || SpentRunInstructions() - spentBefore != charged)) {
+      std::fprintf(stderr, "the games of %s differ from one repeat to the next\n", script.c_str());
+      return 1;
+    }
+    deals = played;
+    charged = SpentRunInstructions() - spentBefore;
+    if (seconds < best) best = seconds;
+  }
+  if (deals == 0) {
+    std::fprintf(stderr, "the games of %s scored no deal\n", script.c_str());
+    return 1;
+  }
+  std::printf("%s: %d games, %ld deals: %.0f us (best of %d), %.2f us a deal, %.0f deals/s with building;"
+              " %.0f instructions charged to the budget a deal\n",
+              script.c_str(), games, deals, best * 1e6, repeats, best * 1e6 / deals, deals / best,
+              static_cast<double>(charged) / deals);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 1 && std::string(argv[1]) == "--games") {
+    setenv("CARDTABLE_SEARCH_SAMPLES", "0", 0);
+    const int games = argc > 2 ? std::atoi(argv[2]) : 0;
+    const std::string script = argc > 3 ? argv[3] : "belote";
+    const int repeats = argc > 4 ? std::atoi(argv[4]) : 3;
+    if (games <= 0 || games > 1000000 || repeats <= 0 || repeats > 1000) {
+      std::fprintf(stderr, "usage: bench_deals --games N [game] [repeats] [game folder]\n");
+      return 2;
+    }
+    return MeasureFixedWork(script, games, repeats, argc > 5 ? argv[5] : GAME_FOLDER);
+  }
   // The computer seats by their rules alone, unless the environment sets the search's deals.
   setenv("CARDTABLE_SEARCH_SAMPLES", "0", 0);
   std::string gameFolder = argc > 1 ? argv[1] : GAME_FOLDER;

@@ -261,7 +261,7 @@ template <int Mode>
 int32_t CallInt(ProgramInstance* run, const ExprNode* node) {
   return RunCallNode<Mode>(run, node);
 }
-enum Shape { kShapeAny, kShapeIntCell, kShapeFloatCell, kShapeIntLiteral, kShapeIntElementOfCell };
+enum Shape { kShapeAny, kShapeIntCell, kShapeFloatCell, kShapeIntLiteral, kShapeIntElementOfCell, kShapeHostInt };
 
 Shape ShapeOf(const ExprNode* node) {
   if (!node) return kShapeAny;
@@ -269,6 +269,7 @@ Shape ShapeOf(const ExprNode* node) {
     case kNodeIntCell: return node->cellOffset >= 0 ? kShapeIntCell : kShapeAny;
     case kNodeFloatCell: return node->cellOffset >= 0 ? kShapeFloatCell : kShapeAny;
     case kNodeIntLiteral: return kShapeIntLiteral;
+    case kNodeHostInt: return kShapeHostInt;
     case kNodeIntElement:
       return node->cellOffset >= 0 && node->next && node->next->kind == kNodeIntCell && node->next->cellOffset >= 0
                  ? kShapeIntElementOfCell : kShapeAny;
@@ -573,6 +574,7 @@ auto ForRight(Shape right) {
     case kShapeFloatCell: return Make::template Of<L, FloatCellOperand>();
     case kShapeIntLiteral: return Make::template Of<L, IntLiteralOperand>();
     case kShapeIntElementOfCell: return Make::template Of<L, IntElementOfCellOperand>();
+    case kShapeHostInt: return Make::template Of<L, HostIntOperand>();
     default: return Make::template Of<L, AnyOperand>();
   }
 }
@@ -583,6 +585,7 @@ auto ForShapes(Shape left, Shape right) {
     case kShapeFloatCell: return ForRight<Make, FloatCellOperand>(right);
     case kShapeIntLiteral: return ForRight<Make, IntLiteralOperand>(right);
     case kShapeIntElementOfCell: return ForRight<Make, IntElementOfCellOperand>(right);
+    case kShapeHostInt: return ForRight<Make, HostIntOperand>(right);
     default: return ForRight<Make, AnyOperand>(right);
   }
 }
@@ -872,7 +875,7 @@ InstructionStep AssignmentStep(const Instruction& instruction) {
       if (target->kind == kNodeFloatCell)
         return ForRight<SetFloatCellOf, AnyOperand>(ShapeOf(value));
       if (target->kind == kNodeIntElement && target->next)
-        return ForShapes<SetIntElementOf>(ShapeOf(value), ShapeOf(target->next));
+        return ForOperands<SetIntElementOf>(value, target->next);
       break;
     case kAssignAdd:
       if (target->kind == kNodeIntCell)

@@ -132,7 +132,8 @@ TEST_F(Shapes, HostFieldsReadAsTheGeneralEvaluatorReadsThem) {
       {"rule.card", false}, {"rule.card+a", false}, {"rule.player*3", false}, {"rule.result-rule.card", false},
       {"rule.speed", false}, {"rule.speed+rule.card", false}, {"g[rule.count]", false}, {"twice(rule.card)", false},
       {"twice(rule.player-rule.card)", false}, {"-rule.result", false}, {"rule.card==7", true},
-      {"rule.card<a", true}, {"rule.player!=rule.result", true}, {"rule.speed>1", true}};
+      {"rule.card<a", true}, {"rule.player!=rule.result", true}, {"rule.speed>1", true},
+      {"a>=rule.player", true}, {"g[i]+rule.card", false}};
   const int32_t values[] = {0, 7, -7, 1, 16777217, INT_MAX, INT_MIN};
   ProgramInstance* run = Instance();
   const int32_t fullCount = run->hostFieldCount;
@@ -163,7 +164,7 @@ TEST_F(Shapes, HostFieldsReadAsTheGeneralEvaluatorReadsThem) {
         ++compared;
       }
     }
-  EXPECT_EQ(compared, 7 * 3 * 14);
+  EXPECT_EQ(compared, 7 * 3 * 16);
 }
 
 TEST_F(Shapes, ConditionsComputeWhatTheGeneralEvaluatorComputes) {
@@ -279,7 +280,8 @@ TEST(AssignmentShapes, StepsComputeWhatTheGeneralStepComputes) {
   const char* const operators[] = {"=", "+=", "-=", "++", "--"};
   const char* const values[] = {"0.5", "2.9", "0-2.9", "big+1", "top", "low", "5000000000.5",
                                 "x*3%7+y", "v[1]-1", "bump()", "1", "x", "y", "twice(x)+v[i]",
-                                "top-bump()", "0-1", "getNbCard(2)"};
+                                "top-bump()", "0-1", "getNbCard(2)", "rule.player",
+                                "rule.result*3"};
   std::string body;
   for (const char* target : targets)
     for (const char* op : operators)
@@ -327,14 +329,14 @@ TEST(AssignmentShapes, StepsComputeWhatTheGeneralStepComputes) {
       ++checked;
     }
   }
-  EXPECT_EQ(checked, 7 * 5 * 17 * 6);
+  EXPECT_EQ(checked, 7 * 5 * 19 * 6);
   // Every plain store into an int field of the record took a step of its own.
   int ownSteps = 0;
   for (const Instruction& instruction : function->instructions)
     if (instruction.kind == TYPE_OPERATION && instruction.thirdTree && instruction.thirdTree->kind == kNodeHostInt &&
         instruction.assign != &RunAnyAssignment)
       ++ownSteps;
-  EXPECT_EQ(ownSteps, 17);
+  EXPECT_EQ(ownSteps, 19);
   EXPECT_EQ(instance->hostFieldCount, kRuleFieldCount);
 }
 

@@ -185,13 +185,16 @@ char* NextField(char* text, size_t* position) {
 }
 }  // namespace
 
+int32_t FrameLength(const unsigned char* bytes) {
+  return static_cast<int32_t>(static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
+                              static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24);
+}
+
 Message* ReadMessageFrame(SOCKET s, int keptSize) {
   if (keptSize <= 0) return nullptr;
   unsigned char lengthBytes[4];
   if (ReceiveAll(s, lengthBytes, 4) != 4) return nullptr;
-  const int32_t length = static_cast<int32_t>(
-      static_cast<uint32_t>(lengthBytes[0]) | static_cast<uint32_t>(lengthBytes[1]) << 8 |
-      static_cast<uint32_t>(lengthBytes[2]) << 16 | static_cast<uint32_t>(lengthBytes[3]) << 24);
+  const int32_t length = FrameLength(lengthBytes);
   if (length <= 0 || length > kFrameLengthLimit) return nullptr;
 
   const int kept = length < keptSize ? length : keptSize;
@@ -199,11 +202,14 @@ Message* ReadMessageFrame(SOCKET s, int keptSize) {
   if (ReceiveAll(s, text.data(), kept) != kept) return nullptr;
   text[static_cast<size_t>(kept)] = 0;
   if (kept < length && DrainBytes(s, length - kept) != 1) return nullptr;
+  return ParseFrameText(text.data(), keptSize);
+}
 
+Message* ParseFrameText(char* text, int keptSize) {
   size_t position = 0;
-  const char* typeField = NextField(text.data(), &position);
+  const char* typeField = NextField(text, &position);
   if (!typeField) return nullptr;
-  const char* countField = NextField(text.data(), &position);
+  const char* countField = NextField(text, &position);
   const int type = ReadDecimalInt(typeField);
   int count = countField ? ReadDecimalInt(countField) : 0;
   // Every parameter takes at least a separator and one character of the text.
@@ -212,6 +218,6 @@ Message* ReadMessageFrame(SOCKET s, int keptSize) {
 
   Message* message = new Message();
   message->SetType(type);
-  for (int i = 0; i < count; ++i) message->AddString(NextField(text.data(), &position));
+  for (int i = 0; i < count; ++i) message->AddString(NextField(text, &position));
   return message;
 }

@@ -3,6 +3,7 @@
 // a 4-byte little-endian length L, then L bytes: "type|count|p1|p2..." and a NUL.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -75,3 +76,11 @@ int WriteMessageFrame(SOCKET s, const Message* message, int bufferSize);
 // are empty texts. Null on a failed or closed receive, a length of 0 or less or above
 // kFrameLengthLimit, or a text without a type field.
 Message* ReadMessageFrame(SOCKET s, int keptSize);
+
+// The length a frame's first four bytes give (little-endian, signed: a broken one may be negative).
+int32_t FrameLength(const unsigned char* bytes);
+
+// The message of a frame's kept text (at most keptSize bytes, NUL-terminated, cut in place into
+// its fields), its count capped as ReadMessageFrame caps it; null for a text without a type field.
+// Readers that take a connection's bytes their own way parse them with it.
+Message* ParseFrameText(char* text, int keptSize);

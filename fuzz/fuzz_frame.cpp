@@ -56,8 +56,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   const int s = StreamOf(data, size);
   if (s < 0) return 0;
+  ServerFrameReader reader(s);
   for (size_t frames = 0; frames <= size / 4; ++frames) {
-    std::unique_ptr<Message> m = ServerRead(s);
+    reader.FrameWaiting();
+    std::unique_ptr<Message> m = reader.Read();
     Inspect(*m);
     if (m->GetType() == EXIT && m->GetCount() == 0) break;
   }

@@ -15,6 +15,7 @@
 #include "server/server_frame.h"
 #include "server/server_lock.h"
 #include "server/trace.h"
+#include "platform/sys/thread_slice.h"
 
 struct Server::Connection {
   ClientRecord record;
@@ -73,10 +74,12 @@ int Server::ClientThread(ClientThreadRecord* thread) {
   c.record.socket = thread->socket;
   c.peer = thread->peer;
   SDL_SemPost(handshake);  // the connection is taken: the accept loop may accept the next one
+  if (!SysAskThreadSlice(ConnectionThreadSliceUs)) Trace(2, "the connection's thread keeps the kernel's slice");
 
+  ServerFrameReader reader(c.record.socket);
   std::unique_ptr<Message> m;
   for (;;) {
-    if (!m) m = ServerRead(c.record.socket);
+    if (!m) m = reader.Read();
     Game* game = c.record.game;
     if (game && IsPlayMessage(m->GetType())) {
       game->tableLock.Lock();
@@ -87,8 +90,8 @@ int Server::ClientThread(ClientThreadRecord* thread) {
         for (int handled = 1;; handled++) {
           Handle(c, *m);
           m.reset();
-          if (handled == MessagesPerTurn || QuitRequested() || !ServerFrameWaiting(c.record.socket)) break;
-          m = ServerRead(c.record.socket);
+          if (handled == MessagesPerTurn || QuitRequested() || !reader.FrameWaiting()) break;
+          m = reader.Read();
           if (!IsPlayMessage(m->GetType())) break;  // handled in the next turn, without the lock
         }
       }

@@ -27,6 +27,12 @@ struct ClientThreadRecord {
   bool finished = false;
 };
 
+// A connection's thread answers a message in microseconds and sleeps until the next: it asks for
+// a slice this short (in microseconds), so that a player's message does not wait, on a busy
+// machine, for the end of the slice of another program that holds the processor. Searches on it
+// are cut more often, never given less of the processors.
+constexpr int ConnectionThreadSliceUs = 100;
+
 class Server {
  public:
   // Reads "Lang" of section "Game" in <folder>/game.ini and the script list of that language.

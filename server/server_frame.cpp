@@ -1,5 +1,7 @@
 #include "server/server_frame.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -101,22 +103,92 @@ int ServerWrite(ClientRecord* client, const Message& message) {
   return -1;
 }
 
-bool ServerFrameWaiting(SOCKET s) {
-  const int waiting = BytesWaiting(s);  // mostly nothing: one system call then
-  unsigned char bytes[4];
-  if (waiting < 4 || PeekBytes(s, bytes, 4) != 4) return false;
-  const int32_t length = static_cast<int32_t>(static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
-                                              static_cast<uint32_t>(bytes[2]) << 16 |
-                                              static_cast<uint32_t>(bytes[3]) << 24);
-  if (length <= 0 || length > kFrameLengthLimit) return true;
-  return waiting >= 4 + length;
+namespace {
+
+// Room for a frame's kept text and its length, and for the frames a burst brings besides.
+constexpr size_t ReadBufferSize = 8192;
+static_assert(ReadBufferSize >= 4 + ServerFrameKeptSize, "a frame's kept text fits in the buffer");
+
+std::unique_ptr<Message> ExitMessage() {
+  std::unique_ptr<Message> m(new Message);
+  m->SetType(EXIT);
+  return m;
 }
 
-std::unique_ptr<Message> ServerRead(SOCKET s) {
-  std::unique_ptr<Message> m(ReadMessageFrame(s, ServerFrameKeptSize));
-  if (!m) {
-    m.reset(new Message);
-    m->SetType(EXIT);
+bool IsFrameLength(int32_t length) { return length > 0 && length <= kFrameLengthLimit; }
+
+}  // namespace
+
+ServerFrameReader::ServerFrameReader(SOCKET s) : s(s), buffer(ReadBufferSize) {}
+
+int32_t ServerFrameReader::LengthAtStart() const {
+  return FrameLength(reinterpret_cast<const unsigned char*>(buffer.data() + begin));
+}
+
+int ServerFrameReader::Receive(bool wait) {
+  if (begin == end) {
+    begin = end = 0;
+  } else if (buffer.size() - end < 4 + ServerFrameKeptSize) {
+    // A frame's kept text always finds room once the bytes not read yet start the buffer.
+    std::memmove(buffer.data(), buffer.data() + begin, end - begin);
+    end -= begin;
+    begin = 0;
   }
-  return m;
+  if (end == buffer.size()) return wait ? -1 : 0;  // only a long frame's kept text fills it: nothing to wait for
+  for (;;) {
+    const ssize_t n = recv(s, buffer.data() + end, buffer.size() - end, wait ? 0 : MSG_DONTWAIT);
+    if (n > 0) {
+      end += static_cast<size_t>(n);
+      return 1;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (!wait && n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return 0;
+    return -1;
+  }
+}
+
+std::unique_ptr<Message> ServerFrameReader::Read() {
+  while (!broken) {
+    if (end - begin >= 4) {
+      const int32_t length = LengthAtStart();
+      if (!IsFrameLength(length)) break;
+      const size_t kept = std::min<size_t>(static_cast<size_t>(length), ServerFrameKeptSize);
+      if (end - begin >= 4 + kept) {
+        std::vector<char> text(buffer.data() + begin + 4, buffer.data() + begin + 4 + kept);
+        text.push_back(0);
+        begin += 4 + kept;
+        // The rest of a long frame is dropped before its message is given: a frame cut short
+        // by a lost connection reads as EXIT.
+        size_t drop = static_cast<size_t>(length) - kept;
+        while (drop > 0) {
+          const size_t here = std::min(drop, end - begin);
+          begin += here;
+          drop -= here;
+          if (drop > 0 && Receive(true) < 0) {
+            broken = true;
+            return ExitMessage();
+          }
+        }
+        std::unique_ptr<Message> m(ParseFrameText(text.data(), ServerFrameKeptSize));
+        return m ? std::move(m) : ExitMessage();
+      }
+    }
+    if (Receive(true) < 0) break;
+  }
+  broken = true;
+  return ExitMessage();
+}
+
+bool ServerFrameReader::FrameWaiting() {
+  const auto whole = [this] {
+    if (end - begin < 4) return false;
+    const int32_t length = LengthAtStart();
+    return !IsFrameLength(length) || end - begin >= 4 + static_cast<size_t>(length);
+  };
+  if (broken || whole()) return true;
+  if (Receive(false) < 0) {
+    broken = true;
+    return true;
+  }
+  return whole();
 }

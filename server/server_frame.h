@@ -51,10 +51,31 @@ void ServerFlushOpenBatch();
 // texts mended as above. Builders of long messages measure with it to stay within a frame.
 int ServerFrameTextSize(const Message& message);
 
-// True when ServerRead would return at once with what has arrived: a whole frame, or a length
-// that no frame has (read as EXIT).
-bool ServerFrameWaiting(SOCKET s);
+// A connection's frames as they arrive. One receive takes whatever the peer has sent, and the
+// frames are cut from that buffer: a burst of frames (a client's acknowledgements) costs one
+// system call, not three a frame. Each frame keeps at most ServerFrameKeptSize bytes of its text;
+// the rest of a longer frame is dropped, so that the next one is found where it starts. Used by
+// one thread at a time.
+class ServerFrameReader {
+ public:
+  explicit ServerFrameReader(SOCKET s);
 
-// Reads one frame; EXIT without parameters when the receive fails, the peer closes, or the
-// length is 0, negative or absurd. Never null.
-std::unique_ptr<Message> ServerRead(SOCKET s);
+  // The next frame; EXIT without parameters when the receive fails, the peer closes, or the
+  // length is 0, negative or absurd (every read after that is EXIT too). Never null.
+  std::unique_ptr<Message> Read();
+  // True when Read would return at once with what has arrived: a whole frame, a length that no
+  // frame has, or a closed connection (read as EXIT). Takes what has arrived without waiting.
+  bool FrameWaiting();
+
+ private:
+  // The length of the frame at the buffer's start; needs four bytes there.
+  int32_t LengthAtStart() const;
+  // Appends what has arrived, waiting for it when `wait`: 1 when bytes came, 0 when none had
+  // arrived (without waiting only), -1 when the connection failed or closed.
+  int Receive(bool wait);
+
+  SOCKET s;
+  std::vector<char> buffer;  // bytes received, not read yet, from begin to end
+  size_t begin = 0, end = 0;
+  bool broken = false;
+};

@@ -5,14 +5,20 @@
 // an ACTION to the next hint (the whole round: the three computers' moves paced by MOVE_END).
 // Reference in the same run, at each number of games: as many connections, each a thread that
 // sends a frame and a thread that writes it straight back, over loopback; the floor that the
-// machine's TCP and scheduling set under that load. The clients send each frame with one send
-// and read through a buffer, so that the figures are the server's, not the client's.
+// machine's TCP and scheduling set under that load; and a second echo whose threads ask the short
+// slice that the server's connection threads ask (the same floor with the server's scheduling).
+// The clients send each frame with one send and read through a buffer, so that the figures are
+// the server's, not the client's. With --thinking, tables whose computers think for milliseconds
+// before each decision play beside the games measured, as tables whose computers search do.
 // Then the server's memory per started game of the shipped belote and tarot: the growth of the
 // process's resident set while 100 clients each create and start a game, against the growth while
 // as many clients only connect and read the script list (the reference: a connection's cost).
+#include <dirent.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/time.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,21 +26,33 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <deque>
 #include <fstream>
 #include <memory>
+#include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/sys/sockets.h"
+#include "platform/sys/thread_slice.h"
 #include "common/protocol.h"
 #include "server/server.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+// The kernel stamps what a socket receives on the wall clock: the benchmark's times are taken on
+// it too, so that a latency can be split at the moment its answer arrived.
+using Clock = std::chrono::system_clock;
 
-std::string Script() {
+// Rounds of the thinking computers' loop: a few milliseconds a decision, as a search takes.
+constexpr int ThinkingRounds = 100000;
+
+// The four-seat script the clients play. A thinking computer works through `thinking` rounds of a
+// loop before each of its decisions, as a computer that searches does.
+std::string Script(int thinking = 0) {
   std::string init = "AddContainer(3,-1,0,0,0,0,0,0,0);\r\n";
   for (int s = 0; s < 4; s++) init += "AddContainer(1," + std::to_string(s) + ",0,0,0,0,0,0,1);\r\n";
   init += "AddContainer(2,-1,0,0,0,0,0,0,1);\r\nAddTeam(\"A\");\r\nAddTeam(\"B\");\r\n";
@@ -51,18 +69,23 @@ std::string Script() {
          "own=ruleAction.player+1;\r\nif (ruleAction.container==own)\r\n{\r\nif (ruleAction.card>=0)\r\n{\r\n"
          "moveCard(own,ruleAction.card,ruleAction.card,5,-1,1);\r\nruleAction.accept=1;\r\n}\r\n}\r\n"
          "if (getNbCard(5)==32)\r\n{\r\nruleAction.endGame=1;\r\n}\r\n}\r\n}\r\n"
-         "programAI\r\n{\r\nint mine=0;\r\nvoid LOOP()\r\n{\r\nmine=ruleAI.player+1;\r\nruleAI.result=0;\r\n"
+         "programAI\r\n{\r\nint mine=0;\r\nint round=0;\r\nvoid LOOP()\r\n{\r\nfor (round=0;round<" +
+         std::to_string(thinking) + ";round++)\r\n{\r\nmine=round;\r\n}\r\nmine=ruleAI.player+1;\r\nruleAI.result=0;\r\n"
          "ruleAI.container=mine;\r\nruleAI.clic=2;\r\n}\r\n}\r\n";
 }
 
 // One connection of the benchmark: frames go out whole in one send and come in through a
-// buffer, one receive for as many frames as have arrived.
+// buffer, one receive for as many frames as have arrived. Each receive's bytes carry the moment
+// the kernel received them.
 class Connection {
  public:
   explicit Connection(SOCKET socket) : s(socket) {
     SetNoDelay(s);
     timeval t{10, 0};
     setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, &t, sizeof t);
+    const int on = 1;
+    setsockopt(s, SOL_SOCKET, SO_TIMESTAMPNS, &on, sizeof on);
+    buffer.resize(65536);
   }
   ~Connection() { closesocket(s); }
   Connection(const Connection&) = delete;
@@ -82,20 +105,24 @@ class Connection {
     frame += '\0';
     SendAll(s, frame.data(), static_cast<int>(frame.size()));
   }
-  // The next frame's text; false when the connection failed.
-  bool NextFrame(std::string* text) {
+  // The next frame's text; false when the connection failed. *arrived: when the kernel received
+  // its last byte.
+  bool NextFrame(std::string* text, Clock::time_point* arrived = nullptr) {
     uint32_t length = 0;
     if (!Fill(4)) return false;
     for (int b = 0; b < 4; b++) length |= static_cast<uint32_t>(static_cast<unsigned char>(buffer[begin + b])) << (8 * b);
     if (length == 0 || length > (1u << 20) || !Fill(4 + length)) return false;
     text->assign(buffer.data() + begin + 4, length - 1);
     begin += 4 + length;
+    const uint64_t frameEnd = readBefore + begin;
+    while (arrivals.size() > 1 && arrivals.front().first < frameEnd) arrivals.pop_front();
+    if (arrived) *arrived = arrivals.empty() ? Clock::now() : arrivals.front().second;
     return true;
   }
   // The next frame's type and first parameter ("" without one); false when the connection failed.
-  bool Next(int* type, std::string* first) {
+  bool Next(int* type, std::string* first, Clock::time_point* arrived = nullptr) {
     std::string text;
-    if (!NextFrame(&text)) return false;
+    if (!NextFrame(&text, arrived)) return false;
     *type = std::atoi(text.c_str());
     const size_t count = text.find('|');
     const size_t param = count == std::string::npos ? count : text.find('|', count + 1);
@@ -105,17 +132,34 @@ class Connection {
   }
 
  private:
-  // At least n bytes in the buffer from begin.
+  // At least n bytes in the buffer from begin. Only the bytes not read yet move to its start.
   bool Fill(size_t n) {
     if (end - begin >= n) return true;
-    buffer.erase(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(begin));
+    std::memmove(buffer.data(), buffer.data() + begin, end - begin);
     end -= begin;
+    readBefore += begin;
     begin = 0;
-    if (buffer.size() < std::max<size_t>(n, 65536)) buffer.resize(std::max<size_t>(n, 65536));
+    if (buffer.size() < n) buffer.resize(n);
     while (end < n) {
-      const ssize_t got = recv(s, buffer.data() + end, buffer.size() - end, 0);
+      char control[CMSG_SPACE(sizeof(timespec))];
+      iovec room{buffer.data() + end, buffer.size() - end};
+      msghdr message{};
+      message.msg_iov = &room;
+      message.msg_iovlen = 1;
+      message.msg_control = control;
+      message.msg_controllen = sizeof control;
+      const ssize_t got = recvmsg(s, &message, 0);
       if (got <= 0) return false;
+      Clock::time_point stamp = Clock::now();
+      for (cmsghdr* c = CMSG_FIRSTHDR(&message); c; c = CMSG_NXTHDR(&message, c))
+        if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_TIMESTAMPNS) {
+          timespec t;
+          std::memcpy(&t, CMSG_DATA(c), sizeof t);
+          stamp = Clock::time_point(std::chrono::duration_cast<Clock::duration>(
+              std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec)));
+        }
       end += static_cast<size_t>(got);
+      arrivals.emplace_back(readBefore + end, stamp);
     }
     return true;
   }
@@ -123,120 +167,286 @@ class Connection {
   SOCKET s;
   std::vector<char> buffer;
   size_t begin = 0, end = 0;
+  uint64_t readBefore = 0;  // bytes dropped from the buffer's start so far
+  // The end of each receive's bytes, counted from the connection's first byte, and its stamp.
+  std::deque<std::pair<uint64_t, Clock::time_point>> arrivals;
 };
-
-// Reads until a message of that type; MOVE_CARDs met on the way are acknowledged at once, and
-// the time of the first is noted. Returns its first parameter, or "" when the connection failed.
-std::string PlayUntil(Connection& c, int type, Clock::time_point* firstMove = nullptr) {
-  int got;
-  std::string first;
-  while (c.Next(&got, &first)) {
-    if (got == MOVE_CARD) {
-      if (firstMove && *firstMove == Clock::time_point()) *firstMove = Clock::now();
-      c.Send(MOVE_END);
-    }
-    if (got == type) return first;
-  }
-  return "";
-}
-
-struct Result {
-  double actionsPerSecond;
-  double p50us, p99us;
-};
-
-Result Percentiles(std::vector<double>& us, double seconds) {
-  std::sort(us.begin(), us.end());
-  if (us.empty()) return {0, 0, 0};
-  return {us.size() / seconds, us[us.size() / 2], us[std::min(us.size() - 1, us.size() * 99 / 100)]};
-}
 
 double Micros(Clock::time_point from, Clock::time_point to) {
   return std::chrono::duration<double, std::micro>(to - from).count();
 }
 
-// Runs body(i) on n threads at once, once each has done its set-up; the seconds they took.
+// One latency: its start, when the kernel received the answer, and when the client read it.
+struct Timing {
+  Clock::time_point sent, arrived, read;
+};
+
+// Reads until a message of that type; MOVE_CARDs met on the way are acknowledged at once, and
+// the first is timed. Returns its first parameter, or "" when the connection failed.
+std::string PlayUntil(Connection& c, int type, Timing* firstMove = nullptr, Timing* found = nullptr) {
+  int got;
+  std::string first;
+  Clock::time_point arrived;
+  while (c.Next(&got, &first, &arrived)) {
+    if (got == MOVE_CARD) {
+      if (firstMove && firstMove->read == Clock::time_point()) {
+        firstMove->read = Clock::now();
+        firstMove->arrived = arrived;
+      }
+      c.Send(MOVE_END);
+    }
+    if (got == type) {
+      if (found) {
+        found->read = Clock::now();
+        found->arrived = arrived;
+      }
+      return first;
+    }
+  }
+  return "";
+}
+
+struct Percentile {
+  double p50 = 0, p99 = 0;
+};
+
+Percentile Percentiles(std::vector<double> us) {
+  if (us.empty()) return {};
+  std::sort(us.begin(), us.end());
+  return {us[us.size() / 2], us[std::min(us.size() - 1, us.size() * 99 / 100)]};
+}
+
+// The latencies of one kind: whole, until the answer reached the client's socket (the serving
+// side's share), and from there until the client read it.
+struct Latency {
+  Percentile whole, serving, reading;
+};
+
+Latency Summed(const std::vector<std::vector<Timing>>& each) {
+  std::vector<double> whole, serving, reading;
+  for (const std::vector<Timing>& v : each)
+    for (const Timing& t : v) {
+      whole.push_back(Micros(t.sent, t.read));
+      serving.push_back(Micros(t.sent, t.arrived));
+      reading.push_back(Micros(t.arrived, t.read));
+    }
+  return {Percentiles(whole), Percentiles(serving), Percentiles(reading)};
+}
+
+// What the kernel counts for a thread: processor time and time runnable but waiting for a
+// processor, in microseconds.
+struct ThreadTimes {
+  double running = 0, waiting = 0;
+  ThreadTimes& operator+=(const ThreadTimes& o) {
+    running += o.running;
+    waiting += o.waiting;
+    return *this;
+  }
+  ThreadTimes operator-(const ThreadTimes& o) const { return {running - o.running, waiting - o.waiting}; }
+};
+
+ThreadTimes TimesOf(long thread) {
+  std::ifstream stat("/proc/self/task/" + std::to_string(thread) + "/schedstat");
+  double running = 0, waiting = 0;
+  stat >> running >> waiting;
+  return {running / 1000, waiting / 1000};
+}
+
+long ThisThread() { return static_cast<long>(syscall(SYS_gettid)); }
+
+// Every thread of the process.
+std::set<long> Threads() {
+  std::set<long> ids;
+  if (DIR* folder = opendir("/proc/self/task")) {
+    while (const dirent* e = readdir(folder))
+      if (e->d_name[0] != '.') ids.insert(std::atol(e->d_name));
+    closedir(folder);
+  }
+  return ids;
+}
+
+// The summed times of those threads.
+ThreadTimes TimesOf(const std::set<long>& threads) {
+  ThreadTimes sum;
+  for (long t : threads) sum += TimesOf(t);
+  return sum;
+}
+
+// Runs body(i) on n threads at once, once each has done its set-up; the seconds they took, and
+// what the kernel counted for them meanwhile.
 template <typename SetUp, typename Body>
-double RunTogether(int n, SetUp setUp, Body body) {
+double RunTogether(int n, SetUp setUp, Body body, ThreadTimes* spent = nullptr) {
   std::atomic<int> ready{0};
   std::atomic<bool> go{false};
   std::vector<std::thread> threads;
+  std::vector<ThreadTimes> times(n);
   for (int i = 0; i < n; i++)
     threads.emplace_back([&, i] {
       setUp(i);
       ready++;
       while (!go) std::this_thread::sleep_for(std::chrono::microseconds(200));
+      const long self = ThisThread();
+      const ThreadTimes before = TimesOf(self);
       body(i);
+      times[i] = TimesOf(self) - before;
     });
   while (ready < n) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  const auto start = Clock::now();
+  const auto start = std::chrono::steady_clock::now();
   go = true;
   for (std::thread& t : threads) t.join();
-  return std::chrono::duration<double>(Clock::now() - start).count();
+  if (spent)
+    for (const ThreadTimes& t : times) *spent += t;
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-Result Merged(const std::vector<std::vector<double>>& each, double seconds) {
-  std::vector<double> all;
-  for (const std::vector<double>& v : each) all.insert(all.end(), v.begin(), v.end());
-  return Percentiles(all, seconds);
+// One side's threads over a run: the clients', and the serving side's (the echo threads or the
+// server's), per answer.
+struct Side {
+  ThreadTimes clients, serving;
+};
+
+struct Played {
+  double perSecond = 0;
+  Latency move, hint;
+  Side perAction;
+};
+
+// The answers' rate and latencies over a run, and the threads' times per answer.
+Played Tally(const std::vector<std::vector<Timing>>& answers, double seconds, const ThreadTimes& clients,
+             const ThreadTimes& serving) {
+  Played p;
+  size_t count = 0;
+  for (const auto& a : answers) count += a.size();
+  const double each = count ? 1.0 / count : 0;
+  p.perSecond = count / seconds;
+  p.move = Summed(answers);
+  p.perAction = {{clients.running * each, clients.waiting * each}, {serving.running * each, serving.waiting * each}};
+  return p;
 }
 
-// Action latencies and round latencies of N games played at once.
-std::pair<Result, Result> PlayGames(int port, int games, int actionsEach) {
+// Tables whose computers think, played by clients of their own for as long as the object lives,
+// beside the tables measured: their threads hold processors for milliseconds at a time.
+class ThinkingTables {
+ public:
+  ThinkingTables(int port, int count) {
+    for (int t = 0; t < count; t++) {
+      clients.emplace_back(new Connection(ConnectLoopback(port)));
+      clients.back()->Send(CREATE_REQUEST, {"pensive", "bench"});
+      clients.back()->Send(START_REQUEST);
+    }
+    std::vector<std::string> hints;
+    for (auto& c : clients) hints.push_back(PlayUntil(*c, BEST_MOVE));  // their server threads are up
+    for (size_t t = 0; t < clients.size(); t++)
+      players.emplace_back([this, t, first = hints[t]] {
+        Connection& c = *clients[t];
+        for (std::string hint = first; !hint.empty() && !done;) {
+          c.Send(ACTION, {"2", "1", hint.c_str()});
+          hint = PlayUntil(c, BEST_MOVE);
+        }
+      });
+  }
+  ~ThinkingTables() {
+    done = true;
+    for (std::thread& p : players) p.join();
+    for (auto& c : clients) c->Send(EXIT);
+  }
+
+ private:
+  std::vector<std::unique_ptr<Connection>> clients;
+  std::vector<std::thread> players;
+  std::atomic<bool> done{false};
+};
+
+// N games played at once, each by a client that plays `actionsEach` actions.
+Played PlayGames(int port, int games, int actionsEach) {
+  // Every thread so far, those of thinking tables included, is left out of the server's count.
+  const std::set<long> benchThreads = Threads();
   std::vector<std::unique_ptr<Connection>> clients;
   for (int g = 0; g < games; g++) {
     clients.emplace_back(new Connection(ConnectLoopback(port)));
     clients.back()->Send(CREATE_REQUEST, {"ronde", "bench"});
     clients.back()->Send(START_REQUEST);
   }
-  std::vector<std::vector<double>> actions(games), rounds(games);
-  std::vector<std::string> hints(games);
+  std::vector<std::vector<Timing>> moves(games), hints(games);
+  std::vector<std::string> hint(games);
+  for (int g = 0; g < games; g++) hint[g] = PlayUntil(*clients[g], BEST_MOVE);
+  // The server's threads: those of the process that are not the benchmark's own.
+  std::set<long> serverThreads;
+  for (long t : Threads())
+    if (!benchThreads.count(t)) serverThreads.insert(t);
+  const ThreadTimes serverBefore = TimesOf(serverThreads);
+  ThreadTimes clientTimes;
   const double seconds = RunTogether(
-      games, [&](int g) { hints[g] = PlayUntil(*clients[g], BEST_MOVE); },
+      games, [](int) {},
       [&](int g) {
         Connection& c = *clients[g];
-        for (int a = 0; a < actionsEach && !hints[g].empty(); a++) {
-          const auto start = Clock::now();
-          Clock::time_point move;
-          c.Send(ACTION, {"2", "1", hints[g].c_str()});
-          hints[g] = PlayUntil(c, BEST_MOVE, &move);
-          actions[g].push_back(Micros(start, move));
-          rounds[g].push_back(Micros(start, Clock::now()));
+        for (int a = 0; a < actionsEach && !hint[g].empty(); a++) {
+          Timing move, next;
+          move.sent = next.sent = Clock::now();
+          c.Send(ACTION, {"2", "1", hint[g].c_str()});
+          hint[g] = PlayUntil(c, BEST_MOVE, &move, &next);
+          if (hint[g].empty()) break;
+          moves[g].push_back(move);
+          hints[g].push_back(next);
         }
-      });
+      },
+      &clientTimes);
+  const ThreadTimes serverTimes = TimesOf(serverThreads) - serverBefore;
   for (auto& c : clients) c->Send(EXIT);
-  return {Merged(actions, seconds), Merged(rounds, seconds)};
+  Played p = Tally(moves, seconds, clientTimes, serverTimes);
+  p.hint = Summed(hints);
+  return p;
 }
 
-// The floor: n connections at once, each a frame that a thread of its own writes straight back.
-Result EchoReference(int n, int roundsEach) {
+// The floor: n connections at once, each a frame that a thread of its own writes straight back;
+// with `shortSlice`, the echo threads ask the slice the server's connection threads ask.
+Played EchoReference(int n, int roundsEach, bool shortSlice) {
   SOCKET listener = ListenLoopback(0, 64);
   const int port = SocketLocalPort(listener);
   std::vector<std::thread> echoes;
+  std::vector<ThreadTimes> echoTimes(n);
+  std::atomic<bool> go{false};
   for (int i = 0; i < n; i++)
-    echoes.emplace_back([listener] {
+    echoes.emplace_back([listener, i, shortSlice, &echoTimes, &go] {
+      if (shortSlice) SysAskThreadSlice(ConnectionThreadSliceUs);
       Connection c(accept(listener, nullptr, nullptr));
       std::string frame;
-      while (c.NextFrame(&frame)) c.SendFrame(frame);
+      ThreadTimes before;
+      bool counting = false;
+      while (c.NextFrame(&frame)) {
+        if (!counting && go) {
+          before = TimesOf(ThisThread());
+          counting = true;
+        }
+        c.SendFrame(frame);
+      }
+      if (counting) echoTimes[i] = TimesOf(ThisThread()) - before;
     });
   std::vector<std::unique_ptr<Connection>> clients;
   for (int i = 0; i < n; i++) clients.emplace_back(new Connection(ConnectLoopback(port)));
-  std::vector<std::vector<double>> us(n);
+  std::vector<std::vector<Timing>> trips(n);
+  ThreadTimes clientTimes;
   const double seconds = RunTogether(
       n, [](int) {},
       [&](int i) {
+        go = true;
         std::string frame;
         for (int r = 0; r < roundsEach; r++) {
-          const auto start = Clock::now();
+          Timing t;
+          t.sent = Clock::now();
           clients[i]->Send(ACTION, {"2", "1", "7"});
-          if (!clients[i]->NextFrame(&frame)) break;
-          us[i].push_back(Micros(start, Clock::now()));
+          if (!clients[i]->NextFrame(&frame, &t.arrived)) break;
+          t.read = Clock::now();
+          trips[i].push_back(t);
         }
-      });
+      },
+      &clientTimes);
   clients.clear();
   for (std::thread& t : echoes) t.join();
   closesocket(listener);
-  return Merged(us, seconds);
+  ThreadTimes serving;
+  for (const ThreadTimes& t : echoTimes) serving += t;
+  return Tally(trips, seconds, clientTimes, serving);
 }
 
 // The process's resident set in bytes.
@@ -269,16 +479,73 @@ std::pair<double, double> MemoryPerGame(int port, const char* script, int count)
   return {static_cast<double>(connected - before) / count, static_cast<double>(started - connected) / count};
 }
 
+struct Options {
+  std::vector<int> games{1, 10, 50};
+  int runs = 1;
+  int actions = 0;  // 0: 2,000 for one game, 400 each for more
+  bool memory = true;
+  int thinking = 0;  // tables whose computers think, beside those measured
+};
+
+bool ReadOptions(int argc, char** argv, Options* o) {
+  for (int i = 1; i < argc; i++) {
+    const std::string a = argv[i];
+    const bool valued = i + 1 < argc;
+    if (a == "--games" && valued) {
+      o->games.clear();
+      std::stringstream list(argv[++i]);
+      std::string item;
+      while (std::getline(list, item, ','))
+        if (std::atoi(item.c_str()) > 0) o->games.push_back(std::min(std::atoi(item.c_str()), 500));
+      if (o->games.empty()) return false;
+    } else if (a == "--runs" && valued) {
+      o->runs = std::max(1, std::atoi(argv[++i]));
+    } else if (a == "--actions" && valued) {
+      o->actions = std::max(1, std::atoi(argv[++i]));
+    } else if (a == "--thinking" && valued) {
+      o->thinking = std::min(std::max(0, std::atoi(argv[++i])), 100);
+    } else if (a == "--no-memory") {
+      o->memory = false;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+void PrintLatency(const char* what, const Latency& l) {
+  printf("  %-22s p50 %8.1f us  p99 %8.1f us   until at the client p50 %8.1f p99 %8.1f   read after p50 %6.1f p99 %8.1f\n",
+         what, l.whole.p50, l.whole.p99, l.serving.p50, l.serving.p99, l.reading.p50, l.reading.p99);
+}
+
+void PrintSide(const char* serving, const Side& s, const char* per) {
+  printf("  per %-12s %s running %6.1f us waiting %6.1f us; clients running %6.1f us waiting %6.1f us\n", per,
+         serving, s.serving.running, s.serving.waiting, s.clients.running, s.clients.waiting);
+}
+
+double Ratio(double a, double b) { return b > 0 ? a / b : 0; }
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   setvbuf(stdout, nullptr, _IOLBF, 0);
+  Options options;
+  if (!ReadOptions(argc, argv, &options)) {
+    printf("usage: bench_server [--games 1,10,50] [--runs N] [--actions N] [--thinking N] [--no-memory]\n"
+           "  --games    numbers of games played at once (each beside as many echo connections)\n"
+           "  --runs     times each number is measured, echo and games in turn\n"
+           "  --actions  actions each client plays (default 2,000 for one game, 400 for more)\n"
+           "  --thinking tables whose computers think for milliseconds, played beside the games measured\n"
+           "  --no-memory  leaves out the server's memory per game\n");
+    return 2;
+  }
   char folderName[] = "/tmp/bench_server_XXXXXX";
   const std::string folder = mkdtemp(folderName);
   mkdir((folder + "/games").c_str(), 0755);
   mkdir((folder + "/games/fr").c_str(), 0755);
   std::ofstream(folder + "/games/fr/ronde.pl", std::ios::binary) << Script();
-  std::ofstream(folder + "/server_listscripts_fr.txt", std::ios::binary) << "ronde\r\nbelote\r\ntarot\r\n";
+  std::ofstream(folder + "/games/fr/pensive.pl", std::ios::binary) << Script(ThinkingRounds);
+  std::ofstream(folder + "/server_listscripts_fr.txt", std::ios::binary) << "ronde\r\npensive\r\nbelote\r\ntarot\r\n";
   for (const char* shipped : {"belote", "tarot"})
     std::ofstream(folder + "/games/fr/" + shipped + ".pl", std::ios::binary)
         << std::ifstream(std::string(GAME_FOLDER) + "/games/fr/" + shipped + ".pl", std::ios::binary).rdbuf();
@@ -288,25 +555,40 @@ int main() {
   while (server.GetListeningPort() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   const int port = server.GetListeningPort();
 
-  for (int games : {1, 10, 50}) {
-    const Result echo = EchoReference(games, games == 1 ? 5000 : 1000);
-    printf("%2d echoes: reference frame echo  %8.0f round trips/s  p50 %8.1f us  p99 %8.1f us\n", games,
-           echo.actionsPerSecond, echo.p50us, echo.p99us);
-    const auto r = PlayGames(port, games, games == 1 ? 2000 : 400);
-    printf("%2d games: action to its move       %8.0f actions/s      p50 %8.1f us  p99 %8.1f us\n", games,
-           r.first.actionsPerSecond, r.first.p50us, r.first.p99us);
-    printf("%2d games: action to the next hint                           p50 %8.1f us  p99 %8.1f us\n", games,
-           r.second.p50us, r.second.p99us);
+  for (int games : options.games) {
+    const int actions = options.actions ? options.actions : (games == 1 ? 2000 : 400);
+    for (int r = 0; r < options.runs; r++) {
+      // The thinking tables play through the references' runs as through the games'.
+      ThinkingTables others(port, options.thinking);
+      const Played echo = EchoReference(games, actions * 5 / 2, false);
+      printf("%2d echoes: reference frame echo  %8.0f round trips/s\n", games, echo.perSecond);
+      PrintLatency("round trip", echo.move);
+      PrintSide("echo thread", echo.perAction, "round trip");
+      const Played sliced = EchoReference(games, actions * 5 / 2, true);
+      printf("%2d echoes with the server's short slice  %8.0f round trips/s\n", games, sliced.perSecond);
+      PrintLatency("round trip", sliced.move);
+      const Played played = PlayGames(port, games, actions);
+      printf("%2d games: %8.0f actions/s\n", games, played.perSecond);
+      PrintLatency("action to its move", played.move);
+      PrintLatency("action to the next hint", played.hint);
+      PrintSide("server", played.perAction, "action");
+      printf("%2d games: action to its move p50 %5.2fx p99 %5.2fx the echo's; to the next hint p50 %5.2fx p99 %5.2fx\n",
+             games, Ratio(played.move.whole.p50, echo.move.whole.p50), Ratio(played.move.whole.p99, echo.move.whole.p99),
+             Ratio(played.hint.whole.p50, echo.move.whole.p50), Ratio(played.hint.whole.p99, echo.move.whole.p99));
+      printf("%2d games: against the echo with the short slice: action to its move p50 %5.2fx p99 %5.2fx\n", games,
+             Ratio(played.move.whole.p50, sliced.move.whole.p50), Ratio(played.move.whole.p99, sliced.move.whole.p99));
+    }
   }
 
-  for (const char* script : {"belote", "tarot"}) {
-    // The first game compiles the script's programs, which every later game shares.
-    const auto first = MemoryPerGame(port, script, 1);
-    const auto memory = MemoryPerGame(port, script, 100);
-    printf("%s: server memory per started game %8.1f KB (reference: per connection %8.1f KB); the first game"
-           " with the compilation %8.1f KB\n",
-           script, memory.second / 1024, memory.first / 1024, first.second / 1024);
-  }
+  if (options.memory)
+    for (const char* script : {"belote", "tarot"}) {
+      // The first game compiles the script's programs, which every later game shares.
+      const auto first = MemoryPerGame(port, script, 1);
+      const auto memory = MemoryPerGame(port, script, 100);
+      printf("%s: server memory per started game %8.1f KB (reference: per connection %8.1f KB); the first game"
+             " with the compilation %8.1f KB\n",
+             script, memory.second / 1024, memory.first / 1024, first.second / 1024);
+    }
 
   Connection quit(ConnectLoopback(port));
   quit.Send(QUIT);

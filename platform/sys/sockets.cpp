@@ -2,7 +2,6 @@
 
 #include <arpa/inet.h>
 #include <poll.h>
-#include <sys/ioctl.h>
 #include <sys/time.h>
 #include <unistd.h>
 
@@ -72,20 +71,6 @@ int ReceiveAll(SOCKET s, void* data, int length) {
     left -= static_cast<int>(n);
   }
   return length;
-}
-
-int BytesWaiting(SOCKET s) {
-  int count = 0;
-  return ioctl(s, FIONREAD, &count) == 0 ? count : -1;
-}
-
-int PeekBytes(SOCKET s, void* data, int length) {
-  ssize_t n;
-  do {
-    n = recv(s, data, static_cast<size_t>(length), MSG_PEEK | MSG_DONTWAIT);
-  } while (n < 0 && errno == EINTR);
-  if (n < 0) return errno == EAGAIN || errno == EWOULDBLOCK ? 0 : -1;
-  return static_cast<int>(n);
 }
 
 namespace {

@@ -30,13 +30,6 @@ int WaitReadable(SOCKET s, int timeoutMs);
 // length when all arrived, 0 when the peer closed the connection first, -1 on failure.
 int ReceiveAll(SOCKET s, void* data, int length);
 
-// Bytes received and not read yet; -1 on failure.
-int BytesWaiting(SOCKET s);
-
-// Copies up to length of the bytes received and not read yet, leaving them to be read.
-// The count copied (0 when none has arrived), or -1 on failure.
-int PeekBytes(SOCKET s, void* data, int length);
-
 // A TCP connection to 127.0.0.1:port; INVALID_SOCKET when it cannot be made.
 SOCKET ConnectLoopback(int port);
 

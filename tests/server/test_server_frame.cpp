@@ -4,7 +4,9 @@
 
 #include <chrono>
 #include <cstdint>
+#include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "server/client_record.h"
@@ -27,7 +29,7 @@ std::vector<std::string> Params(const Message& m) {
 
 }  // namespace
 
-TEST(ServerRead, BrokenFramesReadAsExit) {
+TEST(ServerFrameReader, BrokenFramesReadAsExit) {
   struct Case {
     const char* why;
     std::string bytes;
@@ -44,32 +46,106 @@ TEST(ServerRead, BrokenFramesReadAsExit) {
     SocketPair pair;
     SendRaw(pair.a, c.bytes);
     if (c.closeAfter) SocketPair::Close(pair.a);
-    std::unique_ptr<Message> m = ServerRead(pair.b);
+    ServerFrameReader reader(pair.b);
+    std::unique_ptr<Message> m = reader.Read();
     ASSERT_TRUE(m) << c.why;
     EXPECT_EQ(m->GetType(), EXIT) << c.why;
     EXPECT_EQ(m->GetCount(), 0) << c.why;
+    // Whatever follows a broken frame is no frame: the connection stays read as lost.
+    if (!c.closeAfter) SendRaw(pair.a, Frame("503|0"));
+    EXPECT_TRUE(reader.FrameWaiting()) << c.why;
+    EXPECT_EQ(reader.Read()->GetType(), EXIT) << c.why;
   }
 }
 
-TEST(ServerRead, LongFramesAndHugeCountsStayBounded) {
+TEST(ServerFrameReader, LongFramesAndHugeCountsStayBounded) {
   SocketPair pair;
+  ServerFrameReader reader(pair.b);
   // 5,000 bytes of text: the first 2,048 are parsed, the rest drained, and the next frame is whole.
   std::string text = "502|2|0|" + std::string(4992, 'x');
   SendRaw(pair.a, Frame(text));
   SendRaw(pair.a, Frame("500|3|2|3|-1"));
   // A count of two thousand million from a short frame: a few empty parameters, not billions.
   SendRaw(pair.a, Frame("503|2000000000|a"));
-  std::unique_ptr<Message> m = ServerRead(pair.b);
+  std::unique_ptr<Message> m = reader.Read();
   EXPECT_EQ(m->GetType(), MESSAGE);
   ASSERT_EQ(m->GetCount(), 2);
   EXPECT_EQ(std::string(m->GetString(1)).size(), 2048u - 8);
-  m = ServerRead(pair.b);
+  m = reader.Read();
   EXPECT_EQ(m->GetType(), ACTION);
   EXPECT_EQ(Params(*m), (std::vector<std::string>{"2", "3", "-1"}));
-  m = ServerRead(pair.b);
+  m = reader.Read();
   EXPECT_EQ(m->GetType(), MOVE_END);
   EXPECT_LE(m->GetCount(), 2048);
   EXPECT_STREQ(m->GetString(0), "a");
+}
+
+// The buffered reader against the plain frame reader, which takes each frame with exact receives,
+// on the same streams: short and long frames and huge counts, ended by the peer's close, a broken
+// length, a cut frame or a text without a type, the bytes arriving in pieces of any size while the
+// reader asks between its reads whether a frame waits. Where the plain reader stops, the buffered
+// one reads EXIT.
+TEST(ServerFrameReader, CutsTheFramesThePlainReaderCuts) {
+  const auto describe = [](const Message& m) {
+    std::string d = std::to_string(m.GetType());
+    for (int i = 0; i < m.GetCount(); i++) d += std::string("|") + m.GetString(i);
+    return d;
+  };
+  std::mt19937 random(7);
+  for (int stream = 0; stream < 80; stream++) {
+    std::string bytes;
+    const int frames = 1 + static_cast<int>(random() % 40);
+    for (int f = 0; f < frames; f++) {
+      switch (random() % 4) {
+        case 0: bytes += Frame("503|0"); break;
+        case 1: bytes += Frame("500|3|2|" + std::to_string(random() % 9) + "|" + std::to_string(random() % 32)); break;
+        case 2: bytes += Frame("502|2|0|" + std::string(1000 + random() % 9000, 'x')); break;
+        default: bytes += Frame("503|2000000000|a|b"); break;
+      }
+    }
+    const char* endings[] = {"", "broken length", "cut frame", "no type"};
+    switch (stream % 4) {
+      case 1: bytes += LengthBytes(stream % 8 == 1 ? 0 : -7); break;
+      case 2: bytes += Frame("500|3|2|1|4").substr(0, 9); break;
+      case 3: bytes += Frame("||") + Frame("503|0"); break;
+      default: break;
+    }
+    const auto feed = [&bytes](SOCKET to, std::vector<size_t> cuts) {
+      cuts.push_back(bytes.size());
+      for (size_t i = 0; i + 1 < cuts.size(); i++) {
+        SendRaw(to, bytes.substr(cuts[i], cuts[i + 1] - cuts[i]));
+        if (i % 4 == 3) std::this_thread::sleep_for(std::chrono::microseconds(100));
+      }
+      closesocket(to);
+    };
+    std::vector<std::string> plain, buffered;
+    {
+      SocketPair pair;
+      std::thread writer(feed, pair.a, std::vector<size_t>{0});
+      pair.a = INVALID_SOCKET;
+      while (Message* m = ReadMessageFrame(pair.b, ServerFrameKeptSize)) {
+        plain.push_back(describe(*m));
+        delete m;
+      }
+      writer.join();
+    }
+    {
+      SocketPair pair;
+      std::vector<size_t> cuts;
+      for (size_t at = 0; at < bytes.size(); at += 1 + random() % 3000) cuts.push_back(at);
+      std::thread writer(feed, pair.a, cuts);
+      pair.a = INVALID_SOCKET;
+      ServerFrameReader reader(pair.b);
+      for (;;) {
+        if (random() % 2) reader.FrameWaiting();
+        std::unique_ptr<Message> m = reader.Read();
+        if (m->GetType() == EXIT && m->GetCount() == 0) break;
+        buffered.push_back(describe(*m));
+      }
+      writer.join();
+    }
+    EXPECT_EQ(buffered, plain) << "stream " << stream << " ending " << endings[stream % 4];
+  }
 }
 
 TEST(ServerWrite, TextsAreMendedForTheClientSplit) {
@@ -133,8 +209,9 @@ TEST(ServerWrite, DeadConnectionsAreGivenUp) {
     EXPECT_TRUE(client.dead);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(ServerSendTimeoutMs + 2000));
     std::unique_ptr<Message> last;
+    ServerFrameReader reader(pair.a);
     for (int i = 0; i <= written + 1; i++) {
-      last = ServerRead(pair.a);
+      last = reader.Read();
       if (last->GetType() == EXIT) break;
     }
     EXPECT_EQ(last->GetType(), EXIT);
@@ -207,31 +284,42 @@ TEST(ServerFrameBatch, AFailedFlushGivesTheConnectionUp) {
   EXPECT_EQ(back->GetType(), MIX);
 }
 
-TEST(ServerFrameWaiting, TrueOnlyWhenTheReadWouldNotWait) {
+TEST(ServerFrameReader, WaitingOnlyWhenTheReadWouldNotWait) {
   struct Case {
     const char* why;
     std::string bytes;
     bool waiting;
+    std::string rest;  // what completes a frame not whole yet into a MOVE_END
   } cases[] = {
-      {"nothing yet", "", false},
-      {"part of the length", std::string("\x07\x00", 2), false},
-      {"part of the text", Frame("503|0").substr(0, 7), false},
-      {"a whole frame", Frame("503|0"), true},
-      {"a whole frame and part of the next", Frame("503|0") + Frame("500|3|2|1|4").substr(0, 6), true},
-      {"zero length", LengthBytes(0), true},
-      {"negative length", LengthBytes(-3), true},
-      {"absurd length", LengthBytes(1 << 30), true},
+      {"nothing yet", "", false, Frame("503|0")},
+      {"part of the length", std::string("\x07\x00", 2), false, std::string("\x00\x00", 2) + "503|0|" + std::string(1, '\0')},
+      {"part of the text", Frame("503|0").substr(0, 7), false, Frame("503|0").substr(7)},
+      {"a whole frame", Frame("503|0"), true, ""},
+      {"a whole frame and part of the next", Frame("503|0") + Frame("500|3|2|1|4").substr(0, 6), true, ""},
+      {"zero length", LengthBytes(0), true, ""},
+      {"negative length", LengthBytes(-3), true, ""},
+      {"absurd length", LengthBytes(1 << 30), true, ""},
   };
   for (const Case& c : cases) {
     SocketPair pair;
+    ServerFrameReader reader(pair.b);
     if (!c.bytes.empty()) SendRaw(pair.a, c.bytes);
-    EXPECT_EQ(ServerFrameWaiting(pair.b), c.waiting) << c.why;
-    EXPECT_EQ(BytesWaiting(pair.b), static_cast<int>(c.bytes.size())) << c.why << ": nothing is read";
+    EXPECT_EQ(reader.FrameWaiting(), c.waiting) << c.why;
+    if (c.waiting) continue;
+    // What the check took is kept: the rest of the frame completes it.
+    SendRaw(pair.a, c.rest);
+    EXPECT_TRUE(reader.FrameWaiting()) << c.why;
+    EXPECT_EQ(reader.Read()->GetType(), MOVE_END) << c.why << ": the frame is read whole";
   }
   SocketPair pair;
+  ServerFrameReader reader(pair.b);
   SendRaw(pair.a, Frame("503|0") + Frame("850|0"));
-  EXPECT_EQ(ServerRead(pair.b)->GetType(), MOVE_END);
-  EXPECT_TRUE(ServerFrameWaiting(pair.b));
-  EXPECT_EQ(ServerRead(pair.b)->GetType(), EXIT);
-  EXPECT_FALSE(ServerFrameWaiting(pair.b));
+  EXPECT_EQ(reader.Read()->GetType(), MOVE_END);
+  EXPECT_TRUE(reader.FrameWaiting());
+  EXPECT_EQ(reader.Read()->GetType(), EXIT);
+  EXPECT_FALSE(reader.FrameWaiting());
+  // A closed peer reads as EXIT at once.
+  SocketPair::Close(pair.a);
+  EXPECT_TRUE(reader.FrameWaiting());
+  EXPECT_EQ(reader.Read()->GetType(), EXIT);
 }

@@ -3,11 +3,16 @@
 // end of the game, chat, a second client looking and joining, leaving, and refusals.
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+
+#include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/sys/thread_slice.h"
 #include "server/random.h"
 #include "tests/server/duel_script.h"
 #include "tests/server/server_harness.h"
@@ -381,4 +386,44 @@ TEST_F(Protocol, DestroyEndsTheGameForAll) {
   b.Send(JOIN_REQUEST_STATUS, {id});
   EXPECT_EQ(b.Until("404"),
             (std::vector<std::string>{"401", "402|Nous", "403|Sud|1", "402|Eux", "403|Nord|2", "404"}));
+}
+
+namespace {
+
+// The slices, in nanoseconds, of the process's threads that the kernel reports.
+std::vector<long long> ThreadSlices() {
+  std::vector<long long> slices;
+  DIR* tasks = opendir("/proc/self/task");
+  if (!tasks) return slices;
+  while (const dirent* e = readdir(tasks)) {
+    if (e->d_name[0] == '.') continue;
+    std::ifstream sched(std::string("/proc/self/task/") + e->d_name + "/sched");
+    std::string line;
+    while (std::getline(sched, line))
+      if (line.rfind("se.slice", 0) == 0) slices.push_back(std::atoll(line.c_str() + line.find(':') + 1));
+  }
+  closedir(tasks);
+  return slices;
+}
+
+}  // namespace
+
+// A connection's thread asks the short slice, so that on a busy machine a player's message does
+// not wait for another program's slice to end; the other threads keep theirs.
+TEST_F(Protocol, AConnectionsThreadRunsWithTheShortSlice) {
+  const auto shortOnes = [] {
+    int n = 0;
+    for (long long s : ThreadSlices()) n += s == ConnectionThreadSliceUs * 1000LL;
+    return n;
+  };
+  bool taken = false;  // asked on a thread of the test's own, gone before the count
+  std::thread([&taken] { taken = SysAskThreadSlice(ConnectionThreadSliceUs); }).join();
+  if (ThreadSlices().empty() || !taken) GTEST_SKIP() << "this kernel does not report or take the threads' slices";
+  const int before = shortOnes();
+  TestClient a(server->port), b(server->port);
+  for (TestClient* c : {&a, &b}) {
+    c->Send(SCRIPT_REQUEST);
+    c->Until("103");  // the connection's thread is up and answering
+  }
+  EXPECT_EQ(shortOnes(), before + 2) << "one thread with the short slice per connection";
 }

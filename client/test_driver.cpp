@@ -36,6 +36,7 @@
 #include "client/table/movable.h"
 #include "client/table/trick_hold.h"
 #include "common/protocol.h"
+#include "common/user_folder.h"
 #include "lib3d/engine.h"
 #include "client/ui/button.h"
 #include "client/ui/component.h"
@@ -316,11 +317,31 @@ bool FindCardPick(CGame* game, const ScreenMap& map, CCard& card, Pixel* out) {
   return true;
 }
 
+// The window pixels round the card's face: the least and greatest of its four corners. False
+// when a corner is behind the camera or off the window.
+bool CardBounds(const ScreenMap& map, CCard& card, Pixel* low, Pixel* high) {
+  const CMatrix pose = PoseMatrix(card.GetPosition(), card.GetOrientation());
+  const float width = CCard::GetCardWidth(), height = CCard::GetCardHeight();
+  *low = {INT_MAX, INT_MAX}, *high = {INT_MIN, INT_MIN};
+  for (int corner = 0; corner < 4; ++corner) {
+    const CVector3 local{width * ((corner & 1) - 0.5f), CCard::GetCardThickness() * 0.5f,
+                         height * ((corner >> 1) - 0.5f)};
+    CVector3 world;
+    TransformPoint(&world, &local, &pose);
+    Pixel p;
+    if (!map.Project(world, &p)) return false;
+    low->x = std::min(low->x, p.x), low->y = std::min(low->y, p.y);
+    high->x = std::max(high->x, p.x), high->y = std::max(high->y, p.y);
+  }
+  return true;
+}
+
 // Window pixels where the table's picking finds the cards asked for (every card when none is
-// named) and each container whose marker the picking finds under its middle. Each probe is
-// confirmed by the picking itself; the hovered card and container are put back as they were.
+// named), with the pixels round each card found, and each container whose marker the picking
+// finds under its middle. Each probe is confirmed by the picking itself; the hovered card and
+// container are put back as they were.
 void FindPicks(CClient* client, const std::vector<int>& wanted, std::map<int, Pixel>* cards,
-               std::map<int, Pixel>* containers) {
+               std::map<int, std::pair<Pixel, Pixel>>* bounds, std::map<int, Pixel>* containers) {
   CGame* game = client->GetGame();
   CEngine* renderer = client->GetRender();
   if (!game || !renderer) return;
@@ -329,8 +350,10 @@ void FindPicks(CClient* client, const std::vector<int>& wanted, std::map<int, Pi
   const ScreenMap map(renderer);
   for (CCard* card : CCard::GetList()) {
     if (!wanted.empty() && std::find(wanted.begin(), wanted.end(), card->GetId()) == wanted.end()) continue;
-    Pixel p;
-    if (FindCardPick(game, map, *card, &p)) (*cards)[card->GetId()] = p;
+    Pixel p, low, high;
+    if (!FindCardPick(game, map, *card, &p)) continue;
+    (*cards)[card->GetId()] = p;
+    if (CardBounds(map, *card, &low, &high)) (*bounds)[card->GetId()] = {low, high};
   }
   for (int i = 0; i < game->GetContainerCount(); ++i) {
     CContainer* c = game->GetContainer(i);
@@ -430,7 +453,8 @@ std::string Snapshot(CClient* client, TestDriverPhase phase, bool withPicks, con
     out << "seat to_play=" << CEventManager::GetCurrentPlayer() << " players=" << CEventManager::GetNbPlayer() << "\n";
     out << "moves busy=" << CMoveManager::IsBusy() << " queue=" << CEventManager::GetQueueLength() << "\n";
     std::map<int, Pixel> cardPicks, containerPicks;
-    if (withPicks) FindPicks(client, pickCards, &cardPicks, &containerPicks);
+    std::map<int, std::pair<Pixel, Pixel>> cardBounds;
+    if (withPicks) FindPicks(client, pickCards, &cardPicks, &cardBounds, &containerPicks);
     for (int i = 0; i < game->GetContainerCount(); ++i) {
       const CContainer* c = game->GetContainer(i);
       if (!c) continue;
@@ -447,6 +471,10 @@ std::string Snapshot(CClient* client, TestDriverPhase phase, bool withPicks, con
             << " playable=" << card->IsPlayable() << " dimmed=" << card->IsMarkedUnplayable();
         auto cardPick = cardPicks.find(card->GetId());
         if (cardPick != cardPicks.end()) out << " pick=" << cardPick->second.x << "," << cardPick->second.y;
+        auto bound = cardBounds.find(card->GetId());
+        if (bound != cardBounds.end())
+          out << " bounds=" << bound->second.first.x << "," << bound->second.first.y << ","
+              << bound->second.second.x << "," << bound->second.second.y;
         out << "\n";
       }
     }
@@ -556,7 +584,12 @@ bool Execute(CClient* client, TestDriverPhase phase, const std::string& line, st
     return false;
   }
   if (verb == "shot") {
-    if (phase != DRIVER_MAIN) return *reply = "error no screenshot before the main loop\n", true;
+    // The intro's loop serves no events: its last frame is taken at once, as the main loop's
+    // SCREEN_CAPTURE takes the last frame drawn before it.
+    if (phase == DRIVER_LOGO) {
+      client->Screenshot((std::string(GamePath) + "captures/intro_").c_str());
+      return true;
+    }
     CEventManager::Post(new Message(SCREEN_CAPTURE, 0));
     return true;
   }

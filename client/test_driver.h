@@ -7,7 +7,8 @@
 //   button down|up B X Y      a mouse button event pushed (B: 1 left, 2 middle, 3 right, 4, 5 wheel)
 //   key down|up SYM [CHAR]    a key event pushed (SDL key code, and the character it types)
 //   wait N                    the reply comes N turns of the frame loop later (drawn or not)
-//   shot                      the client's own screenshot (the SCREEN_CAPTURE event)
+//   shot                      the client's own screenshot (the SCREEN_CAPTURE event; in the
+//                             intro, its last frame taken at once as captures/intro_NNNN.png)
 //   quit                      the client's Quit
 //   snapshot [picks [CARD...]] the client's state as lines (below; the seat plates' name badges in
 //                             window pixels among them); with "picks", for the cards

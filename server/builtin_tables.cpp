@@ -29,6 +29,7 @@ BuiltinEntry InitBuiltins[] = {
     Fn("int AddDialogBoxOption(int id, char * text)", Builtin_AddDialogBoxOption),
     Fn("int SetCardTexture(char * name)", Builtin_SetCardTexture),
     Fn("int SetCardSize(int w, int h)", Builtin_SetCardSize),
+    Fn("int ShowContainerAs(int container, int shownAs)", Builtin_ShowContainerAs),
     End,
 };
 

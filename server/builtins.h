@@ -9,6 +9,7 @@ struct ValueCell;
 int Builtin_printDec(ValueCell* cells);  // int printDec(int var1)
 int Builtin_printf(ValueCell* cells);  // int printf(char * format)
 int Builtin_AddContainer(ValueCell* cells);  // int AddContainer(int type,int player,int x,int y,int z,int anglex,int angley,int anglez, int visible)
+int Builtin_ShowContainerAs(ValueCell* cells);  // int ShowContainerAs(int container, int shownAs)
 int Builtin_AddTeam(ValueCell* cells);  // int AddTeam(char * nom)
 int Builtin_AddPlayer(ValueCell* cells);  // int AddPlayer(int team, char * nom, int eyex, int eyey, int eyez, int targetx, int targety, int targetz, int angle, int container)
 int Builtin_InitCard(ValueCell* cells);  // int InitCard(int container, char * text, int visible, int group, int value)

@@ -19,15 +19,20 @@ constexpr int kMoveDuration = 800;
 // One card move: the MOVE_CARD is built, every human owes its acknowledgement, the card arrives
 // unselected with the given face, the seats learn or lose track of it, and it is inserted into dst before its old entry leaves src.
 // Within one container an insertion at or before the old entry pushes that entry one place on.
-// With no human seated nobody is told, so no message is built.
-void MoveStep(Game& game, Message& move, Card* card, Container& src, int dstIndex, Container& dst,
+// With no human seated nobody is told, so no message is built. The clients are told of the move
+// as they know the containers: a move between two they see as one is none for them, and a card
+// coming to a container that others are shown as goes on top of their one stack, since where it
+// lies among the cards of its own container would tell them apart.
+void MoveStep(Game& game, Message& move, Card* card, int srcIndex, Container& src, int dstIndex, Container& dst,
               int dstPosition, int duration, int visible) {
-  const bool told = game.GetHumanCount() > 0;
+  const int shownSrc = game.ShownIndex(srcIndex), shownDst = game.ShownIndex(dstIndex);
+  const bool told = game.GetHumanCount() > 0 && (shownSrc != shownDst || srcIndex == dstIndex);
   if (told) {
     move.ClearParams();
     move.AddInt(card->GetId());
-    move.AddInt(dstIndex);
-    move.AddInt(dstPosition);
+    move.AddInt(shownDst);
+    if (game.IsShownWithOthers(shownDst)) move.AddInt(game.ShownSize(shownDst) - (shownSrc == shownDst ? 1 : 0));
+    else move.AddInt(dstPosition);
     move.AddInt(duration);
     move.AddInt(visible);
     move.AddInt(game.GetBreak());
@@ -76,7 +81,7 @@ int Deal(const ValueCell* cells, bool sorted) {
         Card* card = src->GetCard(src->GetSize() - 1);
         if (!card) return 1;
         const int position = sorted ? dst.SortedPosition(card) : dst.GetSize();
-        MoveStep(game, move, card, *src, d, dst, position, kFastDuration, visible);
+        MoveStep(game, move, card, srcIndex, *src, d, dst, position, kFastDuration, visible);
       }
       // A start beyond the destinations wraps at once, so no pass walks off the table.
       d = d + 1 >= end ? dstIndex : d + 1;
@@ -131,7 +136,7 @@ int MoveRange(const ValueCell* cells, bool hasPosition, int duration) {
   move.SetType(MOVE_CARD);
   for (int i = 0; i < size; i++) {
     const int at = hasPosition ? position++ : dst.SortedPosition(range[i]);
-    MoveStep(game, move, range[i], src, dstIndex, dst, at, duration, visible);
+    MoveStep(game, move, range[i], srcIndex, src, dstIndex, dst, at, duration, visible);
   }
   return 0;
 }
@@ -140,8 +145,8 @@ int MoveRange(const ValueCell* cells, bool hasPosition, int duration) {
 // order; the visible argument goes out as given.
 int MoveSelected(const ValueCell* cells, bool sorted) {
   Game& game = *CurrentGame;
-  const int dstIndex = cells[1].intValue, visible = cells[2].intValue;
-  Container* src = game.GetContainer(cells[0].intValue);
+  const int srcIndex = cells[0].intValue, dstIndex = cells[1].intValue, visible = cells[2].intValue;
+  Container* src = game.GetContainer(srcIndex);
   Container* dst = game.GetContainer(dstIndex);
   if (!src || !dst || src->GetSize() == 0) return 1;
   game.NextBreak();
@@ -152,7 +157,7 @@ int MoveSelected(const ValueCell* cells, bool sorted) {
   move.SetType(MOVE_CARD);
   for (Card* card : selected) {
     const int at = sorted ? dst->SortedPosition(card) : dst->GetSize();
-    MoveStep(game, move, card, *src, dstIndex, *dst, at, kMoveDuration, visible);
+    MoveStep(game, move, card, srcIndex, *src, dstIndex, *dst, at, kMoveDuration, visible);
   }
   return 1;
 }
@@ -166,7 +171,7 @@ int Builtin_mix(ValueCell* cells) {
   if (!container) return 0;
   Message mix;
   mix.SetType(MIX);
-  mix.AddInt(index);
+  mix.AddInt(game.ShownIndex(index));
   game.SendToHumans(mix);
   container->Mix(game.random);
   game.SetBreak(1);

@@ -36,7 +36,7 @@ void SendFlipSelection(int seat, int containerIndex, const Card& card) {
   Message flip;
   flip.SetType(FLIP_SELECTION);
   flip.AddInt(seat);
-  flip.AddInt(containerIndex);
+  flip.AddInt(CurrentGame->ShownIndex(containerIndex));
   flip.AddInt(card.GetId());
   CurrentGame->SendToPlayer(seat, flip);
 }

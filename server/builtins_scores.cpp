@@ -139,7 +139,9 @@ std::string AnnouncementName(const AnnouncementTexts& texts, int type, int code)
   return k >= 0 && k < row.count ? row.names[k] : "";
 }
 
+// Not sent for a container shown as another: the clients place that one.
 void SendContainerVector(int type, int container, int x, int y, int z) {
+  if (CurrentGame->ShownIndex(container) != container) return;
   Message m;
   m.SetType(type);
   m.AddInt(container);

@@ -18,6 +18,11 @@ int Builtin_AddContainer(ValueCell* c) {
                                    Int(c, 7), Int(c, 8));
 }
 
+int Builtin_ShowContainerAs(ValueCell* c) {
+  if (!CurrentGame) return 0;
+  return CurrentGame->ShowContainerAs(Int(c, 0), Int(c, 1));
+}
+
 int Builtin_AddTeam(ValueCell* c) {
   if (!CurrentGame) return 0;
   return CurrentGame->AddTeam(Text(c, 0));

@@ -18,6 +18,9 @@ namespace {
 constexpr int CardClic = 2;
 // Draws tried for each deal before the deal is given up.
 constexpr int DrawsPerSample = 50;
+// Draws that replay the deal tried, on average over a search's deals, in search of one in which
+// the other seats' computers give the answers they gave.
+constexpr int AnswerDrawsPerSample = 8;
 // Each run of the search's copies (one computer's choice, one judgement) has this budget.
 constexpr int64_t CopyRunBudget = 1000000;
 // The run that calls the search is charged one instruction for this many that its copies ran, so
@@ -112,6 +115,7 @@ int SearchCandidates(const Game& game, int seat, const SearchBudget& budget, siz
   bool cutByTime = false;  // a deal that replayed was not played out with every candidate in time
   const int team = game.GetPlayerTeam(seat);
   SampleLessons lessons;
+  lessons.answerDraws = samples * AnswerDrawsPerSample;
   for (int n = 0; n < samples && std::chrono::steady_clock::now() < deadline; n++) {
     std::unique_ptr<Game> sample = game.SampleForSeat(seat, draw, DrawsPerSample, &lessons, &deadline);
     if (!sample && std::chrono::steady_clock::now() >= deadline) break;  // the time ran out among the draws
@@ -147,6 +151,8 @@ int SearchCandidates(const Game& game, int seat, const SearchBudget& budget, siz
     played++;
   }
   Tally.deals += static_cast<uint64_t>(played);
+  Tally.judgedDraws += lessons.judgedDraws;
+  Tally.agreeingDraws += lessons.agreeingDraws;
   if (!played) Tally.withoutDeal++;
   if (!played && drawn && !cutByTime) return -1;  // no deal drawn replays the deal so far: nothing to judge by
   const size_t best = played ? static_cast<size_t>(std::max_element(total.begin(), total.end()) - total.begin()) : 0;

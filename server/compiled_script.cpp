@@ -9,7 +9,8 @@
 namespace {
 
 // Compiles one program block of the script's bytes into program. True when it compiled and
-// linked (a program without LOOP does not link).
+// linked (a program without LOOP does not link) and the whole block was read: a function that
+// failed to compile ends its block there, and the rules after it would be missing from a game.
 bool BuildProgram(Program* program, const char* block, const std::vector<uint8_t>& source,
                   BuiltinEntry* builtins, HostVariable* hostVariables) {
   SectionEntry table[] = {{13, block, nullptr, nullptr, nullptr, nullptr},
@@ -19,7 +20,7 @@ bool BuildProgram(Program* program, const char* block, const std::vector<uint8_t
   CurrentProgram = program;
   LoadSectionsFromStream(table, &stream);
   CurrentProgram = nullptr;
-  return program->LinkAndCompile(builtins, hostVariables);
+  return program->LinkAndCompile(builtins, hostVariables) && program->BlocksReadWhole();
 }
 
 std::shared_ptr<const CompiledScript> Compile(std::vector<uint8_t> source) {

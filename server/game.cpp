@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <sys/time.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <mutex>
@@ -27,11 +28,15 @@ int Game::join(int seat, ClientRecord* client, const char* name) {
 
 void Game::SendTable(ClientRecord* client, int seat) {
   Message m;
-  for (const auto& c : containers) {
+  for (int ci = 0; ci < GetNbContainers(); ci++) {
+    // A container shown as another takes that one's place and draws no marker of its own, so that
+    // its message tells nothing of it.
+    const int shown = ShownIndex(ci);
+    const Container* c = containers[static_cast<size_t>(shown)].get();
     m.SetType(INIT_CONTAINER);
     m.ClearParams();
     const Vec3i pos = c->GetPosition(), rot = c->GetRotation();
-    for (int v : {c->GetType(), c->GetPlayer(), pos.x, pos.y, pos.z, rot.x, rot.y, rot.z, c->GetVisible()})
+    for (int v : {c->GetType(), c->GetPlayer(), pos.x, pos.y, pos.z, rot.x, rot.y, rot.z, shown == ci ? c->GetVisible() : 0})
       m.AddInt(v);
     ServerWrite(client, m);
   }
@@ -43,10 +48,20 @@ void Game::SendTable(ClientRecord* client, int seat) {
   m.AddInt(cardHeight);
   ServerWrite(client, m);
   const std::vector<std::string>& names = ruleInit->cardNames;
+  std::vector<const Card*> cards;
+  // The cards of containers shown as another go with that one's, in the order of their ids: the
+  // order within each container would tell them apart.
   for (int ci = 0; ci < GetNbContainers(); ci++) {
-    const Container* c = containers[ci].get();
-    for (int i = 0; i < c->GetSize(); i++) {
-      const Card* card = c->GetCard(i);
+    if (ShownIndex(ci) != ci) continue;
+    const std::vector<Card*>& own = containers[static_cast<size_t>(ci)]->Cards();
+    cards.assign(own.begin(), own.end());
+    if (IsShownWithOthers(ci)) {
+      for (int other = 0; other < GetNbContainers(); other++)
+        if (other != ci && ShownIndex(other) == ci)
+          for (const Card* card : containers[static_cast<size_t>(other)]->Cards()) cards.push_back(card);
+      std::sort(cards.begin(), cards.end(), [](const Card* a, const Card* b) { return a->GetId() < b->GetId(); });
+    }
+    for (const Card* card : cards) {
       const int cardId = card->GetId();
       const std::string face =
           (cardId >= 0 && cardId < static_cast<int>(names.size()) ? names[cardId] : std::string(card->GetName())) +
@@ -98,6 +113,31 @@ int Game::SendToPlayer(int seat, const Message& m) {
 int Game::AddContainer(int type, int player, int x, int y, int z, int angleX, int angleY, int angleZ, int visible) {
   containers.emplace_back(new Container(type, player, x, y, z, angleX, angleY, angleZ, visible));
   return 0;
+}
+
+int Game::ShowContainerAs(int container, int shown) {
+  if (GetHumanCount() > 0 || container == shown || !GetContainer(container) || !GetContainer(shown)) return 0;
+  if (ShownIndex(shown) != shown || IsShownWithOthers(container)) return 0;
+  if (shownAs.size() < containers.size()) {
+    const size_t from = shownAs.size();
+    shownAs.resize(containers.size());
+    for (size_t c = from; c < shownAs.size(); c++) shownAs[c] = static_cast<int>(c);
+  }
+  shownAs[static_cast<size_t>(container)] = shown;
+  return 1;
+}
+
+bool Game::IsShownWithOthers(int container) const {
+  for (size_t c = 0; c < shownAs.size(); c++)
+    if (shownAs[c] == container && static_cast<int>(c) != container) return true;
+  return false;
+}
+
+int Game::ShownSize(int container) const {
+  int n = 0;
+  for (int c = 0; c < GetNbContainers(); c++)
+    if (ShownIndex(c) == container) n += containers[static_cast<size_t>(c)]->GetSize();
+  return n;
 }
 
 int Game::AddTeam(const char* name) {

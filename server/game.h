@@ -72,8 +72,29 @@ struct SampleLessons {
   std::vector<size_t> askedSteps;  // the steps whose lessons are learnt
   int cards = 0;
   std::vector<char> excluded;  // cards x cards: [card * cards + slot], card never lies where slot lies
+  // The answers the other seats' computers gave (their bids, takes and calls, each a move without
+  // a card) teach the hands they hold, since every seat knows how the computer program answers:
+  // a draw that replays the deal is kept at once when the program, given the drawn hands, gives
+  // each of those answers again, else the draw that gives most of them again, and of those the
+  // one whose other answers lie nearest the ones heard, among up to `answerDraws` further draws
+  // that replay the deal. answerDraws is spent across the draws of a
+  // search; once spent, or when zero, the first draw that replays the deal is kept.
+  int answerDraws = 0;
+  uint64_t judgedDraws = 0;    // the draws that replayed the deal and were judged by the answers
+  uint64_t agreeingDraws = 0;  // those of them that gave every answer again
   bool Excludes(int card, int slot) const;
   void Exclude(int card, int slot);
+};
+
+// The answers heard judged on a replay: the seat drawing (its own answers teach it nothing), the
+// answers given otherwise by the program on the drawn hands and how many of them end the replay,
+// and how far those answers lay from the ones heard (the sum of their differences: a bid one
+// level off is nearer than one three levels off).
+struct HeardAnswers {
+  int listener = -1;
+  int missLimit = 0;
+  int missed = 0;
+  int64_t distance = 0;
 };
 
 class Game {
@@ -105,7 +126,8 @@ class Game {
   // deal would have made it; the game, its clients and the thread's current game stay as they were.
   // With lessons, the draws place each card where they do not exclude it, and a step that a
   // draw fails teaches them that step's lessons before the next try. No try starts after the
-  // deadline, when one is given.
+  // deadline, when one is given. With lessons that hold answer draws, the other seats'
+  // computers' answers judge the draws that replay the deal (SampleLessons::answerDraws).
   std::unique_ptr<Game> SampleForSeat(int seat, RandomGenerator& draw, int tries, SampleLessons* lessons = nullptr,
                                       const std::chrono::steady_clock::time_point* deadline = nullptr) const;
   // True for a copy (Copy, SampleForSeat).
@@ -144,6 +166,21 @@ class Game {
                 int targetZ, int angle, int container);
   // Out-of-range container: the last container; no container at all: nothing is created. 1.
   int AddCard(int container, const char* name, int visible, int group, int value);
+  // The clients see the container as another that stands on its spot (a pile whose owner must
+  // not show, laid on the pile it looks like): for them its cards lie in that one, a single stack,
+  // in the order they arrived; a move between the two is no move, and the container's own place
+  // is never sent. Refused (0) once a human is seated, for a container out of range, shown as
+  // itself, as one shown as another, or that others are shown as; 1 done.
+  int ShowContainerAs(int container, int shownAs);
+  // The index by which the clients know the container.
+  int ShownIndex(int container) const {
+    return container >= 0 && container < static_cast<int>(shownAs.size()) ? shownAs[static_cast<size_t>(container)]
+                                                                            : container;
+  }
+  // True when another container is shown as this one.
+  bool IsShownWithOthers(int container) const;
+  // The cards the clients see in the container: its own and those of the containers shown as it.
+  int ShownSize(int container) const;
 
   // Lookups: null out of range.
   Container* GetContainer(int index) const {
@@ -254,9 +291,13 @@ class Game {
   // A copy made at a deal's start plays that deal again with its first `upTo` steps, each card id
   // read through faceOf, up to the first step judged otherwise than it was; the number of steps
   // replayed.
-  size_t ReplayDeal(const std::vector<DealStep>& steps, const std::vector<int>& faceOf, size_t upTo);
+  // With `heard`, each answer of another seat's computer that its program gives otherwise on this
+  // table is counted in heard->missed, and the replay stops once more than heard->missLimit are.
+  size_t ReplayDeal(const std::vector<DealStep>& steps, const std::vector<int>& faceOf, size_t upTo,
+                    HeardAnswers* heard = nullptr);
   // One step again; the computer program runs first as it did, unless `judgeOnly`.
-  bool ReplayStep(const DealStep& step, const std::vector<int>& faceOf, bool judgeOnly = false);
+  bool ReplayStep(const DealStep& step, const std::vector<int>& faceOf, bool judgeOnly = false,
+                  HeardAnswers* heard = nullptr);
   // Asks the action program the lessons of step `at` of the deal for the unseen cards `pool`
   // (ids), on a copy of the deal's start dealt through faceOf; slotOf gives the id each card was
   // drawn for. No card is asked about after the deadline, when one is given.
@@ -285,6 +326,7 @@ class Game {
   std::string scriptName;
   std::string language;
   std::vector<std::unique_ptr<Container>> containers;
+  std::vector<int> shownAs;  // ShowContainerAs's index per container; empty while none is set
   std::vector<std::unique_ptr<Team>> teams;
   std::vector<SeatEntry> seats;
   int nextCardId = 0;

@@ -46,6 +46,7 @@ void Game::TakeStateOf(const Game& original) {
   scriptName = original.scriptName;
   language = original.language;
   seats = original.seats;
+  shownAs = original.shownAs;
   nextCardId = original.nextCardId;
   dialogPending = original.dialogPending;
   dialogOptions = original.dialogOptions;

@@ -3,6 +3,8 @@
 // accepts.
 #include <algorithm>
 #include <array>
+#include <cstdlib>
+#include <limits>
 #include <map>
 #include <numeric>
 
@@ -129,11 +131,21 @@ std::unique_ptr<Game> Game::SampleForSeat(int seat, RandomGenerator& draw, int t
     }
   std::vector<int> pool = slots;
   std::sort(pool.begin(), pool.end());
-  if (lessons && lessons->cards != nextCardId) *lessons = SampleLessons{{}, nextCardId, {}};
+  if (lessons && lessons->cards != nextCardId) {
+    lessons->askedSteps.clear();
+    lessons->excluded.clear();
+    lessons->cards = nextCardId;
+  }
 
   Game* const outer = CurrentGame;
   std::unique_ptr<Game> sample;
-  for (int t = 0; t < tries && !sample && !(deadline && std::chrono::steady_clock::now() >= *deadline); t++) {
+  // The fewest answers heard that a draw replaying the deal gave otherwise, and whether the
+  // search for a draw that gives them all is over.
+  int fewestMissed = std::numeric_limits<int>::max();
+  int64_t nearest = 0;
+  bool kept = false, sampleJudged = false;
+  for (int t = 0; t < tries && !kept && !(deadline && std::chrono::steady_clock::now() >= *deadline); t++) {
+    if (sample && lessons->answerDraws <= 0) break;  // the best draw so far stands
     const std::vector<int> drawn = PlaceCards(slots, lessons, draw);
     std::vector<int> faceOf(cardOf.size()), slotOf(cardOf.size());
     std::iota(faceOf.begin(), faceOf.end(), 0);
@@ -143,9 +155,23 @@ std::unique_ptr<Game> Game::SampleForSeat(int seat, RandomGenerator& draw, int t
       slotOf[drawn[k]] = slots[k];
     }
     std::unique_ptr<Game> replay = DealtThrough(*dealStart, faceOf, cardOf);
-    const size_t reached = replay->ReplayDeal(dealSteps, faceOf, dealSteps.size());
+    const bool judged = lessons && lessons->answerDraws > 0;
+    HeardAnswers heard{seat, sample ? fewestMissed : std::numeric_limits<int>::max()};
+    const size_t reached = replay->ReplayDeal(dealSteps, faceOf, dealSteps.size(), judged ? &heard : nullptr);
+    const bool fartherThanKept =
+        sample && (heard.missed > fewestMissed || (heard.missed == fewestMissed && heard.distance >= nearest));
+    if (judged && fartherThanKept) {  // gives the answers heard no better than a draw kept
+      lessons->answerDraws--;
+      continue;
+    }
     if (reached == dealSteps.size()) {
-      if (PlacesOf(*replay, {}) == PlacesOf(*this, faceOf)) sample = std::move(replay);
+      if (PlacesOf(*replay, {}) != PlacesOf(*this, faceOf)) continue;
+      sample = std::move(replay);
+      nearest = heard.distance;
+      fewestMissed = heard.missed;
+      sampleJudged = judged;
+      kept = !judged || heard.missed == 0;
+      if (judged) lessons->answerDraws--;
       continue;
     }
     if (!lessons) continue;
@@ -155,6 +181,10 @@ std::unique_ptr<Game> Game::SampleForSeat(int seat, RandomGenerator& draw, int t
     LearnStep(reached, pool, faceOf, slotOf, cardOf, *lessons, deadline);
   }
   CurrentGame = outer;
+  if (sample && sampleJudged) {
+    lessons->judgedDraws++;
+    lessons->agreeingDraws += fewestMissed == 0;
+  }
   return sample;
 }
 
@@ -217,21 +247,31 @@ void Game::LearnStep(size_t at, const std::vector<int>& pool, const std::vector<
   }
 }
 
-size_t Game::ReplayDeal(const std::vector<DealStep>& steps, const std::vector<int>& faceOf, size_t upTo) {
+size_t Game::ReplayDeal(const std::vector<DealStep>& steps, const std::vector<int>& faceOf, size_t upTo,
+                        HeardAnswers* heard) {
   const SeparateRuns separate;
   StartDeal();
   size_t replayed = 0;
-  while (replayed < std::min(upTo, steps.size()) && ReplayStep(steps[replayed], faceOf)) replayed++;
+  while (replayed < std::min(upTo, steps.size()) && ReplayStep(steps[replayed], faceOf, false, heard)) replayed++;
   return replayed;
 }
 
-bool Game::ReplayStep(const DealStep& step, const std::vector<int>& faceOf, bool judgeOnly) {
+bool Game::ReplayStep(const DealStep& step, const std::vector<int>& faceOf, bool judgeOnly, HeardAnswers* heard) {
   RuleAction& R = *ruleAction;
   if (R.endGame != 0 || R.player != step.seat) return false;
   MakeCurrent();
   R.currentPlayer = step.seat;
-  // The computer program sees the deal go by as it did, though its move is the one made.
-  if (step.computer && !judgeOnly) PlayAI();
+  // The computer program sees the deal go by as it did, though its move is the one made. An
+  // answer (a move without a card) of another seat is heard: the program on this table may give
+  // it otherwise.
+  if (step.computer && !judgeOnly) {
+    PlayAI();
+    if (heard && step.cardId == -1 && step.seat != heard->listener &&
+        (R.card != -1 || R.variable5 != step.variables[4])) {
+      heard->distance += std::abs(static_cast<int64_t>(R.variable5) - step.variables[4]);
+      if (++heard->missed > heard->missLimit) return false;
+    }
+  }
   R.type = step.type;
   R.container = step.container;
   R.card = -1;

@@ -170,12 +170,15 @@ int Game::GoStep(const Message* message, int seat, bool* computerNext) {
       R.action != 10) {
     R.clic = message->GetInt(0);
     const int containerIndex = message->GetInt(1), cardId = message->GetInt(2);
-    if (Container* c = GetContainer(containerIndex)) {
-      if (cardId == -1) {
-        R.container = containerIndex;
-      } else if (c->CardById(cardId)) {
-        R.container = containerIndex;
-        R.card = c->IndexOfId(cardId);
+    // The clients name containers as they know them: a card of theirs may lie in a container
+    // shown as the one named, and a container shown as another is no container of theirs.
+    if (GetContainer(containerIndex) && ShownIndex(containerIndex) == containerIndex) {
+      if (cardId == -1) R.container = containerIndex;
+      for (int c = 0; c < GetNbContainers() && cardId != -1 && R.container == -1; c++) {
+        const Container* held = GetContainer(c);
+        if (ShownIndex(c) != containerIndex || !held->CardById(cardId)) continue;
+        R.container = c;
+        R.card = held->IndexOfId(cardId);
       }
     }
   }

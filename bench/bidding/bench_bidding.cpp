@@ -79,7 +79,7 @@ bool PlayDeals(const std::string& folder, const char* name, bool belote, int dea
       // The Petit caught: it ends in the pile of the side that did not hold it.
       const int petitOwner = R.variable3 % 10 - 1;
       for (int seat = 0; seat < 4; ++seat) {
-        if (!(R.variable3 / 10 >> seat & 1)) continue;
+        if (!(TarotCounts(R.variable3).handfulSeats >> seat & 1)) continue;
         ++t.handfuls;
         if ((seat == taker) != (points > 0)) ++t.handfulsLost;
       }

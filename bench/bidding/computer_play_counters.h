@@ -56,10 +56,11 @@ const std::string BeloteCounters = Lines({
 // The blunders of one kind (0 to 2) that a belote or coinche team made in a deal.
 inline int BeloteBlunders(int variable4, int team, int kind) { return variable4 >> (5 * (3 * team + kind)) & 31; }
 
-// Tarot's: variable3 the seat holding the Petit at the deal plus one (0 when in the chien) and
-// ten times the seats that show a handful (a bit a seat; a computer program that does not set
-// variable2 to 1 at its first card shows it), variable4 the kings a defender leads into a suit
-// the taker has shown void in while he may still trump, another card in hand.
+// Tarot's: variable3 the seat holding the Petit at the deal plus one (0 when in the chien), ten
+// times the seats that show a handful (a bit a seat) and a thousand times the slam (1 announced,
+// 2 more when the taker's side took every trick), variable4 the kings a defender leads into a
+// suit the taker has shown void in while he may still trump, another card in hand. The handfuls
+// and the slam are counted by the table (TarotTableCounters), whatever program answered.
 const std::string TarotCounters = Lines({
     "void benchCount()", "{", "int h;", "int p;", "int g;", "int k;", "int other;", "h=ruleAI.player+1;", "p=ruleAI.result;", "other=0;",
     "if (p<0)", "return;", "if (ruleAI.playGroup!=0)", "return;", "if (ruleAI.player==ruleAI.mainPlayer)", "return;",
@@ -69,12 +70,30 @@ const std::string TarotCounters = Lines({
     "for (k=0;k<getNbCard(h);k++)", "{", "if (getCardValue(h,k)!=14) other=1;", "if (getCardGroup(h,k)>4) other=1;",
     "if (hasPlayerCoupe(ruleAI.mainPlayer,getCardGroup(h,k))==0) other=1;", "}",
     "if (other==1) ruleAI.variable4=ruleAI.variable4+1;", "}",
-    "void benchHandful()", "{", "int h;", "int b;", "int k;", "h=ruleAI.player+1;", "if (getNbCard(h)!=18)", "return;",
-    "if (ruleAI.variable2==1)", "return;", "if (getNbCardGroup(h,5)+getNbCardGroup(h,6)<10)", "return;",
-    "b=10;", "for (k=0;k<ruleAI.player;k++) b=2*b;", "ruleAI.variable3=ruleAI.variable3+b;", "}",
     "void LOOP()", "{", "benchLoop();",
     "if (ruleAI.mode==2)", "{", "if (findCard(ruleAI.player+1,5,1)==1) ruleAI.variable3=ruleAI.player+1;", "}",
-    "if (ruleAI.mode==1)", "{", "if (ruleAI.variable1==1) benchCount();", "if (ruleAI.variable1==1) benchHandful();", "}", "}"});
+    "if (ruleAI.mode==1)", "{", "if (ruleAI.variable1==1) benchCount();", "}", "}"});
+
+// The table's side of tarot's counters in variable3, which the computer programs hand on as
+// they find it: each handful as it is shown, the slam as it is settled and as it is made.
+inline bool TarotTableCounters(std::string& script) {
+  return Replace(script, "int handfulShown=0;\r\n", "int handfulShown=0;\r\nint benchSeatBit[6]={1,2,4,8,16,32};\r\n") &&
+         Replace(script, "handfulShown=1;\r\n",
+                 "handfulShown=1;\r\nruleAction.variable3=ruleAction.variable3+10*benchSeatBit[s];\r\n") &&
+         Replace(script, "slam=announced;\r\n",
+                 "slam=announced;\r\nif (slam==1) ruleAction.variable3=ruleAction.variable3+1000;\r\n") &&
+         Replace(script, "total=total+slamBonus();\r\n",
+                 "total=total+slamBonus();\r\nif (tricksOf[0]==nTricks) ruleAction.variable3=ruleAction.variable3+2000;\r\n");
+}
+// A deal's tarot counters from variable3: the seats that showed a handful (a bit a seat), whether
+// the slam was announced and whether it was made.
+struct TarotDealCounts {
+  int handfulSeats = 0;
+  bool slamAnnounced = false, slamMade = false;
+};
+inline TarotDealCounts TarotCounts(int variable3) {
+  return {variable3 % 1000 / 10, variable3 / 1000 % 2 == 1, variable3 / 2000 % 2 == 1};
+}
 
 // One deal a game (the game ends after its first score or its throw-in), the computer program's
 // LOOP wrapped in the counters.
@@ -93,7 +112,7 @@ inline bool OneCountedDeal(std::string& script, const std::string& game) {
   }
   return Replace(script, "dealer=(dealer+1)%nSeats;\r\nruleAction.endGame=1;\r\nreturn;",
                  "dealer=(dealer+1)%nSeats;\r\nruleAction.endGame=2;\r\nreturn;") &&
-         Replace(script, "if (getTurn()>=getMaxScore())", "if (getTurn()>=1)");
+         Replace(script, "if (getTurn()>=getMaxScore())", "if (getTurn()>=1)") && TarotTableCounters(script);
 }
 
 struct Tally {

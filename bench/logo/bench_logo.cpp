@@ -5,8 +5,9 @@
 // takes. Wall-clock times, the processor time of the calling thread (the vertex stage, triangle
 // set-up and binning that llvmpipe does there; its own threads rasterize), and the fragments of
 // one frame of each. With "--png prefix" it writes both kinds of frame at several moments of the
-// spin as prefix<spin>_reduced.png and prefix<spin>_full.png, and the bolts alone mid-spin as
-// prefix360_bolts.png, to be compared by eye.
+// spin as prefix<spin>_reduced.png and prefix<spin>_full.png, the light shafts alone as
+// prefix<spin>_shafts_reduced.png and prefix<spin>_shafts_full.png, and the bolts alone mid-spin
+// as prefix360_bolts.png, to be compared by eye.
 #include <unistd.h>
 
 #include <algorithm>
@@ -76,17 +77,18 @@ void Pose(LogoScene& scene, float spin) {
 }
 
 void WriteMoments(CRender& r, LogoScene& scene, const char* prefix) {
-  for (float spin : {700.0f, 540.0f, 360.0f, 180.0f, 60.0f}) {
-    for (int divisor : {kLogoSoftLightDivisor, 1}) {
-      Pose(scene, spin);
-      scene.softLightDivisor = divisor;
-      std::srand(7);  // the same echo jumps in both
-      LogoStep(kFrozenStep, kAllLayers);
-      glFinish();
-      const std::string path = std::string(prefix) + std::to_string(static_cast<int>(spin)) +
-                               (divisor > 1 ? "_reduced.png" : "_full.png");
-      if (!WriteBackBufferPng(r.device, path.c_str())) std::fprintf(stderr, "bench_logo: %s not written\n", path.c_str());
-    }
+  for (float spin : {700.0f, 670.0f, 650.0f, 630.0f, 540.0f, 360.0f, 180.0f, 60.0f}) {
+    for (unsigned layers : {unsigned{kAllLayers}, unsigned{kLayerShafts}})
+      for (int divisor : {kLogoSoftLightDivisor, 1}) {
+        Pose(scene, spin);
+        scene.softLightDivisor = divisor;
+        std::srand(7);  // the same echo jumps in both
+        LogoStep(kFrozenStep, layers);
+        glFinish();
+        const std::string path = std::string(prefix) + std::to_string(static_cast<int>(spin)) +
+                                 (layers == kAllLayers ? "" : "_shafts") + (divisor > 1 ? "_reduced.png" : "_full.png");
+        if (!WriteBackBufferPng(r.device, path.c_str())) std::fprintf(stderr, "bench_logo: %s not written\n", path.c_str());
+      }
   }
   scene.softLightDivisor = kLogoSoftLightDivisor;
   Pose(scene, 360.0f);

@@ -26,6 +26,10 @@
 //             interval above zero means ours is the stronger over these deals;
 //   thrown in the plays that nobody took;
 //   contracts per side the contracts taken and made (tarot: by level, petite to garde contre);
+//   handfuls per side (tarot) the handfuls shown, and of them those of a side that lost the deal
+//             (whose bonus went to the other side);
+//   slams     per side (tarot) the slams its takers announced, of them those made, and those made
+//             unannounced;
 //   blunders  per side (belote, coinche) the master plain ace thrown on the partner's trick when
 //             void, the ten under the partner's ace while holding a smaller card of its suit,
 //             and the ace or ten given to a trick the opponents win when a cheaper card was legal;
@@ -81,6 +85,8 @@ struct Side {
   int taken = 0, made = 0;
   int takenByLevel[5] = {}, madeByLevel[5] = {};
   int blunders[3] = {};
+  int handfuls = 0, handfulsLost = 0;
+  int slamsAnnounced = 0, slamsAnnouncedMade = 0, slamsUnannounced = 0;
   std::vector<double> decisions;  // seconds of processor time
 };
 
@@ -151,6 +157,16 @@ bool PlayOnce(const std::string& folder, const std::string& script, const GameBe
       ++taker.takenByLevel[R.contrat];
       taker.madeByLevel[R.contrat] += made;
     }
+    const TarotDealCounts counts = TarotCounts(R.variable3);
+    for (int seat = 0; seat < game.seats; ++seat) {
+      if (!(counts.handfulSeats >> seat & 1)) continue;
+      Side& shower = m.side[sideOf(seat)];
+      ++shower.handfuls;
+      shower.handfulsLost += row.teamScores[seat] < 0;  // each seat scores with its side
+    }
+    taker.slamsAnnounced += counts.slamAnnounced;
+    taker.slamsAnnouncedMade += counts.slamAnnounced && counts.slamMade;
+    taker.slamsUnannounced += !counts.slamAnnounced && counts.slamMade;
   }
   return true;
 }
@@ -187,6 +203,10 @@ void Report(const GameBench& game, const char* opponent, const Matchup& m, doubl
       std::printf("; petite %d of %d, garde %d of %d, garde sans %d of %d, garde contre %d of %d", side.madeByLevel[1],
                   side.takenByLevel[1], side.madeByLevel[2], side.takenByLevel[2], side.madeByLevel[3],
                   side.takenByLevel[3], side.madeByLevel[4], side.takenByLevel[4]);
+      std::printf("; handfuls shown %d (%d by a side that lost the deal); slams announced %d, made %d, made"
+                  " unannounced %d",
+                  side.handfuls, side.handfulsLost, side.slamsAnnounced, side.slamsAnnouncedMade,
+                  side.slamsUnannounced);
     } else {
       std::printf("; blunders %d master aces on the partner's trick, %d tens under the partner's ace, %d aces or tens"
                   " given to the opponents",
@@ -243,6 +263,8 @@ void WriteMatchup(const Matchup& m, std::ostream& out) {
     out << ' ' << side.points << ' ' << side.taken << ' ' << side.made;
     for (int i = 0; i < 5; ++i) out << ' ' << side.takenByLevel[i] << ' ' << side.madeByLevel[i];
     for (int blunders : side.blunders) out << ' ' << blunders;
+    out << ' ' << side.handfuls << ' ' << side.handfulsLost << ' ' << side.slamsAnnounced << ' '
+        << side.slamsAnnouncedMade << ' ' << side.slamsUnannounced;
     out << ' ' << side.decisions.size();
     for (double d : side.decisions) out << ' ' << d;
   }
@@ -274,6 +296,12 @@ bool AddMatchup(std::istream& in, Matchup& m) {
       int b = 0;
       in >> b;
       blunders += b;
+    }
+    for (int* count : {&side.handfuls, &side.handfulsLost, &side.slamsAnnounced, &side.slamsAnnouncedMade,
+                       &side.slamsUnannounced}) {
+      int c = 0;
+      in >> c;
+      *count += c;
     }
     if (!(in >> count)) return false;
     for (double d; count > 0 && in >> d; --count) side.decisions.push_back(d);

@@ -258,7 +258,7 @@ int main(int argc, char** argv) {
               std::thread::hardware_concurrency());
   if (fragments.Available()) {
     const double screen = static_cast<double>(kWidth) * kHeight;
-    std::printf("  fragments a frame:  %.2f M, %.2fx the screen (fragment shader invocations); %.2fx past the depth test\n",
+    std::printf("  fragments a frame:  %.2f M, %.3fx the screen (fragment shader invocations); %.3fx past the depth test\n",
                 fullFragments.invocations * 1e-6, fullFragments.invocations / screen, fullFragments.passed / screen);
     for (size_t i = 0; i < partFragments.size(); ++i)
       std::printf("    %-12s %.3fx the screen, %.3fx past the depth test\n", parts[i].first,

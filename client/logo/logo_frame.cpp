@@ -87,6 +87,7 @@ void DrawEchoes(LogoScene& scene, bool draw) {
   DrawMaterials(scene, buffers, 0.5f * i, 1.0f, 0.1f, 0.1f);
 }
 
+// The shafts in one draw of both windings.
 void DrawShafts(LogoScene& scene, const CMatrix& rotation, bool draw) {
   CEngine* renderer = scene.renderer;
   renderer->SetWorld(rotation);

@@ -79,7 +79,7 @@ TextureId LoadLogoTexture(CEngine* renderer, const std::string& path, int flags)
 
 }  // namespace
 
-LogoSources DefaultLogoSources() { return LogoSources{kLogoSphereMapScript, kLogoGlowScript, "data/logo/", nullptr, kLogoEchoScript}; }
+LogoSources DefaultLogoSources() { return LogoSources{kLogoSphereMapScript, kLogoShaftScript, "data/logo/", nullptr, kLogoEchoScript}; }
 
 LogoScene* CurrentLogoScene() { return g_scene; }
 

@@ -1,4 +1,4 @@
-// The logo intro's three effect scripts, in the engine's shader-script language. Each GPU buffer
+// The logo intro's effect scripts, in the engine's shader-script language. Each GPU buffer
 // of the intro compiles one of them through CVertexBuffer::ReadShader.
 #pragma once
 
@@ -13,18 +13,22 @@
   "ColorOp[1] Disable\n"          \
   "AlphaOp[1] Disable\n"
 
+// Every script's head: its technique, the logo mesh's vertex format and the two matrices.
+#define LOGO_SCRIPT_HEAD \
+  "[TECHNIQUE]\n"       \
+  "All cards\n"         \
+  "[VERTEXFORMAT]\n"    \
+  "XYZ NORMAL TEX0\n"   \
+  "[DEFINES]\n"         \
+  "MATRIX WORLD;\n"     \
+  "MATRIX VIEWPROJ;\n"
+
 // The material buffers: the position through WORLD and VIEWPROJ, the texture coordinate from
 // the world-space normal (a sphere map), and the texture coloured by alpha * color at full
 // vertex alpha.
 // The material script and the echo script share their head, their mapping and their states.
 #define LOGO_MATERIAL_HEAD      \
-  "[TECHNIQUE]\n"               \
-  "All cards\n"                 \
-  "[VERTEXFORMAT]\n"            \
-  "XYZ NORMAL TEX0\n"           \
-  "[DEFINES]\n"                 \
-  "MATRIX WORLD;\n"             \
-  "MATRIX VIEWPROJ;\n"          \
+  LOGO_SCRIPT_HEAD              \
   "CONST zero;\n"               \
   "CONST one=1.0,1.0,1.0,1.0;\n" \
   "CONST half=0.5;\n"           \
@@ -79,50 +83,55 @@ inline constexpr char kLogoEchoScript[] =
 // The edge buffer's light shafts: a vertex whose face looks away from Light (s = 1) is pushed
 // longueur units further along the light-to-vertex direction; the colour is half the texture
 // at the silhouette and fades with the stretch (diffuse 0.5 - s), added without depth test.
-// The two passes draw both windings.
-// Both passes of the glow: the same statements and states but for the culling.
-#define LOGO_GLOW_PASS_BEFORE_CULL \
-  "[POSITION]\n"                    \
-  "tPos=iPos*4WORLD;\n"             \
-  "tNorm=iNorm*3WORLD;\n"           \
-  "u=tPos-Light;\n"                 \
-  "s=sge((u|tNorm),zero);\n"        \
-  "u1=tPos+longueur*s*u*rsq(u|u);\n" \
-  "oPos=u1*4VIEWPROJ;\n"            \
-  "[DIFFUSE]\n"                     \
-  "oDiffuse=half-s;\n"              \
-  "[MAPPING0]\n"                    \
-  "oTexture0=iTexture0;\n"          \
-  "[RENDER_STATE]\n"                \
-  "ShadeMode Smooth\n"              \
-  "Blend True\n"                    \
-  "SrcBlend SrcAlpha\n"             \
-  "DstBlend One\n"                  \
-  LOGO_TEXTURE_TIMES_DIFFUSE
-#define LOGO_GLOW_PASS_AFTER_CULL \
-  "ZBuffer False\n"                \
-  "ZBufferWrite False\n"           \
+// The two passes draw both windings; the intro draws the shaft script below, the same in one
+// pass, and this one is the reference its tests measure that pass against.
+// The glow and the shafts share their defines and their pass but for the pass's culling.
+#define LOGO_GLOW_DEFINES          \
+  LOGO_SCRIPT_HEAD                 \
+  "VECTOR longueur;\n"             \
+  "VECTOR Light;\n"                \
+  "VECTOR Decal;\n"                \
+  "CONST zero=;\n"                 \
+  "CONST one=1.0,1.0,1.0,1.0;\n"   \
+  "CONST half=0.5,0.5,0.5,0.5;\n"  \
+  "TEXTURE tex;\n"
+#define LOGO_GLOW_PASS(cull)             \
+  "[POSITION]\n"                         \
+  "tPos=iPos*4WORLD;\n"                  \
+  "tNorm=iNorm*3WORLD;\n"                \
+  "u=tPos-Light;\n"                      \
+  "s=sge((u|tNorm),zero);\n"             \
+  "u1=tPos+longueur*s*u*rsq(u|u);\n"     \
+  "oPos=u1*4VIEWPROJ;\n"                 \
+  "[DIFFUSE]\n"                          \
+  "oDiffuse=half-s;\n"                   \
+  "[MAPPING0]\n"                         \
+  "oTexture0=iTexture0;\n"               \
+  "[RENDER_STATE]\n"                     \
+  "ShadeMode Smooth\n"                   \
+  "Blend True\n"                         \
+  "SrcBlend SrcAlpha\n"                  \
+  "DstBlend One\n"                       \
+  LOGO_TEXTURE_TIMES_DIFFUSE             \
+  cull                                   \
+  "ZBuffer False\n"                      \
+  "ZBufferWrite False\n"                 \
   "TextureCoordinate[0] TexCoo0\n"
 
 inline constexpr char kLogoGlowScript[] =
-    "[TECHNIQUE]\n"
-    "All cards\n"
-    "[VERTEXFORMAT]\n"
-    "XYZ NORMAL TEX0\n"
-    "[DEFINES]\n"
-    "MATRIX WORLD;\n"
-    "MATRIX VIEWPROJ;\n"
-    "VECTOR longueur;\n"
-    "VECTOR Light;\n"
-    "VECTOR Decal;\n"
-    "CONST zero=;\n"
-    "CONST one=1.0,1.0,1.0,1.0;\n"
-    "CONST half=0.5,0.5,0.5,0.5;\n"
-    "TEXTURE tex;\n"
-    "[PASS0]\n" LOGO_GLOW_PASS_BEFORE_CULL "Cull Ccw\n" LOGO_GLOW_PASS_AFTER_CULL
-    "[PASS1]\n" LOGO_GLOW_PASS_BEFORE_CULL "Cull Cw\n" LOGO_GLOW_PASS_AFTER_CULL
+    LOGO_GLOW_DEFINES
+    "[PASS0]\n" LOGO_GLOW_PASS("Cull Ccw\n")
+    "[PASS1]\n" LOGO_GLOW_PASS("Cull Cw\n")
     "[END]\n";
 
-#undef LOGO_GLOW_PASS_BEFORE_CULL
-#undef LOGO_GLOW_PASS_AFTER_CULL
+// The shafts as the intro draws them: the glow's stretch and colour in one pass that culls
+// nothing, so that one draw gives both windings.
+inline constexpr char kLogoShaftScript[] =
+    LOGO_GLOW_DEFINES
+    "[PASS0]\n" LOGO_GLOW_PASS("Cull None\n")
+    "[END]\n";
+
+#undef LOGO_GLOW_DEFINES
+#undef LOGO_GLOW_PASS
 #undef LOGO_TEXTURE_TIMES_DIFFUSE
+#undef LOGO_SCRIPT_HEAD

@@ -1,8 +1,12 @@
 #include "client/table/card_mesh.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <utility>
 #include <vector>
+
+#include "client/table/convex_cut.h"
 
 namespace {
 // Corners k = 0..3 at (-,-), (+,-), (+,+), (-,+) in (x, z); each corner's arc is sampled at
@@ -21,23 +25,41 @@ constexpr float kRound = 0.15f;
 // back-side (bottom) edge has 1 - u at every point.
 constexpr float kRimTopU[4][4] = {{1, 0, 0, 0}, {1, 1, 1, 1}, {0, 0, 0, 0}, {0, 1, 1, 1}};
 
-constexpr int kSideVertices = 20;
-constexpr int kRimTop = 40;
-constexpr int kRimBottom = 56;
+constexpr int kSideVertices = 16;
+constexpr int kSideFaces = kSideVertices - 2;
+constexpr int kRimTop = 32;
+constexpr int kRimBottom = 48;
 
 // Outline point (k, j) of a card of half sizes a and b, in (x, z).
 float OutlinePointX(float a, int k, int j) { return kCornerSignX[k] * (kInner * a + kRound * a * kArcCos[j]); }
 float OutlinePointZ(float b, int k, int j) { return kCornerSignZ[k] * (kInner * b + kRound * b * kArcSin[j]); }
 
-int Inner(int side, int k) { return side * kSideVertices + k; }
-int Arc(int side, int k, int j) { return side * kSideVertices + 4 + 4 * k + j; }
+// Place n of corner k's four on the outline in its order round the card: the arcs of corners 1
+// and 3 run from 90 degrees back to 0.
+int ArcPoint(int k, int n) { return k % 2 == 0 ? n : 3 - n; }
+// A side's vertices are its outline's 16 points in their order round the card.
+int SideVertex(int side, int place) { return side * kSideVertices + place; }
+
+using Flat = PlanePoint;  // a point of a card's side, in (x, z)
+using FlatPolygon = std::vector<Flat>;
+
+// The outline of a side: its 16 points in order around the card.
+FlatPolygon SideOutline(float a, float b) {
+  FlatPolygon outline;
+  for (int k = 0; k < 4; ++k)
+    for (int n = 0; n < 4; ++n) {
+      const int j = ArcPoint(k, n);
+      outline.push_back({OutlinePointX(a, k, j), OutlinePointZ(b, k, j)});
+    }
+  return outline;
+}
+
 int RimTop(int k, int j) { return kRimTop + 4 * k + j; }
 int RimBottom(int k, int j) { return kRimBottom + 4 * k + j; }
 
 // Face runs: [first, end) of each, in face order.
-constexpr int kRunEnds[6] = {10, 20, 28, 40, 52, 76};
-constexpr CardSide kRunSides[6] = {CardSide::kFace, CardSide::kBack, CardSide::kRim,
-                                   CardSide::kFace, CardSide::kBack, CardSide::kRim};
+constexpr int kRunEnds[3] = {kSideFaces, 2 * kSideFaces, kCardMeshFaces};
+constexpr CardSide kRunSides[3] = {CardSide::kFace, CardSide::kBack, CardSide::kRim};
 
 class CardMeshBuilder {
  public:
@@ -46,9 +68,8 @@ class CardMeshBuilder {
 
   void Build() {
     PlaceVertices();
-    for (int side = 0; side < 2; ++side) RectangleAndBands(side);
+    for (int side = 0; side < 2; ++side) SideCut(side);
     StraightRim();
-    for (int side = 0; side < 2; ++side) CornerFans(side);
     CornerRim();
     for (int i = 0; i < kCardMeshVertices; ++i) mesh_.vertices[i].SetColor(0.6f, 0.6f, 0.6f, 0.5f);
     mesh_.LinkFaces();
@@ -65,13 +86,10 @@ class CardMeshBuilder {
     for (int side = 0; side < 2; ++side) {
       const float y = side == 0 ? c_ : -c_;
       const float mirror = side == 0 ? 1.0f : -1.0f;  // the back's u is mirrored across
-      for (int k = 0; k < 4; ++k) {
-        const float x = kCornerSignX[k] * kInner * a_, z = kCornerSignZ[k] * kInner * b_;
-        SetVertex(Inner(side, k), x, y, z, 0.5f + mirror * x / width_, 0.5f + z / height_);
-        for (int j = 0; j < 4; ++j) {
-          const float ax = OutlineX(k, j), az = OutlineZ(k, j);
-          SetVertex(Arc(side, k, j), ax, y, az, 0.5f + mirror * ax / width_, 0.5f + az / height_);
-        }
+      const FlatPolygon outline = SideOutline(a_, b_);
+      for (int place = 0; place < kSideVertices; ++place) {
+        const Flat& p = outline[place];
+        SetVertex(SideVertex(side, place), p.x, y, p.z, 0.5f + mirror * p.x / width_, 0.5f + p.z / height_);
       }
     }
     for (int k = 0; k < 4; ++k)
@@ -87,13 +105,17 @@ class CardMeshBuilder {
   // Into the card: -Y under the face side, +Y above the back side.
   static CVector3 SideInward(int side) { return CVector3{0.0f, side == 0 ? -1.0f : 1.0f, 0.0f}; }
 
-  void RectangleAndBands(int side) {
-    const CVector3 in = SideInward(side);
-    Quad(Inner(side, 0), Inner(side, 1), Inner(side, 2), Inner(side, 3), in);
-    Quad(Inner(side, 1), Arc(side, 1, 0), Arc(side, 2, 0), Inner(side, 2), in);  // x = +a
-    Quad(Inner(side, 2), Arc(side, 2, 3), Arc(side, 3, 3), Inner(side, 3), in);  // z = +b
-    Quad(Inner(side, 3), Arc(side, 3, 0), Arc(side, 0, 0), Inner(side, 0), in);  // x = -a
-    Quad(Inner(side, 0), Arc(side, 0, 3), Arc(side, 1, 3), Inner(side, 1), in);  // z = -b
+  // The side's outline cut into the triangles whose edges inside are shortest, for the
+  // rasterizer shades the blocks of pixels along each of them twice; a fan from its first point
+  // when the outline has no cut into triangles that are not flat (a card of no width).
+  void SideCut(int side) {
+    std::vector<std::array<int32_t, 3>> cut = ShortestCut(SideOutline(a_, b_), 0.0f);
+    if (cut.size() != static_cast<size_t>(kSideFaces)) {
+      cut.clear();
+      for (int32_t place = 1; place + 1 < kSideVertices; ++place) cut.push_back({0, place, place + 1});
+    }
+    for (const std::array<int32_t, 3>& t : cut)
+      Triangle(SideVertex(side, t[0]), SideVertex(side, t[1]), SideVertex(side, t[2]), SideInward(side));
   }
 
   void RimQuad(int k0, int j0, int k1, int j1) {
@@ -108,11 +130,6 @@ class CardMeshBuilder {
     RimQuad(2, 3, 3, 3);  // z = +b
     RimQuad(3, 0, 0, 0);  // x = -a
     RimQuad(0, 3, 1, 3);  // z = -b
-  }
-
-  void CornerFans(int side) {
-    for (int k = 0; k < 4; ++k)
-      for (int j = 0; j < 3; ++j) Triangle(Inner(side, k), Arc(side, k, j), Arc(side, k, j + 1), SideInward(side));
   }
 
   void CornerRim() {
@@ -162,7 +179,7 @@ class CardMeshBuilder {
 }  // namespace
 
 CardSide CardFaceSide(int face) {
-  for (int run = 0; run < 6; ++run)
+  for (int run = 0; run < 3; ++run)
     if (face < kRunEnds[run]) return kRunSides[run];
   return CardSide::kRim;
 }
@@ -191,26 +208,11 @@ constexpr float kCoverSafety = 0.25f;
 constexpr float kLeastPieceArea = 1e-4f;
 constexpr int kCoverChordPoints = 8;
 
-struct Flat {  // a point of a card's side, in (x, z)
-  float x, z;
-};
-using FlatPolygon = std::vector<Flat>;
 
 // Inside: nx * x + nz * z <= d.
 struct HalfPlane {
   float nx, nz, d;
 };
-
-// The outline of a side: its 16 points in order around the card.
-FlatPolygon SideOutline(float a, float b) {
-  FlatPolygon outline;
-  for (int k = 0; k < 4; ++k)
-    for (int n = 0; n < 4; ++n) {
-      const int j = k % 2 == 0 ? n : 3 - n;
-      outline.push_back({OutlinePointX(a, k, j), OutlinePointZ(b, k, j)});
-    }
-  return outline;
-}
 
 // The cover's face turned the way the card's side (+1: the face side, +Y; -1: the back, -Y)
 // looks, with each corner cut along its chord (the 8 ends of the straight edges, in order), in
@@ -309,7 +311,99 @@ std::vector<FlatPolygon> SightPieces(float a, float b, const std::vector<HalfPla
   return pieces;
 }
 
+// Whether p lies on the segment from u to v, strictly between its ends: the corners of one
+// piece that fall on an edge of another (a T-junction, where a pixel centre rounded into
+// neither piece would show what lies behind the card).
+bool StrictlyOnSegment(const Flat& p, const Flat& u, const Flat& v, float* along) {
+  const float ex = v.x - u.x, ez = v.z - u.z, length2 = ex * ex + ez * ez;
+  if (!(length2 > 0.0f)) return false;
+  const float t = ((p.x - u.x) * ex + (p.z - u.z) * ez) / length2;
+  const float off = (p.x - u.x) * ez - (p.z - u.z) * ex;  // the distance times the length
+  constexpr float kTolerance = 1e-4f;                     // in card units
+  if (!(off * off <= kTolerance * kTolerance * length2)) return false;
+  const float end = kTolerance / std::sqrt(length2);
+  *along = t;
+  return t > end && t < 1.0f - end;
+}
+
+// The corners of `points` that lie strictly inside the segment from u to v, ordered from u.
+std::vector<Flat> CornersAlong(const Flat& u, const Flat& v, const std::vector<Flat>& points) {
+  std::vector<std::pair<float, Flat>> found;
+  for (const Flat& p : points) {
+    float t = 0.0f;
+    if (!StrictlyOnSegment(p, u, v, &t)) continue;
+    bool again = false;
+    for (const auto& f : found) again = again || (f.second.x == p.x && f.second.z == p.z);
+    if (!again) found.push_back({t, p});
+  }
+  std::sort(found.begin(), found.end(), [](const auto& l, const auto& r) { return l.first < r.first; });
+  std::vector<Flat> out;
+  for (const auto& f : found) out.push_back(f.second);
+  return out;
+}
+
+// Each piece with the corners of the others that lie along its edges put in as corners of its
+// own, so that neighbouring pieces meet edge to edge.
+void JoinPieces(std::vector<FlatPolygon>& pieces) {
+  std::vector<Flat> corners;
+  for (const FlatPolygon& piece : pieces) corners.insert(corners.end(), piece.begin(), piece.end());
+  for (FlatPolygon& piece : pieces) {
+    FlatPolygon joined;
+    for (size_t i = 0; i < piece.size(); ++i) {
+      joined.push_back(piece[i]);
+      const std::vector<Flat> along = CornersAlong(piece[i], piece[(i + 1) % piece.size()], corners);
+      joined.insert(joined.end(), along.begin(), along.end());
+    }
+    piece = std::move(joined);
+  }
+}
+
+// The triangles of a convex piece whose straight edges may carry several corners: its shortest
+// cut; failing that, a fan from a point in the middle, appended to the piece.
+std::vector<std::array<int32_t, 3>> PieceTriangles(FlatPolygon& piece) {
+  std::vector<std::array<int32_t, 3>> triangles = ShortestCut(piece, 1e-7f * Area(piece));
+  if (!triangles.empty()) return triangles;
+  const int32_t n = static_cast<int32_t>(piece.size());
+  Flat middle{0.0f, 0.0f};
+  for (const Flat& p : piece) middle.x += p.x / static_cast<float>(n), middle.z += p.z / static_cast<float>(n);
+  piece.push_back(middle);
+  for (int32_t i = 0; i < n; ++i) triangles.push_back({n, i, (i + 1) % n});
+  return triangles;
+}
+
 int32_t RimVertex(int32_t wholeVertex) { return wholeVertex - kRimTop; }
+
+// Whether the cover lies flat on the card's side towards `side` (+1: +Y, -1: -Y), square on it
+// and touching it, as the next card of a pile does: each of its axes along the card's own or
+// against it (the outline is the same under a half turn about any of them), its middle a
+// thickness away over the card's. From an eye beyond it, it hides that side whole.
+bool LiesOnSide(const CMatrix& cover, float c, int side) {
+  constexpr float kTolerance = 1e-4f;  // in card units
+  for (int row = 0; row < 3; ++row)
+    for (int column = 0; column < 3; ++column) {
+      const float v = cover.m[4 * row + column];
+      if (!(std::fabs(row == column ? std::fabs(v) - 1.0f : v) <= kTolerance)) return false;
+    }
+  return std::fabs(cover.m[12]) <= kTolerance && std::fabs(cover.m[14]) <= kTolerance &&
+         std::fabs(cover.m[13] - static_cast<float>(side) * 2.0f * c) <= kTolerance;
+}
+
+// The whole card's rim alone, for a card whose sides are both out of sight.
+bool BuildRimMesh(CObject3D& mesh, const CObject3D& whole) {
+  int32_t faces = 0;
+  for (int i = 0; i < kCardMeshFaces; ++i) faces += CardFaceSide(i) == CardSide::kRim ? 1 : 0;
+  if (!mesh.Allocate(kCardMeshVertices - kRimTop, faces)) return false;
+  for (int32_t v = kRimTop; v < kCardMeshVertices; ++v) mesh.vertices[RimVertex(v)] = whole.vertices[v];
+  int32_t next = 0;
+  for (int i = 0; i < kCardMeshFaces; ++i) {
+    if (CardFaceSide(i) != CardSide::kRim) continue;
+    CFace3D& face = mesh.faces[next++];
+    face = whole.faces[i];
+    face.SetIndices(RimVertex(face.indices[0]), RimVertex(face.indices[1]), RimVertex(face.indices[2]));
+  }
+  mesh.LinkFaces();
+  return true;
+}
 
 }  // namespace
 
@@ -320,6 +414,7 @@ bool BuildCoveredCardMesh(CObject3D& mesh, const CObject3D& whole, float width, 
   // The side the eye looks at, and the cover's face over it.
   const int side = eye.y > 0.0f ? 1 : -1;
   const float sign = static_cast<float>(side);
+  if (LiesOnSide(cover, c, side)) return BuildRimMesh(mesh, whole);
   CVector3 face[kCoverChordPoints];
   Flat near[kCoverChordPoints], far[kCoverChordPoints];
   if (!CoverFace(cover, a, b, c, side, face) || !Landings(face, eye, sign * c, near) ||
@@ -342,48 +437,104 @@ bool BuildCoveredCardMesh(CObject3D& mesh, const CObject3D& whole, float width, 
     }
     return false;
   };
-  int32_t vertices = kCardMeshVertices - kRimTop, faces = 0;
-  for (const FlatPolygon& piece : sides.front().pieces) {
-    vertices += static_cast<int32_t>(piece.size());
-    faces += static_cast<int32_t>(piece.size()) - 2;
+  // The pieces joined edge to edge, and the rim's top edges split where pieces have corners
+  // along them: a rim triangle with an edge on the side's outline becomes a fan from its third
+  // corner through those points.
+  std::vector<FlatPolygon> pieces = sides.front().pieces;
+  JoinPieces(pieces);
+  std::vector<std::vector<std::array<int32_t, 3>>> pieceTriangles;
+  std::vector<Flat> pieceCorners;
+  for (FlatPolygon& piece : pieces) {
+    pieceCorners.insert(pieceCorners.end(), piece.begin(), piece.end());
+    pieceTriangles.push_back(PieceTriangles(piece));
   }
-  for (int i = 0; i < kCardMeshFaces; ++i)
-    faces += CardFaceSide(i) == CardSide::kRim && rimInSight(whole.faces[i]) ? 1 : 0;
+  const float sideY = sides.front().side == 0 ? c : -c;
+  struct RimFace {
+    const CFace3D* whole;
+    int top0 = -1, top1 = -1, other = -1;  // corners of the whole face; top0 < 0: no edge on the outline
+    std::vector<Flat> along;                // the pieces' corners along that edge, from top0
+  };
+  std::vector<RimFace> rim;
+  int32_t vertices = kCardMeshVertices - kRimTop, faces = 0;
+  for (int i = 0; i < kCardMeshFaces; ++i) {
+    if (CardFaceSide(i) != CardSide::kRim || !rimInSight(whole.faces[i])) continue;
+    RimFace r{&whole.faces[i], -1, -1, -1, {}};
+    for (int k = 0; k < 3; ++k) {
+      const int p = k, q = (k + 1) % 3;
+      const CVector3& u = whole.vertices[r.whole->indices[p]].position;
+      const CVector3& v = whole.vertices[r.whole->indices[q]].position;
+      if (u.y != sideY || v.y != sideY) continue;
+      r.top0 = p, r.top1 = q, r.other = (k + 2) % 3;
+      r.along = CornersAlong({u.x, u.z}, {v.x, v.z}, pieceCorners);
+    }
+    vertices += static_cast<int32_t>(r.along.size());
+    faces += 1 + static_cast<int32_t>(r.along.size());
+    rim.push_back(std::move(r));
+  }
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    vertices += static_cast<int32_t>(pieces[i].size());
+    faces += static_cast<int32_t>(pieceTriangles[i].size());
+  }
   if (!mesh.Allocate(vertices, faces)) return false;
 
   int32_t nextVertex = kCardMeshVertices - kRimTop, nextFace = 0;
   for (int32_t v = kRimTop; v < kCardMeshVertices; ++v) mesh.vertices[RimVertex(v)] = whole.vertices[v];
-  for (int i = 0; i < kCardMeshFaces; ++i) {
-    if (CardFaceSide(i) != CardSide::kRim || !rimInSight(whole.faces[i])) continue;
-    CFace3D& face = mesh.faces[nextFace++];
-    face = whole.faces[i];
-    face.SetIndices(RimVertex(face.indices[0]), RimVertex(face.indices[1]), RimVertex(face.indices[2]));
+  for (const RimFace& r : rim) {
+    const CFace3D& model = *r.whole;
+    int32_t corners[3];
+    for (int k = 0; k < 3; ++k) corners[k] = RimVertex(static_cast<int32_t>(model.indices[k]));
+    if (r.along.empty()) {
+      CFace3D& face = mesh.faces[nextFace++];
+      face = model;
+      face.SetIndices(corners[0], corners[1], corners[2]);
+      continue;
+    }
+    // The new corners along the edge from top0 to top1, their texture and normal between.
+    const CVertex3D& from = whole.vertices[model.indices[r.top0]];
+    const CVertex3D& to = whole.vertices[model.indices[r.top1]];
+    std::vector<int32_t> chain = {corners[r.top0]};
+    for (const Flat& p : r.along) {
+      const float ex = to.position.x - from.position.x, ez = to.position.z - from.position.z;
+      const float t = ((p.x - from.position.x) * ex + (p.z - from.position.z) * ez) / (ex * ex + ez * ez);
+      CVertex3D& v = mesh.vertices[nextVertex];
+      v = from;
+      v.position.Set(p.x, sideY, p.z);
+      v.SetUV(from.uv0.u + t * (to.uv0.u - from.uv0.u), from.uv0.v + t * (to.uv0.v - from.uv0.v));
+      CVector3 normal{from.normal.x + t * (to.normal.x - from.normal.x), from.normal.y + t * (to.normal.y - from.normal.y),
+                      from.normal.z + t * (to.normal.z - from.normal.z)};
+      const float length = std::sqrt(DotProduct(normal, normal));
+      if (length > 0.0f) v.normal = CVector3{normal.x / length, normal.y / length, normal.z / length};
+      chain.push_back(nextVertex++);
+    }
+    chain.push_back(corners[r.top1]);
+    // Each part keeps the whole face's winding: its corners in the same turn, top0 to top1, other.
+    for (size_t k = 0; k + 1 < chain.size(); ++k) {
+      int32_t part[3];
+      part[r.top0] = chain[k];
+      part[r.top1] = chain[k + 1];
+      part[r.other] = corners[r.other];
+      CFace3D& face = mesh.faces[nextFace++];
+      face = model;
+      face.SetIndices(part[0], part[1], part[2]);
+    }
   }
   for (const SidePieces& s : sides) {
     const float y = s.side == 0 ? c : -c;
     const float mirror = s.side == 0 ? 1.0f : -1.0f;
-    const CVertex3D& model = whole.vertices[Inner(s.side, 0)];
-    const CFace3D& modelFace = whole.faces[s.side == 0 ? 0 : 10];
-    for (const FlatPolygon& piece : s.pieces) {
+    const CVertex3D& model = whole.vertices[SideVertex(s.side, 0)];
+    const CFace3D& modelFace = whole.faces[s.side == 0 ? 0 : kSideFaces];
+    for (size_t i = 0; i < pieces.size(); ++i) {
       const int32_t first = nextVertex;
-      for (const Flat& p : piece) {
+      for (const Flat& p : pieces[i]) {
         CVertex3D& v = mesh.vertices[nextVertex++];
         v = model;
         v.position.Set(p.x, y, p.z);
         v.SetUV(0.5f + mirror * p.x / width, 0.5f + p.z / height);
       }
-      // Across the piece from both ends in turn, so that no triangle is a sliver of a fan.
-      int32_t low = first, high = nextVertex - 1;
-      for (bool fromLow = true; high - low >= 2; fromLow = !fromLow) {
+      for (const std::array<int32_t, 3>& t : pieceTriangles[i]) {
         CFace3D& face = mesh.faces[nextFace++];
         face = modelFace;
-        int32_t corners[3] = {low, low + 1, high};
-        if (fromLow) {
-          ++low;
-        } else {
-          corners[1] = high - 1;
-          --high;
-        }
+        int32_t corners[3] = {first + t[0], first + t[1], first + t[2]};
         const CVector3& p0 = mesh.vertices[corners[0]].position;
         const CVector3& p1 = mesh.vertices[corners[1]].position;
         const CVector3& p2 = mesh.vertices[corners[2]].position;
@@ -403,6 +554,7 @@ bool CoveredCardMeshHolds(float width, float height, float thickness, const CMat
   const int side = eye.y > 0.0f ? 1 : -1;
   const float s = static_cast<float>(side);
   if (s * eye.y <= c || s * builtFor.y <= c || margin <= kCoverSafety) return false;
+  if (LiesOnSide(cover, c, side)) return s * eye.y > 3.0f * c && s * builtFor.y > 3.0f * c;
   CVector3 face[kCoverChordPoints];
   if (!CoverFace(cover, a, b, c, side, face)) return false;
   // The eye sees the cover's face from its front.

@@ -147,13 +147,24 @@ void CContainer::DrawCardsWithAlpha(float alpha) {
   for (int i = static_cast<int>(cards.size()) - 1; i >= 0; --i) cards[i]->Draw(type, alpha);
 }
 
-CContainer::CardCover CContainer::CoverOfNext(const CMatrix& next, int faceUp) {
+CContainer::CardCover CContainer::CoverOfNext(const CVector3 at[2], const CQuaternion turn[2], int faceUp) {
+  const CMatrix first = PoseMatrix(at[0], turn[0]), second = PoseMatrix(at[1], turn[1]);
+  CMatrix toFirst, next;
+  toFirst.Invert(first);
+  MatrixMultiply(&next, &second, &toFirst);
   // The side facing up is the face side (+Y) of a face-up card and the back (-Y) of another.
   const float up = faceUp ? 1.0f : -1.0f;
   if (up * next.m[13] > 0.0f) return {1, next};
   CMatrix previous;
   previous.Invert(next);
   return {-1, previous};
+}
+
+CContainer::CardCover CContainer::CoverOfFirstCard(int faceUp) {
+  CVector3 at[2];
+  CQuaternion turn[2];
+  for (int i = 0; i < 2; ++i) GetPlacement(&at[i], &turn[i], i, faceUp);
+  return CoverOfNext(at, turn, faceUp);
 }
 
 void CContainer::DrawCardsUnderCovers(const CardCover covers[2]) {

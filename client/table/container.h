@@ -69,9 +69,12 @@ class CContainer : public CMovable {
     int step;
     CMatrix pose;
   };
-  // The cover of a card whose next neighbour rests at that pose in its frame: the next card
-  // when its side facing up lies over the card's, else the card before.
-  static CardCover CoverOfNext(const CMatrix& next, int faceUp);
+  // The cover of a card resting at (at[0], turn[0]) whose next neighbour rests at (at[1],
+  // turn[1]): the next card when its side facing up lies over the card's, else the card before.
+  static CardCover CoverOfNext(const CVector3 at[2], const CQuaternion turn[2], int faceUp);
+  // The cover of a card in a container of this kind at rest, from the placements of its first
+  // two cards: for the kinds whose every card lies on the one before as the second on the first.
+  CardCover CoverOfFirstCard(int faceUp);
   // At alpha 1, from the last card to the first; a card under its cover (covers[faceUp]) is
   // drawn only as far as it is in sight.
   void DrawCardsUnderCovers(const CardCover covers[2]);
@@ -113,8 +116,10 @@ class CHand : public CContainer {
   void DrawCards() override;
   void GetPlacement(CVector3* outPosition, CQuaternion* outOrientation, int index, int faceUp) override;
 
-  // The cover of a face-up or face-down card of a fan at rest.
-  static CardCover CoverInFan(int faceUp);
+  // The angle between neighbours in a fan of that many cards.
+  static float FanStep(int cards);
+  // The cover of a face-up or face-down card of a fan at rest, its cards `step` apart.
+  static CardCover CoverInFan(int faceUp, float step);
 
  protected:
   CHand(int type, int player, float x, float y, float z, float qw, float qx, float qy, float qz, int visible,
@@ -124,6 +129,9 @@ class CHand : public CContainer {
   // The card at angle theta of a fan about centre in a container of that orientation.
   static void FanPlacement(const CVector3& centre, const CQuaternion& orientation, float theta, int faceUp,
                            CVector3* outPosition, CQuaternion* outOrientation);
+  // The count of cards the fan was last laid out for: the places of its cards come from the
+  // count before a card comes in, and after one leaves or a new layout.
+  int laidOutCards = 0;
 
   int glideMs;
 };
@@ -166,6 +174,8 @@ class CReserve : public CContainer {
   void DrawCards() override;
   void DrawMarker() override;
   void GetPlacement(CVector3* outPosition, CQuaternion* outOrientation, int index, int faceUp) override;
+  // The cover of a face-up or face-down card of a pile at rest.
+  static CardCover CoverInPile(int faceUp);
 };
 
 class CRow : public CContainer {

@@ -62,15 +62,7 @@ void CRow::DrawCards() {
 // The cards of a row step along its X axis with the same tilt: a card's neighbour lies at the
 // same pose in its frame in every row.
 CContainer::CardCover CRow::CoverInRow(int faceUp) {
-  CRow row(0, 0, 0, 0, 1, 0, 0, 0, 0);
-  CVector3 at[2];
-  CQuaternion turn[2];
-  for (int i = 0; i < 2; ++i) row.GetPlacement(&at[i], &turn[i], i, faceUp);
-  const CMatrix first = PoseMatrix(at[0], turn[0]), second = PoseMatrix(at[1], turn[1]);
-  CMatrix toFirst, next;
-  toFirst.Invert(first);
-  MatrixMultiply(&next, &second, &toFirst);
-  return CoverOfNext(next, faceUp);
+  return CRow(0, 0, 0, 0, 1, 0, 0, 0, 0).CoverOfFirstCard(faceUp);
 }
 void CRow::DrawMarker() {
   if (visible == 1) RenderMarker();
@@ -87,7 +79,17 @@ void CRow::GetPlacement(CVector3* outPosition, CQuaternion* outOrientation, int 
 CReserve::CReserve(int player, float x, float y, float z, float qw, float qx, float qy, float qz, int visible)
     : CContainer(CONTAINER_RESERVE, player, x, y, z, qw, qx, qy, qz, visible) {}
 
-void CReserve::DrawCards() { DrawCardsWithAlpha(1.0f); }
+// A card of a pile under the next one shows only its rim.
+void CReserve::DrawCards() {
+  const CardCover covers[2] = {CoverInPile(0), CoverInPile(1)};
+  DrawCardsUnderCovers(covers);
+}
+
+// Each card of a pile lies a card's thickness over the one before, turned as it: its neighbour
+// lies flat on it, square and touching, in every pile.
+CContainer::CardCover CReserve::CoverInPile(int faceUp) {
+  return CReserve(0, 0, 0, 0, 1, 0, 0, 0, 0).CoverOfFirstCard(faceUp);
+}
 void CReserve::DrawMarker() {
   if (visible == 1) RenderMarker();
 }
@@ -203,10 +205,13 @@ CCard* CHand::RemoveCard(int cardId) {
 void CHand::GetPlacement(CVector3* outPosition, CQuaternion* outOrientation, int index, int faceUp) {
   const int n = static_cast<int>(cards.size());
   const int i = ResolvedIndex(index, cards);
-  const float step = std::min(kFanStep, kWidestFan / static_cast<float>(n + 1));
+  laidOutCards = n;
+  const float step = FanStep(n);
   const float theta = (kPi - (n + 1) * step) * 0.5f + i * step;
   FanPlacement(position, orientation, theta, faceUp, outPosition, outOrientation);
 }
+
+float CHand::FanStep(int cards) { return std::min(kFanStep, kWidestFan / static_cast<float>(cards + 1)); }
 
 void CHand::FanPlacement(const CVector3& centre, const CQuaternion& orientation, float theta, int faceUp,
                          CVector3* outPosition, CQuaternion* outOrientation) {
@@ -217,26 +222,24 @@ void CHand::FanPlacement(const CVector3& centre, const CQuaternion& orientation,
   *outOrientation = AxisAngle(LocalZ(q1), faceUp ? kHandTurnUp : kHandTurnDown).Multiply(q1);
 }
 
-// Each card of a fan at rest is the one before turned by the fan step about the fan's centre,
-// so that a card's neighbour lies at the same pose in its frame in every hand.
-CContainer::CardCover CHand::CoverInFan(int faceUp) {
+// Each card of a fan at rest is the one before turned by the fan's step about its centre, so
+// that a card's neighbour lies at the same pose in its frame in every hand of as many cards
+// (of eighteen or fewer, in all of them).
+CContainer::CardCover CHand::CoverInFan(int faceUp, float step) {
   const CVector3 centre{0.0f, 0.0f, 0.0f};
   CQuaternion upright;
   upright.SetIdentity();
   CVector3 at[2];
   CQuaternion turn[2];
-  for (int i = 0; i < 2; ++i) FanPlacement(centre, upright, kPi / 2 + i * kFanStep, faceUp, &at[i], &turn[i]);
-  const CMatrix first = PoseMatrix(at[0], turn[0]), second = PoseMatrix(at[1], turn[1]);
-  CMatrix toFirst, next;
-  toFirst.Invert(first);
-  MatrixMultiply(&next, &second, &toFirst);
-  return CoverOfNext(next, faceUp);
+  for (int i = 0; i < 2; ++i) FanPlacement(centre, upright, kPi / 2 + i * step, faceUp, &at[i], &turn[i]);
+  return CoverOfNext(at, turn, faceUp);
 }
 
 // From the last card to the first, as every container; a card under its neighbour is drawn
 // only as far as it is in sight.
 void CHand::DrawCards() {
-  const CardCover covers[2] = {CoverInFan(0), CoverInFan(1)};
+  const float step = FanStep(laidOutCards);
+  const CardCover covers[2] = {CoverInFan(0, step), CoverInFan(1, step)};
   DrawCardsUnderCovers(covers);
 }
 

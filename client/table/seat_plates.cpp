@@ -21,9 +21,10 @@ constexpr float kPlateHeight = 2.0f;
 constexpr float kBadgeHalfWidth = 0.70f * kPlateHalfSize, kBadgeHalfDepth = 0.35f * kPlateHalfSize;
 constexpr float kRingHeight = 1.0f;
 // The ring's picture is clear inside 0.75 and outside 0.95 of its half size: it is drawn
-// between 0.68 and 1 only, with a margin for the texture's filtering, in 32 segments.
+// between 0.68 and 1 only, with a margin for the texture's filtering, in 16 segments: each
+// edge between two of them costs a row of blocks shaded twice.
 constexpr float kRingInner = 0.68f, kRingOuter = 1.0f;
-constexpr int kRingSegments = 32;
+constexpr int kRingSegments = 16;
 
 enum PlateTexture { kRing, kNorth, kSouth, kEast, kWest, kNorthEast, kNorthWest, kPlateTextureCount };
 

@@ -31,7 +31,7 @@ GameDialogBox::~GameDialogBox() {
 }
 
 void GameDialogBox::AddText(const char* text) {
-  auto* label = new GameDialogLabel(static_cast<int>(labels.size()) + 1, "", 1, kLineX, nextY, kLineWidth,
+  auto* label = new GameDialogLabel(static_cast<int>(labels.size()) + 1, "", 1, kLineX, nextY, kWidth - 2 * kLineX,
                                     kLineHeight);
   label->SetFont(kWidgetFontFile, kLinePointSize);
   label->SetColor(1, 1, 1);
@@ -67,17 +67,24 @@ void GameDialogBox::FitToContents() {
                       : count > kOneColumnButtons && fits(kPairedButtonWidth) ? 2 : 1;
   const int buttonWidth = columns == 1 ? kButtonWidth : columns == 2 ? kPairedButtonWidth : kTripledButtonWidth;
   const int gap = columns == 3 ? kTripledButtonGap : kPairedButtonGap;
+  int content = std::max(font.TextWidth(title.c_str()), kButtonWidth);
+  if (count > 0) content = std::max(content, std::min(columns, count) * (buttonWidth + gap) - gap);
+  int widestLine = 0;
+  for (GameDialogLabel* label : labels)
+    for (const std::string& line : label->lines) widestLine = std::max(widestLine, label->Font().TextWidth(line.c_str()));
+  width = std::min(kWidth, std::max(content + 2 * kLineX, widestLine + 2 * kLineTextMargin));
+  for (GameDialogLabel* label : labels) label->width = width - 2 * kLineX;
   for (int i = 0; i < count; ++i) {
     GameDialogButton* button = buttons[i];
     const int row = i / columns, inRow = std::min(columns, count - row * columns);
     const int rowWidth = inRow * buttonWidth + (inRow - 1) * gap;
     button->width = buttonWidth;
     button->x = (width - rowWidth) / 2 + (i % columns) * (buttonWidth + gap);
-    button->y = nextY + kButtonStep * (row + 1);
+    button->y = nextY + kFirstButtonOffset + kButtonStep * row;
   }
   const int last = buttons.empty() ? nextY + kLineHeight : buttons.back()->y + kButtonHeight;
   height = last + kBottomMargin;
-  x = kLeft;
+  x = kRight - width;
   y = kTop;
 }
 

@@ -1,6 +1,6 @@
 // The server's question box: a title, centred lines of text and a column of answer buttons,
 // drawn in the question style from the client's question-box slot. It is as tall as what it
-// holds and stands in the top-right corner, above the table's middle (the turned-up card, the
+// holds, as wide as its widest line or row of buttons, and stands in the top-right corner, above the table's middle (the turned-up card, the
 // chien, the trick) and the south hand, which the player needs to see to answer, and beside
 // North's seat plate, which names the seat at the far side. Its first
 // answer is its only one: it goes to the event queue as a local DIALOG_RESULT {answer, serial},
@@ -28,26 +28,34 @@ class GameDialogButton : public CButton {
 
 class GameDialogBox : public CDialog {
  public:
-  static constexpr int kWidth = 352, kHeight = 400;
+  // The widest the box stands; it is as wide as its title, row of buttons or a lone button with
+  // kLineX each side, or its widest line with kLineTextMargin each side.
+  static constexpr int kWidth = 327, kHeight = 400, kLineTextMargin = 12;
   static constexpr int kFirstLineY = 36, kLineStep = 24, kButtonStep = 32;
-  // The box's top-left corner and the room kept under its last button, in 800 x 600 units: the
-  // box ends 4 units from the right edge, right of North's plate (which spans 360 to 440 across).
-  static constexpr int kLeft = 800 - 4 - kWidth, kTop = 4, kBottomMargin = 10;
-  static constexpr int kLineX = 16, kLineWidth = 320, kLineHeight = 40, kLinePointSize = 20;
+  // The first row of buttons begins this far under the start of the last line's step, below a
+  // line wrapped in two as well; the rows after it follow kButtonStep apart.
+  static constexpr int kFirstButtonOffset = 24;
+  // The box's right edge and top and the room kept under its last button, in 800 x 600 units:
+  // the box ends 4 units from the right edge and, at its widest, begins clear of the right end of
+  // North's hand of eight cards (which reaches 458 across); tarot's bids in rows of two begin it
+  // clear of North's eighteen (494 across). Tarot's five bids in three rows end it above East's
+  // fan at three, four and five seats (whose top lies 192 down).
+  static constexpr int kRight = 800 - 4, kTop = 4, kBottomMargin = 6;
+  static constexpr int kLineX = 4, kLineHeight = 40, kLinePointSize = 20;
   static constexpr int kButtonWidth = 200, kButtonHeight = 32;
-  // Past three answers the buttons stand two to a row, narrower, and past six three to a row,
-  // so that a long list of bids keeps the box above East's hand and plate; a row takes fewer
+  // Past three answers the buttons stand two to a row, narrower, and past four three to a row,
+  // so that a list of bids keeps the box above East's hand and plate; a row takes fewer
   // buttons when a text would not fit so narrow a button with its margin. The buttons of a last
   // row that is not full stand in the middle.
-  static constexpr int kOneColumnButtons = 3, kPairedButtonWidth = 150, kPairedButtonGap = 20;
-  static constexpr int kTwoColumnButtons = 6, kTripledButtonWidth = 104, kTripledButtonGap = 12, kButtonTextMargin = 8;
+  static constexpr int kOneColumnButtons = 3, kPairedButtonWidth = 136, kPairedButtonGap = 12;
+  static constexpr int kTwoColumnButtons = 4, kTripledButtonWidth = 102, kTripledButtonGap = 8, kButtonTextMargin = 8;
 
   GameDialogBox(int id, const char* title, int serial = 0);
   ~GameDialogBox() override;
   void AddText(const char* text);
   void AddOption(const char* text);
-  // Lays the buttons out under the lines, fits the box's height to them and puts it in the
-  // top-right corner.
+  // Lays the buttons out under the lines, fits the box's width and height to them and puts it
+  // in the top-right corner.
   void FitToContents();
   // The box's answer: the first one is played and posted (or closes the box when the server
   // expects none); later ones are ignored.

@@ -369,6 +369,7 @@ ann[1]=0;
 beloteTeam=2;
 ruleAction.atout=turned;
 ruleAction.player=nextSeat(dealer);
+ruleAction.firstPlayer=nextSeat(dealer);
 ruleAction.action=2;
 }
 void LOOP()
@@ -705,14 +706,15 @@ me=ruleAI.player;
 hand=me+1;
 trump=ruleAI.atout;
 ruleAI.result=-1;
-# The turned suit is taken from 9 of takeStrength with the turned card, another suit named from 9
-# (with two more for a turned ace, which the taker gets whatever the suit).
+# The turned suit is taken from 8 of takeStrength with the turned card, another suit named from 9
+# (with two more for a turned ace, which the taker gets whatever the suit): from 9 the turned
+# suit left a quarter of the deals thrown in, and no more points won.
 if (ruleAI.mode==2)
 {
 ruleAI.variable5=2;
 g=getCardValue(8,0);
 s=takeStrength(hand,trump)+trumpWorth[g];
-if (s>=9)
+if (s>=8)
 {
 ruleAI.variable5=1;
 }
@@ -739,6 +741,11 @@ if (s>top)
 top=s;
 }
 }
+}
+if (nextSeat(me)==ruleAI.firstPlayer)
+{
+lastTake();
+return;
 }
 searchedTake(top,0,4);
 return;
@@ -772,6 +779,26 @@ ruleAI.variable5=a;
 }
 }
 }
+# The dealer speaks last in the second round, after seven passes: his pass throws the deal in,
+# worth nothing to either team, so he names the suit whose drawn deals end best for his team when
+# that is more than nothing, whatever the hand's strength; the answer of the rules when no deal
+# could be judged.
+void lastTake()
+{
+int a;
+int rules;
+rules=ruleAI.variable5;
+ruleAI.variable5=-1;
+a=searchAnswer(bidSamples,bidMilliseconds,7+me*64+ruleAI.mode,0,4);
+ruleAI.variable5=rules;
+if (a>=0)
+{
+if (a<=4)
+{
+ruleAI.variable5=a;
+}
+}
+}
 # How good the hand is for taking with suit g as trump: its strength (the trumps, the aces), one
 # more for each void beside two trumps or more, and for each sequence of three and of five, whose
 # announcement counts for the taker. Weights and steps were chosen on seeded duplicate deals
@@ -782,23 +809,50 @@ int sum;
 int s;
 int v;
 int run;
-sum=strength(h,g);
+int k;
+int n;
+int held[45]={0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0};
+int inSuit[5]={0,0,0,0,0};
+# One look at each card: its strength as strength(h,g) counts it, and what the suits hold.
+sum=0;
+n=getNbCard(h);
+for (k=0;k<n;k++)
+{
+s=getCardGroup(h,k);
+v=getCardValue(h,k);
+if (s==g)
+{
+sum=sum+trumpWorth[v];
+}
+else
+{
+if (v==8)
+{
+sum=sum+2;
+}
+}
+held[s*9+v]=held[s*9+v]+1;
+inSuit[s]=inSuit[s]+1;
+}
 for (s=1;s<5;s++)
 {
 if (s!=g)
 {
-if (getNbCardGroup(h,s)==0)
+if (inSuit[s]==0)
 {
-if (getNbCardGroup(h,g)>=2)
+if (inSuit[g]>=2)
 {
 sum=sum+1;
 }
 }
 }
+# A sequence takes three cards of the suit at least.
+if (inSuit[s]>=3)
+{
 run=0;
 for (v=1;v<9;v++)
 {
-run=(run+1)*findCard(h,s,v);
+run=(run+1)*held[s*9+v];
 if (run==3)
 {
 sum=sum+1;
@@ -806,6 +860,7 @@ sum=sum+1;
 if (run==5)
 {
 sum=sum+1;
+}
 }
 }
 }

@@ -1350,6 +1350,10 @@ int searchMilliseconds=100;
 int bidSamples=32;
 int bidMilliseconds=150;
 int bidSearchBelow=20;
+# How far below the rules' step a hand's stoppers (coinche) or trump strength (surcoinche) may lie
+# for the search to be asked when the rules pass.
+int coincheSearchBelow=1;
+int surcoincheSearchBelow=2;
 int trumpRank[9]={0,1,2,7,5,8,3,4,6};
 int plainRank[9]={0,1,2,3,7,4,5,6,8};
 int trumpPts[9]={0,0,0,14,10,20,3,4,11};
@@ -1386,6 +1390,7 @@ choosePlay();
 # the raise adds twenty; a coinche of the opponents' contract when the hand and the partner's bid
 # hold five stoppers against it (coinchePower: a coinche on less loses more than it wins over
 # seeded deals); a surcoinche of our coinched contract with a strong trump hand; else a pass.
+# Coinches and surcoinches near those steps are the search's (searchedCoinche).
 void chooseBid()
 {
 int value;
@@ -1408,9 +1413,14 @@ noteBid(value,seat,suit);
 partner=(me+2)%4;
 if (coinched==2)
 {
-if (strength(hand,suit)>=13)
+g=strength(hand,suit);
+if (g>=13)
 {
 ruleAI.variable5=2;
+}
+if (g>=13-surcoincheSearchBelow)
+{
+searchedCoinche(2,value);
 }
 return;
 }
@@ -1490,9 +1500,17 @@ if (value>0)
 {
 if (value<250)
 {
-if (coinchePower(suit,partner)>=5)
+g=coinchePower(suit,partner);
+if (g>=5)
 {
 ruleAI.variable5=1;
+}
+if (g>=5-coincheSearchBelow)
+{
+searchedCoinche(1,value);
+}
+if (ruleAI.variable5==1)
+{
 return;
 }
 }
@@ -1515,9 +1533,7 @@ searchedBid(s);
 # The contract at level v that the search prefers over deals drawn from what the seat has seen,
 # each played out by these rules: the answers v+1 to v+4 bid it in each suit, v alone passes (a
 # bid without a suit). The answer of the rules, in variable5, stands unless another ends clearly
-# better. The search learns nothing from the bids heard (the action program takes every bid), so
-# it judges the seat's own contract only; coinches and surcoinches, which hang on the hands the
-# bids tell of, are left to the rules.
+# better.
 void searchedBid(int v)
 {
 int a;
@@ -1530,6 +1546,27 @@ ruleAI.variable5=a;
 }
 }
 if (ruleAI.variable5==v)
+{
+ruleAI.variable5=0;
+}
+}
+# The coinche (level 1) or surcoinche (level 2) of the contract of that value, or a pass, that the
+# search prefers over deals drawn from what the seat has seen, each played out by these rules: the
+# answers 0 (a pass) to the level, one below the level a pass as well. The drawn deals give the
+# bidders hands with which these rules bid as they were heard to. The answer of the rules, in
+# variable5, stands unless another ends clearly better.
+void searchedCoinche(int level, int value)
+{
+int a;
+a=searchAnswer(bidSamples,bidMilliseconds,11+me*64+value+level,0,level);
+if (a>=0)
+{
+if (a<=level)
+{
+ruleAI.variable5=a;
+}
+}
+if (ruleAI.variable5<level)
 {
 ruleAI.variable5=0;
 }

@@ -45,16 +45,18 @@ programAction
 # Phases: 2 bidding, 7 the king's call at five, 5 discard, 6 the taker's slam announcement,
 # 1 trick play, 8 a deal cancelled for a petit sec, 9 waiting for the score box.
 # Action modes: 2 bidding, 1 play with hints, 10 clicks ignored.
-# variable1 tells the computer player what to choose: 5 a discard, 1 a card.
+# variable1 tells the computer player what to choose: 5 a discard, 1 a card, 6 the slam.
 @include "three_seats.pli"
 @include "../tarot/seat_texts.pli"
 @include "../tarot/table_rules.pli"
 }
 programAI
 {
-# Modes: 2 a bid in variable5, 1 with variable1 5 a card to discard,
-# with variable1 1 a card to play and in variable2 1 when a handful is to stay hidden. In mode 1
-# the other variables stay untouched, since hint runs copy them back. At five atout is the
+# Modes: 2 a bid in variable5, 1 with variable1 5 a card to discard (with the last one the
+# slam in variable5, 1 announced, 0 not), with variable1 1 a card to play and in variable2 1 when
+# a handful is to stay hidden, or 2 with the answer in variable5 (1 shown), 10 with variable1 6
+# the slam in variable5. A program that leaves the slam's variable5 alone leaves the slam to the
+# table's rule. In mode 1 the other variables stay untouched, since hint runs copy them back. At five atout is the
 # called card (the king of suit atout, from 5 up the queen of suit atout-4) and playValue its
 # holder plus one once it has fallen.
 @include "three_seats.pli"

@@ -22,8 +22,8 @@ void OPEN()
 AddContainer(3,-1,200,0,-175,0,180,0,0);
 AddContainer(1,0,200,40,-500,-40,180,0,1);
 AddContainer(1,1,-100,0,-175,0,270,0,1);
-AddContainer(1,2,60,0,75,0,0,0,1);
-AddContainer(1,3,340,0,75,0,0,0,1);
+AddContainer(1,2,75,0,75,0,0,0,1);
+AddContainer(1,3,325,0,75,0,0,0,1);
 AddContainer(1,4,500,0,-175,0,90,0,1);
 AddContainer(4,-1,260,0,-275,0,180,0,0);
 AddContainer(4,-1,260,0,-275,0,180,0,1);
@@ -32,6 +32,8 @@ AddContainer(3,-1,400,0,-325,0,180,0,0);
 AddContainer(3,-1,0,0,-25,0,180,0,0);
 AddContainer(3,-1,0,0,-325,0,180,0,0);
 AddContainer(3,-1,0,0,-25,0,180,0,0);
+# The clients see the hidden partner's tricks as the defence's: one stack, one number.
+ShowContainerAs(12,10);
 AddTeam("@{seat.south}");
 AddTeam("@{seat.east}");
 AddTeam("@{seat.northeast}");
@@ -64,16 +66,18 @@ programAction
 # Phases: 2 bidding, 7 the king's call at five, 5 discard, 6 the taker's slam announcement,
 # 1 trick play, 8 a deal cancelled for a petit sec, 9 waiting for the score box.
 # Action modes: 2 bidding, 1 play with hints, 10 clicks ignored.
-# variable1 tells the computer player what to choose: 5 a discard, 1 a card.
+# variable1 tells the computer player what to choose: 5 a discard, 1 a card, 6 the slam.
 @include "five_seats.pli"
 @include "../tarot/seat_texts.pli"
 @include "../tarot/table_rules.pli"
 }
 programAI
 {
-# Modes: 2 a bid in variable5, 1 with variable1 5 a card to discard,
-# with variable1 1 a card to play and in variable2 1 when a handful is to stay hidden. In mode 1
-# the other variables stay untouched, since hint runs copy them back. At five atout is the
+# Modes: 2 a bid in variable5, 1 with variable1 5 a card to discard (with the last one the
+# slam in variable5, 1 announced, 0 not), with variable1 1 a card to play and in variable2 1 when
+# a handful is to stay hidden, or 2 with the answer in variable5 (1 shown), 10 with variable1 6
+# the slam in variable5. A program that leaves the slam's variable5 alone leaves the slam to the
+# table's rule. In mode 1 the other variables stay untouched, since hint runs copy them back. At five atout is the
 # called card (the king of suit atout, from 5 up the queen of suit atout-4) and playValue its
 # holder plus one once it has fallen.
 @include "five_seats.pli"

@@ -134,7 +134,8 @@ class CRenderer {
   // pixels. False, with the draws going on to the screen, when no such target can be made (a
   // backend without render-target textures) or a layer is already open.
   bool BeginReducedLayer(int divisor);
-  // Back to the screen, and the layer added onto it, stretched with bilinear filtering.
+  // Back to the screen, and the layer added onto it, softened over squares of four texels and
+  // stretched with bilinear filtering.
   void EndReducedLayer();
 
   // ---- Screenshots ------------------------------------------------------------------------------
@@ -196,6 +197,8 @@ class CRenderer {
   d3d8::D3DVIEWPORT8 renderTargetViewport[kRenderTargetSetCount] = {};
   d3d8::IDirect3DTexture8* reducedTexture = nullptr;  // the reduced layers' target, default pool
   d3d8::IDirect3DSurface8* reducedSurface = nullptr;
+  d3d8::IDirect3DTexture8* reducedSoftTexture = nullptr;  // its softened copy, the same size
+  d3d8::IDirect3DSurface8* reducedSoftSurface = nullptr;
   uint32_t reducedWidth = 0, reducedHeight = 0;
   uint8_t reducedLayerOpen = 0;
   d3d8::IDirect3DSurface8* reducedScreen = nullptr;       // the targets to go back to

@@ -124,7 +124,9 @@ class CVertexBuffer {
   void BuildEdgeBuffer(const CObject3D* mesh, uint32_t flags);
 
   // Compiles the script into the buffer's effect once: null on success (or when compiled
-  // already), else "ERROR Create Effect" or "ERROR effect=NULL", and the buffer has no effect.
+  // already), else "ERROR Compile Script" (the compiler refused a part of it, which the
+  // compiler's ErrorText tells), "ERROR Create Effect" or "ERROR effect=NULL", and the buffer
+  // has no effect.
   const char* ReadShader(const char* script);
   void SetViewProjParam(const char* name);
   void SetWorldParam(const char* name);

@@ -31,7 +31,8 @@ const char* CVertexBuffer::ReadShader(const char* script) {
                         (g_capsPs14 ? CAPS_PS14 : 0);
   program = new CShaderCompiler;
   program->Reset();
-  program->CompileScript(script ? script : "", caps | SHADER_TARGET_D3D8);
+  // A statement the compiler refused would be missing from the effect: the script is refused.
+  if (!program->CompileScript(script ? script : "", caps | SHADER_TARGET_D3D8)) return "ERROR Compile Script";
   char* text = program->BuildEffectText(0);
   IDirect3DDevice8* dev = DeviceOf(*this);
   ID3DXEffect* made = nullptr;

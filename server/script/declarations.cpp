@@ -656,6 +656,12 @@ bool ParseDeclaration(ScriptStream* stream, Program* program, ScriptFunction* fu
 // Program block and section loader
 
 bool Program::ParseProgramBlock(ScriptStream* stream) {
+  const bool whole = ReadProgramBlock(stream);
+  if (!whole) blockCutShort_ = true;
+  return whole;
+}
+
+bool Program::ReadProgramBlock(ScriptStream* stream) {
   ResetCompileErrors();
   SetCurrentFunctionName("");
   char buffer[256] = "";

@@ -267,17 +267,35 @@ inline void ForStep(ProgramInstance* run, const Instruction& loop) {
 }
 
 // The condition of an instruction (a for's third tree, an if's or a while's first), read in
-// place for an int variable against a literal or another int variable: what the comparison's
-// evaluator computes (of the variables' floats; == and != compare them as ints again).
-inline bool Condition(ProgramInstance* run, const Instruction& instruction, const ExprNode* tree) {
+// place for an int variable or an array's element against a literal, or an int variable against
+// another: what the comparison's evaluator computes (of the variables' floats; == and != compare
+// them as ints again).
+[[gnu::always_inline]] inline bool Condition(ProgramInstance* run, const Instruction& instruction, const ExprNode* tree) {
   if (instruction.inPlaceTest == kTestRange) {
     const uint32_t value = static_cast<uint32_t>(CellAt(run, instruction.testedOffset)->intValue);
     return (value - static_cast<uint32_t>(instruction.testedLow) <= instruction.testedSpan) !=
            instruction.testedOutside;
   }
-  if (instruction.inPlaceTest != kTestTwoVariables) return EvalCondition(run, tree);
-  const float left = static_cast<float>(CellAt(run, instruction.testedOffset)->intValue);
-  const float right = static_cast<float>(CellAt(run, instruction.comparedOffset)->intValue);
+  if (instruction.inPlaceTest != kTestTwoVariables) {
+    if (instruction.inPlaceTest != kTestElementRange) return EvalCondition(run, tree);
+    const ValueCell* array = CellAt(run, instruction.testedOffset);
+    const int32_t i = CellAt(run, instruction.comparedOffset)->intValue;
+    const uint32_t value =
+        static_cast<uint32_t>(i) < static_cast<uint32_t>(array->count) ? static_cast<uint32_t>(array->intArray[i]) : 0;
+    return (value - static_cast<uint32_t>(instruction.testedLow) <= instruction.testedSpan) !=
+           instruction.testedOutside;
+  }
+  const int32_t leftInt = CellAt(run, instruction.testedOffset)->intValue;
+  const int32_t rightInt = CellAt(run, instruction.comparedOffset)->intValue;
+  // Ints of at most 2^24 in magnitude are floats exactly: their order is the floats' order, read
+  // from the comparison's orders without a branch on its kind.
+  constexpr uint32_t kExact = 1u << 24;
+  if (static_cast<uint32_t>(leftInt) + kExact <= 2 * kExact && static_cast<uint32_t>(rightInt) + kExact <= 2 * kExact) {
+    const int order = (leftInt > rightInt) - (leftInt < rightInt) + 1;
+    return (instruction.comparedOrders >> order) & 1;
+  }
+  const float left = static_cast<float>(leftInt);
+  const float right = static_cast<float>(rightInt);
   switch (instruction.comparedKind) {
     case kNodeEq: return FloatToInt(left) == FloatToInt(right);
     case kNodeNe: return FloatToInt(left) != FloatToInt(right);
@@ -762,8 +780,9 @@ int ScriptFunction::ExecuteScript(ProgramInstance* run) const {
 }
 
 // Out of line, so that a call that returns at its opening test does not pay for the code's
-// registers.
-[[gnu::noinline]] int ScriptFunction::RunCode(ProgramInstance* run, int depth, int64_t top) const {
+// registers; on a cache line of its own start, so that the instruction loop's branches keep their
+// places in the lines whatever code around it grows or shrinks.
+[[gnu::noinline, gnu::aligned(64)]] int ScriptFunction::RunCode(ProgramInstance* run, int depth, int64_t top) const {
   callDepth = depth + 1;
 
   char* const cellBytes = reinterpret_cast<char*>(run->cells);

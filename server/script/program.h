@@ -152,7 +152,7 @@ struct InstructionText {
 };
 
 // How an instruction's condition is read.
-enum ConditionInPlace : uint8_t { kTestByTree = 0, kTestRange, kTestTwoVariables };
+enum ConditionInPlace : uint8_t { kTestByTree = 0, kTestRange, kTestTwoVariables, kTestElementRange };
 
 // One compiled statement. The statement compiler fills the texts; the compile pass builds
 // the trees and the jumps, and chooses how an assignment runs. What a run reads comes first.
@@ -176,22 +176,27 @@ struct Instruction {
   int32_t valueOffset = -1;
   int32_t indexOffset = -1;
   // A for counting an int variable by one, and a for's, if's or while's condition comparing an
-  // int variable with a literal or with another int variable: the byte offsets of the cells read
-  // in place (set by the compile pass; -1 none), and the condition as a range of the variable
-  // (true when the variable lies within testedLow and testedLow + testedSpan, outside them when
-  // testedOutside) or as the comparison comparedKind of the two variables.
+  // int variable, or an element of an int array at an int variable, with a literal or an int
+  // variable with another: the byte offsets of the cells read in place (set by the compile pass;
+  // -1 none), and the condition as a range of the variable or element (true when it lies within
+  // testedLow and testedLow + testedSpan, outside them when testedOutside) or as the comparison
+  // comparedKind of the two variables. An element's array is the tested cell, its index the
+  // compared one.
   int32_t counterOffset = -1;
   int32_t testedOffset = -1;
   int32_t testedLow = 0;
   uint32_t testedSpan = 0;
   bool testedOutside = false;
   uint8_t inPlaceTest = 0;   // a ConditionInPlace
-  uint8_t comparedKind = 0;  // with kTestTwoVariables: the comparison's node kind
+  uint8_t comparedKind = 0;  // with kTestTwoVariables: the comparison's node kind, and the
+  uint8_t comparedOrders = 0;  // orders for which it holds: bit 0 left below right, bit 1 equal,
+                               // bit 2 above
   bool returnsLiteral = false;
   uint8_t closedSingle = 0;  // an if's or else's closer: the block held a single statement
   int16_t defaultCase = -1;       // switch: its default instruction
   int32_t returnedLiteral = 0;    // with returnsLiteral
-  int32_t comparedOffset = -1;    // with kTestTwoVariables: the right variable's cell
+  int32_t comparedOffset = -1;    // with kTestTwoVariables: the right variable's cell; with
+                                  // kTestElementRange: the index's
   ExprNode* secondTree = nullptr;
   ExprNode* stepTree = nullptr;   // for with a += / -= step
   std::vector<int16_t> cases;     // switch: its own case instructions
@@ -321,8 +326,13 @@ class Program {
   Program& operator=(const Program&) = delete;
 
   void Prepare(int stage) {}
-  // Reads one program block (structures, globals, functions) from the stream.
+  // Reads one program block (structures, globals, functions) from the stream. False when a
+  // definition or function body failed and ended the block there: what was read before it stays.
   bool ParseProgramBlock(ScriptStream* stream);
+  // False once a block of this program ended at a failed definition or body, so that the rest
+  // of it was never read. Such a program still links; a host that must not run half a block of
+  // rules refuses it.
+  bool BlocksReadWhole() const { return !blockCutShort_; }
   // Appends the built-ins, hands the tables to every function and compiles the program.
   // False when the program has no LOOP or its compilation failed: then no entry function
   // of it may run (see IsRunnable).
@@ -366,9 +376,11 @@ class Program {
  private:
   // Gives every script function and the natives their places among an instance's cells.
   void LayOutCells();
+  bool ReadProgramBlock(ScriptStream* stream);
 
   std::vector<ScriptFunction*> replacedEntries_;
   bool linked_ = false;
+  bool blockCutShort_ = false;
   int32_t cellCount_ = 0;
   int32_t nativeParamBase_ = 0;
   std::vector<uint8_t> parameterCells_;

@@ -2,6 +2,8 @@
 // leaves (read in place, without a call), elements, calls and comparisons; and the steps of
 // the common assignments. Each computes exactly what the general evaluator or step
 // computes, operands in the same order.
+#include <cstring>
+
 #include "server/script/interpreter.h"
 #include "server/script/program.h"
 #include "server/script/trees.h"
@@ -28,6 +30,21 @@ struct IntCellOperand {
   template <int Mode>
   static int32_t Int(ProgramInstance* run, const ExprNode*, int32_t offset) {
     return CellAt(run, offset)->intValue;
+  }
+};
+// An int field of the running call's host record, 0 when the record has no such field.
+struct HostIntOperand {
+  template <int Mode>
+  static int32_t Int(ProgramInstance* run, const ExprNode* node, int32_t) {
+    const int32_t field = node->index;
+    if (!run->hostInt || field < 0 || field >= run->hostFieldCount) return 0;
+    int32_t value;
+    std::memcpy(&value, run->hostInt + field, 4);
+    return value;
+  }
+  template <int Mode>
+  static float Float(ProgramInstance* run, const ExprNode* node, int32_t offset) {
+    return static_cast<float>(Int<Mode>(run, node, offset));
   }
 };
 struct FloatCellOperand {
@@ -613,6 +630,16 @@ void SetIntElement(ProgramInstance* run, const Instruction& instruction) {
   if (static_cast<uint32_t>(i) < static_cast<uint32_t>(cell->count))
     cell->intArray[i] = FloatToInt(value);
 }
+// An int field of the running call's host record as the target (ruleAction.accept=0;): written
+// as the general store writes it, nothing when the record has no such field.
+template <class Value>
+void SetHostIntField(ProgramInstance* run, const Instruction& instruction) {
+  const float value = Value::template Float<kStatementMode>(run, instruction.firstTree, instruction.valueOffset);
+  const int32_t field = instruction.thirdTree->index;
+  if (!run->hostInt || field < 0 || field >= run->hostFieldCount) return;
+  const int32_t asInt = FloatToInt(value);
+  std::memcpy(run->hostInt + field, &asInt, 4);
+}
 template <class Value>
 void AddToIntCell(ProgramInstance* run, const Instruction& instruction) {
   double delta = Value::template Float<kStatementMode>(run, instruction.firstTree, instruction.valueOffset);
@@ -660,6 +687,10 @@ struct SetFloatCellOf {
 struct SetIntElementOf {
   template <class Value, class Index>
   static InstructionStep Of() { return &SetIntElement<Value, Index>; }
+};
+struct SetHostIntFieldOf {
+  template <class, class Value>
+  static InstructionStep Of() { return &SetHostIntField<Value>; }
 };
 struct AddToIntCellOf {
   template <class, class Value>
@@ -764,6 +795,7 @@ void SpecialiseNode(ExprNode* node) {
     case kNodeFloatCell:
       if (node->cellOffset >= 0) SetLeaf<FloatCellOperand>(node);
       break;
+    case kNodeHostInt: SetLeaf<HostIntOperand>(node); break;
     case kNodeAdd: SetBinaryOfCalls<AddOp>(node); break;
     case kNodeSub: SetBinaryOfCalls<SubOp>(node); break;
     case kNodeMul: SetBinary<MulOp>(node); break;
@@ -817,6 +849,9 @@ InstructionStep AssignmentStep(const Instruction& instruction) {
   const ExprNode* value = instruction.firstTree;
   bool stepOfOne =
       instruction.method == kAssignIncrement || instruction.method == kAssignDecrement;
+  // A host record's int field has no cell of the instance.
+  if (target && target->kind == kNodeHostInt && value && instruction.method == kAssignSet && !instruction.vectorFlag)
+    return ForRight<SetHostIntFieldOf, AnyOperand>(ShapeOf(value));
   if (!target || target->cellOffset < 0 || (!value && !stepOfOne)) return &RunAnyAssignment;
   switch (instruction.method) {
     case kAssignSet:
@@ -876,9 +911,11 @@ void ChooseReturnShape(Instruction& instruction) {
 
 namespace {
 // An instruction's condition that compares two int variables, read in place, or an int variable
-// with an int literal below 2^24 in magnitude, read in place as a range of ints. The comparison's evaluator compares the
-// variable's float with the literal's: for such a literal that decides as the ints do, since a
-// variable of 2^24 or more in magnitude converts to a float of 2^24 or more.
+// or an element of an int array at an int variable with an int literal below 2^24 in magnitude,
+// read in place as a range of ints (an index outside the array reads 0, as the evaluator does).
+// The comparison's evaluator compares the variable's float with the literal's: for such a literal
+// that decides as the ints do, since a variable of 2^24 or more in magnitude converts to a float
+// of 2^24 or more.
 void ChooseInPlaceTest(Instruction& instruction, const ExprNode* test) {
   if (!test || !test->left || !test->right) return;
   const bool comparison = test->kind == kNodeEq || test->kind == kNodeNe || test->kind == kNodeLt ||
@@ -888,10 +925,21 @@ void ChooseInPlaceTest(Instruction& instruction, const ExprNode* test) {
     instruction.testedOffset = test->left->cellOffset;
     instruction.comparedOffset = test->right->cellOffset;
     instruction.comparedKind = static_cast<uint8_t>(test->kind);
+    constexpr uint8_t kBelow = 1, kEqual = 2, kAbove = 4;
+    switch (test->kind) {
+      case kNodeEq: instruction.comparedOrders = kEqual; break;
+      case kNodeNe: instruction.comparedOrders = kBelow | kAbove; break;
+      case kNodeLt: instruction.comparedOrders = kBelow; break;
+      case kNodeLe: instruction.comparedOrders = kBelow | kEqual; break;
+      case kNodeGt: instruction.comparedOrders = kAbove; break;
+      default: instruction.comparedOrders = kAbove | kEqual; break;
+    }
     instruction.inPlaceTest = kTestTwoVariables;
     return;
   }
-  if (ShapeOf(test->left) != kShapeIntCell || ShapeOf(test->right) != kShapeIntLiteral) return;
+  const Shape tested = ShapeOf(test->left);
+  if ((tested != kShapeIntCell && tested != kShapeIntElementOfCell) || ShapeOf(test->right) != kShapeIntLiteral)
+    return;
   const int32_t limit = test->right->index;
   if (limit <= -(1 << 24) || limit >= (1 << 24)) return;
   int32_t low = INT32_MIN, high = INT32_MAX;
@@ -909,6 +957,10 @@ void ChooseInPlaceTest(Instruction& instruction, const ExprNode* test) {
   instruction.testedSpan = static_cast<uint32_t>(high) - static_cast<uint32_t>(low);
   instruction.testedOutside = test->kind == kNodeNe;
   instruction.inPlaceTest = kTestRange;
+  if (tested == kShapeIntElementOfCell) {
+    instruction.comparedOffset = test->left->next->cellOffset;
+    instruction.inPlaceTest = kTestElementRange;
+  }
 }
 }  // namespace
 

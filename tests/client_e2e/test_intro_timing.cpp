@@ -1,7 +1,7 @@
 // The logo intro in the whole program: it lasts about 8.3 s of real time when nothing is pressed,
-// a key release ends it at once, and clicks meanwhile change nothing. Times are the client's
-// own clock (SDL ticks) as its test driver notes them: the first intro frame, the first frame of
-// the main loop and the moment a key release was pushed.
+// a key release ends it at once, clicks meanwhile change nothing, and its frames can be taken
+// as screenshots. Times are the client's own clock (SDL ticks) as its test driver notes them: the
+// first intro frame, the first frame of the main loop and the moment a key release was pushed.
 #include <map>
 #include <string>
 
@@ -49,6 +49,23 @@ TEST(IntroTiming, AKeyReleaseEndsItBeforeItsEnd) {
   if (keyUp >= 6000) GTEST_SKIP() << "the release reached the client only " << keyUp << " ms into the intro";
   EXPECT_LT(menu, 8000) << "the intro played to its end\n" << s.text;
   EXPECT_GE(menu, keyUp) << s.text;
+}
+
+// Early in the spin, its soft light at its brightest, the client's own screenshot of the intro
+// is a drawn frame of the window's size (its soft light is drawn at a lower resolution and
+// stretched back), taken while the intro still plays; it is kept under shots/ for a look.
+TEST(IntroTiming, TheIntroEarlyInItsSpinIsDrawn) {
+  ClientRun run;
+  START_OR_SKIP(run);
+  ASSERT_TRUE(run.WaitFor(
+      [](const Snapshot& s) { return s.Phase() == "logo" && Ticks(s, "ticks") - Ticks(s, "logo_first") >= 800; },
+      std::chrono::seconds(10)));
+  Screenshot shot;
+  ASSERT_TRUE(run.TakeScreenshot(&shot)) << "no screenshot that decodes: " << run.Why();
+  EXPECT_NE(shot.path.find("captures/intro_"), std::string::npos) << shot.path << " was not taken in the intro";
+  EXPECT_EQ(shot.width, 1024);
+  EXPECT_EQ(shot.height, 768);
+  EXPECT_GT(PixelSpread(shot), 10.0) << shot.path << " is blank";
 }
 
 TEST(IntroTiming, ClicksDuringTheIntroChangeNothing) {

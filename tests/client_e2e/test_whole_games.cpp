@@ -13,8 +13,9 @@
 // Every road ends at the game's END_GAME (tarot's after a deal dealt by each seat), back in the
 // main menu; belote's and coinche's last score table names the winner, coinche's says the game
 // is over. Then Exit and Yes. In tarot, once a deal, the tricks each side has taken lie before
-// one of its seats (the taker's before the taker), and no question box covers a table text; the
-// first box of more than six answers (coinche's bids) ends above East's hand.
+// one of its seats (the taker's before the taker), and no question box covers a table text.
+// Each kind of question box, and the first of more than six answers (coinche's bids), leaves
+// every hand in view, but the handful's question at five seats.
 // The French roads play at 1024 x 768, the English ones at 800 x 600.
 #include <cstring>
 #include <map>
@@ -56,6 +57,9 @@ struct WholeGame {
   const char* lastText;     // coinche: the text of the game's last score table, "" otherwise
   int takerPile;            // tarot: the container of the taker's tricks, the defence's next; 0 otherwise
   std::vector<std::string> seatNames;  // tarot: the seats' names as the bids name them
+  // The titles of the question boxes that may reach over a hand: at five seats the handful's
+  // question, whose line widens the box over the right end of North-East's fan.
+  std::set<std::string> boxesOverAHand = {};
 };
 
 // The refusal line's texts, the same in every game.
@@ -257,22 +261,28 @@ class WholeGames : public Road, public testing::WithParamInterface<WholeGame> {
     }
   }
 
-  // A box of many answers (coinche's bids) ends above East's hand: every card of it that the
-  // picking finds lies below the box. Looked at in a screenshot.
-  void ExpectTheBoxAboveEastsHand() {
+  // A question box leaves every hand in view: no card of a hand that the picking finds reaches
+  // under the box, by any corner of its face. Looked at in a screenshot.
+  void ExpectTheBoxClearOfTheHands() {
     const Snapshot s = run.SnapWithPicks();
     const SnapshotLine* box = s.Find("box");
     ASSERT_NE(box, nullptr);
-    int picked = 0;
-    for (const SnapshotLine* c : CardsIn(s, kNextHand)) {
-      const std::string pick = c->Get("pick");
-      if (pick.empty()) continue;
-      ++picked;
-      const int x = std::atoi(pick.c_str()), y = std::atoi(pick.c_str() + pick.find(',') + 1);
-      EXPECT_FALSE(x >= box->Int("x") && y < box->Int("y") + box->Int("h"))
-          << "East's card " << c->Int("id") << " at " << pick << " under the box ending at " << box->Int("y") + box->Int("h");
+    if (GetParam().boxesOverAHand.count(box->Get("title"))) return;
+    const int bx = box->Int("x"), by = box->Int("y"), bw = box->Int("w"), bh = box->Int("h");
+    int framed = 0;
+    for (const SnapshotLine* container : s.All("container", "type", "1")) {
+      for (const SnapshotLine* c : CardsIn(s, container->Int("index"))) {
+        const std::string bounds = c->Get("bounds");
+        if (bounds.empty()) continue;
+        int x0, y0, x1, y1;
+        ASSERT_EQ(sscanf(bounds.c_str(), "%d,%d,%d,%d", &x0, &y0, &x1, &y1), 4) << bounds;
+        ++framed;
+        EXPECT_FALSE(x0 < bx + bw && bx <= x1 && y0 < by + bh && by <= y1)
+            << "card " << c->Int("id") << " of hand " << container->Int("index") << " spans " << bounds
+            << ", under the box \"" << box->Get("title") << "\" at " << bx << "," << by << " " << bw << "x" << bh;
+      }
     }
-    EXPECT_GT(picked, 0) << "no card of East's hand is seen";
+    EXPECT_GT(framed, 0) << "no card of a hand is seen";
     Shoot();
   }
 
@@ -324,6 +334,7 @@ TEST_P(WholeGames, DealAfterDealToTheEnd) {
   std::string winner;  // the line of the last score table seen that names the winner
   std::string lastText;  // the text of the last score table seen
   bool manyAnswersSeen = false;  // a question box of more than six answers
+  std::set<std::string> boxesFramed;  // the titles of the question boxes checked against the hands
   std::vector<int> totals;
   const auto end = Clock::now() + std::chrono::seconds(480);
   while (Clock::now() < end && !HasFailure()) {
@@ -361,9 +372,11 @@ TEST_P(WholeGames, DealAfterDealToTheEnd) {
         continue;
       }
       if (game.takerPile) ExpectTheBoxClearOfTheTexts(s);
-      if (!manyAnswersSeen && BoxLabels(s, "GameDialogButton").size() > 6) {
-        ExpectTheBoxAboveEastsHand();
-        manyAnswersSeen = true;
+      // Each kind of box once a game, and the first of more than six answers.
+      const size_t answers = BoxLabels(s, "GameDialogButton").size();
+      if (boxesFramed.insert(s.Find("box")->Get("title")).second || (!manyAnswersSeen && answers > 6)) {
+        ExpectTheBoxClearOfTheHands();
+        manyAnswersSeen = manyAnswersSeen || answers > 6;
       }
       if (game.announcement && s.Find("box")->Get("title") == game.announcement->title) {
         ExpectTheAnnouncementBox(s, *game.announcement);
@@ -373,6 +386,9 @@ TEST_P(WholeGames, DealAfterDealToTheEnd) {
       ASSERT_TRUE(AnswerBox(s.Widget("GameDialogButton", "box")->Get("text")));
       continue;
     }
+    // The clients see the hidden partner's tricks in the defence's pile: its own container, the
+    // one after the discard, stays empty for them.
+    if (game.takerPile) EXPECT_TRUE(CardsIn(s, game.takerPile + 3).empty()) << "a card lies in the hidden pile";
     if (checkedDeal != deals && CardsIn(s, kHand).size() == game.handCards && SeatZeroToPlay(s)) {
       ExpectTheServersHand(s, deals + 1);
       ExpectThePlayableCardsMarkedOnHover(deals + 1);
@@ -443,8 +459,8 @@ INSTANTIATE_TEST_SUITE_P(
                     WholeGame{"tarot3", "fr", 3, 24, kFrenchRefusals, nullptr, false, "", "", 3, "", "", "", "Par d\xe9" "fenseur", "", 7, {"Sud", "Est", "Ouest"}},
                     WholeGame{"tarot3", "en", 3, 24, kEnglishRefusals, nullptr, false, "", "", 3, "", "", "", "Per defender", "", 7, {"South", "East", "West"}},
                     WholeGame{"tarot5", "fr", 4, 15, kFrenchRefusals, nullptr, false, "", "", 3, "", "", "", "Par d\xe9" "fenseur", "", 9,
-                              {"Sud", "Est", "Nord-Est", "Nord-Ouest", "Ouest"}},
+                              {"Sud", "Est", "Nord-Est", "Nord-Ouest", "Ouest"}, {"Poign\xe9" "e"}},
                     WholeGame{"tarot5", "en", 4, 15, kEnglishRefusals, nullptr, false, "", "", 3, "", "", "", "Per defender", "", 9,
-                              {"South", "East", "North-East", "North-West", "West"}}),
+                              {"South", "East", "North-East", "North-West", "West"}, {"Handful"}}),
     Name);
 }  // namespace

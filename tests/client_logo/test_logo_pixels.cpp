@@ -9,12 +9,15 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <functional>
 #include <memory>
+#include <numeric>
 #include <string>
 #include <vector>
 
 #include "client/logo/logo_intro.h"
 #include "client/logo/logo_scene.h"
+#include "client/logo/logo_scripts.h"
 #include "lib3d/image/image.h"
 #include "lib3d/image/png_reader.h"
 #include "lib3d/render/render.h"
@@ -282,9 +285,9 @@ TEST_F(LogoPixels, BoltEndsGlowRoundAndFadeToTheirRim) {
   EXPECT_LT(frame.At(kWidth / 2, kHeight / 2) & 0xFF, 250u);  // not clipped at white
 }
 
-// The echoes, the bolts' ends, the shafts and the glow drawn at a quarter of the resolution and
-// stretched: frames through the spin beside the same frames with all of it at full resolution.
-// The sums of light are the same, only the finest streaks and the edges soften.
+// The echoes, the bolts' ends, the shafts and the glow drawn at a quarter of the resolution,
+// softened and stretched: frames through the spin beside the same frames with all of it at full
+// resolution. The sums of light are the same, only the finest streaks and the edges soften.
 TEST_F(LogoPixels, SoftLightAtAQuarterOfTheResolutionKeepsTheFrame) {
   renderer->SetAmbient(0.8f, 0.8f, 0.8f);
   LogoScene& scene = *CurrentLogoScene();
@@ -322,9 +325,9 @@ TEST_F(LogoPixels, SoftLightAtAQuarterOfTheResolutionKeepsTheFrame) {
 }
 
 // The echoes alone in the quarter-resolution layer, faded towards their silhouettes and, with
-// their echo buffers taken away, unfaded: the steps the stretch leaves at their edges (jumps of
-// more than 24 between neighbouring pixels in the brightest channel) are fewer than a quarter
-// as many once faded, and most of their light stays. (Near 650 degrees, where the two echoes
+// their echo buffers taken away, unfaded: the steps the softened stretch leaves at their edges
+// (jumps of more than 12 between neighbouring pixels in the brightest channel) are fewer than a
+// quarter as many once faded, and most of their light stays. (Near 650 degrees, where the two echoes
 // fill the screen seen almost edge-on and add up to white, the fade takes off only a third of
 // the steps.)
 TEST_F(LogoPixels, EchoesFadeTowardsTheirEdgesSoTheStretchedLayerShowsNoSteps) {
@@ -352,8 +355,8 @@ TEST_F(LogoPixels, EchoesFadeTowardsTheirEdgesSoTheStretchedLayerShowsNoSteps) {
       };
       for (int y = 0; y + 1 < kHeight; ++y) {
         for (int x = 0; x + 1 < kWidth; ++x) {
-          steps[k] += std::abs(red(x + 1, y) - red(x, y)) > 24;
-          steps[k] += std::abs(red(x, y + 1) - red(x, y)) > 24;
+          steps[k] += std::abs(red(x + 1, y) - red(x, y)) > 12;
+          steps[k] += std::abs(red(x, y + 1) - red(x, y)) > 12;
           sum[k] += red(x, y);
         }
       }
@@ -361,6 +364,58 @@ TEST_F(LogoPixels, EchoesFadeTowardsTheirEdgesSoTheStretchedLayerShowsNoSteps) {
     EXPECT_GT(steps[1], 200u);  // the unfaded edges do step
     EXPECT_LT(steps[0] * 4, steps[1]);
     EXPECT_GT(sum[0], 0.6 * sum[1]);
+  }
+}
+
+// The brightest channel of a frame's pixel.
+int Brightest(const gfxtest::Frame& frame, int x, int y) {
+  const uint32_t p = frame.At(x, y);
+  return static_cast<int>(std::max({p & 0xFF, (p >> 8) & 0xFF, (p >> 16) & 0xFF}));
+}
+
+// The shafts alone as the intro draws them, both windings in one pass: at full resolution the
+// frame of the glow script's two culled passes; in the softened quarter-resolution layer no jump
+// between neighbouring pixels' brightest channels larger than 40 levels along their edges, where
+// at full resolution they jump by more than 100, and the same light within 3 %.
+TEST_F(LogoPixels, ShaftsInOnePassAreTheTwoPassesAndShowNoStepInTheSoftenedLayer) {
+  renderer->SetAmbient(0.8f, 0.8f, 0.8f);
+  for (float spin : {650.0f, 540.0f, 360.0f, 180.0f}) {
+    SCOPED_TRACE(spin);
+    const struct {
+      const char* script;
+      int divisor;
+      const char* name;
+    } kinds[] = {{kLogoShaftScript, 1, "full"}, {kLogoGlowScript, 1, "two_passes"}, {kLogoShaftScript, kLogoSoftLightDivisor, "reduced"}};
+    gfxtest::Frame frames[3];
+    for (int k = 0; k < 3; ++k) {
+      LogoSources sources = DefaultLogoSources();
+      sources.glowScript = kinds[k].script;
+      LogoInitFrom(renderer.get(), sources);
+      LogoScene& scene = *CurrentLogoScene();
+      ASSERT_TRUE(scene.edgeBuffer);
+      scene.spin = spin;
+      scene.intensity = spin / 720.0f;
+      scene.cameraZ = 3.0f * scene.intensity - 3.1f;
+      scene.softLightDivisor = kinds[k].divisor;
+      frames[k] = Draw(kLayerShafts, "logo_shafts_" + std::to_string(static_cast<int>(spin)) + "_" + kinds[k].name);
+    }
+    const size_t differing = std::inner_product(frames[0].pixels.begin(), frames[0].pixels.end(), frames[1].pixels.begin(),
+                                                size_t{0}, std::plus<>(), std::not_equal_to<>());
+    int largest[3] = {};
+    double sum[3] = {};
+    for (int k = 0; k < 3; ++k) {
+      for (int y = 0; y + 1 < kHeight; ++y) {
+        for (int x = 0; x + 1 < kWidth; ++x) {
+          const int v = Brightest(frames[k], x, y);
+          largest[k] = std::max({largest[k], std::abs(Brightest(frames[k], x + 1, y) - v), std::abs(Brightest(frames[k], x, y + 1) - v)});
+          sum[k] += v;
+        }
+      }
+    }
+    EXPECT_EQ(differing, 0u);
+    EXPECT_GT(largest[0], 100);
+    EXPECT_LE(largest[2], 40);
+    EXPECT_NEAR(sum[2], sum[0], 0.03 * sum[0]);
   }
 }
 

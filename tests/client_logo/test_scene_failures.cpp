@@ -140,11 +140,11 @@ TEST_F(LogoOnRecording, EveryBufferDrawnHasItsEffect) {
     if (c.images && c.images != grey) { EXPECT_NE(messages.find("env1.png"), std::string::npos) << messages; }
     if (c.sphere || c.glow || c.echo) { EXPECT_NE(messages.find("ERROR"), std::string::npos) << messages; }
 
-    // One draw per material buffer, one per shaft pass, nothing drawn without its effect; the
+    // One draw per material buffer, one for the shafts, nothing drawn without its effect; the
     // echoes of a material without its echo buffer are drawn with its material buffer.
     EXPECT_EQ(IndexedDraws(*recording, kLayerSolid), static_cast<size_t>(c.materials));
     EXPECT_EQ(IndexedDraws(*recording, kLayerEchoes), static_cast<size_t>(2 * c.materials));
-    EXPECT_EQ(IndexedDraws(*recording, kLayerShafts), c.shafts ? 2u : 0u);
+    EXPECT_EQ(IndexedDraws(*recording, kLayerShafts), c.shafts ? 1u : 0u);
     EXPECT_EQ(IndexedDraws(*recording, kLayerGlow), scene.disc ? 1u : 0u);
     if (!scene.mesh) { EXPECT_TRUE(scene.bolts.empty()); }
 
@@ -193,19 +193,17 @@ TEST_F(LogoOnRecording, ScriptsCompileAndMakeTheirEffects) {
   }
   CVertexBuffer* shafts = scene.edgeBuffer;
   ASSERT_TRUE(shafts && shafts->effect);
-  EXPECT_EQ(shafts->technique.passes, 2u);
+  EXPECT_EQ(shafts->technique.passes, 1u);  // both windings at once
   for (const char* name : {"longueur", "Light", "Decal"}) EXPECT_EQ(shafts->effect->SetVector(name, &v), d3d8::D3D_OK);
   EXPECT_EQ(shafts->effect->SetMatrix("WORLD", &m), d3d8::D3D_OK);
   EXPECT_EQ(shafts->effect->SetMatrix("VIEWPROJ", &m), d3d8::D3D_OK);
   EXPECT_EQ(shafts->effect->SetTexture("tex", nullptr), d3d8::D3D_OK);
-  // The shafts' passes: counter-clockwise culling, then clockwise, both without depth.
+  // The shafts' one pass culls nothing: both windings in one draw.
   recording->Forget();
   LogoStep(0.0f, kLayerShafts);
   const std::vector<std::string> cull = recording->log.Lines("SetRenderState(CULLMODE");
-  const auto clockwise = std::find(cull.begin(), cull.end(), "SetRenderState(CULLMODE, CW)");
-  ASSERT_NE(clockwise, cull.end());
-  ASSERT_NE(clockwise, cull.begin());
-  EXPECT_EQ(*(clockwise - 1), "SetRenderState(CULLMODE, CCW)");
+  EXPECT_NE(std::find(cull.begin(), cull.end(), "SetRenderState(CULLMODE, NONE)"), cull.end());
+  EXPECT_EQ(std::find(cull.begin(), cull.end(), "SetRenderState(CULLMODE, CW)"), cull.end());
 }
 
 }  // namespace

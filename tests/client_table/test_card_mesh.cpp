@@ -27,10 +27,24 @@ class CardMesh : public ::testing::Test {
   CObject3D mesh;
 };
 
-TEST_F(CardMesh, HasSeventyTwoVerticesAndSeventySixTriangles) {
-  EXPECT_EQ(mesh.vertexCount, 72);
-  EXPECT_EQ(mesh.faceCount, 76);
+TEST_F(CardMesh, HasSixtyFourVerticesAndSixtyTriangles) {
+  EXPECT_EQ(mesh.vertexCount, 64);
+  EXPECT_EQ(mesh.faceCount, 60);
   EXPECT_TRUE(mesh.IndicesValid());
+}
+
+// A card of no width, or so narrow or so wide that rounding puts its outline's points on lines,
+// still gets a whole mesh.
+TEST(CardMeshOfNoWidthOrExtremeProportions, HasItsCountsAndEveryFaceIndexesItsVertices) {
+  for (const float width : {0.0f, 1e-44f, 1e30f}) {
+    SCOPED_TRACE(width);
+    CObject3D mesh;
+    ASSERT_TRUE(BuildCardMesh(mesh, width, 85, 0.5f));
+    EXPECT_EQ(mesh.vertexCount, 64);
+    EXPECT_EQ(mesh.faceCount, 60);
+    EXPECT_TRUE(mesh.IndicesValid());
+    mesh.Clear();
+  }
 }
 
 // What each run of faces is, told by the faces' heights and where they lie.
@@ -48,22 +62,42 @@ bool InCorner(const CObject3D& m, int face) {
   return std::fabs(c.x) > 0.85f * kA - 1e-3f && std::fabs(c.z) > 0.85f * kB - 1e-3f;
 }
 
+// The area of the card's outline: the rectangle inside the straight parts, the four bands
+// between them and the edges, and the four corners, each sampled at 0, 30, 60 and 90 degrees of
+// its quarter ellipse of half sizes 0.15a and 0.15b: three triangles from the ellipse's centre,
+// each of half their product times sin 30 degrees.
+float OutlineArea() {
+  const float a = 0.85f * kA, b = 0.85f * kB, ra = 0.15f * kA, rb = 0.15f * kB;
+  return 4 * a * b + 4 * a * rb + 4 * ra * b + 4 * 3 * (0.5f * ra * rb * 0.5f);
+}
+
 TEST_F(CardMesh, TheRunsComeInTheirOrder) {
+  enum Where { kAnywhere, kStraight, kCorner };
   struct Run {
     int count;
     Part part;
-    bool corner;
+    Where where;
   };
-  const Run runs[] = {{10, kFaceSide, false}, {10, kBackSide, false}, {8, kRim, false},
-                      {12, kFaceSide, true},  {12, kBackSide, true},  {24, kRim, true}};
+  const Run runs[] = {
+      {14, kFaceSide, kAnywhere}, {14, kBackSide, kAnywhere}, {8, kRim, kStraight}, {24, kRim, kCorner}};
   int face = 0;
   for (const Run& run : runs) {
+    float area = 0;
     for (int i = 0; i < run.count; ++i, ++face) {
+      ASSERT_LT(face, mesh.faceCount);
       EXPECT_EQ(PartOf(mesh, face), run.part) << face;
-      EXPECT_EQ(InCorner(mesh, face), run.corner) << face;
+      if (run.where != kAnywhere) {
+        EXPECT_EQ(InCorner(mesh, face), run.where == kCorner) << face;
+      }
+      const CVector3 a = Corner(mesh, face, 0), b = Corner(mesh, face, 1), c = Corner(mesh, face, 2);
+      area += 0.5f * std::fabs((b.x - a.x) * (c.z - a.z) - (b.z - a.z) * (c.x - a.x));
+    }
+    // Each side's triangles cover its outline once.
+    if (run.part != kRim) {
+      EXPECT_NEAR(area, OutlineArea(), 1e-3f * OutlineArea()) << "side " << run.part;
     }
   }
-  EXPECT_EQ(face, 76);
+  EXPECT_EQ(face, 60);
 }
 
 TEST_F(CardMesh, EveryTriangleIsWoundIntoTheCard) {
@@ -82,7 +116,7 @@ int VertexAt(const CObject3D& m, float x, float y, float z, bool rim) {
   for (int i = 0; i < m.vertexCount; ++i) {
     const CVector3& p = m.vertices[i].position;
     if (std::fabs(p.x - x) > 1e-3f || std::fabs(p.y - y) > 1e-4f || std::fabs(p.z - z) > 1e-3f) continue;
-    if ((i >= 40) == rim) return i;
+    if ((i >= 32) == rim) return i;  // the rim's vertices follow the two sides' 16 each
   }
   return -1;
 }
@@ -90,7 +124,7 @@ int VertexAt(const CObject3D& m, float x, float y, float z, bool rim) {
 TEST_F(CardMesh, FaceAndBackCoordinatesCoverTheCardTheBackMirroredAcross) {
   struct Case {
     float x, z;
-  } cases[] = {{0.85f * kA, -0.85f * kB}, {kA, 0.85f * kB}, {-0.85f * kA, kB}};
+  } cases[] = {{0.85f * kA, -kB}, {kA, 0.85f * kB}, {-0.85f * kA, kB}, {-kA, -0.85f * kB}};
   for (const Case& c : cases) {
     const int face = VertexAt(mesh, c.x, kC, c.z, false), back = VertexAt(mesh, c.x, -kC, c.z, false);
     ASSERT_GE(face, 0);

@@ -1,9 +1,11 @@
 // A card of a fan under its neighbour: the mesh of what is in sight from an eye far above covers,
 // once, every point of its side that the neighbour's face (less the margin) does not lie over,
 // and nothing under it; its triangles are wound into the card and textured as the whole card's;
-// its rim keeps the whole rim's triangles that reach past the cover. And from any eye, the mesh
-// cut for it, and for the eyes near it that it holds for, leaves out only what is hidden behind
-// the neighbour's face on the way from the eye, at the card's near and far sides.
+// its rim keeps the whole rim's triangles that reach past the cover, split where the side's
+// pieces have corners along them. And from any eye, the mesh cut for it, and for the eyes near
+// it that it holds for, leaves out only what is hidden behind the neighbour's face on the way
+// from the eye, at the card's near and far sides. A card of a pile under the next one is its
+// rim alone.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -84,11 +86,48 @@ bool InTriangle(const CVector3& a, const CVector3& b, const CVector3& c, float x
   return (e0 >= 0 && e1 >= 0 && e2 >= 0) || (e0 <= 0 && e1 <= 0 && e2 <= 0);
 }
 
+CVector3 Minus(const CVector3& p, const CVector3& q) { return CVector3{p.x - q.x, p.y - q.y, p.z - q.z}; }
+CVector3 FaceNormal(const CObject3D& mesh, const CFace3D& face) {
+  const CVector3& a = mesh.vertices[face.indices[0]].position;
+  return CrossProduct(Minus(mesh.vertices[face.indices[1]].position, a), Minus(mesh.vertices[face.indices[2]].position, a));
+}
+float FaceArea(const CObject3D& mesh, const CFace3D& face) {
+  const CVector3 n = FaceNormal(mesh, face);
+  return 0.5f * std::sqrt(DotProduct(n, n));
+}
+
+// Whether the mesh's face lies in the whole card's face, wound the same way: its corners on that
+// triangle's plane, inside its edges.
+bool PartOf(const CObject3D& mesh, const CFace3D& part, const CObject3D& whole, const CFace3D& full) {
+  const CVector3 n = FaceNormal(whole, full);
+  const float length = std::sqrt(DotProduct(n, n));
+  if (!(DotProduct(FaceNormal(mesh, part), n) > 0)) return false;
+  for (const uint32_t corner : part.indices) {
+    const CVector3& p = mesh.vertices[corner].position;
+    if (std::fabs(DotProduct(Minus(p, whole.vertices[full.indices[0]].position), n)) > 1e-4f * length) return false;
+    for (int k = 0; k < 3; ++k) {
+      const CVector3& u = whole.vertices[full.indices[k]].position;
+      const CVector3& v = whole.vertices[full.indices[(k + 1) % 3]].position;
+      if (DotProduct(CrossProduct(Minus(v, u), Minus(p, u)), n) < -1e-4f * length * length) return false;
+    }
+  }
+  return true;
+}
+
+// The area of the mesh's rim faces that lie in the whole card's rim face: all of it when the
+// mesh keeps that face, split or not.
+float RimPartsArea(const CObject3D& mesh, const CObject3D& whole, const CFace3D& full) {
+  float area = 0;
+  for (int g = 0; g < mesh.faceCount; ++g)
+    if (mesh.faces[g].texture == 33 && PartOf(mesh, mesh.faces[g], whole, full)) area += FaceArea(mesh, mesh.faces[g]);
+  return area;
+}
+
 class CoveredCard : public ::testing::TestWithParam<int> {
  protected:
   void SetUp() override {
     CCard::SetCardSize(55, 85);
-    cover = CHand::CoverInFan(GetParam());
+    cover = CHand::CoverInFan(GetParam(), CHand::FanStep(10));
     ASSERT_TRUE(BuildCardMesh(whole, kWidth, kHeight, kThickness));
     SetCardMeshTextures(whole, 11, 22, 33);
     // Seen from far straight above, the cover hides what lies straight under it.
@@ -169,19 +208,16 @@ TEST_P(CoveredCard, ItsFacesAreWoundIntoTheCardTexturedAsTheWholeCardsAndItsRimK
       }
     } else {
       EXPECT_EQ(face.texture, 33);
-      ASSERT_LT(rimFaces, kept.size());
-      for (int k = 0; k < 3; ++k) {
-        const CVertex3D& v = covered.vertices[face.indices[k]];
-        const CVertex3D& w = whole.vertices[kept[rimFaces]->indices[k]];
-        EXPECT_EQ(v.position.x, w.position.x);
-        EXPECT_EQ(v.position.y, w.position.y);
-        EXPECT_EQ(v.position.z, w.position.z);
-        EXPECT_EQ(v.uv0.u, w.uv0.u);
-      }
+      int wholes = 0;
+      for (const CFace3D* full : kept) wholes += PartOf(covered, face, whole, *full);
+      EXPECT_EQ(wholes, 1) << "rim face " << f << " lies in one kept face of the whole rim";
       ++rimFaces;
     }
   }
-  EXPECT_EQ(rimFaces, kept.size());
+  // The kept faces whole, split where the side's pieces have corners along their top edge.
+  for (const CFace3D* full : kept)
+    EXPECT_NEAR(RimPartsArea(covered, whole, *full), FaceArea(whole, *full), 1e-3f * FaceArea(whole, *full));
+  EXPECT_GE(rimFaces, kept.size());
   EXPECT_GT(sideFaces, 0u);
   EXPECT_LT(sideFaces, 30u);
 }
@@ -209,19 +245,9 @@ TEST_P(CoveredCard, ItIsDrawnOnlyWhenTheCoverHidesWhatItLeavesOut) {
     TransformPoint(&local, &hit, &toCover);
     return DepthInCard(local.x, local.z) > 0.0f;
   };
-  // Whether the whole rim's triangle has a copy in the mesh.
+  // Whether the mesh keeps the whole rim's triangle, split or not.
   auto kept = [](const CObject3D& mesh, const CObject3D& whole, const CFace3D& rim) {
-    for (int g = 0; g < mesh.faceCount; ++g) {
-      const CFace3D& face = mesh.faces[g];
-      bool same = face.texture == 33;
-      for (int k = 0; k < 3 && same; ++k) {
-        const CVector3& p = mesh.vertices[face.indices[k]].position;
-        const CVector3& q = whole.vertices[rim.indices[k]].position;
-        same = p.x == q.x && p.y == q.y && p.z == q.z;
-      }
-      if (same) return true;
-    }
-    return false;
+    return RimPartsArea(mesh, whole, rim) > 0.5f * FaceArea(whole, rim);
   };
   for (const float margin : {0.5f, kMargin}) {
     int held = 0, refused = 0, aside = 0;
@@ -255,9 +281,10 @@ TEST_P(CoveredCard, ItIsDrawnOnlyWhenTheCoverHidesWhatItLeavesOut) {
                   hits += InTriangle(a, mesh.vertices[face.indices[1]].position,
                                      mesh.vertices[face.indices[2]].position, x, z);
                 }
-                if (hits == 0)
+                if (hits == 0) {
                   EXPECT_TRUE(hidden(viewer, CVector3{x, side * kC, z}))
                       << "eye " << viewer.x << ", " << viewer.y << ", " << viewer.z << " sees " << x << ", " << z;
+                }
               }
             for (int f = 0; f < whole.faceCount; ++f) {
               if (CardFaceSide(f) != CardSide::kRim || kept(mesh, whole, whole.faces[f])) continue;
@@ -291,5 +318,60 @@ TEST_P(CoveredCard, ItIsDrawnOnlyWhenTheCoverHidesWhatItLeavesOut) {
 
 INSTANTIATE_TEST_SUITE_P(FaceDownAndFaceUp, CoveredCard, ::testing::Values(0, 1),
                          [](const ::testing::TestParamInfo<int>& info) { return info.param ? "FaceUp" : "FaceDown"; });
+
+// The faces of the mesh by their texture: the card's face, its back, its rim.
+struct FaceCounts {
+  int face = 0, back = 0, rim = 0;
+};
+FaceCounts CountFaces(const CObject3D& mesh) {
+  FaceCounts counts;
+  for (int f = 0; f < mesh.faceCount; ++f) {
+    counts.face += mesh.faces[f].texture == 11;
+    counts.back += mesh.faces[f].texture == 22;
+    counts.rim += mesh.faces[f].texture == 33;
+  }
+  return counts;
+}
+
+// The next card of a pile lies flat on the card, square and touching: from every eye beyond it
+// the card is its whole rim alone; from an eye between the two cards' far sides, or under the
+// pile, that does not hold, and a cover lifted off the card or turned on it leaves side faces.
+TEST_P(CoveredCard, UnderThePilesNextCardItIsItsWholeRimAlone) {
+  const int faceUp = GetParam();
+  const float up = faceUp ? 1.0f : -1.0f;  // the card's frame's side that faces up
+  const CContainer::CardCover pile = CReserve::CoverInPile(faceUp);
+  EXPECT_EQ(pile.step, 1);
+  int rimFaces = 0;
+  for (int f = 0; f < kCardMeshFaces; ++f) rimFaces += CardFaceSide(f) == CardSide::kRim;
+  const CVector3 beyond[] = {{10, up * 600, -300}, {-400, up * 40, 200}, {0, up * 1.0f, 0}};
+  for (const CVector3& eye : beyond) {
+    SCOPED_TRACE(eye.y);
+    ASSERT_TRUE(CoveredCardMeshHolds(kWidth, kHeight, kThickness, pile.pose, kMargin, eye, eye));
+    EXPECT_TRUE(CoveredCardMeshHolds(kWidth, kHeight, kThickness, pile.pose, kMargin, beyond[0], eye));
+    CObject3D mesh;
+    ASSERT_TRUE(BuildCoveredCardMesh(mesh, whole, kWidth, kHeight, kThickness, pile.pose, kMargin, eye));
+    const FaceCounts counts = CountFaces(mesh);
+    EXPECT_EQ(counts.face + counts.back, 0);
+    EXPECT_EQ(counts.rim, rimFaces);
+    EXPECT_TRUE(mesh.IndicesValid());
+    mesh.Clear();
+  }
+  for (const CVector3& eye : {CVector3{0, up * 0.5f, 0}, CVector3{0, -up * 600, 0}})
+    EXPECT_FALSE(CoveredCardMeshHolds(kWidth, kHeight, kThickness, pile.pose, kMargin, eye, eye)) << eye.y;
+
+  CMatrix lifted = pile.pose, turned;
+  lifted.m[13] += up * 0.2f;
+  CMatrix turn;
+  turn.SetIdentity();
+  turn.RotateXYZ(0.0f, 0.01f, 0.0f);
+  MatrixMultiply(&turned, &turn, &pile.pose);
+  for (const CMatrix& cover : {lifted, turned}) {
+    CObject3D mesh;
+    ASSERT_TRUE(BuildCoveredCardMesh(mesh, whole, kWidth, kHeight, kThickness, cover, kMargin, beyond[0]));
+    const FaceCounts counts = CountFaces(mesh);
+    EXPECT_GT(counts.face + counts.back, 0);
+    mesh.Clear();
+  }
+}
 
 }  // namespace

@@ -2,9 +2,12 @@
 // hand of the game folder's cards, from the seat's camera and from others round and above the
 // table, against the same cards drawn whole. The pictures agree but for a few pixels on the
 // outline of a card (an edge drawn in two pieces may round the other way), and the fans cost
-// far fewer fragments.
+// far fewer fragments. Where the cut pieces of a card meet, nothing behind the card shows through.
+// A pile shows what its whole cards show, its cards under the top one drawn as their rims.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <iterator>
 #include <string>
 
 #include "bench/fragment_count.h"
@@ -15,6 +18,18 @@ namespace {
 constexpr int kCards = 10;
 const char* const kFaces[kCards] = {"ac.png", "7d.png", "8h.png", "9s.png", "10c.png",
                                     "jd.png", "qh.png", "ks.png", "ah.png", "10s.png"};
+
+// The fans drawn as the table draws them show what the whole cards show, but for a few pixels
+// on the cards' outlines.
+void ExpectTheSameFans(const gfxtest::Frame& reference, const gfxtest::Frame& covered) {
+  size_t lit = 0, differing = 0;
+  for (size_t i = 0; i < reference.pixels.size(); ++i) {
+    lit += (reference.pixels[i] & 0xFFFFFFu) != 0;
+    differing += !gfxtest::ColourNear(reference.pixels[i], covered.pixels[i], 2);
+  }
+  EXPECT_GT(lit, 5000u);
+  EXPECT_LE(differing, lit / 2000) << differing << " of " << lit << " pixels of the fans";
+}
 
 class CoveredFan : public TableOnGl {
  protected:
@@ -30,13 +45,15 @@ class CoveredFan : public TableOnGl {
     SettleMoves();
   }
 
-  // The hands drawn as the table draws them, or every card whole; the frame and its fragments.
-  gfxtest::Frame Draw(bool whole, uint64_t* fragments) {
+  // The containers (or only that one) drawn as the table draws them, or every card whole; the
+  // frame and its fragments.
+  gfxtest::Frame Draw(bool whole, uint64_t* fragments, int only = -1) {
     CRender& r = *renderer;
     EXPECT_EQ(r.BeginFrame(), 1);
     FragmentCounter counter;
     counter.Begin();
     for (int c = 0; c < game->GetContainerCount(); ++c) {
+      if (only >= 0 && c != only) continue;
       CContainer* hand = game->GetContainer(c);
       if (!whole) {
         hand->DrawCards();
@@ -74,16 +91,44 @@ TEST_F(CoveredFan, ShowsWhatTheWholeCardsShowForLessFill) {
     std::string file = v.name;
     for (char& c : file) c = c == ' ' ? '_' : c;
     gfxtest::WritePng(covered, std::string(previous) + "/CoveredFan." + file + ".png");
-    size_t lit = 0, differing = 0;
-    for (size_t i = 0; i < reference.pixels.size(); ++i) {
-      lit += (reference.pixels[i] & 0xFFFFFFu) != 0;
-      differing += !gfxtest::ColourNear(reference.pixels[i], covered.pixels[i], 2);
-    }
-    EXPECT_GT(lit, 5000u);
-    EXPECT_LE(differing, lit / 2000) << differing << " of " << lit << " pixels of the fans";
+    ExpectTheSameFans(reference, covered);
     EXPECT_LE(coveredFragments, wholeFragments);
-    if (wholeFragments > 0 && v.lessFill) EXPECT_LT(coveredFragments, wholeFragments);
+    if (wholeFragments > 0 && v.lessFill) {
+      EXPECT_LT(coveredFragments, wholeFragments);
+    }
   }
+}
+
+// A pixel the whole cards light, with all its neighbours lit too, lies inside a card: the cut
+// pieces leave no crack there for the cleared background to show through, from eyes all round
+// the fans and at several heights.
+TEST_F(CoveredFan, NoPixelInsideACardShowsTheBackground) {
+  CCamera& camera = *renderer->GetCamera();
+  size_t views = 0, holes = 0;
+  for (const float height : {180.0f, 400.0f, 700.0f, 1100.0f})
+    for (int step = 0; step < 16; ++step) {
+      const float angle = static_cast<float>(step) * 3.14159265f / 8;
+      camera.SetTarget(200, 0, -50);
+      camera.SetPosition(200 + 650 * std::cos(angle), height, -50 + 650 * std::sin(angle));
+      uint64_t fragments = 0;
+      const gfxtest::Frame reference = Draw(true, &fragments);
+      const gfxtest::Frame covered = Draw(false, &fragments);
+      ++views;
+      auto lit = [](uint32_t pixel) { return (pixel & 0xFFFFFFu) != 0; };
+      size_t here = 0;
+      for (unsigned y = 1; y + 1 < reference.height; ++y)
+        for (unsigned x = 1; x + 1 < reference.width; ++x) {
+          if (lit(covered.At(x, y))) continue;
+          bool inside = true;
+          for (int dy = -1; dy <= 1 && inside; ++dy)
+            for (int dx = -1; dx <= 1 && inside; ++dx) inside = lit(reference.At(x + dx, y + dy));
+          here += inside;
+        }
+      if (here) ADD_FAILURE() << here << " pixels inside the cards show the background, eye at height " << height
+                              << ", step " << step;
+      holes += here;
+    }
+  EXPECT_EQ(holes, 0u) << "over " << views << " views";
 }
 
 // From the seat's own camera most of each covered card is left out.
@@ -97,6 +142,62 @@ TEST_F(CoveredFan, FromTheSeatTheFansCostAThirdLessThanWhole) {
   Draw(false, &coveredFragments);
   if (wholeFragments == 0) GTEST_SKIP() << "the context counts no fragment shader invocations";
   EXPECT_LT(coveredFragments * 3, wholeFragments * 2) << coveredFragments << " against " << wholeFragments;
+}
+
+// Past eighteen cards a fan closes up to keep its width; its cards are cut at the step they
+// were laid out at, the count before the last card came in.
+TEST_F(CoveredFan, AFanOfMoreThanEighteenCardsIsCutToo) {
+  const char* const more[] = {"jc.png", "qc.png", "kc.png", "2d.png", "3d.png", "4d.png", "5d.png",
+                              "6d.png", "2h.png", "3h.png", "4h.png", "5h.png", "6h.png", "7h.png"};
+  for (int hand = 0; hand < 2; ++hand)
+    for (int i = 0; i < static_cast<int>(std::size(more)); ++i)
+      ASSERT_EQ(game->CreateCard(hand, 300 + 100 * hand + i, 0, kCards + i, more[i], "classic", hand == 0), 0);
+  SettleMoves();
+  ASSERT_EQ(game->GetContainer(0)->Cards().size(), 24u);
+  CCamera& camera = *renderer->GetCamera();
+  camera.SetPosition(200, 400, -725);
+  camera.SetTarget(200, 0, -175);
+  uint64_t wholeFragments = 0, coveredFragments = 0;
+  const gfxtest::Frame reference = Draw(true, &wholeFragments);
+  const gfxtest::Frame covered = Draw(false, &coveredFragments);
+  gfxtest::WritePng(covered, std::string(previous) + "/CoveredFan.twenty_four.png");
+  ExpectTheSameFans(reference, covered);
+  if (wholeFragments == 0) GTEST_SKIP() << "the context counts no fragment shader invocations";
+  EXPECT_LT(coveredFragments * 2, wholeFragments) << coveredFragments << " against " << wholeFragments;
+}
+
+// A pile's cards under the next one are drawn as their rims alone: from eyes round and above
+// the table the pile shows what its whole cards show, for a fraction of their fragments.
+TEST_F(CoveredFan, APileShowsWhatItsWholeCardsShowForAFractionOfTheFill) {
+  const char* const pile[] = {"jc.png", "qc.png", "kc.png", "2d.png", "3d.png", "4d.png", "5d.png", "6d.png",
+                              "2h.png", "3h.png", "4h.png", "5h.png", "6h.png", "7h.png", "9h.png", "jh.png"};
+  game->CreateContainer(3, -1, 200, 0, -175, 0, 0, 0, 1);
+  const int reserve = game->GetContainerCount() - 1;
+  for (int i = 0; i < static_cast<int>(std::size(pile)); ++i)
+    ASSERT_EQ(game->CreateCard(reserve, 500 + i, 0, i, pile[i], "classic", i == 15), 0);
+  SettleMoves();
+  ASSERT_EQ(game->GetContainer(reserve)->Cards().size(), std::size(pile));
+  const struct View {
+    const char* name;
+    int x, y, z;
+  } views[] = {{"south seat", 200, 400, -725}, {"from the east", 800, 300, -175}, {"from above", 200, 900, -180},
+               {"low from the west", -100, 70, -160}};
+  for (const View& v : views) {
+    SCOPED_TRACE(v.name);
+    CCamera& camera = *renderer->GetCamera();
+    camera.SetTarget(200, 0, -175);
+    camera.SetPosition(v.x, v.y, v.z);
+    uint64_t wholeFragments = 0, coveredFragments = 0;
+    const gfxtest::Frame reference = Draw(true, &wholeFragments, reserve);
+    const gfxtest::Frame covered = Draw(false, &coveredFragments, reserve);
+    std::string file = v.name;
+    for (char& c : file) c = c == ' ' ? '_' : c;
+    gfxtest::WritePng(covered, std::string(previous) + "/CoveredFan.pile_" + file + ".png");
+    ExpectTheSameFans(reference, covered);
+    if (wholeFragments > 0) {
+      EXPECT_LT(coveredFragments * 3, wholeFragments) << coveredFragments << " against " << wholeFragments;
+    }
+  }
 }
 
 }  // namespace

@@ -287,17 +287,24 @@ TEST_F(TableMoves, AHandfulShownOnARowStaysThereForATricksPauseBeforeGoingBackTo
       const bool there = std::fabs(card->GetPosition().x - onRow.x) < 1e-3f && std::fabs(card->GetPosition().z - onRow.z) < 1e-3f;
       if (landedAt == 0 && there) landedAt = out.now;
       if (landedAt != 0 && !there) leftAt = out.now;
-      if (c.held && leftAt == 0)
+      if (c.held && leftAt == 0) {
         EXPECT_NEAR(second->GetPosition().x, secondOnRow.x, 1e-3f) << "the rest of the handful closed up on the row";
-      if (c.untilClick && landedAt != 0 && out.now - landedAt == 2000) EXPECT_TRUE(CTrickHold::Click());
+      }
+      if (c.untilClick && landedAt != 0 && out.now - landedAt == 2000) {
+        EXPECT_TRUE(CTrickHold::Click());
+      }
     }
     ASSERT_NE(landedAt, 0u) << "the card never lay on the row";
     ASSERT_NE(leftAt, 0u) << "the card never left the row";
-    if (!c.held) EXPECT_LE(leftAt - landedAt, 20u);
-    if (c.held && !c.untilClick) EXPECT_GE(leftAt - landedAt, 590u);
-    if (c.held && !c.untilClick) EXPECT_LE(leftAt - landedAt, 620u);
-    if (c.untilClick) EXPECT_GE(leftAt - landedAt, 2000u) << "it went before the click";
-    if (c.untilClick) EXPECT_LE(leftAt - landedAt, 2020u);
+    if (!c.held) {
+      EXPECT_LE(leftAt - landedAt, 20u);
+    } else if (!c.untilClick) {
+      EXPECT_GE(leftAt - landedAt, 590u);
+      EXPECT_LE(leftAt - landedAt, 620u);
+    } else {
+      EXPECT_GE(leftAt - landedAt, 2000u) << "it went before the click";
+      EXPECT_LE(leftAt - landedAt, 2020u);
+    }
     Settle();
     EXPECT_EQ(card->GetContainerIndex(), c.back);
     EXPECT_EQ(second->GetContainerIndex(), c.back);

@@ -14,11 +14,13 @@
 
 #include "client/table/trick_hold.h"
 #include "client/ui/game_dialog_box.h"
+#include "server/random.h"
 #include "tests/client_table/table_server_fixture.h"
 
 namespace {
 // The containers of belote: the hands of seats 0 to 3, the trick, the piles of the two teams.
 constexpr int kFirstHand = 1, kTrick = 5, kFirstPile = 6;
+constexpr uint32_t kDealWithUnplayableCards = 1;
 
 class TricksOnTheTable : public TableOnServer {
  protected:
@@ -272,6 +274,9 @@ TEST_F(TricksOnTheTable, ThePlayableCardsAreMarkedOnHoverOrAlwaysUntilSeatZeroPl
   ASSERT_GT(server.port, 0);
   UseGamePort(server.port);
   game->SetSpeedCard(10);
+  // A deal of the seeded generator in which seat 0 must follow suit with cards of others in
+  // hand at some turn: an unseeded deal lets it play every card of its hand now and then.
+  RandomSeed(kDealWithUnplayableCards);
   StartGame("belote");
   int turns = 0, withUnplayable = 0;
   while (turns < 8) {
@@ -309,8 +314,11 @@ TEST_F(TricksOnTheTable, ThePlayableCardsAreMarkedOnHoverOrAlwaysUntilSeatZeroPl
       CCard::SetHovered(c.hovered);
       const gfxtest::Frame frame = Screenshot("TricksOnTheTable.playable");
       for (CCard* card : hand->Cards()) EXPECT_EQ(card->IsMarkedUnplayable(), c.marked && !card->IsPlayable());
-      for (CCard* card : CCard::GetList())
-        if (card->GetContainerIndex() != kFirstHand) EXPECT_FALSE(card->IsMarkedUnplayable());
+      for (CCard* card : CCard::GetList()) {
+        if (card->GetContainerIndex() != kFirstHand) {
+          EXPECT_FALSE(card->IsMarkedUnplayable());
+        }
+      }
       if (c.hovered || unplayable.empty()) continue;
       if (!c.marked) {
         plain = frame;

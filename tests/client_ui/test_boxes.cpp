@@ -34,58 +34,103 @@ TEST_F(Boxes, QuestionLayoutAndIds) {
   FromServer(DIALOG_BOX, {"1", "Annonce", "2", "3", "ligne un", "ligne deux", "Passer", "Prendre", "Contrer"});
   GameDialogBox* box = Question();
   ASSERT_NE(box, nullptr);
-  // At the top right, as tall as what it holds: clear of the middle of the table, the south hand
-  // and North's plate.
-  EXPECT_EQ(box->GetX(), 444);
+  // At the top right, as tall as what it holds and as wide as a lone button with its margins:
+  // clear of the middle of the table, the south hand and North's plate and hand.
+  EXPECT_EQ(box->width, 208);
+  EXPECT_EQ(box->GetX(), 796 - 208);
   EXPECT_EQ(box->GetY(), 4);
-  EXPECT_EQ(box->height, 180 + 32 + 10);
+  EXPECT_EQ(box->height, 172 + 32 + 6);
   EXPECT_EQ(box->style, DIALOG_QUESTION);
   ASSERT_EQ(box->labels.size(), 2u);
   const int lineY[] = {36, 60};
   for (int i = 0; i < 2; ++i) {
-    EXPECT_EQ(box->labels[i]->x, 16);
+    EXPECT_EQ(box->labels[i]->x, 4);
     EXPECT_EQ(box->labels[i]->y, lineY[i]);
-    EXPECT_EQ(box->labels[i]->width, 320);
+    EXPECT_EQ(box->labels[i]->width, 200);
     EXPECT_EQ(box->labels[i]->Font().pointSize, 20);
     EXPECT_EQ(box->labels[i]->centred, 1);
   }
   EXPECT_EQ(box->labels[1]->lines, (std::vector<std::string>{"ligne deux"}));
   ASSERT_EQ(box->buttons.size(), 3u);
-  const int buttonY[] = {116, 148, 180};
+  const int buttonY[] = {108, 140, 172};
   for (int j = 0; j < 3; ++j) {
     EXPECT_EQ(box->buttons[j]->GetId(), j + 1);
-    EXPECT_EQ(box->buttons[j]->x, 76);
+    EXPECT_EQ(box->buttons[j]->x, 4);
     EXPECT_EQ(box->buttons[j]->y, buttonY[j]);
     EXPECT_EQ(box->buttons[j]->width, 200);
     EXPECT_EQ(box->buttons[j]->height, 32);
   }
 }
 
-// Past three answers the buttons stand two to a row, past six three to a row, in the order
+// The box is as wide as its widest line with 12 units each side, or a lone button with 4, up
+// to 327 units, and its right edge stays 4 from the screen's: the lines span it but 4 each side.
+TEST_F(Boxes, TheBoxIsAsWideAsItsWidestLineUpToItsWidest) {
+  const std::vector<std::string> lines[] = {
+      {"Votre ench\xe8re ?"},
+      {"Prenez-vous \xe0 la couleur", "retourn\xe9" "e ?"},
+      {"Le joueur Nord-Ouest annonce une poign\xe9" "e double de treize atouts"},
+  };
+  for (const std::vector<std::string>& texts : lines) {
+    SCOPED_TRACE(texts[0]);
+    std::vector<std::string> params = {"1", "Annonce", std::to_string(texts.size()), "2"};
+    params.insert(params.end(), texts.begin(), texts.end());
+    params.insert(params.end(), {"Oui", "Non"});
+    FromServer(DIALOG_BOX, params);
+    GameDialogBox* box = Question();
+    ASSERT_NE(box, nullptr);
+    int widest = 0;
+    for (GameDialogLabel* label : box->labels) widest = std::max(widest, label->Font().TextWidth(label->lines[0].c_str()));
+    EXPECT_EQ(box->width, std::min(327, std::max(200 + 8, widest + 24)));
+    EXPECT_EQ(box->GetX() + box->width, 796);
+    for (GameDialogLabel* label : box->labels) {
+      EXPECT_EQ(label->x, 4);
+      EXPECT_EQ(label->width, box->width - 8);
+    }
+  }
+}
+
+// A last line of two rows (a text holding a line break), drawn 20 apart: its second row ends
+// above the first button.
+TEST_F(Boxes, ALastLineOfTwoRowsEndsAboveTheButtons) {
+  FromServer(DIALOG_BOX, {"1", "Annonce", "1", "2", "Nord-Ouest annonce\nune poign\xe9" "e double",
+                          "Oui", "Non"});
+  GameDialogBox* box = Question();
+  ASSERT_NE(box, nullptr);
+  ASSERT_EQ(box->labels.size(), 1u);
+  ASSERT_EQ(box->labels[0]->lines.size(), 2u);
+  const int secondRowEnd = box->labels[0]->y + 20 + box->labels[0]->Font().pointSize;
+  EXPECT_LE(secondRowEnd, box->buttons[0]->y);
+}
+
+// Past three answers the buttons stand two to a row, past four three to a row, in the order
 // given, those of a last row that is not full in the middle, so that a long list of bids keeps
 // the box short; fewer to a row when a text would not fit the narrower button.
 TEST_F(Boxes, ManyAnswersStandTwoOrThreeToARow) {
   struct Case {
     std::vector<std::string> options;
     std::vector<int> x, y;
-    int width, height;
+    int width, height, boxWidth;
   } cases[] = {
-      {{"Passe", "Prise", "Garde"}, {76, 76, 76}, {92, 124, 156}, 200, 156 + 32 + 10},
-      {{"Passe", "Garde", "Garde sans", "Garde contre"}, {16, 186, 16, 186}, {92, 92, 124, 124}, 150, 124 + 32 + 10},
-      {{"Passe", "Prise", "Garde", "Garde sans", "Garde contre"}, {16, 186, 16, 186, 101}, {92, 92, 124, 124, 156}, 150,
-       156 + 32 + 10},
-      {{"Passer", "Contrer", "80", "90", "100", "110"}, {16, 186, 16, 186, 16, 186}, {92, 92, 124, 124, 156, 156}, 150,
-       156 + 32 + 10},
-      {{"Passer", "Contrer", "80", "90", "100", "110", "Autres"}, {8, 124, 240, 8, 124, 240, 124},
-       {92, 92, 92, 124, 124, 124, 156}, 104, 156 + 32 + 10},
-      {{"Passer", "Contrer", "Surcontrer", "140", "150", "160", "Capot", "Autres"}, {8, 124, 240, 8, 124, 240, 66, 182},
-       {92, 92, 92, 124, 124, 124, 156, 156}, 104, 156 + 32 + 10},
-      // A text too wide for a row of three keeps the rows of two.
-      {{"Passer", "Contrer", "80", "90", "100", "110", "Autres valeurs"}, {16, 186, 16, 186, 16, 186, 101},
-       {92, 92, 124, 124, 156, 156, 188}, 150, 188 + 32 + 10},
+      {{"Passe", "Prise", "Garde"}, {4, 4, 4}, {84, 116, 148}, 200, 148 + 32 + 6, 208},
+      {{"Passe", "Garde", "Garde sans", "Garde contre"}, {4, 152, 4, 152}, {84, 84, 116, 116}, 136, 116 + 32 + 6, 292},
+      {{"Passer", "Contrer", "80", "90", "100"}, {2, 112, 222, 57, 167}, {84, 84, 84, 116, 116}, 102, 116 + 32 + 6, 327},
+      {{"Passer", "Contrer", "80", "90", "100", "110"}, {2, 112, 222, 2, 112, 222}, {84, 84, 84, 116, 116, 116}, 102,
+       116 + 32 + 6, 327},
+      {{"Passer", "Contrer", "80", "90", "100", "110", "Autres"}, {2, 112, 222, 2, 112, 222, 112},
+       {84, 84, 84, 116, 116, 116, 148}, 102, 148 + 32 + 6, 327},
+      {{"Passer", "Contrer", "Surcontrer", "140", "150", "160", "Capot", "Autres"}, {2, 112, 222, 2, 112, 222, 57, 167},
+       {84, 84, 84, 116, 116, 116, 148, 148}, 102, 148 + 32 + 6, 327},
+      // A text too wide for a row of three keeps the rows of two: tarot's bids among them, in
+      // both languages.
+      {{"Passe", "Prise", "Garde", "Garde sans", "Garde contre"}, {4, 152, 4, 152, 78}, {84, 84, 116, 116, 148}, 136,
+       148 + 32 + 6, 292},
+      {{"Pass", "Take", "Guard", "Guard without", "Guard against"}, {4, 152, 4, 152, 78}, {84, 84, 116, 116, 148}, 136,
+       148 + 32 + 6, 292},
+      {{"Passer", "Contrer", "80", "90", "100", "110", "Autres valeurs"}, {4, 152, 4, 152, 4, 152, 78},
+       {84, 84, 116, 116, 148, 148, 180}, 136, 180 + 32 + 6, 292},
       // A text too wide for a row of two stands every answer alone in its row.
-      {{"King of diamonds", "Queen of diamonds", "King of clubs", "Queen of clubs"}, {76, 76, 76, 76},
-       {92, 124, 156, 188}, 200, 188 + 32 + 10},
+      {{"King of diamonds", "Queen of diamonds", "King of clubs", "Queen of clubs"}, {4, 4, 4, 4},
+       {84, 116, 148, 180}, 200, 180 + 32 + 6, 208},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.options.size()) + " answers");
@@ -103,6 +148,8 @@ TEST_F(Boxes, ManyAnswersStandTwoOrThreeToARow) {
       EXPECT_LE(box->buttons[j]->x + box->buttons[j]->width, box->width) << j;
     }
     EXPECT_EQ(box->height, c.height);
+    EXPECT_EQ(box->width, c.boxWidth);
+    EXPECT_EQ(box->GetX() + box->width, 796);
   }
 }
 

@@ -135,14 +135,18 @@ TEST_P(DialogPixels, QuestionBoxHasItsOwnBody) {
   content.title = "Premier tour";
   content.texts = {"Prenez-vous \xe0 la couleur", "retourn\xe9" "e ?"};
   content.options = {"Prendre", "Passer"};
-  std::unique_ptr<GameDialogBox> box(BuildQuestionBox(content, 1));  // 352 x 190 at (444, 4)
+  // As wide as its first line with its margins: 270 x 178 at (526, 4).
+  std::unique_ptr<GameDialogBox> box(BuildQuestionBox(content, 1));
+  ASSERT_EQ(box->GetX(), 526);
+  ASSERT_EQ(box->width, 270);
+  ASSERT_EQ(box->height, 178);
   const gfxtest::Frame f = Draw(*box, "QuestionBox");
   const Texture question("dialog.png");
-  EXPECT_TRUE(ColourNear(At(f, 459, 150), question.OverBlack(15.0f / 352, 122.0f / 166), 26));
-  EXPECT_GT(Brightest(f, 460, 48, 320, 24), 200);   // the first line
-  EXPECT_GT(Brightest(f, 520, 120, 200, 32), 200);  // the first button's caption, below two lines
-  EXPECT_TRUE(ColourNear(At(f, 459, 250), 0xFF000000, 2));  // nothing of it below its last button
-  EXPECT_TRUE(ColourNear(At(f, 436, 100), 0xFF000000, 2));  // nor left of it, over North's plate
+  EXPECT_TRUE(ColourNear(At(f, 541, 150), question.OverBlack(15.0f / 270, 126.0f / 158), 26));
+  EXPECT_GT(Brightest(f, 530, 48, 262, 24), 200);   // the first line
+  EXPECT_GT(Brightest(f, 561, 112, 200, 32), 200);  // the first button's caption, below two lines
+  EXPECT_TRUE(ColourNear(At(f, 541, 250), 0xFF000000, 2));  // nothing of it below its last button
+  EXPECT_TRUE(ColourNear(At(f, 514, 100), 0xFF000000, 2));  // nor left of it, over North's hand
 }
 
 TEST_P(DialogPixels, ScoreTableRowsAndHeaderColours) {

@@ -6,6 +6,7 @@
 
 #include "client/logo/logo_scripts.h"
 #include "lib3d/model/object3d.h"
+#include "lib3d/shader/shader_compiler.h"
 #include "platform/gfx/d3dx8_effect.h"
 #include "tests/mesh/recording_device.h"
 #include "tests/mesh/test_meshes.h"
@@ -265,6 +266,30 @@ TEST_F(DrawMesh, ReadShaderCompilesOnceAndTheBufferDrawsWithItsEffect) {
   EXPECT_EQ(b.effect, nullptr);
   EXPECT_EQ(b.program, nullptr);
   EXPECT_EQ(b.flags & MeshFlags::kOwnEffect, 0u);
+  m.Clear();
+}
+
+// The sphere map with twelve more temporaries than the vertex program holds: the compiler
+// refuses those statements, and an effect without them would draw something else, so the
+// buffer gets none and draws by the plain path.
+TEST_F(DrawMesh, AScriptTheCompilerRefusesInPartGivesNoEffect) {
+  std::string script = kLogoSphereMapScript;
+  std::string temporaries;
+  for (int i = 0; i < 12; ++i) temporaries += "t" + std::to_string(i) + "=tPos+tNorm;\n";
+  script.insert(script.find("c=color;"), temporaries);
+  CObject3D m;
+  MakeQuad(m);
+  CVertexBuffer b;
+  b.SetRenderer(&renderer);
+  ASSERT_EQ(b.FillFromMesh(&m, 141), d3d8::D3D_OK);
+  EXPECT_STREQ(b.ReadShader(script.c_str()), "ERROR Compile Script");
+  EXPECT_EQ(b.effect, nullptr);
+  EXPECT_EQ(b.flags & MeshFlags::kOwnEffect, 0u);
+  ASSERT_NE(b.program, nullptr);
+  EXPECT_NE(b.program->ErrorText().find("out of temporaries"), std::string::npos) << b.program->ErrorText();
+  Draw(&b);
+  EXPECT_EQ(Count("DrawIndexedPrimitive(TRIANGLELIST, 0, 4, 0, 2)"), 1u);
+  b.Release();
   m.Clear();
 }
 

@@ -65,15 +65,25 @@ TEST_F(LayerOnRecording, DivisorsOutsideOneToSixteenAreRefused) {
   }
 }
 
+// The layer's target refused, or its softened copy's: neither is asked for again, and the one
+// made is given back.
 TEST_F(LayerOnRecording, ARefusedTargetLeavesTheDrawsOnTheScreenAndIsAskedForOnce) {
-  recording.log.createTextureCalls = 0;
-  recording.log.failCreateTextureAt = 1;
-  for (int frame = 0; frame < 3; ++frame) {
-    EXPECT_FALSE(r.BeginReducedLayer(4));
-    r.EndReducedLayer();
+  for (int refused : {1, 2}) {
+    SCOPED_TRACE(refused);
+    ReleaseReducedLayer(r);
+    const int live = LiveObjectCount();
+    recording.log.createTextureCalls = 0;
+    recording.log.failCreateTextureAt = refused;
+    for (int frame = 0; frame < 3; ++frame) {
+      EXPECT_FALSE(r.BeginReducedLayer(4));
+      r.EndReducedLayer();
+    }
+    EXPECT_EQ(recording.log.createTextureCalls, refused);
+    EXPECT_FALSE(Contains(recording.Calls(), "SetRenderTarget("));
+    EXPECT_EQ(LiveObjectCount(), live);
+    EXPECT_EQ(r.reducedTexture, nullptr);
+    EXPECT_EQ(r.reducedSoftTexture, nullptr);
   }
-  EXPECT_EQ(recording.log.createTextureCalls, 1);
-  EXPECT_FALSE(Contains(recording.Calls(), "SetRenderTarget("));
 }
 
 TEST_F(LayerOnRecording, TheTargetGoesBeforeAResetAndComesBackAtTheNextLayer) {
@@ -88,7 +98,8 @@ TEST_F(LayerOnRecording, TheTargetGoesBeforeAResetAndComesBackAtTheNextLayer) {
   // The layer allows the reset only once nothing of the default pool is held.
   EXPECT_TRUE(Contains(calls, "Reset(100x60, X8R8G8B8, windowed) -> D3D_OK")) << ::testing::PrintToString(calls);
   EXPECT_EQ(r.reducedTexture, nullptr);
-  EXPECT_EQ(LiveObjectCount(), live - 2);  // the texture and its surface
+  EXPECT_EQ(LiveObjectCount(), live - 4);  // the two textures and their surfaces
+  EXPECT_EQ(r.reducedSoftTexture, nullptr);
   ASSERT_TRUE(r.BeginReducedLayer(4));
   EXPECT_TRUE(Contains(recording.Calls(), "CreateTexture(25, 15, 1, RENDERTARGET, X8R8G8B8, DEFAULT)"));
   r.EndReducedLayer();

@@ -207,9 +207,10 @@ TEST_F(RendererPixels, AScreenshotDecodesToTheFramesCutColours) {
 }
 
 // A layer at a quarter of the resolution: a rectangle drawn into it comes onto the screen
-// stretched and added to what was there, each pixel as the bilinear, edge-clamped sample of the
-// target computed here; the next layer starts black; the draws after the layer reach the whole
-// screen again. The rectangle is in the target's pixels, the colours as the engine packs them.
+// softened, stretched and added to what was there, each pixel as the bilinear, edge-clamped
+// sample of the softened target computed here; the next layer starts black; the draws after the
+// layer reach the whole screen again. The rectangle is in the target's pixels, the colours as
+// the engine packs them.
 constexpr int kDivisor = 4, kTarget = kSize / kDivisor;
 constexpr int kX0 = 4, kY0 = 5, kX1 = 12, kY1 = 9;
 constexpr int kLayer[3] = {127, 63, 191};      // 0.5, 0.25, 0.75
@@ -229,13 +230,21 @@ float Texel(int x, int y) {
   return x >= kX0 && x < kX1 && y >= kY0 && y < kY1 ? 1.0f : 0.0f;
 }
 
-// The bilinear sample of the target under the centre of screen pixel (x, y).
+// The softened target's texel: the mean of the target's square of four from (x, y), whose
+// centre lies half a texel right of and below the texel's.
+float Softened(int x, int y) {
+  x = std::clamp(x, 0, kTarget - 1);
+  y = std::clamp(y, 0, kTarget - 1);
+  return 0.25f * (Texel(x, y) + Texel(x + 1, y) + Texel(x, y + 1) + Texel(x + 1, y + 1));
+}
+
+// The bilinear sample of the softened target under the centre of screen pixel (x, y).
 float Stretched(int x, int y) {
-  const float tx = (x + 0.5f) / kDivisor - 0.5f, ty = (y + 0.5f) / kDivisor - 0.5f;
+  const float tx = (x + 0.5f) / kDivisor - 1.0f, ty = (y + 0.5f) / kDivisor - 1.0f;
   const int x0 = static_cast<int>(std::floor(tx)), y0 = static_cast<int>(std::floor(ty));
   const float ax = tx - x0, ay = ty - y0;
-  return (1 - ay) * ((1 - ax) * Texel(x0, y0) + ax * Texel(x0 + 1, y0)) +
-         ay * ((1 - ax) * Texel(x0, y0 + 1) + ax * Texel(x0 + 1, y0 + 1));
+  return (1 - ay) * ((1 - ax) * Softened(x0, y0) + ax * Softened(x0 + 1, y0)) +
+         ay * ((1 - ax) * Softened(x0, y0 + 1) + ax * Softened(x0 + 1, y0 + 1));
 }
 
 uint32_t Expected(int x, int y) {
@@ -269,8 +278,9 @@ TEST_F(RendererPixels, ALayerAtAQuarterOfTheResolutionComesOnTheScreenStretchedA
       lit += Stretched(x, y) == 1.0f;
     }
   }
-  // The middle of the rectangle holds its whole colour: (kX1 - kX0 - 1) x (kY1 - kY0 - 1) x 16 pixels.
-  EXPECT_EQ(lit, (kX1 - kX0 - 1) * (kY1 - kY0 - 1) * kDivisor * kDivisor);
+  // The middle of the rectangle holds its whole colour: a texel less on each side than the
+  // rectangle's, then another to the stretch, (kX1 - kX0 - 2) x (kY1 - kY0 - 2) x 16 pixels.
+  EXPECT_EQ(lit, (kX1 - kX0 - 2) * (kY1 - kY0 - 2) * kDivisor * kDivisor);
 }
 
 TEST_F(RendererPixels, TheNextLayerStartsBlack) {

@@ -78,11 +78,16 @@ class Shapes : public ::testing::Test {
 
   ProgramInstance* Instance() { return &block_.program->OwnInstance(); }
 
+  // With a zeroed record of the tests, or with the record and field count given.
   Outcome Evaluate(const ExprNode* tree) {
-    ProgramInstance* run = Instance();
     int32_t record[kRuleFieldCount] = {};
+    return Evaluate(tree, record, kRuleFieldCount);
+  }
+  Outcome Evaluate(const ExprNode* tree, int32_t* record, int32_t fieldCount) {
+    ProgramInstance* run = Instance();
     run->hostInt = record;
     run->hostRecord = record;
+    run->hostFieldCount = fieldCount;
     Outcome outcome{};
     ValueCell* calls = block_.Global("calls");
     calls->intValue = 0;
@@ -116,6 +121,49 @@ TEST_F(Shapes, ExpressionsComputeWhatTheGeneralEvaluatorsCompute) {
     FreeExprTree(tree);
     ASSERT_EQ(0, std::memcmp(&general, &specialised, sizeof general)) << text;
   }
+}
+
+// The host record's fields as leaves, alone and in operations and comparisons, from edge values,
+// with the record there, without one, and with a record shorter than the field.
+TEST_F(Shapes, HostFieldsReadAsTheGeneralEvaluatorReadsThem) {
+  ASSERT_TRUE(block_.linked) << block_.errors;
+  // Each text, and whether it is a condition.
+  const std::pair<const char*, bool> texts[] = {
+      {"rule.card", false}, {"rule.card+a", false}, {"rule.player*3", false}, {"rule.result-rule.card", false},
+      {"rule.speed", false}, {"rule.speed+rule.card", false}, {"g[rule.count]", false}, {"twice(rule.card)", false},
+      {"twice(rule.player-rule.card)", false}, {"-rule.result", false}, {"rule.card==7", true},
+      {"rule.card<a", true}, {"rule.player!=rule.result", true}, {"rule.speed>1", true}};
+  const int32_t values[] = {0, 7, -7, 1, 16777217, INT_MAX, INT_MIN};
+  ProgramInstance* run = Instance();
+  const int32_t fullCount = run->hostFieldCount;
+  ASSERT_EQ(fullCount, kRuleFieldCount);
+  int compared = 0;
+  for (int32_t value : values)
+    for (int record = 0; record < 3; ++record) {
+      int32_t words[kRuleFieldCount];
+      for (int k = 0; k < kRuleFieldCount; ++k) words[k] = static_cast<int32_t>(static_cast<uint32_t>(value) + 3u * k);
+      int32_t* const host = record == 1 ? nullptr : words;
+      const int32_t fieldCount = record == 2 ? kRuleCard : fullCount;
+      for (const auto& [text, condition] : texts) {
+        ExprNode* tree = condition ? BuildConditionTree(Function(), text) : BuildExpressionTree(Function(), text);
+        Outcome outcome[2];
+        for (Outcome& o : outcome) {
+          if (&o == &outcome[1]) SpecialiseTree(tree);
+          if (!condition) {
+            o = Evaluate(tree, host, fieldCount);
+            continue;
+          }
+          run->hostInt = host;
+          run->hostFieldCount = fieldCount;
+          o = Outcome{{EvalCondition(run, tree), 0}, {}, {}};
+        }
+        run->hostFieldCount = fullCount;
+        FreeExprTree(tree);
+        ASSERT_EQ(0, std::memcmp(&outcome[0], &outcome[1], sizeof outcome[0])) << text << " at " << value;
+        ++compared;
+      }
+    }
+  EXPECT_EQ(compared, 7 * 3 * 14);
 }
 
 TEST_F(Shapes, ConditionsComputeWhatTheGeneralEvaluatorComputes) {
@@ -186,37 +234,48 @@ TEST(ConditionShapes, InPlaceTestsDecideAsTheGeneralEvaluator) {
   const char* const comparisons[] = {"<", "<=", ">", ">=", "==", "!=", "="};
   // The last is another int variable, compared in place too; "+zero" keeps the general evaluator.
   const char* const literals[] = {"7", "0", "-7", "16777215", "-16777215", "16777216", "2147483647", "y"};
-  std::string body;
-  int pairs = 0;
-  for (const char* comparison : comparisons)
-    for (const char* literal : literals) {
-      const std::string test = std::string("x") + comparison + literal;
-      const std::string a = std::to_string(2 * pairs), b = std::to_string(2 * pairs + 1);
-      body += "if (" + test + ")\nres[" + a + "]=1;\nif (" + test + "+zero)\nres[" + b + "]=1;\n";
-      body += "k=0;\nwhile (" + test + ")\n{\nk=k+1;\nif (k>=2)\nbreak;\n}\nres[" + a + "]=res[" + a +
-              "]+10*k;\n";
-      body += "k=0;\nwhile (" + test + "+zero)\n{\nk=k+1;\nif (k>=2)\nbreak;\n}\nres[" + b + "]=res[" + b +
-              "]+10*k;\n";
-      ++pairs;
-    }
-  CompiledBlock block(LoopScript("int x;\nint y;\nint zero;\nint k;\nint res[200];", body));
-  ASSERT_TRUE(block.linked) << block.errors;
-  for (int32_t x : {0, 7, -7, 8, 6, -6, -8, 16777214, 16777215, 16777216, 16777217, -16777215, -16777216,
-                    -16777217, INT_MAX, INT_MIN, INT_MAX - 1, INT_MIN + 1})
-    for (int32_t y : {0, 7, -7, 16777216, 16777217, INT_MAX, INT_MIN}) {
-      ValueCell* res = block.Global("res");
-      for (int k = 0; k < 2 * pairs; ++k) res->intArray[k] = 0;
-      block.Global("x")->intValue = x;
-      block.Global("y")->intValue = y;
-      block.Run("LOOP");
-      for (int k = 0; k < pairs; ++k)
-        ASSERT_EQ(res->intArray[2 * k], res->intArray[2 * k + 1]) << "comparison " << k << " for " << x << ", " << y;
+  // The variable, or an element of an array at an int variable, in place too (outside the array,
+  // at i 3 or -1, it reads 0); each with each comparison in a program of its own, within a
+  // function's instructions.
+  for (const char* tested : {"x", "v[i]"})
+    for (const char* comparison : comparisons) {
+      std::string body;
+      int pairs = 0;
+      for (const char* literal : literals) {
+        const std::string test = std::string(tested) + comparison + literal;
+        const std::string a = std::to_string(2 * pairs), b = std::to_string(2 * pairs + 1);
+        body += "if (" + test + ")\nres[" + a + "]=1;\nif (" + test + "+zero)\nres[" + b + "]=1;\n";
+        body += "k=0;\nwhile (" + test + ")\n{\nk=k+1;\nif (k>=2)\nbreak;\n}\nres[" + a + "]=res[" + a +
+                "]+10*k;\n";
+        body += "k=0;\nwhile (" + test + "+zero)\n{\nk=k+1;\nif (k>=2)\nbreak;\n}\nres[" + b + "]=res[" + b +
+                "]+10*k;\n";
+        ++pairs;
+      }
+      CompiledBlock block(LoopScript("int x;\nint y;\nint zero;\nint k;\nint i;\nint v[3];\nint res[16];", body));
+      ASSERT_TRUE(block.linked) << block.errors;
+      ASSERT_EQ(block.errors, "");
+      for (int32_t x : {0, 7, -7, 8, 6, -6, -8, 16777214, 16777215, 16777216, 16777217, -16777215, -16777216,
+                        -16777217, INT_MAX, INT_MIN, INT_MAX - 1, INT_MIN + 1})
+        for (int32_t y : {0, 7, -7, 16777215, 16777216, 16777217, -16777216, -16777217, INT_MAX, INT_MIN})
+          for (int32_t i : {2, 3, -1}) {
+            ValueCell* res = block.Global("res");
+            for (int k = 0; k < 2 * pairs; ++k) res->intArray[k] = 0;
+            block.Global("x")->intValue = x;
+            block.Global("y")->intValue = y;
+            block.Global("i")->intValue = i;
+            block.Global("v")->intArray[2] = x;
+            block.Run("LOOP");
+            for (int k = 0; k < pairs; ++k)
+              ASSERT_EQ(res->intArray[2 * k], res->intArray[2 * k + 1])
+                  << tested << comparison << literals[k] << " for " << x << ", " << y << " at " << i;
+          }
     }
 }
 
-// Assignment steps chosen for their target against the general step, from edge values.
+// Assignment steps chosen for their target against the general step, from edge values; the
+// host record's fields as targets with the record there and without one.
 TEST(AssignmentShapes, StepsComputeWhatTheGeneralStepComputes) {
-  const char* const targets[] = {"x", "y", "v[1]", "v[i]", "v[7]"};
+  const char* const targets[] = {"x", "y", "v[1]", "v[i]", "v[7]", "rule.card", "rule.speed"};
   const char* const operators[] = {"=", "+=", "-=", "++", "--"};
   const char* const values[] = {"0.5", "2.9", "0-2.9", "big+1", "top", "low", "5000000000.5",
                                 "x*3%7+y", "v[1]-1", "bump()", "1", "x", "y", "twice(x)+v[i]",
@@ -240,12 +299,17 @@ TEST(AssignmentShapes, StepsComputeWhatTheGeneralStepComputes) {
   instance->hostInt = block.record;
   instance->hostRecord = block.record;
   const int32_t starts[] = {0, 7, -7, INT_MAX, INT_MIN, 16777217};
+  constexpr int kWords = 6 + kRuleFieldCount;
   int checked = 0;
   for (const Instruction& instruction : function->instructions) {
     if (instruction.kind != TYPE_OPERATION) continue;
     for (int32_t start : starts) {
-      int32_t after[2][6];
+      const bool withRecord = checked % 2 == 0;
+      instance->hostInt = withRecord ? block.record : nullptr;
+      instance->hostRecord = instance->hostInt;
+      int32_t after[2][kWords];
       for (int run = 0; run < 2; ++run) {
+        for (int k = 0; k < kRuleFieldCount; ++k) block.record[k] = static_cast<int32_t>(static_cast<uint32_t>(start) - k);
         block.Global("x")->intValue = start;
         block.Global("y")->floatValue = static_cast<float>(start) + 0.25f;
         for (int k = 0; k < 3; ++k) block.Global("v")->intArray[k] = static_cast<int32_t>(static_cast<uint32_t>(start) + k);
@@ -256,13 +320,22 @@ TEST(AssignmentShapes, StepsComputeWhatTheGeneralStepComputes) {
         std::memcpy(&after[run][1], &block.Global("y")->floatValue, 4);
         for (int k = 0; k < 3; ++k) after[run][2 + k] = block.Global("v")->intArray[k];
         after[run][5] = block.Global("calls")->intValue;
+        std::memcpy(&after[run][6], block.record, sizeof block.record);
       }
       ASSERT_EQ(0, std::memcmp(after[0], after[1], sizeof after[0]))
           << "assignment " << (&instruction - function->instructions.data()) << " from " << start;
       ++checked;
     }
   }
-  EXPECT_EQ(checked, 5 * 5 * 17 * 6);
+  EXPECT_EQ(checked, 7 * 5 * 17 * 6);
+  // Every plain store into an int field of the record took a step of its own.
+  int ownSteps = 0;
+  for (const Instruction& instruction : function->instructions)
+    if (instruction.kind == TYPE_OPERATION && instruction.thirdTree && instruction.thirdTree->kind == kNodeHostInt &&
+        instruction.assign != &RunAnyAssignment)
+      ++ownSteps;
+  EXPECT_EQ(ownSteps, 17);
+  EXPECT_EQ(instance->hostFieldCount, kRuleFieldCount);
 }
 
 // Counted loops read their variable and limit in place; the same loop with a limit that is no

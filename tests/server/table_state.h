@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "server/card_search.h"
 #include "server/game.h"
 
 // Each container's card ids in order, then every score row.
@@ -30,4 +31,14 @@ inline void SwapInDeck(Game& game, int first, int second) {
   deck.InsertCard(a, cardB);
   deck.RemoveAt(b);
   deck.InsertCard(b, cardA);
+}
+
+// The answer (variable5) the computer program gives for the seat to play, its searches drawing at
+// most `samples` deals; *asked tells whether it asked the search.
+inline int ProgramAnswer(Game& game, int samples, bool* asked) {
+  game.SetSearchSampleLimit(samples);
+  const uint64_t searches = ThreadSearchTally().searches;
+  game.PlayAI();
+  *asked = ThreadSearchTally().searches != searches;
+  return game.GetRuleAI()->variable5;
 }

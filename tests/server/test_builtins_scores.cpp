@@ -341,8 +341,11 @@ TEST(BuiltinsScores, TheDealsBreakdownGoesJustBeforeItsScoreTableOnce) {
       ASSERT_EQ(got.size(), (k.lines.empty() && !k.open.empty() ? 16u : k.lines.size()) + 2);
       EXPECT_EQ(got[got.size() - 2], "box");
       EXPECT_EQ(got.back(), "box") << "the second table has no breakdown";
-      if (!k.lines.empty()) EXPECT_EQ(std::vector<std::string>(got.begin(), got.end() - 2), k.lines);
-      if (k.lines.empty() && !k.open.empty()) EXPECT_EQ(got[15], "5007|L15|2|1|15|0|0");
+      if (!k.lines.empty()) {
+        EXPECT_EQ(std::vector<std::string>(got.begin(), got.end() - 2), k.lines);
+      } else if (!k.open.empty()) {
+        EXPECT_EQ(got[15], "5007|L15|2|1|15|0|0");
+      }
     }
     EXPECT_TRUE(t.game->scoreLines.empty());
   }

@@ -1,7 +1,7 @@
 // Games made from one rules script share its compiled programs and nothing else: games played
 // step by step in turn, or side by side on threads, play the deals each plays alone; a script
 // changed on disk gives the games made afterwards its new rules, and a script that does not
-// compile is refused each time it is asked for.
+// compile, or compiles only in part, is refused each time it is asked for.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -138,6 +138,32 @@ TEST(SharedPrograms, AScriptThatDoesNotCompileIsRefusedEachTimeUntilMended) {
   TestClient c(server.port);
   c.Send(CREATE_REQUEST, {"duel", "moi"});
   EXPECT_EQ(c.Next().substr(0, 6), "301|1|");
+}
+
+// A function of the AI's block after its LOOP, of a given number of statements: past the
+// language's 1,024 instructions it fails to compile and ends the block there, so the game would
+// run without the rules that follow it; the script is refused instead.
+TEST(SharedPrograms, AScriptWhoseFunctionFailsToCompileIsRefused) {
+  struct Case {
+    int statements;
+    bool accepted;
+  } cases[] = {{1000, true}, {1025, false}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.statements);
+    std::string function = "void counted()\r\n{\r\nint x;\r\n";
+    for (int i = 0; i < k.statements; ++i) function += "x=1;\r\n";
+    function += "}\r\n";
+    std::string script = DuelScript();
+    const size_t aiEnd = script.rfind("}\r\n");
+    script.insert(aiEnd, function);
+    GameFolder folder;
+    folder.AddScript("duel", script);
+    EXPECT_EQ(CompiledScriptFor(folder.Path() + "/games/fr/duel.pl")->ready, k.accepted);
+    TestServer server(folder.Path());
+    TestClient c(server.port);
+    c.Send(CREATE_REQUEST, {"duel", "moi"});
+    EXPECT_EQ(c.Next().substr(0, 5), k.accepted ? "301|1" : "301|0");
+  }
 }
 
 }  // namespace

@@ -30,6 +30,20 @@ namespace {
 // Belote's containers: the seats' hands 1 to 4, the trick 5, the teams' piles 6 and 7.
 constexpr int kTrick = 5;
 
+// The human at the seat answers the box it is shown; false when the box takes no such answer.
+bool AnswerBox(Game& game, int seat, int answer) {
+  if (!game.TakeDialogAnswer(seat, answer)) return false;
+  RuleAction& R = *game.GetRuleAction();
+  R.type = 1;
+  R.dialogAnswer = answer;
+  R.accept = 1;
+  Message m;
+  m.SetType(DIALOG_RESULT);
+  m.AddInt(answer);
+  game.Go(&m, seat);
+  return true;
+}
+
 // Shipped belote with South (seat 0) human: South answers each box with its last option (a pass)
 // and plays the search's card; the computers play by their programs.
 class BeloteTable {
@@ -117,17 +131,7 @@ class BeloteTable {
  private:
   bool AnswerSouth() {
     for (int answer = 10; answer >= 1; answer--)
-      if (game().TakeDialogAnswer(0, answer)) {
-        RuleAction& R = *game().GetRuleAction();
-        R.type = 1;
-        R.dialogAnswer = answer;
-        R.accept = 1;
-        Message m;
-        m.SetType(DIALOG_RESULT);
-        m.AddInt(answer);
-        game().Go(&m, 0);
-        return true;
-      }
+      if (AnswerBox(game(), 0, answer)) return true;
     return false;
   }
 
@@ -375,6 +379,46 @@ TEST(ShippedSearch, TheFirstBidIsTheSearchsAnswerWhereTheProgramAsksIt) {
   }
 }
 
+// Belote's dealer speaks last in the second round: after seven passes his own pass throws the
+// deal in, worth nothing to either team, so his program names the suit the search finds best for
+// his team over the deals drawn (no answer of the rules preferred, from the seed 7 + 64 x the
+// seat + the round), a pass only when none ends above nothing. West, a human on a real connection
+// who passes in the first round, deals the first deal and every fourth after it; the others bid
+// by their rules.
+TEST(ShippedSearch, TheDealerLastInTheSecondRoundNamesTheSearchsBestSuit) {
+  constexpr int kWest = 3;
+  int reached = 0, namedWhereTheRulesPass = 0;
+  for (uint32_t seed = 1; seed <= 40; seed++) {
+    ScriptTable table(ReadText(std::string(GAME_FOLDER) + "/games/fr/belote.pl"), 0);
+    table.AddHuman(kWest);
+    Game& game = *table.game;
+    game.SetSearchSampleLimit(0);
+    game.random.Seed(seed);
+    StartTheFirstDeal(game);
+    RuleAction& R = *game.GetRuleAction();
+    for (int steps = 0; steps < 100 && R.endGame == 0 && !(R.player == kWest && R.action == 3); steps++) {
+      if (R.player == kWest && R.action == 2 && AnswerBox(game, kWest, 2)) continue;  // a pass
+      game.GetPlayer(kWest)->SetOwedMoveEnds(0);
+      R.type = 2;
+      game.Go(nullptr, -1);
+    }
+    // Somebody took, or West is not the dealer of the deal dealt again; every seat is told the
+    // first bidder, on the dealer's right.
+    if (R.endGame != 0 || R.player != kWest || R.action != 3 || R.firstPlayer != 0) continue;
+    reached++;
+    bool asked = false;
+    const int rulesBid = ProgramAnswer(game, 0, &asked);
+    const int bid = ProgramAnswer(game, 4, &asked);
+    EXPECT_TRUE(asked) << "seed " << seed;
+    const int answer = SearchAnswer(game, kWest, {4, MaxSearchMilliseconds, 7 + 64 * kWest + 3, -1}, 0, 4);
+    ASSERT_GE(answer, 0) << "seed " << seed;
+    EXPECT_EQ(bid, answer) << "seed " << seed;
+    if (bid != 0 && bid != R.atout && rulesBid == 0) namedWhereTheRulesPass++;
+  }
+  EXPECT_GE(reached, 2) << "too few deals reached the dealer after seven passes";
+  EXPECT_GT(namedWhereTheRulesPass, 0) << "the dealer never took where his rules pass";
+}
+
 // Tarot at four, South a human and the dealer: when the three seats before him pass, South's
 // program, who speaks last, bids the search's answer among a pass, a petite and a garde from the
 // seed of its hand with no answer preferred, since a pass throws the deal in; the passes before
@@ -435,11 +479,7 @@ TEST(ShippedSearch, CardsSouthHasNotSeenPlayNoPartInItsTake) {
     for (int c : {1, kTurned})
       for (int id : Ids(game, c)) view->push_back(id);
     *unseen = {*Ids(game, 2).begin(), *Ids(game, 3).begin()};
-    game.SetSearchSampleLimit(4);
-    const uint64_t searches = ThreadSearchTally().searches;
-    game.PlayAI();
-    *asked = ThreadSearchTally().searches != searches;
-    return game.GetRuleAI()->variable5;
+    return ProgramAnswer(game, 4, asked);
   };
   int compared = 0;
   for (uint32_t seed = 1; seed <= 12 && compared < 3; seed++) {

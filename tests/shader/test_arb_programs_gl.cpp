@@ -155,15 +155,20 @@ TEST(ArbProgramsOnGl, TheLogoProgramsComputeTheScenesClosedForms) {
   REQUIRE_GL_CONTEXT();
   shader_test::Compiled sphere = shader_test::Compile(kLogoSphereMapScript, SHADER_TARGET_ARB);
   shader_test::Compiled glow = shader_test::Compile(kLogoGlowScript, SHADER_TARGET_ARB);
-  ASSERT_TRUE(sphere.ok && glow.ok) << sphere.errors << glow.errors;
+  shader_test::Compiled shafts = shader_test::Compile(kLogoShaftScript, SHADER_TARGET_ARB);
+  ASSERT_TRUE(sphere.ok && glow.ok && shafts.ok) << sphere.errors << glow.errors << shafts.errors;
+  const shader_test::Compiled* programs[] = {&sphere, &glow, &shafts};
+  const char* const names[] = {"sphere map", "glow", "shafts"};
   std::mt19937 random(77);
   for (int vertex = 0; vertex < 12; ++vertex) {
     bool stretched = false;
-    const shader_test::LogoVertex cases[] = {shader_test::SphereMapVertex(random), shader_test::GlowVertex(random, &stretched)};
-    for (int which = 0; which < 2; ++which) {
+    const shader_test::LogoVertex cases[] = {shader_test::SphereMapVertex(random),
+                                             shader_test::GlowVertex(random, &stretched),
+                                             shader_test::GlowVertex(random, &stretched)};
+    for (int which = 0; which < 3; ++which) {
       const shader_test::LogoVertex& v = cases[which];
-      for (const std::string& program : which == 0 ? sphere.texts : glow.texts) {
-        std::string what = std::string(which == 0 ? "sphere map" : "glow") + " vertex " + std::to_string(vertex);
+      for (const std::string& program : programs[which]->texts) {
+        std::string what = std::string(names[which]) + " vertex " + std::to_string(vertex);
         float position[4], diffuse[4], uv[4];
         std::string error;
         ASSERT_TRUE(RunArbVertex(program, v.parameters, v.inputs, "oPos", position, &error)) << error;

@@ -45,19 +45,27 @@ TEST(LogoVertexValues, SphereMapPositionTextureCoordinateAndColour) {
     CheckVertex(kLogoSphereMapScript, effect.texts[0], 0, shader_test::SphereMapVertex(random), vertex);
 }
 
+// The glow script's two passes, and the one pass of the shaft script the intro draws.
 TEST(LogoVertexValues, GlowShaftsStretchAwayFromTheLightInBothPasses) {
-  shader_test::Compiled effect = shader_test::Compile(kLogoGlowScript, SHADER_TARGET_D3D8);
-  ASSERT_TRUE(effect.ok) << effect.errors;
-  std::mt19937 random(20240612);
-  int stretched = 0;
-  for (int vertex = 0; vertex < 48; ++vertex) {
-    bool away = false;
-    LogoVertex v = shader_test::GlowVertex(random, &away);
-    stretched += away;
-    for (int pass = 0; pass < 2; ++pass) CheckVertex(kLogoGlowScript, effect.texts[0], pass, v, vertex);
+  const struct {
+    const char* script;
+    int passes;
+  } cases[] = {{kLogoGlowScript, 2}, {kLogoShaftScript, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.passes);
+    shader_test::Compiled effect = shader_test::Compile(c.script, SHADER_TARGET_D3D8);
+    ASSERT_TRUE(effect.ok) << effect.errors;
+    std::mt19937 random(20240612);
+    int stretched = 0;
+    for (int vertex = 0; vertex < 48; ++vertex) {
+      bool away = false;
+      LogoVertex v = shader_test::GlowVertex(random, &away);
+      stretched += away;
+      for (int pass = 0; pass < c.passes; ++pass) CheckVertex(c.script, effect.texts[0], pass, v, vertex);
+    }
+    EXPECT_GT(stretched, 5);  // both kinds of vertex occur
+    EXPECT_LT(stretched, 43);
   }
-  EXPECT_GT(stretched, 5);  // both kinds of vertex occur
-  EXPECT_LT(stretched, 43);
 }
 
 }  // namespace

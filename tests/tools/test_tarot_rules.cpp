@@ -550,9 +550,10 @@ TEST(TarotRules, AtFiveTheCalledKingsHolderIsThePartner) {
   }
 }
 
-// At five the tricks the called king's holder takes lie in a pile of their own until his king
-// falls, which then joins the taker's; the taker's pile may not take them before.
-TEST(TarotRules, AtFiveThePartnersTricksStayApartUntilTheKingFalls) {
+// At five the tricks the called king's holder takes lie with the defence's, as the players see
+// them, until his king falls; then those cards, and only those, go to the taker's. Neither the
+// taker's pile nor the hidden pile's own number may take them before.
+TEST(TarotRules, AtFiveThePartnersTricksLieWithTheDefencesUntilTheKingFalls) {
   const int kFiveChien = 6, kFiveTrick = 8, kFiveTaker = 9, kFiveDefence = 10, kFiveAside = 11, kFiveHidden = 12;
   TarotTable t(5);
   std::vector<std::string> hands[5] = {Names({"1s", "2s"}), Names({"3s", "4s"}), Names({"5s", "t01", "t02"}), Names({"6s"}),
@@ -566,11 +567,13 @@ TEST(TarotRules, AtFiveThePartnersTricksStayApartUntilTheKingFalls) {
   const char* first[] = {"1s", "3s", "5s", "6s", "ks"};
   for (int k = 0; k < 5; ++k) ASSERT_EQ(t.Move(first[k], kFiveTrick, k), "") << first[k];
   EXPECT_EQ(t.Move("1s", kFiveTaker), "trick card 1s goes to the pile of the side that did not win it");
-  for (const char* c : first) ASSERT_EQ(t.Move(c, kFiveHidden), "") << c;
+  EXPECT_EQ(t.Move("1s", kFiveHidden), "trick card 1s goes to the pile of the side that did not win it");
+  for (const char* c : first) ASSERT_EQ(t.Move(c, kFiveDefence), "") << c;
   EXPECT_EQ(t.Move("ks", kFiveTaker), "card ks passes between the trick piles with no Excuse to pay for");
   const char* second[] = {"kh", "1h", "7h", "t02", "t03"};
   for (int k = 0; k < 5; ++k) ASSERT_EQ(t.Move(second[k], kFiveTrick, (4 + k) % 5), "") << second[k];
   for (const char* c : first) EXPECT_EQ(t.Move(c, kFiveTaker), "") << c;
   EXPECT_EQ(t.Move("kh", kFiveTaker), "trick card kh goes to the pile of the side that did not win it");
   for (const char* c : second) EXPECT_EQ(t.Move(c, kFiveDefence), "") << c;
+  EXPECT_EQ(t.Move("1h", kFiveTaker), "card 1h passes between the trick piles with no Excuse to pay for");
 }

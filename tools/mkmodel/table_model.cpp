@@ -2,7 +2,7 @@
 //
 // The outline of the top is a rounded square. Every sample of it is a point of a smaller
 // "core" square plus a direction, so that the outline grown outwards by s is core + (R + s) * dir:
-// the felt, the rail's profile and the apron all follow it.
+// the rail's profile and the apron follow it, and the felt fills the square around it.
 //
 // The engine's face normal is (C - A) x (B - A); every triangle is put in that order against the
 // outward direction it is given, and hard edges get vertices of their own (the normals are smoothed
@@ -104,37 +104,16 @@ std::vector<float> OutlineLengths(const std::vector<OutlineSample>& outline, flo
 }
 
 // Planar mapping of the felt: one texture repeat per 200 units; v counts from the image's top.
-// The felt is flat and evenly lit, so it is cut into few and broad triangles: the octagon between
-// the ends of the four corners' arcs in six, and each corner's sliver between its arc and the
-// arc's chord fanned from the arc's first point. Thin or long-edged triangles would make the
-// rasterizer shade the blocks along their edges once for each of them.
-void AddFelt(MeshBuilder& b, const std::vector<OutlineSample>& outline) {
+// The felt is flat and evenly lit, so it is drawn as the square around its rounded outline in
+// two triangles: the square's corners lie under the rail, which stands over them wherever an eye
+// above the table looks, and the one edge inside costs the rasterizer a row of blocks shaded
+// twice where dozens of thin triangles along the corners' arcs cost a row each.
+void AddFelt(MeshBuilder& b) {
   const float x0 = kTableCentreX - kFeltHalfSize, z0 = kTableCentreZ - kFeltHalfSize;
-  auto felt = [&](Vec3 p) { return b.Vertex(p, (p.x - x0) / 200.0f, 1.0f - (p.z - z0) / 200.0f); };
-  const Vec3 up = {0, 1, 0};
-  const size_t n = outline.size();
-  std::vector<uint32_t> rim(n);
-  for (size_t i = 0; i < n; ++i) rim[i] = felt(OutlinePoint(outline[i], 0, kTableTopY));
-  constexpr size_t kPerCorner = kCornerSegments + 1 + kEdgeSamples;  // a corner's arc, then its side
-  // The octagon's corners in order around the outline: each corner's arc starts at o[2k] and
-  // ends at o[2k + 1], so o[1]-o[2] and o[5]-o[6] are two opposite straight sides.
-  uint32_t o[8];
-  for (int k = 0; k < 4; ++k) {
-    o[2 * k] = rim[k * kPerCorner];
-    o[2 * k + 1] = rim[k * kPerCorner + kCornerSegments];
-  }
-  // The rectangle between those two sides, then the trapezoid left on either side of it.
-  b.Triangle(o[1], o[2], o[5], up, kFelt, kGroupFelt);
-  b.Triangle(o[1], o[5], o[6], up, kFelt, kGroupFelt);
-  b.Triangle(o[2], o[3], o[4], up, kFelt, kGroupFelt);
-  b.Triangle(o[2], o[4], o[5], up, kFelt, kGroupFelt);
-  b.Triangle(o[6], o[7], o[0], up, kFelt, kGroupFelt);
-  b.Triangle(o[6], o[0], o[1], up, kFelt, kGroupFelt);
-  for (int k = 0; k < 4; ++k) {
-    const size_t first = k * kPerCorner;
-    for (int i = 1; i < kCornerSegments; ++i)
-      b.Triangle(rim[first], rim[first + i], rim[first + i + 1], up, kFelt, kGroupFelt);
-  }
+  auto felt = [&](float x, float z) { return b.Vertex({x, kTableTopY, z}, (x - x0) / 200.0f, 1.0f - (z - z0) / 200.0f); };
+  const float x1 = kTableCentreX + kFeltHalfSize, z1 = kTableCentreZ + kFeltHalfSize;
+  const uint32_t corners[4] = {felt(x0, z0), felt(x1, z0), felt(x1, z1), felt(x0, z1)};
+  b.Quad(corners[0], corners[1], corners[2], corners[3], {0, 1, 0}, kFelt, kGroupFelt);
 }
 
 // A band swept along the outline through the profile points (grow, y); smooth over the band.
@@ -221,7 +200,7 @@ TableModel BuildTableModel() {
                      Material(kWood, 0.33f, 0.20f, 0.11f)};
   const std::vector<OutlineSample> outline = Outline();
   MeshBuilder b(model.vertices, model.faces);
-  AddFelt(b, outline);
+  AddFelt(b);
   const float y = kTableTopY;
   AddSweep(b, outline,
            {{0, y, 0}, {1, y + 5, 0}, {4, y + 10.5f, 0}, {9, y + 15, 0}, {16, y + 18, 0}, {24, y + 19, 0},

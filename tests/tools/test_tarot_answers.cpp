@@ -1,0 +1,295 @@
+// The questions a computer seat answers at tarot beside its cards, on stacked deals of the shipped
+// scripts with every seat a computer: the slam, which the taker announces when the deals his
+// search plays out see it made and not when they see it fail, whatever the rule of thumb says,
+// and the handful, which a seat shows only when the deals played out see its side win (the
+// bonus goes to the side that wins the deal). The cases say where the rule of thumb alone would
+// answer otherwise. Each deal is the seed's own with the named cards moved in the deck to the
+// places that deal to the first bidder and the seats after him, so that only their hands are
+// chosen; the searches draw a fixed number of deals, so that the seed replays them.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+
+#include <fstream>
+
+#include "bench/bidding/computer_play_counters.h"
+#include "bench/script_text.h"
+#include "server/card_search.h"
+#include "server/game.h"
+#include "server/random.h"
+#include "server/rules.h"
+#include "tests/server/table_state.h"
+#include "tests/sys/temp_folder.h"
+#include "tests/tools/tarot_deck.h"
+
+namespace {
+
+constexpr int kDeck = 0;
+constexpr int kSearchedDeals = 16;
+
+// The shipped scripts cut to one deal, with the table's counters of the handfuls shown and of the
+// slam in variable3 (TarotCounts).
+class CountedScripts {
+ public:
+  CountedScripts() {
+    mkdir((folder.Path() + "/games").c_str(), 0755);
+    mkdir((folder.Path() + "/games/fr").c_str(), 0755);
+    for (const char* game : {"tarot", "tarot3", "tarot5"}) {
+      std::string script = ReadText(std::string(GAME_FOLDER) + "/games/fr/" + game + ".pl");
+      ready = OneCountedDeal(script, game) && ready;
+      std::ofstream(folder.Path() + "/games/fr/" + game + ".pl", std::ios::binary) << script;
+    }
+  }
+  TempFolder folder;
+  bool ready = true;
+};
+CountedScripts& Scripts() {
+  static CountedScripts scripts;
+  return scripts;
+}
+
+std::unique_ptr<Game> NewGame(const char* script, uint32_t seed) {
+  RandomSeed(seed);
+  auto game = std::make_unique<Game>(script, "fr", Scripts().folder.Path());
+  if (game->IsReady()) game->Init();
+  return game;
+}
+
+// The seed's game, dealt with the named cards of hands[k] in the hand of the seat k places after
+// its first bidder (*seat), and those of `chien` in the chien.
+std::unique_ptr<Game> StackedDeal(const char* script, uint32_t seed, const std::vector<std::vector<std::string>>& hands,
+                                  int* seat, const std::vector<std::string>& chien = {}) {
+  std::unique_ptr<Game> probe = NewGame(script, seed);
+  if (!probe->IsReady()) return nullptr;
+  // Where each card of the deck goes in this deal, seen as the first bid is asked, the cards dealt.
+  std::map<int, int> placeOf;
+  probe->computerDecisionWatch = [&](int, bool done) {
+    if (done || !placeOf.empty()) return;
+    for (int c = 0; c < probe->GetNbContainers(); c++)
+      for (int i = 0; i < probe->GetContainer(c)->GetSize(); i++) placeOf[probe->GetContainer(c)->GetCard(i)->GetId()] = c;
+  };
+  probe->StartDeal();
+  *seat = probe->GetRuleAction()->player;
+  probe->GetRuleAction()->type = 2;
+  probe->Go(nullptr, -1);
+  std::vector<std::string> placed;  // the cards of the hands placed so far and of the one being placed
+  std::unique_ptr<Game> game = NewGame(script, seed);
+  const Container& deck = *game->GetContainer(kDeck);
+  const int seats = game->GetNbPlayers();
+  for (size_t k = 0; k <= hands.size(); k++) {
+    const int target = k < hands.size() ? (*seat + static_cast<int>(k)) % seats + 1 : seats + 1;
+    const std::vector<std::string>& cards = k < hands.size() ? hands[k] : chien;
+    placed.insert(placed.end(), cards.begin(), cards.end());
+    for (const std::string& name : cards) {
+      int id = -1;
+      for (int i = 0; i < deck.GetSize(); i++)
+        if (NameOf(deck.GetCard(i)) == name) id = deck.GetCard(i)->GetId();
+      if (id == -1 || placeOf[id] == target) continue;
+      for (int i = 0; i < deck.GetSize(); i++) {
+        const Card* other = deck.GetCard(i);
+        if (placeOf[other->GetId()] != target || Named(placed, other)) continue;
+        const int otherId = other->GetId();
+        SwapInDeck(*game, id, otherId);
+        std::swap(placeOf[id], placeOf[otherId]);
+        break;
+      }
+    }
+  }
+  game->SetSearchSampleLimit(kSearchedDeals);
+  game->StartDeal();
+  return game;
+}
+
+// True when the seat's hand holds every named card.
+bool Holds(const Game& game, int seat, const std::vector<std::string>& names) {
+  for (const std::string& name : names) {
+    bool held = false;
+    const Container* hand = game.GetContainer(seat + 1);
+    for (int i = 0; i < hand->GetSize(); i++) held |= NameOf(hand->GetCard(i)) == name;
+    if (!held) return false;
+  }
+  return true;
+}
+
+// What a computer seat answered to one question, seen as its program gave it.
+struct Answer {
+  bool asked = false;     // the question came
+  uint64_t searches = 0;  // the searches the program asked for its move
+  int variable2 = 0, variable5 = 0;
+};
+
+// Plays the deal to its score (false when it stalls); `question` tells, before a computer's move, whether that move
+// answers the question watched.
+bool PlayWatching(Game& game, const std::function<bool(const RuleAction&)>& question, Answer* answer) {
+  RuleAction& R = *game.GetRuleAction();
+  bool watching = false;
+  uint64_t searchesBefore = 0;
+  game.computerDecisionWatch = [&](int, bool done) {
+    if (!done) {
+      watching = !answer->asked && question(R);
+      searchesBefore = ThreadSearchTally().searches;
+      return;
+    }
+    if (!watching) return;
+    watching = false;
+    answer->asked = true;
+    answer->searches = ThreadSearchTally().searches - searchesBefore;
+    answer->variable2 = game.GetRuleAI()->variable2;
+    answer->variable5 = game.GetRuleAI()->variable5;
+  };
+  for (int calls = 0; calls < 20000 && R.endGame != 2; calls++) {
+    R.type = 2;
+    game.Go(nullptr, -1);
+  }
+  game.computerDecisionWatch = nullptr;
+  return R.endGame == 2 && !game.scoreRows.empty();
+}
+
+// The taker's slam question: a step of its own in the run of another seat (variable1 6), or the
+// last card of his discard.
+bool SlamAsked(const RuleAction& R, int taker, int chienSize, const Game& game) {
+  if (R.player != taker || R.mainPlayer != taker) return false;
+  if (R.action == 10 && R.variable1 == 6) return true;
+  constexpr int kAside = 10;
+  return R.action == 1 && R.variable1 == 5 && game.GetContainer(kAside)->GetSize() == chienSize - 1;
+}
+
+std::vector<std::string> Join(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+// The first bidder's hand takes a garde contre, and the play-outs decide the slam: every trick
+// falls to trumps from the 21 down with the Excuse last, or to them and master kings and queens;
+// fourteen trumps without the 20, which the rule of thumb alone would announce, lose the trick
+// the 20 takes unless it lies in the chien; eleven trumps from the 21 with the Excuse and suits
+// run down from their kings, which the rule of thumb alone would not announce, draw the
+// defence's ten trumps and take every trick.
+TEST(TarotAnswers, TheSlamIsAnnouncedWhereThePlayOutsSeeItMade) {
+  const struct {
+    const char* script;
+    int chienSize;
+    std::vector<std::string> hand;
+    int announced;  // the answer looked for
+    const char* what;
+  } cases[] = {
+      {"tarot", 6, Join(Trumps(21, 5), {"excuse"}), 1, "seventeen trumps from the 21 down and the Excuse"},
+      {"tarot", 6, Join(Join({"t21"}, Trumps(19, 7)), {"excuse", "ks", "kh"}), 0,
+       "fourteen trumps and the Excuse without the 20"},
+      {"tarot", 6, Join(Trumps(21, 11), {"excuse", "ks", "qs", "cs", "js", "kh", "qh"}), 1,
+       "eleven trumps from the 21 down, the Excuse and suits run down from their kings"},
+      {"tarot3", 6, Join(Trumps(21, 1), {"excuse", "ks", "kh"}), 1, "at three, every trump, the Excuse and two kings"},
+  };
+  for (const auto& c : cases) {
+    for (uint32_t seed : {3u, 8u}) {
+      int taker = -1;
+      std::unique_ptr<Game> game = StackedDeal(c.script, seed, {c.hand}, &taker);
+      ASSERT_TRUE(Scripts().ready && game && game->IsReady()) << c.script;
+      const std::string what = std::string(c.what) + ", seed " + std::to_string(seed);
+      ASSERT_TRUE(Holds(*game, taker, c.hand)) << what << ": the hand was not dealt to the first bidder";
+      Answer slam;
+      ASSERT_TRUE(PlayWatching(
+          *game, [&](const RuleAction& R) { return SlamAsked(R, taker, c.chienSize, *game); }, &slam))
+          << what << ": the deal did not reach its score";
+      ASSERT_EQ(game->GetRuleAction()->mainPlayer, taker) << what;
+      ASSERT_TRUE(slam.asked) << what;
+      EXPECT_EQ(slam.searches, 1u) << what;
+      EXPECT_EQ(slam.variable5, c.announced) << what;
+      const TarotDealCounts counts = TarotCounts(game->GetRuleAction()->variable3);
+      EXPECT_EQ(counts.slamAnnounced, c.announced == 1) << what << ": the table took the answer";
+      if (c.announced == 1) {
+        EXPECT_TRUE(counts.slamMade) << what << ": announced and made";
+      }
+    }
+  }
+}
+
+// The handful, shown only where its bonus is likely to go to the seat's own side (its side wins
+// the deal): a garde with ten low trumps, two kings and a chien of small cards, which the
+// play-outs see lose and which keeps it hidden although its rule of thumb would show it; ten
+// trumps from the 20 down with two kings and queens, a hand the rule of thumb alone would keep
+// hidden, which the play-outs see make the garde; and a defender's ten trumps from the 19 down
+// against a taker short of trumps. Each is asked as its seat plays its first card, the card's
+// search and the handful's, and the table shows what the answer says. At five, the called king's
+// holder shows his eight trumps against a garde sans or contre, being on the taker's side, by the
+// rule and without a search: the deals drawn would give the taker any hand, whatever his bid.
+// Three deals in four at least go to the side the answer bet on.
+TEST(TarotAnswers, AHandfulIsShownOnlyWhereItsSideWinsTheDeal) {
+  const struct {
+    const char* script;
+    int cards;                                    // a hand's cards as the first trick is led
+    int lowest, highest;                          // the contracts the deal is played in
+    std::vector<std::vector<std::string>> hands;  // the first bidder's, then the next seat's
+    std::vector<std::string> chien;
+    size_t holder;      // the hand holding the handful
+    int shown;          // the answer looked for
+    uint64_t searches;  // the card's search, and the handful's
+    const char* what;
+  } cases[] = {
+      {"tarot", 18, 1, 2,
+       {Join(Trumps(10, 1), {"ks", "kh", "2s", "3s", "4h", "5h", "2d", "3d"})},
+       {"1s", "4s", "1h", "2h", "1d", "4d"},
+       0, 0, 2, "a losing taker's ten low trumps"},
+      {"tarot", 18, 1, 2,
+       {Join(Trumps(20, 11), {"ks", "qs", "js", "10s", "9s", "8s", "kh", "10h"})},
+       {"1s", "4s", "1h", "2h", "1d", "4d"},
+       0, 1, 2, "a winning taker's ten trumps from the 20"},
+      {"tarot", 18, 1, 2,
+       {Join({"t21", "t04", "t03", "t02", "excuse"},
+             {"ks", "kh", "kd", "qs", "qh", "js", "jh", "1s", "2s", "3s", "1h", "2h", "3h"}),
+        Join(Trumps(19, 10), {"2d", "3d", "4d", "5d", "2c", "3c", "4c", "5c"})},
+       {},
+       1, 1, 2, "a defender's ten trumps from the 19 against a taker short of trumps"},
+      {"tarot5", 15, 3, 4,
+       {Join(Trumps(21, 15), {"excuse", "t01", "ks", "kh", "kd", "qs", "qh", "qd"}),
+        Join(Trumps(14, 7), {"kc", "1s", "2s", "1h", "2h", "1d", "2d"})},
+       {},
+       1, 1, 1, "at five, the called king's holder's eight trumps from the 14 against a garde sans or contre"},
+  };
+  int deals = 0, sideAsJudged = 0;
+  for (const auto& c : cases) {
+    for (uint32_t seed : {3u, 8u}) {
+      int first = -1;
+      std::unique_ptr<Game> game = StackedDeal(c.script, seed, c.hands, &first, c.chien);
+      ASSERT_TRUE(Scripts().ready && game && game->IsReady());
+      const std::string what = std::string(c.what) + ", seed " + std::to_string(seed);
+      const int holder = (first + static_cast<int>(c.holder)) % game->GetNbPlayers();
+      for (size_t k = 0; k < c.hands.size(); k++)
+        ASSERT_TRUE(Holds(*game, (first + static_cast<int>(k)) % game->GetNbPlayers(), c.hands[k]))
+            << what << ": hand " << k << " was not dealt";
+      Answer handful;
+      ASSERT_TRUE(PlayWatching(
+          *game,
+          [&](const RuleAction& R) {
+            return R.player == holder && R.action == 1 && R.variable1 == 1 &&
+                   game->GetContainer(holder + 1)->GetSize() == c.cards;
+          },
+          &handful))
+          << what;
+      const RuleAction& R = *game->GetRuleAction();
+      ASSERT_EQ(R.mainPlayer, first) << what << ": another seat took";
+      ASSERT_GE(R.contrat, c.lowest) << what << ": the contract";
+      ASSERT_LE(R.contrat, c.highest) << what << ": the contract";
+      ASSERT_TRUE(handful.asked) << what;
+      EXPECT_EQ(handful.searches, c.searches) << what << ": the searches";
+      EXPECT_EQ(handful.variable2, 2) << what << ": the answer is the program's";
+      EXPECT_EQ(handful.variable5, c.shown) << what;
+      EXPECT_EQ(TarotCounts(R.variable3).handfulSeats >> holder & 1, c.shown) << what << ": the table's handful";
+      const bool takerWon = game->scoreRows[0].teamScores[static_cast<size_t>(first)] > 0;
+      const bool holderAttacks = c.holder == 0 || std::string(c.script) == "tarot5";
+      if (takerWon == (holderAttacks ? c.shown == 1 : c.shown == 0)) sideAsJudged++;
+      deals++;
+    }
+  }
+  // The play-outs are deals drawn from what the holder has seen, not this deal: the deal itself
+  // may go the other way now and then, but mostly as they judged it.
+  EXPECT_GE(sideAsJudged * 4, deals * 3) << sideAsJudged << " of " << deals << " deals went to the side the play-outs saw win";
+}
+
+}  // namespace

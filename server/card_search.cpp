@@ -171,6 +171,7 @@ int Search(const Game& game, int seat, const SearchBudget& budget) {
     Trace(1, "game %s: the action program accepts none of seat %d's cards, nothing to search", game.GetId(), seat);
     return -1;
   }
+  if (legal.size() == 1) return own->IndexOfId(legal[0]);  // a forced card: no deal to play out
   const Card* preferredCard = own->GetCard(budget.preferred);
   const auto chosen = preferredCard ? std::find(legal.begin(), legal.end(), preferredCard->GetId()) : legal.end();
   const int preferred = chosen == legal.end() ? -1 : static_cast<int>(chosen - legal.begin());

@@ -172,12 +172,19 @@ int Search(const Game& game, int seat, const SearchBudget& budget) {
     Trace(1, "game %s: the action program accepts none of seat %d's cards, nothing to search", game.GetId(), seat);
     return -1;
   }
+  if (legal.size() == 1) return own->IndexOfId(legal[0]);  // a forced card: no deal to play out
   const Card* preferredCard = own->GetCard(budget.preferred);
   const auto chosen = preferredCard ? std::find(legal.begin(), legal.end(), preferredCard->GetId()) : legal.end();
   const int preferred = chosen == legal.end() ? -1 : static_cast<int>(chosen - legal.begin());
   const int ownIndex = player->GetContainer();
   const int type = MoveType(*player);
+  // A deal drawn was played again up to now, which leaves the computer program's record as the
+  // last move replayed made it (a discard's, a question's): the card is played with the record of
+  // the move being made, whose variables the action program takes with a computer's card and the
+  // computers of the play-out take on from there.
+  const RuleAI move = *game.GetRuleAI();
   const int best = SearchCandidates(game, seat, budget, legal.size(), preferred, [&](Game& copy, size_t k) {
+    *copy.GetRuleAI() = move;
     return PlaysCard(copy, ownIndex, legal[k], type);
   });
   return best == -1 ? -1 : own->IndexOfId(legal[static_cast<size_t>(best)]);

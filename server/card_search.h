@@ -53,7 +53,7 @@ std::vector<int> LegalCards(const Game& game, int seat);
 // a card the action program plays. -1 when the game is a copy (its computers play by their own
 // rules), when the seat is not the one to play or has no container, when the action program plays
 // none of its cards, or when no deal drawn replays the deal so far as it went (the search cannot
-// judge it). A budget spent before any deal was drawn, or before a deal that replayed was played
+// judge it). The only card the action program plays is given at once, with no deal drawn. A budget spent before any deal was drawn, or before a deal that replayed was played
 // out, gives the program's own card when it is legal, else the first legal card. Only what the seat knows is read; the game is left as it was.
 // Each run of the copies has a budget of its own, a small one, and the run under way is charged a
 // part of what they spent.

@@ -153,6 +153,28 @@ TEST(Search, ASpentBudgetGivesTheFirstLegalCard) {
   }
 }
 
+// A seat with one card the action program plays, the last of a suit led, is given it at once:
+// no deal is drawn for a choice there is not.
+TEST(Search, AForcedCardIsGivenWithoutADealDrawn) {
+  bool found = false;
+  for (uint32_t deal = 1; deal < 40 && !found; deal++) {
+    TrickTable t(deal);
+    for (int played = 0; played < 28 && !found; played++) {
+      Game& game = t.game();
+      const int seat = game.GetRuleAction()->player;
+      const std::vector<int> legal = LegalPositions(game, seat);
+      if (legal.size() == 1 && game.GetContainer(seat + 1)->GetSize() > 1) {
+        found = true;
+        const uint64_t draws = ThreadSearchTally().draws;
+        EXPECT_EQ(SearchCard(game, seat, {8, 60000, 3}), legal.front()) << "deal " << deal << ", " << played << " played";
+        EXPECT_EQ(ThreadSearchTally().draws, draws) << "deal " << deal << ", " << played << " played";
+      }
+      if (!t.PlayOne()) break;
+    }
+  }
+  EXPECT_TRUE(found) << "no seat held a forced card with other cards in hand";
+}
+
 // A deal that replays the deal so far but whose play-outs outlast the time is no deal that fails
 // to replay: the search gives the first legal card, as with no deal at all.
 TEST(Search, PlayOutsCutByTheTimeGiveTheFirstLegalCard) {

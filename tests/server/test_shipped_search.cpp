@@ -421,6 +421,50 @@ TEST(ShippedSearch, TheDealerLastInTheSecondRoundNamesTheSearchsBestSuit) {
   EXPECT_GT(namedWhereTheRulesPass, 0) << "the dealer never took where his rules pass";
 }
 
+// Tarot at four, South a human and the dealer: when the three seats before him pass, South's
+// program, who speaks last, bids the search's answer among a pass, a petite and a garde from the
+// seed of its hand with no answer preferred, since a pass throws the deal in; the passes before
+// him, and a South whose rules bid, ask the search nothing.
+TEST(ShippedSearch, TarotsLastBidderAfterThreePassesTakesWhatTheSearchPrefers) {
+  int asked = 0, ruled = 0;
+  for (uint32_t seed = 1; seed <= 60 && (asked < 3 || ruled < 1); seed++) {
+    ScriptTable table(ReadText(std::string(GAME_FOLDER) + "/games/fr/tarot.pl"), 0);
+    table.AddHuman(0);
+    Game& game = *table.game;
+    RuleAction& R = *game.GetRuleAction();
+    game.random.Seed(seed);
+    game.SetSearchSampleLimit(4);
+    const uint64_t before = ThreadSearchTally().searches;
+    StartTheFirstDeal(game);
+    ASSERT_EQ(R.player, 1) << "East bids first";
+    // East, North and West bid, then South is to speak.
+    for (int steps = 0; steps < 20 && R.player != 0 && R.contrat == 0 && R.endGame == 0; steps++) {
+      game.GetPlayer(0)->SetOwedMoveEnds(0);
+      game.ResumeAfterMoveEnds(0);
+      table.Read(0);
+    }
+    if (R.contrat != 0 || R.endGame != 0) continue;
+    ASSERT_EQ(R.player, 0) << "seed " << seed;
+    EXPECT_EQ(ThreadSearchTally().searches, before) << "seed " << seed << ": a pass before the last searched";
+    const std::vector<int> state = TableState(game);
+    const uint64_t searches = ThreadSearchTally().searches;
+    game.PlayAI();
+    const int bid = game.GetRuleAI()->variable5;
+    if (ThreadSearchTally().searches == searches) {
+      EXPECT_GT(bid, 0) << "seed " << seed << ": a pass that throws the deal in, unsearched";
+      ruled++;
+      continue;
+    }
+    asked++;
+    const int answer = SearchAnswer(game, 0, {4, MaxSearchMilliseconds, 1 * 128 + 100, -1}, 0, 2);
+    ASSERT_GE(answer, 0) << "seed " << seed;
+    EXPECT_EQ(bid, answer) << "seed " << seed;
+    EXPECT_EQ(TableState(game), state) << "seed " << seed;
+  }
+  EXPECT_GE(asked, 3) << "too few deals came to South after three passes";
+  EXPECT_GE(ruled, 1) << "no South bid by its rules after three passes";
+}
+
 // Belote's first bidder, South a computer: a card of West's and one of North's change places
 // before the deal; South's hand and the turned card stay, and so does South's searched take.
 TEST(ShippedSearch, CardsSouthHasNotSeenPlayNoPartInItsTake) {

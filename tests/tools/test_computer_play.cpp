@@ -15,6 +15,7 @@
 #include "bench/bidding/mixed_programs.h"
 #include "bench/computer_deal.h"
 #include "bench/strength/duplicate_sides.h"
+#include "server/card.h"
 #include "server/card_search.h"
 #include "server/game.h"
 #include "server/random.h"
@@ -215,6 +216,74 @@ INSTANTIATE_TEST_SUITE_P(Games, ShippedSearch,
                                            SearchedGame{"tarot3", 1}, SearchedGame{"tarot", 1},
                                            SearchedGame{"tarot5", 1}),
                          [](const ::testing::TestParamInfo<SearchedGame>& info) { return std::string(info.param.game); });
+
+// The taker's leads at tarot by the programs' own rules: at three and four seats he leads a trump
+// that another hand can beat only when his plain suits hold nothing but kings, keeping his trumps
+// to cut the defence's suits; at five he draws trumps with a long holding, for the called
+// partner's suits. Each card decision is read as the computer program makes it.
+namespace {
+
+struct TakerLeads {
+  const char* game;
+  int seats;
+  bool drawsTrumps;  // the taker leads a trump another hand beats while holding plain cards
+};
+
+class TarotTakerLeads : public ::testing::TestWithParam<TakerLeads> {};
+
+bool HoldsPlainCardOtherThanKing(const Container& hand) {
+  for (int i = 0; i < hand.GetSize(); ++i) {
+    const Card& card = *hand.GetCard(i);
+    if (card.GetGroup() >= 1 && card.GetGroup() <= 4 && card.GetValue() != 14) return true;
+  }
+  return false;
+}
+
+bool AnotherHandBeats(const Game& game, int seats, int leader, int trump) {
+  for (int seat = 0; seat < seats; ++seat) {
+    const Container& hand = *game.GetContainer(seat + 1);
+    for (int i = 0; seat != leader && i < hand.GetSize(); ++i)
+      if (hand.GetCard(i)->GetGroup() == 5 && hand.GetCard(i)->GetValue() > trump) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+TEST_P(TarotTakerLeads, TheTakerDrawsTrumpsOnlyAtFive) {
+  const TakerLeads c = GetParam();
+  const int trick = c.seats + 3;  // the hands 1 to seats, the chien, the cards shown, the trick
+  int leads = 0, lowTrumps = 0;
+  for (uint32_t seed = 1; seed <= 300; ++seed) {
+    RandomSeed(seed);
+    Game g(c.game, "fr", GAME_FOLDER);
+    ASSERT_TRUE(g.IsReady()) << c.game;
+    g.SetSearchSampleLimit(0);
+    g.computerDecisionWatch = [&](int seat, bool done) {
+      const RuleAI& ai = *g.GetRuleAI();
+      if (!done || ai.mode != 1 || ai.variable1 != 1 || ai.contrat == 0 || seat != ai.mainPlayer) return;
+      if (g.GetContainer(trick)->GetSize() != 0) return;
+      const Container& hand = *g.GetContainer(seat + 1);
+      ASSERT_TRUE(ai.result >= 0 && ai.result < hand.GetSize()) << c.game << " deal " << seed;
+      leads++;
+      const Card& led = *hand.GetCard(ai.result);
+      if (led.GetGroup() == 5 && HoldsPlainCardOtherThanKing(hand) && AnotherHandBeats(g, c.seats, seat, led.GetValue()))
+        lowTrumps++;
+    };
+    ASSERT_TRUE(PlayToFirstScore(g)) << c.game << " deal " << seed << " stalled";
+  }
+  ASSERT_GT(leads, 1000) << c.game << ": too few deals were taken";
+  if (c.drawsTrumps) {
+    EXPECT_GT(lowTrumps, 0) << c.game << ": no taker drew trumps";
+  } else {
+    EXPECT_EQ(lowTrumps, 0) << c.game << ": a taker led a trump another hand beats";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seats, TarotTakerLeads,
+                         ::testing::Values(TakerLeads{"tarot3", 3, false}, TakerLeads{"tarot", 4, false},
+                                           TakerLeads{"tarot5", 5, true}),
+                         [](const ::testing::TestParamInfo<TakerLeads>& info) { return std::string(info.param.game); });
 
 // The duplicate deals' sides: the two plays of a deal give each seat to ours once and to the
 // opponent once; at four seats ours holds 0 and 2 then 1 and 3; at three and five the first side

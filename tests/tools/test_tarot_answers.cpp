@@ -138,7 +138,7 @@ TEST(TarotAnswers, TheSlamIsAnnouncedWhereThePlayOutsSeeItMade) {
 }
 
 // The handful, shown only where its bonus is likely to go to the seat's own side (its side wins
-// the deal): a garde with ten low trumps, two kings and a chien of small cards, which the
+// the deal): a garde with twelve low trumps, no king and a chien of small cards, which the
 // play-outs see lose and which keeps it hidden although its rule of thumb would show it; ten
 // trumps from the 20 down with two kings and queens, a hand the rule of thumb alone would keep
 // hidden, which the play-outs see make the garde; and a defender's ten trumps from the 19 down
@@ -160,9 +160,9 @@ TEST(TarotAnswers, AHandfulIsShownOnlyWhereItsSideWinsTheDeal) {
     const char* what;
   } cases[] = {
       {"tarot", 18, 1, 2,
-       {Join(Trumps(10, 1), {"ks", "kh", "2s", "3s", "4h", "5h", "2d", "3d"})},
+       {Join(Trumps(12, 1), {"2s", "3s", "4h", "5h", "2d", "3d"})},
        {"1s", "4s", "1h", "2h", "1d", "4d"},
-       0, 0, 2, "a losing taker's ten low trumps"},
+       0, 0, 2, "a losing taker's twelve low trumps"},
       {"tarot", 18, 1, 2,
        {Join(Trumps(20, 11), {"ks", "qs", "js", "10s", "9s", "8s", "kh", "10h"})},
        {"1s", "4s", "1h", "2h", "1d", "4d"},

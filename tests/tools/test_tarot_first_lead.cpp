@@ -244,22 +244,21 @@ TEST(TarotFirstLead, ASlamAnnouncersHandfulIsAskedBeforeItsFirstCard) {
   }
 }
 
-// The fourth deal at four seats, dealt by West: South, on the dealer's right, leads the first
+// The first deal at four seats dealt by West: South, on the dealer's right, leads the first
 // trick after a computer's garde sans. The question reaches South in the taker's own turn, the
-// chien still moving aside, and South's first click is its card.
+// chien still moving aside, and South's first click is its card. The deals before it are played
+// or thrown in as the computers bid; South passes in them.
 TEST(TarotFirstLead, TheDealersRightHandfulIsAskedBeforeItsFirstCard) {
   SouthAtTarot t(kFour, 4);
   std::vector<std::string> got = t.Watch(t.Start());
-  for (int steps = 0; steps < 2000 && t.game().turnCount < 3; steps++) {
+  const auto southBidsFirst = [&t] { return t.R().dialogOn == kBidBox && t.R().firstPlayer == 0 && t.R().contrat == 0; };
+  for (int steps = 0; steps < 4000 && !southBidsFirst(); steps++) {
     if (!Of(got, SCORE_BOX).empty() || !Of(got, DIALOG_BOX).empty()) got = t.Answer(1);
     else if (!Of(got, BEST_MOVE).empty()) got = t.Click(std::stoi(Field(Of(got, BEST_MOVE).back(), 1)));
     else FAIL() << "South is asked nothing in deal " << t.game().turnCount + 1;
     got = t.Watch(got);
   }
-  ASSERT_EQ(t.game().turnCount, 3);
-  ASSERT_EQ(t.R().dialogOn, kScoreBox);
-  got = t.Watch(t.Answer(1));
-  ASSERT_EQ(t.R().dialogOn, kBidBox) << "South bids first in the fourth deal";
+  ASSERT_TRUE(southBidsFirst()) << "no deal dealt by West";
   // East holds a garde sans, South a single handful below East's trumps.
   std::vector<std::string> east = Trumps(21, 14);
   east.insert(east.end(), {"excuse", "ks", "kh", "kd", "kc", "qs", "qh", "qd", "qc", "cs"});

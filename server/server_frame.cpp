@@ -1,6 +1,7 @@
 #include "server/server_frame.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -29,17 +30,33 @@ void GiveUp(ClientRecord* client) {
   shutdown(client->socket, SD_BOTH);
 }
 
-// Appends the frame: length (little-endian), then "type|count|p1|..." and its NUL.
-void AppendFrame(std::string* out, const Message& message, int length) {
-  for (int b = 0; b < 4; b++) out->push_back(static_cast<char>((length >> (8 * b)) & 0xff));
-  *out += std::to_string(message.GetType());
-  *out += '|';
-  *out += std::to_string(message.GetCount());
+// Appends the decimal digits of the value.
+void AppendNumber(std::string* out, int value) {
+  char digits[16];
+  const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, value);
+  out->append(digits, static_cast<size_t>(end.ptr - digits));
+}
+
+// Appends the frame: length (little-endian), then "type|count|p1|..." and its NUL. A frame whose
+// text is longer than the client's buffer is refused (false) and nothing is appended.
+bool AppendFrame(std::string* out, const Message& message) {
+  const size_t start = out->size();
+  out->append(4, '\0');
+  AppendNumber(out, message.GetType());
+  out->push_back('|');
+  AppendNumber(out, message.GetCount());
   for (int i = 0; i < message.GetCount(); i++) {
-    *out += '|';
-    *out += message.GetString(i);
+    out->push_back('|');
+    out->append(message.GetString(i));
   }
   out->push_back('\0');
+  const size_t length = out->size() - start - 4;
+  if (length > static_cast<size_t>(ServerFrameBufferSize)) {
+    out->resize(start);
+    return false;
+  }
+  for (int b = 0; b < 4; b++) (*out)[start + b] = static_cast<char>((length >> (8 * b)) & 0xff);
+  return true;
 }
 
 }  // namespace
@@ -83,20 +100,18 @@ int ServerWrite(ClientRecord* client, const Message& message) {
   }
   // A message too long for the buffer is refused before anything is sent: the connection stays
   // usable. Any other failure is the connection's.
-  const int length = ServerFrameTextSize(*out);
-  if (length > ServerFrameBufferSize) return -1;
   if (openBatch) {
-    if (client->outbox.empty()) openBatch->waiting.push_back(client);
-    AppendFrame(&client->outbox, *out, length);
+    const bool first = client->outbox.empty();
+    if (!AppendFrame(&client->outbox, *out)) return -1;
+    if (first) openBatch->waiting.push_back(client);
     return 0;
   }
   if (!client->outbox.empty()) {
     // Another thread's batch holds frames for the connection: this one goes after them.
-    AppendFrame(&client->outbox, *out, length);
-    return 0;
+    return AppendFrame(&client->outbox, *out) ? 0 : -1;
   }
   std::string frame;
-  AppendFrame(&frame, *out, length);
+  if (!AppendFrame(&frame, *out)) return -1;
   if (SendAllWithin(client->socket, frame.data(), static_cast<int>(frame.size()), ServerSendTimeoutMs) >= 0)
     return 0;
   GiveUp(client);

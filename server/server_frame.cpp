@@ -30,32 +30,29 @@ void GiveUp(ClientRecord* client) {
   shutdown(client->socket, SD_BOTH);
 }
 
-// Appends the decimal digits of the value.
-void AppendNumber(std::string* out, int value) {
-  char digits[16];
-  const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, value);
-  out->append(digits, static_cast<size_t>(end.ptr - digits));
-}
-
 // Appends the frame: length (little-endian), then "type|count|p1|..." and its NUL. A frame whose
 // text is longer than the client's buffer is refused (false) and nothing is appended.
 bool AppendFrame(std::string* out, const Message& message) {
-  const size_t start = out->size();
-  out->append(4, '\0');
-  AppendNumber(out, message.GetType());
-  out->push_back('|');
-  AppendNumber(out, message.GetCount());
+  char frame[4 + ServerFrameBufferSize];
+  char* const text = frame + 4;
+  char* const end = text + ServerFrameBufferSize;
+  char* at = std::to_chars(text, end, message.GetType()).ptr;
+  if (at == end) return false;
+  *at++ = '|';
+  at = std::to_chars(at, end, message.GetCount()).ptr;
   for (int i = 0; i < message.GetCount(); i++) {
-    out->push_back('|');
-    out->append(message.GetString(i));
+    const char* param = message.GetString(i);
+    const size_t size = std::strlen(param);
+    if (static_cast<size_t>(end - at) < size + 2) return false;  // the bar, the text and room for the NUL
+    *at++ = '|';
+    std::memcpy(at, param, size);
+    at += size;
   }
-  out->push_back('\0');
-  const size_t length = out->size() - start - 4;
-  if (length > static_cast<size_t>(ServerFrameBufferSize)) {
-    out->resize(start);
-    return false;
-  }
-  for (int b = 0; b < 4; b++) (*out)[start + b] = static_cast<char>((length >> (8 * b)) & 0xff);
+  if (at == end) return false;
+  *at++ = '\0';
+  const size_t length = static_cast<size_t>(at - text);
+  for (int b = 0; b < 4; b++) frame[b] = static_cast<char>((length >> (8 * b)) & 0xff);
+  out->append(frame, 4 + length);
   return true;
 }
 

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "server/owned_copies.h"
+
 constexpr int CardNameMax = 63;  // longer names are cut
 
 class Card {
@@ -42,6 +44,17 @@ class Card {
   void ShowTo(uint64_t seats) {
     knownTo |= seats;
     seenBy |= seats;
+  }
+  // The card becomes a copy of the other in its own room.
+  void CopyFrom(const Card& other) {
+    CopyText(name, other.name);
+    visible = other.visible;
+    id = other.id;
+    group = other.group;
+    value = other.value;
+    selected = other.selected;
+    knownTo = other.knownTo;
+    seenBy = other.seenBy;
   }
   // The card becomes the other card: its id, name, group and value; where it lies, its face and
   // selection and who knows it stay.

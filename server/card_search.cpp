@@ -249,13 +249,9 @@ std::vector<int> LegalCards(const Game& game, int seat) {
   const Container* own = player ? game.GetContainer(player->GetContainer()) : nullptr;
   if (!own || game.GetRuleAction()->player != seat) return legal;
   const SeparateRuns separate(CopyRunBudget);
-  std::unique_ptr<Game> trial;  // one copy, made again for each card
-  for (int i = 0; i < own->GetSize(); i++) {
-    if (trial) trial->CopyAgain(game);
-    else trial = game.Copy();
-    if (PlaysCard(*trial, player->GetContainer(), own->GetCard(i)->GetId(), MoveType(*player)))
+  for (int i = 0; i < own->GetSize(); i++)
+    if (PlaysCard(game.TrialCopy(), player->GetContainer(), own->GetCard(i)->GetId(), MoveType(*player)))
       legal.push_back(own->GetCard(i)->GetId());
-  }
   return legal;
 }
 

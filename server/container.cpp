@@ -30,12 +30,12 @@ void Container::CopyFrom(const Container& other, std::vector<Card*>* spare) {
     delete cards.back();
     cards.pop_back();
   }
-  for (size_t i = 0; i < cards.size(); ++i) *cards[i] = *other.cards[i];
+  for (size_t i = 0; i < cards.size(); ++i) cards[i]->CopyFrom(*other.cards[i]);
   for (size_t i = cards.size(); i < other.cards.size(); ++i) {
     if (spare && !spare->empty()) {
       cards.push_back(spare->back());
       spare->pop_back();
-      *cards.back() = *other.cards[i];
+      cards.back()->CopyFrom(*other.cards[i]);
     } else {
       cards.push_back(new Card(*other.cards[i]));
     }

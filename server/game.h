@@ -137,6 +137,10 @@ class Game {
   void CopyAgain(const Game& original) {
     if (playsOneDeal) TakeStateOf(original);
   }
+  // A copy of the game, as Copy makes one, that the game keeps and makes again in the same room
+  // at each call: for trials that need a copy for a moment. Valid until the next call, used under
+  // the game's lock as the game itself is.
+  Game& TrialCopy() const;
   // On a copy: the seat to play makes that move, as a human's click (type 1) or as a computer's
   // move (type 2, the computer program's five variables handed over with it); the action program
   // judges it and an accepted move passes the turn. True when accepted, or when the card left the
@@ -339,6 +343,8 @@ class Game {
   // A real game's deal so far: a copy made as it started and the steps judged since. No history
   // (dealStart null) once the steps outgrow their room.
   std::unique_ptr<Game> dealStart;
+  // The copy TrialCopy lends, kept between trials so that its room is reused.
+  mutable std::unique_ptr<Game> trial;
   std::vector<DealStep> dealSteps;
   // A real game's seats whose computer's last decision was quick (a seat is none until it has
   // decided once): what waits for the players goes with such a seat's move, not before it.

@@ -34,16 +34,16 @@ void Game::TakeStateOf(const Game& original) {
   random = original.random;
   programsReady = original.programsReady;
   script = original.script;
-  *ruleInit = *original.ruleInit;
+  ruleInit->CopyFrom(*original.ruleInit);
   *ruleAction = *original.ruleAction;
   *ruleAI = *original.ruleAI;
   started = original.started;
   searchSampleLimit = original.searchSampleLimit;
-  cardTextureSet = original.cardTextureSet;
+  CopyText(cardTextureSet, original.cardTextureSet);
   breakCounter = original.breakCounter;
-  id = original.id;
-  scriptName = original.scriptName;
-  language = original.language;
+  CopyText(id, original.id);
+  CopyText(scriptName, original.scriptName);
+  CopyText(language, original.language);
   seats = original.seats;
   shownAs = original.shownAs;
   nextCardId = original.nextCardId;
@@ -69,6 +69,12 @@ void Game::TakeStateOf(const Game& original) {
 }
 
 std::unique_ptr<Game> Game::Copy() const { return std::unique_ptr<Game>(new Game(*this)); }
+
+Game& Game::TrialCopy() const {
+  if (trial) trial->CopyAgain(*this);
+  else trial = Copy();
+  return *trial;
+}
 
 bool Game::PlayOutDeal(int maxSteps) {
   Game* const outer = CurrentGame;

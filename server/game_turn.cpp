@@ -251,7 +251,12 @@ int Game::GoStep(const Message* message, int seat, bool* computerNext) {
   const bool passed = PassTurn();
 
   if (R.endGame == 1) {
-    if (!playsOneDeal) StartDeal();
+    if (!playsOneDeal) {
+      // The deal's last move leaves before the next deal is set up: the players see it at once, and
+      // their acknowledgements are on their way while the cards are dealt.
+      ServerFlushOpenBatch();
+      StartDeal();
+    }
     return 1;
   }
   if (R.endGame != 0) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
 // Each object becomes a copy of the one at its place in `originals` through copyInPlace(mine,
@@ -15,4 +16,16 @@ void CopyOwnedList(std::vector<std::unique_ptr<T>>& mine, const std::vector<std:
   mine.resize(std::min(mine.size(), originals.size()));
   for (size_t i = 0; i < mine.size(); ++i) copyInPlace(*mine[i], *originals[i]);
   for (size_t i = mine.size(); i < originals.size(); ++i) mine.emplace_back(new T(*originals[i]));
+}
+
+// The text becomes the original's; one that already reads the same is not written again (a copy
+// made again mostly holds the names it held).
+inline void CopyText(std::string& mine, const std::string& original) {
+  if (mine != original) mine = original;
+}
+
+// The same for a list of texts, in the room the list has.
+inline void CopyTexts(std::vector<std::string>& mine, const std::vector<std::string>& originals) {
+  mine.resize(originals.size());
+  for (size_t i = 0; i < originals.size(); ++i) CopyText(mine[i], originals[i]);
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "server/owned_copies.h"
+
 Player::Player(const char* name, int eyeX, int eyeY, int eyeZ, int targetX, int targetY, int targetZ,
                int angle, int container)
     : name(name ? name : ""),
@@ -28,8 +30,8 @@ Player::Player(const Player& other)
 
 void Player::CopyFrom(const Player& other) {
   if (&other == this) return;
-  name = other.name;
-  givenName = other.givenName;
+  CopyText(name, other.name);
+  CopyText(givenName, other.givenName);
   eye = other.eye;
   target = other.target;
   angle = other.angle;

@@ -6,12 +6,19 @@
 #include <string>
 #include <vector>
 
+#include "server/owned_copies.h"
+
 // Record of the init program: the one script-visible word, and the card names by card id.
 struct RuleInit {
   int test = 0;
   std::vector<std::string> cardNames;  // own copies: script texts live in a reused pool
 
   void AddCardName(const char* name) { cardNames.emplace_back(name ? name : ""); }
+  // The record becomes a copy of the other in its own room.
+  void CopyFrom(const RuleInit& other) {
+    test = other.test;
+    CopyTexts(cardNames, other.cardNames);
+  }
 };
 
 // Record of the action program.

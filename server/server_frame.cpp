@@ -1,6 +1,7 @@
 #include "server/server_frame.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -29,17 +30,30 @@ void GiveUp(ClientRecord* client) {
   shutdown(client->socket, SD_BOTH);
 }
 
-// Appends the frame: length (little-endian), then "type|count|p1|..." and its NUL.
-void AppendFrame(std::string* out, const Message& message, int length) {
-  for (int b = 0; b < 4; b++) out->push_back(static_cast<char>((length >> (8 * b)) & 0xff));
-  *out += std::to_string(message.GetType());
-  *out += '|';
-  *out += std::to_string(message.GetCount());
+// Appends the frame: length (little-endian), then "type|count|p1|..." and its NUL. A frame whose
+// text is longer than the client's buffer is refused (false) and nothing is appended.
+bool AppendFrame(std::string* out, const Message& message) {
+  char frame[4 + ServerFrameBufferSize];
+  char* const text = frame + 4;
+  char* const end = text + ServerFrameBufferSize;
+  char* at = std::to_chars(text, end, message.GetType()).ptr;
+  if (at == end) return false;
+  *at++ = '|';
+  at = std::to_chars(at, end, message.GetCount()).ptr;
   for (int i = 0; i < message.GetCount(); i++) {
-    *out += '|';
-    *out += message.GetString(i);
+    const char* param = message.GetString(i);
+    const size_t size = std::strlen(param);
+    if (static_cast<size_t>(end - at) < size + 2) return false;  // the bar, the text and room for the NUL
+    *at++ = '|';
+    std::memcpy(at, param, size);
+    at += size;
   }
-  out->push_back('\0');
+  if (at == end) return false;
+  *at++ = '\0';
+  const size_t length = static_cast<size_t>(at - text);
+  for (int b = 0; b < 4; b++) frame[b] = static_cast<char>((length >> (8 * b)) & 0xff);
+  out->append(frame, 4 + length);
+  return true;
 }
 
 }  // namespace
@@ -83,20 +97,18 @@ int ServerWrite(ClientRecord* client, const Message& message) {
   }
   // A message too long for the buffer is refused before anything is sent: the connection stays
   // usable. Any other failure is the connection's.
-  const int length = ServerFrameTextSize(*out);
-  if (length > ServerFrameBufferSize) return -1;
   if (openBatch) {
-    if (client->outbox.empty()) openBatch->waiting.push_back(client);
-    AppendFrame(&client->outbox, *out, length);
+    const bool first = client->outbox.empty();
+    if (!AppendFrame(&client->outbox, *out)) return -1;
+    if (first) openBatch->waiting.push_back(client);
     return 0;
   }
   if (!client->outbox.empty()) {
     // Another thread's batch holds frames for the connection: this one goes after them.
-    AppendFrame(&client->outbox, *out, length);
-    return 0;
+    return AppendFrame(&client->outbox, *out) ? 0 : -1;
   }
   std::string frame;
-  AppendFrame(&frame, *out, length);
+  if (!AppendFrame(&frame, *out)) return -1;
   if (SendAllWithin(client->socket, frame.data(), static_cast<int>(frame.size()), ServerSendTimeoutMs) >= 0)
     return 0;
   GiveUp(client);

@@ -11,7 +11,7 @@ Team::Team(const Team& other)
 
 void Team::CopyFrom(const Team& other) {
   if (&other == this) return;
-  name = other.name;
+  CopyText(name, other.name);
   total = other.total;
   turnScore = other.turnScore;
   humans = other.humans;

@@ -4,6 +4,7 @@
 // and plays whole deals from a computer program's calls.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -30,6 +31,20 @@ std::vector<int> LegalPositions(Game& game, int seat) {
   std::vector<int> legal;
   for (int i = 0; i < game.GetContainer(seat + 1)->GetSize(); i++)
     if (Legal(game, seat, i)) legal.push_back(i);
+  return legal;
+}
+
+// The cards the trick game's rule lets the seat to play lay: those of the suit led when it holds
+// one, else any, by id in the order of its hand.
+std::vector<int> RuleLegalCards(const Game& game, int seat) {
+  const Container* hand = game.GetContainer(seat + 1);
+  const bool leads = game.GetContainer(5)->GetSize() == 0;
+  const int led = game.GetRuleAction()->variable1;
+  bool holdsLed = false;
+  for (int i = 0; i < hand->GetSize(); i++) holdsLed = holdsLed || hand->GetCard(i)->GetGroup() == led;
+  std::vector<int> legal;
+  for (int i = 0; i < hand->GetSize(); i++)
+    if (leads || !holdsLed || hand->GetCard(i)->GetGroup() == led) legal.push_back(hand->GetCard(i)->GetId());
   return legal;
 }
 
@@ -74,20 +89,35 @@ TEST(LegalCards, AreTheCardsOfTheSuitLedOrAnyAndLeaveTheGameAlone) {
     Game& game = t.game();
     const int seat = game.GetRuleAction()->player;
     const Container* hand = game.GetContainer(seat + 1);
-    const bool leads = game.GetContainer(5)->GetSize() == 0;
-    const int led = game.GetRuleAction()->variable1;
-    bool holdsLed = false;
-    for (int i = 0; i < hand->GetSize(); i++) holdsLed = holdsLed || hand->GetCard(i)->GetGroup() == led;
-    std::vector<int> expected;
+    const std::vector<int> expected = RuleLegalCards(game, seat);
     for (int i = 0; i < hand->GetSize(); i++) {
-      if (leads || !holdsLed || hand->GetCard(i)->GetGroup() == led) expected.push_back(hand->GetCard(i)->GetId());
-      EXPECT_EQ(Legal(game, seat, i), expected.size() && expected.back() == hand->GetCard(i)->GetId());
+      const int id = hand->GetCard(i)->GetId();
+      EXPECT_EQ(Legal(game, seat, i), std::find(expected.begin(), expected.end(), id) != expected.end());
     }
     const std::vector<int> table = TableState(game);
     EXPECT_EQ(LegalCards(game, seat), expected) << "deal " << c.deal << " after " << c.cardsPlayed;
     EXPECT_TRUE(LegalCards(game, (seat + 1) % 4).empty()) << "a seat that is not to play";
     EXPECT_EQ(TableState(game), table);
     EXPECT_EQ(CurrentGame, &game);
+  }
+}
+
+// The copy the legal cards are tried on is kept from one turn to the next and made again each
+// time: at every turn of whole deals, as the cards leave the hands and the tricks are gathered,
+// the cards found are still the rule's, and the game is left as it was.
+TEST(LegalCards, FollowTheGameFromTurnToTurn) {
+  for (uint32_t deal : {3u, 5u, 8u}) {
+    TrickTable t(deal);
+    int turns = 0;
+    do {
+      Game& game = t.game();
+      const int seat = game.GetRuleAction()->player;
+      const std::vector<int> table = TableState(game);
+      EXPECT_EQ(LegalCards(game, seat), RuleLegalCards(game, seat)) << "deal " << deal << " at turn " << turns;
+      EXPECT_EQ(TableState(game), table);
+      turns++;
+    } while (t.PlayOne());
+    EXPECT_EQ(turns, 33) << "deal " << deal << ": every card of the deal was played";
   }
 }
 

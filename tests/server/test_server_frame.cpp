@@ -179,6 +179,43 @@ TEST(ServerWrite, OverlongMessageIsRefusedAndTheConnectionLives) {
   EXPECT_EQ(std::string(back->GetString(0)).size(), 4096u - 1 - 9);
 }
 
+// A frame whose text with its NUL fills the client's buffer exactly goes, one a byte longer is
+// refused, sent at once or held in a batch; nothing of a refused one reaches the client.
+TEST(ServerWrite, AFrameAsLongAsTheBufferGoesAndOneByteMoreDoesNot) {
+  for (const bool batched : {false, true}) {
+    for (const int over : {0, 1}) {
+      SocketPair pair;
+      ClientRecord client;
+      client.socket = pair.a;
+      Message m;
+      m.SetType(SCORE_BOX);
+      m.AddString("");
+      const int prefix = ServerFrameTextSize(m);  // "type|1|" and the NUL
+      m.ClearParams();
+      m.AddString(std::string(static_cast<size_t>(ServerFrameBufferSize - prefix + over), 'z').c_str());
+      ASSERT_EQ(ServerFrameTextSize(m), ServerFrameBufferSize + over);
+      Message after;
+      after.SetType(MIX);
+      after.AddInt(7);
+      {
+        std::unique_ptr<ServerFrameBatch> batch(batched ? new ServerFrameBatch : nullptr);
+        EXPECT_EQ(ServerWrite(&client, m), over ? -1 : 0) << "batched " << batched << ", over by " << over;
+        EXPECT_EQ(ServerWrite(&client, after), 0);
+      }
+      EXPECT_FALSE(client.dead);
+      std::unique_ptr<Message> back(Message::Read(pair.b));
+      ASSERT_TRUE(back);
+      if (!over) {
+        EXPECT_EQ(std::string(back->GetString(0)).size(), static_cast<size_t>(ServerFrameBufferSize - prefix));
+        back.reset(Message::Read(pair.b));
+        ASSERT_TRUE(back);
+      }
+      EXPECT_EQ(back->GetType(), MIX) << "batched " << batched << ", over by " << over;
+      EXPECT_EQ(back->GetInt(0), 7);
+    }
+  }
+}
+
 TEST(ServerWrite, DeadConnectionsAreGivenUp) {
   {
     SocketPair pair;

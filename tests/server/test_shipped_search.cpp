@@ -423,11 +423,13 @@ TEST(ShippedSearch, TheDealerLastInTheSecondRoundNamesTheSearchsBestSuit) {
 
 // Tarot at four, South a human and the dealer: when the three seats before him pass, South's
 // program, who speaks last, bids the search's answer among a pass, a petite and a garde from the
-// seed of its hand with no answer preferred, since a pass throws the deal in; the passes before
-// him, and a South whose rules bid, ask the search nothing.
+// seed of its hand, since a pass throws the deal in: with no answer preferred for a weak hand, the
+// petite standing unless another answer ends clearly better for a hand a little below the rules'
+// petite, where the search's best mean would pass. The passes before him, and a South whose
+// rules bid, ask the search nothing.
 TEST(ShippedSearch, TarotsLastBidderAfterThreePassesTakesWhatTheSearchPrefers) {
-  int asked = 0, ruled = 0;
-  for (uint32_t seed = 1; seed <= 60 && (asked < 3 || ruled < 1); seed++) {
+  int asked = 0, ruled = 0, petiteStood = 0;
+  for (uint32_t seed = 1; seed <= 200 && (asked < 3 || ruled < 1 || petiteStood < 1); seed++) {
     ScriptTable table(ReadText(std::string(GAME_FOLDER) + "/games/fr/tarot.pl"), 0);
     table.AddHuman(0);
     Game& game = *table.game;
@@ -456,13 +458,16 @@ TEST(ShippedSearch, TarotsLastBidderAfterThreePassesTakesWhatTheSearchPrefers) {
       continue;
     }
     asked++;
-    const int answer = SearchAnswer(game, 0, {4, MaxSearchMilliseconds, 1 * 128 + 100, -1}, 0, 2);
-    ASSERT_GE(answer, 0) << "seed " << seed;
-    EXPECT_EQ(bid, answer) << "seed " << seed;
+    const int best = SearchAnswer(game, 0, {4, MaxSearchMilliseconds, 1 * 128 + 100, -1}, 0, 2);
+    const int standing = SearchAnswer(game, 0, {4, MaxSearchMilliseconds, 1 * 128 + 100, 1}, 0, 2);
+    ASSERT_GE(best, 0) << "seed " << seed;
+    EXPECT_TRUE(bid == best || bid == standing) << "seed " << seed << ": bid " << bid;
+    petiteStood += bid == 1 && best == 0;
     EXPECT_EQ(TableState(game), state) << "seed " << seed;
   }
   EXPECT_GE(asked, 3) << "too few deals came to South after three passes";
   EXPECT_GE(ruled, 1) << "no South bid by its rules after three passes";
+  EXPECT_GE(petiteStood, 1) << "no petite stood where the search's best mean passes";
 }
 
 // Belote's first bidder, South a computer: a card of West's and one of North's change places

@@ -505,6 +505,18 @@ TEST(ShippedSearch, CardsSouthHasNotSeenPlayNoPartInItsTake) {
   EXPECT_GE(compared, 2) << "too few hands asked the search";
 }
 
+// Tarot at five: the seat whose hand holds the card the taker called (`called` as the table's
+// call, a suit 1 to 4 for its king, 5 to 8 for its queen); -1 when no hand holds it.
+int CalledCardHolder(const Game& game, int called) {
+  const int suit = called > 4 ? called - 4 : called, rank = called > 4 ? 13 : 14;
+  for (int s = 0; s < 5; s++)
+    for (int i = 0; i < game.GetContainer(s + 1)->GetSize(); i++) {
+      const Card* card = game.GetContainer(s + 1)->GetCard(i);
+      if (card->GetGroup() == suit && card->GetValue() == rank) return s;
+    }
+  return -1;
+}
+
 // At five the holder of the called card is the taker's hidden partner: the tricks he takes before
 // it falls lie on the defence's pile in a container of their own. A defender's drawn deals give
 // the called card to any seat the deal so far allows, not only to its real holder, so that where
@@ -524,16 +536,9 @@ TEST(ShippedSearch, AtFiveTheHiddenPartnerIsNotLearntFromWhereHisTricksLie) {
       game.Go(nullptr, -1);
     }
     if (game.GetContainer(kPartnerTricks)->GetSize() == 0) continue;  // no trick of a hidden partner
-    const int suit = R.atout > 4 ? R.atout - 4 : R.atout, rank = R.atout > 4 ? 13 : 14;
+    const int suit = R.atout > 4 ? R.atout - 4 : R.atout;
     const int taker = R.mainPlayer;
-    const auto holderIn = [&](const Game& g) {
-      for (int s = 0; s < 5; s++)
-        for (int i = 0; i < g.GetContainer(s + 1)->GetSize(); i++) {
-          const Card* card = g.GetContainer(s + 1)->GetCard(i);
-          if (card->GetGroup() == suit && card->GetValue() == rank) return s;
-        }
-      return -1;
-    };
+    const auto holderIn = [&](const Game& g) { return CalledCardHolder(g, R.atout); };
     const int partner = holderIn(game);
     ASSERT_GE(partner, 0) << "seed " << seed << ": the hidden partner's card is in a hand";
     for (int observer = 0; observer < 5; observer++) {
@@ -555,6 +560,68 @@ TEST(ShippedSearch, AtFiveTheHiddenPartnerIsNotLearntFromWhereHisTricksLie) {
     }
   }
   EXPECT_GE(checked, 2) << "too few deals with a hidden partner's trick";
+}
+
+// At five the hidden partner's pile lies on the defence's and looks one with it. An Excuse played
+// by a seat of that spot into a trick the taker's pile takes goes back to the spot, and no low card
+// comes in exchange while the called card has not fallen, though the spot holds one, whether a
+// defender or the hidden partner played it: the exchange shows nothing of whose pile owes it.
+TEST(ShippedSearch, AtFiveTheExcuseIsPaidForAlikeByTheDefenceAndTheHiddenPartner) {
+  constexpr int kTrick = 8, kTakerTricks = 9, kDefenceTricks = 10, kPartnerTricks = 12;
+  const auto isLow = [](const Card* card) {
+    const int g = card->GetGroup(), v = card->GetValue();
+    return (g >= 1 && g <= 4 && v <= 10) || (g == 5 && v > 1 && v < 21);
+  };
+  const auto excuseIn = [](const Game& game, int c) {
+    const Container* place = game.GetContainer(c);
+    for (int i = 0; i < place->GetSize(); i++)
+      if (place->GetCard(i)->GetGroup() == 6) return true;
+    return false;
+  };
+  int byPartner = 0, byDefender = 0;
+  for (uint32_t seed = 1; seed <= 250; seed++) {
+    RandomSeed(seed);
+    Game game("tarot5", "fr", GAME_FOLDER);
+    ASSERT_TRUE(game.IsReady());
+    game.SetSearchSampleLimit(0);
+    game.Init();
+    game.StartDeal();
+    RuleAction& R = *game.GetRuleAction();
+    // The table as each computer decision starts: the trick's last card is played between two.
+    struct Before {
+      bool excuseWaitsForTheLastCard = false, lowOnTheSpot = false;
+      int takerPile = 0, partnerPile = 0;
+    } before;
+    // The called card is still in a hand: it has not fallen.
+    const auto calledUnplayed = [&] { return CalledCardHolder(game, R.atout) >= 0; };
+    game.computerDecisionWatch = [&](int, bool done) {
+      if (done) return;
+      if (before.excuseWaitsForTheLastCard && before.lowOnTheSpot && !excuseIn(game, kTrick) && calledUnplayed()) {
+        const bool toPartner = excuseIn(game, kPartnerTricks), toDefence = excuseIn(game, kDefenceTricks);
+        const int gained = game.GetContainer(kTakerTricks)->GetSize() - before.takerPile;
+        // A trick of the taker's pile, the hidden partner's pile not joining it at the same time.
+        const bool joined = game.GetContainer(kPartnerTricks)->GetSize() < before.partnerPile;
+        if ((toPartner || toDefence) && gained >= 4 && !joined) {
+          (toPartner ? byPartner : byDefender)++;
+          EXPECT_EQ(gained, 4) << "seed " << seed << ": the Excuse gone back to the "
+                               << (toPartner ? "hidden partner's" : "defence's") << " pile is paid for at once";
+        }
+      }
+      before.excuseWaitsForTheLastCard = excuseIn(game, kTrick) && game.GetContainer(kTrick)->GetSize() == 4;
+      before.takerPile = game.GetContainer(kTakerTricks)->GetSize();
+      before.partnerPile = game.GetContainer(kPartnerTricks)->GetSize();
+      before.lowOnTheSpot = false;
+      for (int c : {kDefenceTricks, kPartnerTricks})
+        for (int i = 0; i < game.GetContainer(c)->GetSize(); i++)
+          before.lowOnTheSpot |= isLow(game.GetContainer(c)->GetCard(i));
+    };
+    for (int calls = 0; calls < 100 && R.endGame != 2; ++calls) {
+      R.type = 2;
+      game.Go(nullptr, -1);
+    }
+  }
+  EXPECT_GE(byPartner, 3) << "too few Excuses of a hidden partner in tricks of the taker's pile";
+  EXPECT_GE(byDefender, 3) << "too few Excuses of a defender in tricks of the taker's pile";
 }
 
 // A deal thrown in (every seat passed) is gathered, cut and dealt again: what a seat held in it

@@ -577,3 +577,29 @@ TEST(TarotRules, AtFiveThePartnersTricksLieWithTheDefencesUntilTheKingFalls) {
   for (const char* c : second) EXPECT_EQ(t.Move(c, kFiveDefence), "") << c;
   EXPECT_EQ(t.Move("1h", kFiveTaker), "card 1h passes between the trick piles with no Excuse to pay for");
 }
+
+// At five the Excuse a defender plays to a trick of the hidden partner goes back to the defence's
+// spot, and its exchange waits for the called king to fall: a half-point card before is refused,
+// one after passes, once.
+TEST(TarotRules, AtFiveTheExcuseIsPaidForOnceTheCalledKingHasFallen) {
+  const int kFiveTrick = 8, kFiveTaker = 9, kFiveDefence = 10, kFiveAside = 11;
+  TarotTable t(5);
+  std::vector<std::string> hands[5] = {Names({"1s", "2s", "1h"}), Names({"3s", "4s", "7h"}),
+                                       Names({"5s", "t01", "t02"}), Names({"excuse", "t03"}), Names({"ks", "kh"})};
+  t.Deal(hands, Names({"t09", "t10", "t11"}));
+  t.Bid("Nord-Est : Garde sans");
+  t.Bid("Roi de Coeur appel\xe9");
+  for (const char* c : {"t09", "t10", "t11"}) ASSERT_EQ(t.Move(c, kFiveAside), "") << c;
+  ASSERT_NE(t.transcript.find("Partner: West"), std::string::npos) << t.transcript;
+  const char* first[] = {"1s", "3s", "5s", "excuse", "ks"};
+  for (int k = 0; k < 5; ++k) ASSERT_EQ(t.Move(first[k], kFiveTrick, k), "") << first[k];
+  for (const char* c : first) ASSERT_EQ(t.Move(c, kFiveDefence), "") << c;
+  EXPECT_EQ(t.Move("1s", kFiveTaker), "the Excuse is paid for with 1s before the called card has fallen");
+  const char* second[] = {"kh", "1h", "7h", "t02", "t03"};
+  for (int k = 0; k < 5; ++k) ASSERT_EQ(t.Move(second[k], kFiveTrick, (4 + k) % 5), "") << second[k];
+  for (const char* c : {"1s", "3s", "5s", "ks"}) EXPECT_EQ(t.Move(c, kFiveTaker), "") << c;
+  for (const char* c : second) EXPECT_EQ(t.Move(c, kFiveDefence), "") << c;
+  EXPECT_EQ(t.Move("kh", kFiveTaker), "the Excuse is paid for with kh, not a half-point card");
+  EXPECT_EQ(t.Move("1h", kFiveTaker), "");
+  EXPECT_EQ(t.Move("7h", kFiveTaker), "card 7h passes between the trick piles with no Excuse to pay for");
+}

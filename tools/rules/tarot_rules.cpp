@@ -198,9 +198,9 @@ class TarotRules : public GameRules {
     if (IsHand(from) && to == s_.aside) return Discard(table, card, from - kHands, transcript);
     if (IsHand(from) && to == s_.trick) return Play(table, card, from - kHands, seatToPlay, transcript);
     if (from == s_.trick && IsPile(to)) return Collect(table, card, to);
-    if (from == s_.defencePile && to == s_.takerPile && calledFallen_ && JoinsTheTaker(card, face)) return "";
+    if (from == s_.defencePile && to == s_.takerPile && calledFallen_ && hidden_.erase(card) > 0) return "";
     if (IsPile(from) && from == to) return "card " + c.name + " moves within its own trick pile";
-    if (IsPile(from) && IsPile(to)) return Exchange(face, card, c.name, from, to);
+    if (IsPile(from) && IsPile(to)) return Exchange(face, c.name, from, to);
     return "card " + c.name + " moves from container " + std::to_string(from) + " to " + std::to_string(to) +
            ", which no rule of tarot does";
   }
@@ -314,7 +314,6 @@ class TarotRules : public GameRules {
     owedBy_ = owedTo_ = -1;
     calledFallen_ = false;
     hidden_.clear();
-    unseenLowCards_ = 0;
     petitAuBout_ = -1;
     for (int& h : handful_) h = 0;
     for (bool& h : handfulLaid_) h = false;
@@ -421,35 +420,6 @@ class TarotRules : public GameRules {
   // The clients see the hidden pile as the defence's: its cards lie there for them, and a card
   // passing between the two does not move.
   int Shown(int pile) const { return pile == s_.hiddenPile ? s_.defencePile : pile; }
-  // Once the called card has fallen, the hidden pile's cards leave the defence's for the taker's:
-  // those known to lie there, or a half-point card that an Excuse's exchange unseen between the
-  // two may have put there in place of one of them.
-  bool JoinsTheTaker(int card, const Face& face) {
-    if (hidden_.erase(card) > 0) return true;
-    if (unseenLowCards_ == 0 || HalfPoints(face) != 1) return false;
-    --unseenLowCards_;
-    return true;
-  }
-  // The Excuse owed between the hidden pile and the defence's is paid unseen as soon as the
-  // owing pile holds a half-point card, right after each trick.
-  // `arriving` is the trick's last card, on its way there when the trick is done.
-  void PayUnseen(const Table& table, int arriving) {
-    if (calledFallen_ || Shown(owedBy_) != s_.defencePile || Shown(owedTo_) != s_.defencePile) return;
-    std::vector<int> pile = table.containers[s_.defencePile];
-    if (arriving >= 0) pile.push_back(arriving);
-    bool payable = false;
-    for (int id : pile) {
-      const bool hidden = hidden_.count(id) > 0;
-      if (HalfPoints(FaceOf(table.cards[id].name)) != 1 || hidden != (owedBy_ == s_.hiddenPile)) continue;
-      if (hidden) hidden_.erase(id);
-      payable = true;
-      break;
-    }
-    if (!payable) return;
-    ++unseenLowCards_;
-    owedBy_ = owedTo_ = -1;
-  }
-
   // The holder of the called card plays with the taker; none when the taker holds it or it lies
   // in the chien. A queen is called only by a taker who holds the four kings: else the refusal.
   std::string FindPartner(const Table& table, std::string& transcript) {
@@ -578,7 +548,7 @@ class TarotRules : public GameRules {
     if (!PlayAllowed(table, table.containers[kHands + seat], face))
       return std::string(s_.names[seat]) + " plays " + name + ", which the rules forbid";
     trick_.push_back({seat, card, face, name});
-    if (partner_ >= 0 && face.suit == calledSuit_ && face.rank == calledRank_) CalledCardFalls();
+    if (s_.callsKing && face.suit == calledSuit_ && face.rank == calledRank_) CalledCardFalls();
     if (static_cast<int>(trick_.size()) == s_.seats) EndTrick(transcript);
     return "";
   }
@@ -591,8 +561,9 @@ class TarotRules : public GameRules {
     }
   }
 
-  // The called king or queen falls: the partner's tricks join the taker's, and an Excuse owed
-  // between the two piles is owed no more.
+  // The called king or queen falls, the taker's own or his partner's: the partner's tricks join the
+  // taker's, an Excuse owed between the two piles is owed no more, and one owed between the sides
+  // may now be paid.
   void CalledCardFalls() {
     calledFallen_ = true;
     if (owedBy_ == s_.hiddenPile) owedBy_ = s_.takerPile;
@@ -647,26 +618,25 @@ class TarotRules : public GameRules {
              (FaceOf(name).suit == kExcuse ? "does not own it" : "did not win it");
     destination_.erase(it);
     if (destination_.empty()) {
-      PayUnseen(table, to == s_.defencePile ? card : -1);
       // Whatever the hidden pile held has joined the taker's by the end of the trick its
       // card fell in.
-      if (calledFallen_) {
-        hidden_.clear();
-        unseenLowCards_ = 0;
-      }
+      if (calledFallen_) hidden_.clear();
       trick_.clear();
       if (++trickNo_ == s_.tricks) phase_ = Phase::kDone;
     }
     return "";
   }
 
-  std::string Exchange(const Face& face, int card, const std::string& name, int from, int to) {
-    if (Shown(owedBy_) != from || Shown(owedTo_) != to)
+  // The Excuse's exchange: a half-point card from the pile that owes it to the pile it is owed to.
+  // At five it waits for the called card to fall, as the defence's spot looks one pile to the
+  // players whichever of its two piles owes.
+  std::string Exchange(const Face& face, const std::string& name, int from, int to) {
+    if (s_.callsKing && !calledFallen_ && owedBy_ >= 0)
+      return "the Excuse is paid for with " + name + " before the called card has fallen";
+    if (owedBy_ != from || owedTo_ != to)
       return "card " + name + " passes between the trick piles with no Excuse to pay for";
     if (HalfPoints(face) != 1 || face.suit == kExcuse)
       return "the Excuse is paid for with " + name + ", not a half-point card";
-    if (owedBy_ == s_.hiddenPile) hidden_.erase(card);
-    if (owedTo_ == s_.hiddenPile) hidden_.insert(card);
     owedBy_ = owedTo_ = -1;
     return "";
   }
@@ -752,7 +722,6 @@ class TarotRules : public GameRules {
   int owedTo_ = -1;       // the pile it owes that card to
   bool calledFallen_ = false;  // at five, the called king or queen has been played
   std::set<int> hidden_;       // the cards known to lie in the hidden pile, under the defence's
-  int unseenLowCards_ = 0;     // half-point cards of the defence's paid into it unseen
   int petitAuBout_ = -1;  // the pile of the side that took the petit in the last trick
   int handful_[kMostSeats] = {};
   int totals_[kMostSeats] = {};

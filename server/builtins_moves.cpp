@@ -16,45 +16,66 @@ namespace {
 constexpr int kFastDuration = 300;  // deals and moveCardFast, in milliseconds
 constexpr int kMoveDuration = 800;
 
-// One card move: the MOVE_CARD is built, every human owes its acknowledgement, the card arrives
-// unselected with the given face, the seats learn or lose track of it, and it is inserted into dst before its old entry leaves src.
-// Within one container an insertion at or before the old entry pushes that entry one place on.
-// With no human seated nobody is told, so no message is built. The clients are told of the move
-// as they know the containers: a move between two they see as one is none for them, and a card
-// coming to a container that others are shown as goes on top of their one stack, since where it
-// lies among the cards of its own container would tell them apart. srcPosition is where the card
-// lies in src when the caller knows it, else -1 (it is looked for).
-void MoveStep(Game& game, Message& move, Card* card, int srcIndex, Container& src, int dstIndex, Container& dst,
-              int dstPosition, int duration, int visible, int srcPosition = -1) {
-  const int shownSrc = game.ShownIndex(srcIndex), shownDst = game.ShownIndex(dstIndex);
-  const bool told = game.GetHumanCount() > 0 && (shownSrc != shownDst || srcIndex == dstIndex);
-  if (told) {
-    move.ClearParams();
-    move.AddInt(card->GetId());
-    move.AddInt(shownDst);
-    if (game.IsShownWithOthers(shownDst)) move.AddInt(game.ShownSize(shownDst) - (shownSrc == shownDst ? 1 : 0));
-    else move.AddInt(dstPosition);
-    move.AddInt(duration);
-    move.AddInt(visible);
-    move.AddInt(game.GetBreak());
-    game.AddMoveCards();
+// The card moves of one built-in call: they share one chain and one MOVE_CARD, and the table's
+// humans and seats do not change while the call runs.
+class CardMoves {
+ public:
+  explicit CardMoves(Game& game)
+      : game(game), humans(game.GetHumanCount() > 0), seats(game.GetNbPlayers()), allSeats(FirstSeats(seats)) {
+    move.SetType(MOVE_CARD);
   }
-  // A seat that sees the card neither where it leaves nor where it lands cannot tell which of
-  // the place's cards left.
-  const int seats = game.GetNbPlayers();
-  const uint64_t sawItLeave = src.SeatsShown(*card, seats);
-  card->SetSelected(0);
-  card->SetVisible(visible);
-  const uint64_t seesItLand = dst.SeatsShown(*card, seats);
-  src.Forget(~(sawItLeave | seesItLand));
-  card->ShowTo(seesItLand);
-  int from = src.GetCard(srcPosition) == card ? srcPosition : src.IndexOfId(card->GetId());
-  const int at = dstPosition < 0 || dstPosition > dst.GetSize() ? 0 : dstPosition;
-  dst.InsertCard(at, card);
-  if (&src == &dst && at <= from) from++;
-  src.RemoveAt(from);
-  if (told) game.SendToHumans(move);
-}
+
+  // One card move: the MOVE_CARD is built, every human owes its acknowledgement, the card
+  // arrives unselected with the given face, the seats learn or lose track of it, and it is
+  // inserted into dst before its old entry leaves src. Within one container an insertion at or
+  // before the old entry pushes that entry one place on. With no human seated nobody is told, so
+  // no message is built. The clients are told of the move as they know the containers: a move
+  // between two they see as one is none for them, and a card coming to a container that others
+  // are shown as goes on top of their one stack, since where it lies among the cards of its own
+  // container would tell them apart. srcPosition is where the card lies in src when the caller
+  // knows it, else -1 (it is looked for).
+  void Step(Card* card, int srcIndex, Container& src, int dstIndex, Container& dst, int dstPosition, int duration,
+            int visible, int srcPosition = -1) {
+    bool told = false;
+    if (humans) {
+      const int shownSrc = game.ShownIndex(srcIndex), shownDst = game.ShownIndex(dstIndex);
+      told = shownSrc != shownDst || srcIndex == dstIndex;
+      if (told) {
+        move.ClearParams();
+        move.AddInt(card->GetId());
+        move.AddInt(shownDst);
+        if (game.IsShownWithOthers(shownDst)) move.AddInt(game.ShownSize(shownDst) - (shownSrc == shownDst ? 1 : 0));
+        else move.AddInt(dstPosition);
+        move.AddInt(duration);
+        move.AddInt(visible);
+        move.AddInt(game.GetBreak());
+        game.AddMoveCards();
+      }
+    }
+    // A seat that sees the card neither where it leaves nor where it lands cannot tell which of
+    // the place's cards left.
+    const uint64_t sawItLeave = src.SeatsShown(*card, seats);
+    card->SetSelected(0);
+    card->SetVisible(visible);
+    const uint64_t seesItLand = dst.SeatsShown(*card, seats);
+    const uint64_t lostTrack = allSeats & ~(sawItLeave | seesItLand);
+    if (lostTrack) src.Forget(lostTrack);
+    card->ShowTo(seesItLand);
+    int from = src.GetCard(srcPosition) == card ? srcPosition : src.IndexOfId(card->GetId());
+    const int at = dstPosition < 0 || dstPosition > dst.GetSize() ? 0 : dstPosition;
+    dst.InsertCard(at, card);
+    if (&src == &dst && at <= from) from++;
+    src.RemoveAt(from);
+    if (told) game.SendToHumans(move);
+  }
+
+ private:
+  Game& game;
+  Message move;
+  const bool humans;
+  const int seats;
+  const uint64_t allSeats;
+};
 
 int Deal(const ValueCell* cells, bool sorted) {
   Game& game = *CurrentGame;
@@ -72,8 +93,7 @@ int Deal(const ValueCell* cells, bool sorted) {
   if (perDestination > src->GetSize() || perDestination * nbContainer > src->GetSize()) return 0;
   if (perDestination == 0) return 1;
 
-  Message move;
-  move.SetType(MOVE_CARD);
+  CardMoves moves(game);
   for (int pass = 0; pass < nbDeal; pass++) {
     int d = start;
     for (int k = 0; k < nbContainer; k++) {
@@ -83,7 +103,7 @@ int Deal(const ValueCell* cells, bool sorted) {
         Card* card = src->GetCard(last);
         if (!card) return 1;
         const int position = sorted ? dst.SortedPosition(card) : dst.GetSize();
-        MoveStep(game, move, card, srcIndex, *src, d, dst, position, kFastDuration, visible, last);
+        moves.Step(card, srcIndex, *src, d, dst, position, kFastDuration, visible, last);
       }
       // A start beyond the destinations wraps at once, so no pass walks off the table.
       d = d + 1 >= end ? dstIndex : d + 1;
@@ -134,11 +154,11 @@ int MoveRange(const ValueCell* cells, bool hasPosition, int duration) {
   }
   for (int i = 0; i < size; i++) range[i] = src.GetCard(first + i);
   if (visible == -1) visible = 1 - range[0]->GetVisible();
-  Message move;
-  move.SetType(MOVE_CARD);
+  CardMoves moves(game);
   for (int i = 0; i < size; i++) {
     const int at = hasPosition ? position++ : dst.SortedPosition(range[i]);
-    MoveStep(game, move, range[i], srcIndex, src, dstIndex, dst, at, duration, visible);
+    // Between two containers each card of the range lies where the one before it left.
+    moves.Step(range[i], srcIndex, src, dstIndex, dst, at, duration, visible, &src == &dst ? -1 : first);
   }
   return 0;
 }
@@ -155,11 +175,10 @@ int MoveSelected(const ValueCell* cells, bool sorted) {
   std::vector<Card*> selected;
   for (int i = 0; i < src->GetSize(); i++)
     if (src->GetCard(i)->GetSelected()) selected.push_back(src->GetCard(i));
-  Message move;
-  move.SetType(MOVE_CARD);
+  CardMoves moves(game);
   for (Card* card : selected) {
     const int at = sorted ? dst->SortedPosition(card) : dst->GetSize();
-    MoveStep(game, move, card, srcIndex, *src, dstIndex, *dst, at, kMoveDuration, visible);
+    moves.Step(card, srcIndex, *src, dstIndex, *dst, at, kMoveDuration, visible);
   }
   return 1;
 }

@@ -100,16 +100,6 @@ void Container::DeleteAll() {
   cards.clear();
 }
 
-namespace {
-
-// One bit for each of the first `seats` seats (at most 64).
-uint64_t FirstSeats(int seats) {
-  if (seats <= 0) return 0;
-  return seats >= 64 ? ~uint64_t{0} : (uint64_t{1} << seats) - 1;
-}
-
-}  // namespace
-
 uint64_t Container::SeatsShown(const Card& card, int seats) const {
   if (seats <= 0) return 0;
   const uint64_t all = FirstSeats(seats);

@@ -13,6 +13,12 @@
 enum ContainerType { ContainerColumn = 0, ContainerHand = 1, ContainerPot = 2, ContainerReserve = 3,
                      ContainerRow = 4, ContainerPlayer = 5 };
 
+// One bit for each of the first `seats` seats (at most 64).
+inline uint64_t FirstSeats(int seats) {
+  if (seats <= 0) return 0;
+  return seats >= 64 ? ~uint64_t{0} : (uint64_t{1} << seats) - 1;
+}
+
 class Container {
  public:
   Container(int type, int player, int x, int y, int z, int angleX, int angleY, int angleZ, int visible);

@@ -193,11 +193,21 @@ class Game {
   int GetNbContainers() const { return static_cast<int>(containers.size()); }
   Team* GetTeam(int index) const;
   int GetNbTeams() const { return static_cast<int>(teams.size()); }
-  Player* GetPlayer(int seat) const;
+  Player* GetPlayer(int seat) const {
+    if (seat < 0 || seat >= GetNbPlayers()) return nullptr;
+    const SeatEntry& entry = seats[static_cast<size_t>(seat)];
+    return teams[static_cast<size_t>(entry.team)]->PlayerAt(entry.index);
+  }
   // The seat's team index, -1 for a seat out of range.
-  int GetPlayerTeam(int seat) const;
+  int GetPlayerTeam(int seat) const {
+    return seat >= 0 && seat < GetNbPlayers() ? seats[static_cast<size_t>(seat)].team : -1;
+  }
   int GetNbPlayers() const { return static_cast<int>(seats.size()); }
-  int GetHumanCount() const;
+  int GetHumanCount() const {
+    int n = 0;
+    for (const auto& t : teams) n += t->GetHumanCount();
+    return n;
+  }
   const char* GetId() const { return id.c_str(); }
   const char* GetScriptName() const { return scriptName.c_str(); }
   // The language of the game's script ("fr", "en"), in which the built-ins write their texts.
@@ -219,7 +229,11 @@ class Game {
 
   // Chain numbers of MOVE_CARD: NextBreak keeps the counter within 1..65535 (0 only right after a
   // break lowered it to -1).
-  int NextBreak();
+  int NextBreak() {
+    breakCounter++;
+    if (static_cast<unsigned>(breakCounter) > 65535u) breakCounter = 1;
+    return 0;
+  }
   int GetBreak() const { return breakCounter; }
   int SubtractBreak(int n);
   void SetBreak(int b) { breakCounter = b; }

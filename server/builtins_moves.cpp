@@ -69,6 +69,33 @@ class CardMoves {
     if (told) game.SendToHumans(move);
   }
 
+  // The cards at first.. of src (range, in their order) go to dst from position on, another
+  // container: card by card as Step moves them, and with no human seated as one block, to the
+  // same table and the same knowledge. Each seat that loses track of src as a card leaves
+  // forgets the cards still there then: the later cards of the range, and those that stay.
+  void Range(Card* const* range, int size, int srcIndex, Container& src, int first, int dstIndex, Container& dst,
+             int position, int duration, int visible) {
+    if (humans) {
+      for (int i = 0; i < size; i++)
+        Step(range[i], srcIndex, src, dstIndex, dst, position + i, duration, visible, first);
+      return;
+    }
+    uint64_t lostTrack = 0;
+    for (int i = 0; i < size; i++) {
+      Card* card = range[i];
+      const uint64_t sawItLeave = src.SeatsShown(*card, seats);
+      card->SetSelected(0);
+      card->SetVisible(visible);
+      const uint64_t seesItLand = dst.SeatsShown(*card, seats);
+      lostTrack |= allSeats & ~(sawItLeave | seesItLand);
+      card->SetKnownTo(card->GetKnownTo() & ~lostTrack);
+      card->ShowTo(seesItLand);
+    }
+    src.RemoveCards(first, size);
+    if (lostTrack) src.Forget(lostTrack);
+    dst.InsertCards(position, range, size);
+  }
+
  private:
   Game& game;
   Message move;
@@ -155,9 +182,12 @@ int MoveRange(const ValueCell* cells, bool hasPosition, int duration) {
   for (int i = 0; i < size; i++) range[i] = src.GetCard(first + i);
   if (visible == -1) visible = 1 - range[0]->GetVisible();
   CardMoves moves(game);
+  if (hasPosition && &src != &dst) {
+    moves.Range(range, size, srcIndex, src, first, dstIndex, dst, position, duration, visible);
+    return 0;
+  }
   for (int i = 0; i < size; i++) {
     const int at = hasPosition ? position++ : dst.SortedPosition(range[i]);
-    // Between two containers each card of the range lies where the one before it left.
     moves.Step(range[i], srcIndex, src, dstIndex, dst, at, duration, visible, &src == &dst ? -1 : first);
   }
   return 0;

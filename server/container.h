@@ -56,6 +56,15 @@ class Container {
     cards.insert(cards.begin() + position, card);
     return 0;
   }
+  // Inserts existing cards in their order from the position on (ownership moves in), a position
+  // within 0..size.
+  void InsertCards(int position, Card* const* moved, int count) {
+    cards.insert(cards.begin() + position, moved, moved + count);
+  }
+  // Takes the count cards from the position on out without deleting them, all within the container.
+  void RemoveCards(int position, int count) {
+    cards.erase(cards.begin() + position, cards.begin() + position + count);
+  }
   // Takes the card at the position out without deleting it; nothing when out of range.
   int RemoveAt(int position) {
     if (position >= 0 && position < GetSize()) cards.erase(cards.begin() + position);

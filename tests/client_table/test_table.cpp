@@ -314,26 +314,31 @@ TEST_F(TableMoves, AHandfulShownOnARowStaysThereForATricksPauseBeforeGoingBackTo
   CTrickHold::Clear();
 }
 
-// The markers' and the seat plates' textures are let go with their buffers, also when the device
-// could not make a buffer.
+// The markers', the seat plates' and the best-move marker's textures are let go with their
+// buffers, also when the device could not make a buffer.
 TEST_F(Table, MarkerAndPlateTexturesGoEvenWhenTheirBuffersCouldNotBeMade) {
   CPlayer::FreeTextures();
   CContainer::FreeTextures();
+  CCard::FreeTextures();
   const int32_t textures = r.textures->Count();
-  for (int failing = 0; failing <= 3; ++failing) {
+  for (int failing = 0; failing <= 4; ++failing) {
     SCOPED_TRACE(failing);
     recording.Forget();
-    recording.log.failCreateVertexBufferAt = failing;  // 0: none; 1 the markers', 2 and 3 the plates'
+    // 0: none; 1 the containers' marker's, 2 and 3 the plates', 4 the best-move marker's.
+    recording.log.failCreateVertexBufferAt = failing;
     CContainer::InitTextures();
     CPlayer::InitTextures("fr");
+    CCard::InitTextures(&r);
     recording.log.failCreateVertexBufferAt = 0;
-    EXPECT_EQ(r.textures->Count(), textures + 9);
+    EXPECT_EQ(r.textures->Count(), textures + 10);
     CPlayer::FreeTextures();
     CContainer::FreeTextures();
+    CCard::FreeTextures();
     EXPECT_EQ(r.textures->Count(), textures);
   }
   CContainer::InitTextures();
   CPlayer::InitTextures("fr");
+  CCard::InitTextures(&r);
 }
 
 TEST_F(Table, TextsAreAddedSetOnceByIdCutAndNullReadsEmpty) {

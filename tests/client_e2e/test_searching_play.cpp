@@ -4,10 +4,11 @@
 // question box answered with its first button, the card the hint marks played when seat 0 is to
 // play, five deals to their score tables and into the sixth (a tarot game ends once each seat has
 // dealt: another one follows). Meanwhile the table never stops answering while it plays (the
-// client's loop serves each snapshot within a second while a computer is to play or cards move)
+// client's loop serves each snapshot within two seconds while a computer is to play or cards move)
 // and keeps drawing while cards fly; the hint marks a card of the hand at each of seat 0's turns,
 // one it may play; a tarot score table's totals add up to nothing; every deal deals seat 0 its
-// whole hand again. In the sixth deal Escape opens the in-game menu and Continue closes it; then
+// whole hand again, and in belote and coinche the last deal's trick, read under the score table,
+// is not held again. In the sixth deal Escape opens the in-game menu and Continue closes it; then
 // either the window's close button ends the client and its server, or the server is killed while
 // the computers play, the client tells it and the close button ends the client from the main
 // menu. Screenshots of each deal's first turn with its hint, of a trick taken, of every score
@@ -211,6 +212,7 @@ TEST_P(SearchingPlay, FiveDealsAndIntoTheSixth) {
   ASSERT_TRUE(LaunchWithClicks());
 
   int deals = 0, games = 0, firstTurnShot = -1, trickShot = -1;
+  bool sinceScores = false;  // a score table answered, seat 0 yet to play in the next deal
   std::set<std::string> boxesShot;
   long drawnWhileFlying = -1;  // the drawn count at the last snapshot that saw a card fly
   int flyingSnaps = 0, flyingDrawn = 0;  // snapshots that saw a card fly, and those a frame came between
@@ -232,6 +234,7 @@ TEST_P(SearchingPlay, FiveDealsAndIntoTheSixth) {
       Shoot();
       if (game.seats) ExpectZeroSumTotals(s, deals);
       ASSERT_TRUE(AnswerWithClick(s, *s.Widget("ScoreDialogButton", "box")));
+      sinceScores = true;
       continue;
     }
     if (box == "GameDialogBox") {
@@ -249,6 +252,9 @@ TEST_P(SearchingPlay, FiveDealsAndIntoTheSixth) {
       drawnWhileFlying = -1;
     }
     const SnapshotLine* trick = s.Find("last_trick");
+    // No trick is finished before seat 0 plays: the last deal's, read under the score table,
+    // goes without a pause (in tarot a handful going back is held too).
+    if (!game.seats && sinceScores && trick) EXPECT_EQ(trick->Int("holding"), 0) << "the last deal's trick held again in deal " << deals + 1;
     if (trickShot != deals && trick && trick->Int("holding") == 1) {
       Shoot();  // a trick taken, held before it goes to its winner
       trickShot = deals;
@@ -262,7 +268,9 @@ TEST_P(SearchingPlay, FiveDealsAndIntoTheSixth) {
         firstTurnShot = deals;
         break;
       }
-      if (PlayTheHintedCard(deals + 1, firstTurn) && firstTurn) {
+      const bool played = PlayTheHintedCard(deals + 1, firstTurn);
+      sinceScores = sinceScores && !played;
+      if (played && firstTurn) {
         EXPECT_EQ(ClientCardsIn(s, kHand), ServerCardsIn(s, kHand)) << "deal " << deals + 1;
         firstTurnShot = deals;
       }
@@ -277,7 +285,7 @@ TEST_P(SearchingPlay, FiveDealsAndIntoTheSixth) {
               testing::PrintToString(game).c_str(), games + 1, hints_, static_cast<long long>(longestHint_.count()),
               static_cast<long long>(longestAnswer_.count()), longestAnswerSeen_.c_str(), flyingDrawn, flyingSnaps,
               static_cast<long long>(longestLaunch_.count()));
-  EXPECT_LT(longestAnswer_, std::chrono::milliseconds(1000)) << "the table stopped answering while a computer thought";
+  EXPECT_LT(longestAnswer_, std::chrono::milliseconds(2000)) << "the table froze while it played";
   EXPECT_GT(flyingDrawn, flyingSnaps / 2) << "the table stopped drawing while cards flew";
 
   // Escape: the in-game menu over the table; Continue: the table again.

@@ -56,6 +56,7 @@ void Game::StartDeal() {
     if (dealStart) dealStart->CopyAgain(*this);
     else dealStart = Copy();
     dealSteps.clear();
+    dealsStarted++;
   }
   scoreLines.clear();
   // A new deal: each seat knows the cards it sees, and no others.

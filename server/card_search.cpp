@@ -115,8 +115,10 @@ int SearchCandidates(const Game& game, int seat, const SearchBudget& budget, siz
   int played = 0, drawn = 0;
   bool cutByTime = false;  // a deal that replayed was not played out with every candidate in time
   const int team = game.GetPlayerTeam(seat);
-  SampleLessons lessons;
-  lessons.answerDraws = samples * AnswerDrawsPerSample;
+  // Where the cards may lie, as the seat's searches of this deal learnt it so far.
+  SampleLessons lessons = game.LessonsOfSeat(seat);
+  lessons.StartSearch(samples * AnswerDrawsPerSample);
+  const SampleLessons startedFrom = lessons;
   for (int n = 0; n < samples && std::chrono::steady_clock::now() < deadline; n++) {
     std::unique_ptr<Game> sample = game.SampleForSeat(seat, draw, DrawsPerSample, &lessons, &deadline);
     if (!sample && std::chrono::steady_clock::now() >= deadline) break;  // the time ran out among the draws
@@ -151,6 +153,7 @@ int SearchCandidates(const Game& game, int seat, const SearchBudget& budget, siz
     }
     played++;
   }
+  game.KeepLessons(seat, startedFrom, lessons);
   Tally.deals += static_cast<uint64_t>(played);
   Tally.judgedDraws += lessons.judgedDraws;
   Tally.agreeingDraws += lessons.agreeingDraws;

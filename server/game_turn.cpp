@@ -58,6 +58,7 @@ void Game::StartDeal() {
     if (dealStart) dealStart->CopyAgain(*this);
     else dealStart = Copy();
     dealSteps.clear();
+    dealsStarted++;
   }
   // A new deal: each seat knows the cards it sees, and no others.
   for (const auto& c : containers)

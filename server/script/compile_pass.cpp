@@ -359,6 +359,7 @@ bool CompileFunction(ScriptFunction* function) {
   function->straightCode = IsStraightCode(*function);
   // The code ends with an instruction of kind 0, where every road out of it ends the run.
   function->instructions.emplace_back();
+  BuildRegisterCode(*function);
   function->compiled = true;
   return true;
 }

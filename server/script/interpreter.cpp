@@ -772,8 +772,7 @@ int ScriptFunction::ExecuteScript(ProgramInstance* run) const {
         return retour.returnsLiteral ? retour.returnedLiteral : CellAt(run, retour.valueOffset)->intValue;
       }
     }
-    if (!registerCode.empty()) return RunRegisterCode(run, depth, 0);
-    return straightCode ? RunStraightCode(run, depth) : RunCode(run, depth, 0);
+    return registerCode.empty() ? RunCode(run, depth, 0) : RunRegisterCode(run, depth, 0);
   }
   // A top-level run, or a call nested too deeply.
   const int64_t top = depth == 0 ? TopRunBudget() : 0;
@@ -788,41 +787,6 @@ int ScriptFunction::ExecuteScript(ProgramInstance* run) const {
     return 0;
   }
   return registerCode.empty() ? RunCode(run, depth, top) : RunRegisterCode(run, depth, top);
-}
-
-// Straight code is run by tests in its order of use (ifs are its most frequent instructions):
-// each goes on at the next instruction or at a jump forward, until a return or the code's end.
-// What each instruction does is what the instruction loop does.
-int ScriptFunction::RunStraightCode(ProgramInstance* run, int depth) const {
-  callDepth = depth + 1;
-  char* const cellBytes = reinterpret_cast<char*>(run->cells);
-  for (const LocalStart& start : localStarts) std::memcpy(cellBytes + start.byteOffset, &start.bits, 4);
-  int result = 0;
-  const Instruction* const code = instructions.data();
-  const Instruction* at = code;
-  for (;;) {
-    const uint8_t kind = at->kind;
-    if (kind == TYPE_CONDITION) {
-      at = Condition(run, *at, at->firstTree) ? at + 1 : code + at->jump;
-    } else if (kind == TYPE_RETOUR) {
-      result = ReturnedValue(run, *at);
-      break;
-    } else if (kind == TYPE_OPERATION) {
-      at->assign(run, *at);
-      ++at;
-    } else if (kind == TYPE_ELSE) {
-      at = code + at->jump;
-    } else if (kind == TYPE_ACTION) {
-      RunAction(run, *at);
-      if (budgetLeft < 0) break;
-      ++at;
-    } else {
-      break;
-    }
-  }
-  if (budgetLeft < 0) result = 0;
-  callDepth = depth;
-  return result;
 }
 
 namespace {

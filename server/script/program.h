@@ -249,9 +249,6 @@ class ScriptFunction {
   // The run of a script function's code once ExecuteScript has charged the call at the call
   // depth given; top: the budget of the top-level run that it starts (depth 0).
   int RunCode(ProgramInstance* run, int depth, int64_t top) const;
-  // The same for a nested call of code without loops (straightCode), without the instruction
-  // loop's set-up.
-  int RunStraightCode(ProgramInstance* run, int depth) const;
   // The same through the register code.
   int RunRegisterCode(ProgramInstance* run, int depth, int64_t top) const;
 
@@ -266,9 +263,6 @@ class ScriptFunction {
   // parameter: a nested call whose test holds returns the value without entering the code
   // (set by the compile pass).
   bool opensWithReturn = false;
-  // The code has no loop and no switch: assignments, ifs, elses, call statements and returns,
-  // every jump forward; every parameter and local is an int or a float (set by the compile pass).
-  bool straightCode = false;
   int32_t localCount = 0;
   int32_t instructionCount = 0;  // as written: what a call is charged (the closers of ifs and
                                  // switches, which do nothing, leave the code when it compiles)

@@ -372,7 +372,7 @@ TEST(RegisterCode, RunsWhatTheInstructionLoopRuns) {
   ValueCell* callsOfRun = nullptr;
   TestHost::Results()["pair"] = [&callsOfRun](const HostCall& call) {
     ++callsOfRun->intValue;
-    return call.ints[0] * 7 - call.ints[1];
+    return wrapping::Sub(wrapping::Mul(call.ints[0], 7), call.ints[1]);
   };
   const char* const targets[] = {"a", "b", "f", "g[i]", "g[b]", "h[1]", "calls", "big"};
   const char* const operators[] = {"=", "=", "+=", "-=", "++", "--"};

@@ -260,16 +260,17 @@ void Program::LayOutCells() {
 }
 
 int32_t Program::RegisterConstantCell(int32_t asInt, float asFloat) {
-  const int32_t first = registerBase_ + kMaxRegisterTemporaries;
-  for (size_t k = 0; k < registerConstants_.size(); ++k) {
-    const RegisterConstant& constant = registerConstants_[k];
-    if (constant.asInt == asInt && std::memcmp(&constant.asFloat, &asFloat, 4) == 0)
-      return first + static_cast<int32_t>(k);
+  uint32_t floatBits;
+  std::memcpy(&floatBits, &asFloat, 4);
+  const uint64_t key = static_cast<uint64_t>(static_cast<uint32_t>(asInt)) << 32 | floatBits;
+  const auto [found, added] =
+      registerConstantCells_.emplace(key, static_cast<int32_t>(registerConstants_.size()));
+  if (added) {
+    registerConstants_.push_back({asInt, asFloat});
+    parameterCells_.push_back(0);
+    ++cellCount_;
   }
-  registerConstants_.push_back({asInt, asFloat});
-  parameterCells_.push_back(0);
-  ++cellCount_;
-  return first + static_cast<int32_t>(registerConstants_.size() - 1);
+  return registerBase_ + kMaxRegisterTemporaries + found->second;
 }
 
 ProgramInstance::ProgramInstance(const Program& program)

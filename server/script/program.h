@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "server/script/host_binding.h"
@@ -400,6 +401,7 @@ class Program {
     float asFloat;
   };
   std::vector<RegisterConstant> registerConstants_;
+  std::unordered_map<uint64_t, int32_t> registerConstantCells_;  // by int and float bits
   std::vector<uint8_t> parameterCells_;
   std::unique_ptr<ProgramInstance> startInstance_;
   std::unique_ptr<ProgramInstance> ownInstance_;

@@ -434,4 +434,22 @@ TEST(RegisterCode, RunsWhatTheInstructionLoopRuns) {
   // Nearly every program is register code; those with a for stepped by an expression are not.
   EXPECT_GT(withRegisterCode, kPrograms * 9 / 10);
 }
+
+// Every literal is a constant cell of its own value: many distinct ints and floats, and the same
+// value written as an int and as a float, each read back as written.
+TEST(RegisterCode, EachLiteralKeepsItsValue) {
+  std::string body;
+  int64_t sum = 0;
+  for (int k = 0; k < 900; ++k) {
+    const int literal = k * 7919 % 100003 - 50000;
+    body += "r=r+" + std::to_string(literal) + ";\n";
+    sum += literal;
+  }
+  body += "f=f+2.5;\nf=f+2;\nf=f+0.25;\nif (f==4.75)\nr=r+1;\nreturn r;";
+  CompiledBlock block(LoopScript("int r;\nfloat f;", body));
+  ASSERT_TRUE(block.linked) << block.errors;
+  EXPECT_FALSE(block.program->loop->registerCode.empty());
+  EXPECT_EQ(block.Run("LOOP"), sum + 1);
+  EXPECT_EQ(block.GlobalFloat("f"), 4.75f);
+}
 }  // namespace

@@ -933,7 +933,16 @@ inline const ValueCell* ElementCell(const char* cells, const RegisterOp& op, int
       &&retour, &&retourTree, &&intElementToIntCell, &&jumpElementIntCompare, &&nextIntLoop,
       &&returnUnlessIntCompare};
   static_assert(kRegCodeCount == 52, "one label per register operation");
-#define NEXT_OP goto* kCodes[op->code]
+  // The most frequent operations (the compares of ints, of an int element, and a call into an
+  // int variable) are reached by tests before the jump through the table: the processor guesses
+  // a test from the branches taken before it, far better than the table's one jump per site.
+#define NEXT_OP                                                             \
+  do {                                                                      \
+    if (op->code == kRegJumpIntCompare) goto jumpIntCompare;               \
+    if (op->code == kRegTreeToIntCell) goto treeToIntCell;                 \
+    if (op->code == kRegJumpElementIntCompare) goto jumpElementIntCompare; \
+    goto* kCodes[op->code];                                                 \
+  } while (0)
 #define GO_ON \
   ++op;       \
   NEXT_OP

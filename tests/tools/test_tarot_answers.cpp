@@ -219,4 +219,49 @@ TEST(TarotAnswers, AHandfulIsShownOnlyWhereItsSideWinsTheDeal) {
   EXPECT_GE(sideAsJudged * 4, deals * 3) << sideAsJudged << " of " << deals << " deals went to the side the play-outs saw win";
 }
 
+// A seat without a handful answers the handful's question as one that keeps it hidden: the table
+// sees no handful either way, and a deal drawn for another seat replays the recorded answer, so
+// an answer told apart would show there a handful the table never saw, or tell a hidden one.
+TEST(TarotAnswers, AHandWithoutAHandfulAnswersAsAHiddenOne) {
+  const struct {
+    const char* script;
+    int cards;         // a hand's cards as the first trick is led
+    int fewestTrumps;  // the trumps, the Excuse counted, of the smallest handful
+  } games[] = {{"tarot", 18, 10}, {"tarot3", 24, 13}, {"tarot5", 15, 8}};
+  constexpr int kTrumps = 5, kExcuse = 6;
+  for (const auto& g : games) {
+    int answered = 0;
+    for (uint32_t seed = 1; seed <= 6; seed++) {
+      std::unique_ptr<Game> game = NewGame(g.script, seed);
+      ASSERT_TRUE(Scripts().ready && game && game->IsReady());
+      game->StartDeal();
+      RuleAction& R = *game->GetRuleAction();
+      bool firstCard = false;
+      int trumps = 0;
+      game->computerDecisionWatch = [&](int, bool done) {
+        if (!done) {
+          const Container* hand = R.player >= 0 ? game->GetContainer(R.player + 1) : nullptr;
+          firstCard = hand && R.action == 1 && R.variable1 == 1 && hand->GetSize() == g.cards;
+          trumps = 0;
+          for (int i = 0; firstCard && i < hand->GetSize(); i++)
+            trumps += hand->GetCard(i)->GetGroup() == kTrumps || hand->GetCard(i)->GetGroup() == kExcuse;
+          return;
+        }
+        if (!firstCard || trumps >= g.fewestTrumps) return;
+        const std::string what = std::string(g.script) + ", seed " + std::to_string(seed) + ", seat " +
+                                 std::to_string(R.player) + " with " + std::to_string(trumps) + " trumps";
+        EXPECT_EQ(game->GetRuleAI()->variable2, 2) << what;
+        EXPECT_EQ(game->GetRuleAI()->variable5, 0) << what;
+        answered++;
+      };
+      for (int calls = 0; calls < 20000 && R.endGame != 2; calls++) {
+        R.type = 2;
+        game->Go(nullptr, -1);
+      }
+      game->computerDecisionWatch = nullptr;
+    }
+    EXPECT_GE(answered, 6) << g.script << ": too few first cards without a handful were watched";
+  }
+}
+
 }  // namespace

@@ -98,6 +98,9 @@ return p;
 # 44 (a garde doubles the deal's value, a garde sans multiplies it by four, a garde contre by six),
 # so each waits no longer than that.
 int bidTab[4]={26,29,38,44};
+# No hand below the prise asks the search at five.
+int petiteFrom=26;
+int petiteMargin=0;
 @include "../tarot/strength_bidding.pli"
 @include "../tarot/computer_play.pli"
 }

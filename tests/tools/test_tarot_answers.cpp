@@ -2,10 +2,12 @@
 // scripts with every seat a computer: the slam, which the taker announces when the deals his
 // search plays out see it made and not when they see it fail, whatever the rule of thumb says,
 // and the handful, which a seat shows only when the deals played out see its side win (the
-// bonus goes to the side that wins the deal). The cases say where the rule of thumb alone would
-// answer otherwise. Each deal is the seed's own with the named cards moved in the deck to the
-// places that deal to the first bidder and the seats after him, so that only their hands are
-// chosen; the searches draw a fixed number of deals, so that the seed replays them.
+// bonus goes to the side that wins the deal), and at three and five seats the petite of a hand
+// just below the prise, which waits for the margin its search measures over a pass. The cases
+// say where the rule of thumb alone would answer otherwise. Each deal is the seed's own with the
+// named cards moved in the deck to the places that deal to the first bidder and the seats after
+// him, so that only their hands are chosen; the searches draw a fixed number of deals, so that
+// the seed replays them.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -261,6 +263,52 @@ TEST(TarotAnswers, AHandWithoutAHandfulAnswersAsAHiddenOne) {
       game->computerDecisionWatch = nullptr;
     }
     EXPECT_GE(answered, 6) << g.script << ": too few first cards without a handful were watched";
+
+// At three and five seats a hand just below the prise asks its search for a petite's margin over
+// a pass: the first bidder takes it when the deals played out end better with it, else passes. A
+// hand further below asks nothing and passes. The hands' strengths are given as the bid reads
+// them (at three two a trump, eight an oudler, three a king, one a queen; at five three a trump,
+// nine an oudler, four a king, one a queen).
+TEST(TarotAnswers, AHandJustBelowThePriseTakesAPetiteWhenItsMarginSaysSo) {
+  const auto suit = [](const char* s, int from, int to) {
+    std::vector<std::string> cards;
+    for (int v = from; v <= to; v++) cards.push_back(std::to_string(v) + s);
+    return cards;
+  };
+  const struct {
+    const char* script;
+    std::vector<std::string> hand;  // the first bidder's
+    bool asked;                     // its program asks the search
+    int bid;
+    const char* what;
+  } cases[] = {
+      {"tarot3", Join(Trumps(21, 12), Join(suit("s", 1, 10), suit("h", 1, 4))), true, 1,
+       "ten trumps from the 21 and fourteen low cards (26)"},
+      {"tarot3", Join(Join({"t21", "t01", "t02", "t03", "ks", "kh"}, suit("d", 1, 10)), suit("c", 1, 8)), true, 0,
+       "the 21 and the Petit with two low trumps, two kings and eighteen low cards (26)"},
+      {"tarot3", Join(Trumps(11, 2), Join(suit("s", 1, 10), suit("h", 1, 4))), false, 0,
+       "ten trumps below the 12 and fourteen low cards (20)"},
+      {"tarot5", Join(Join(Trumps(21, 16), {"qs"}), suit("h", 1, 8)), true, 1,
+       "at five, six trumps from the 21, a queen and eight low cards (25)"},
+      {"tarot5", Join(Join(Trumps(6, 2), {"ks", "kh", "qs", "qh"}), suit("d", 1, 6)), true, 0,
+       "at five, five low trumps, two kings, two queens and six low cards (25)"},
+      {"tarot5", Join(Trumps(7, 2), suit("h", 1, 9)), false, 0, "at five, six trumps below the 8 and nine low cards (18)"},
+  };
+  for (const auto& c : cases) {
+    for (uint32_t seed : {3u, 8u}) {
+      int first = -1;
+      std::unique_ptr<Game> game = StackedDeal(c.script, seed, {c.hand}, &first);
+      ASSERT_TRUE(Scripts().ready && game && game->IsReady());
+      const std::string what = std::string(c.what) + ", seed " + std::to_string(seed);
+      ASSERT_TRUE(Holds(*game, first, c.hand)) << what << ": the hand was not dealt";
+      Answer bid;
+      ASSERT_TRUE(PlayWatching(
+          *game, [&](const RuleAction& R) { return R.player == first && R.action == 2 && R.contrat == 0; }, &bid))
+          << what;
+      ASSERT_TRUE(bid.asked) << what;
+      EXPECT_EQ(bid.searches > 0, c.asked) << what << ": the searches";
+      EXPECT_EQ(bid.variable5, c.bid) << what;
+    }
   }
 }
 

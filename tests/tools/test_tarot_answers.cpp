@@ -263,6 +263,8 @@ TEST(TarotAnswers, AHandWithoutAHandfulAnswersAsAHiddenOne) {
       game->computerDecisionWatch = nullptr;
     }
     EXPECT_GE(answered, 6) << g.script << ": too few first cards without a handful were watched";
+  }
+}
 
 // At three and five seats a hand just below the prise asks its search for a petite's margin over
 // a pass: the first bidder takes it when the deals played out end better with it, else passes. A

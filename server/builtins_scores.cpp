@@ -435,7 +435,9 @@ int Builtin_setTextNum(ValueCell* cells) {
   Message m;
   m.SetType(SET_TEXT);
   m.AddInt(cells[0].intValue);
-  m.AddString((std::string(TextArg(cells, 1)) + " : " + std::to_string(cells[2].intValue)).c_str());
+  // French typography sets a space before the colon, English none.
+  const char* colon = CurrentGame->GetLanguage() == "en" ? ": " : " : ";
+  m.AddString((std::string(TextArg(cells, 1)) + colon + std::to_string(cells[2].intValue)).c_str());
   CurrentGame->SendToHumans(m);
   return 1;
 }

@@ -225,7 +225,12 @@ int Game::GoStep(const Message* message, int seat, bool* computerNext) {
     step.accept = R.accept;
     const int fifth[5] = {R.variable1, R.variable2, R.variable3, R.variable4, R.variable5};
     std::copy(fifth, fifth + 5, step.variables);
+    const int playing = R.player;
     Play();
+    // The action program handed the turn to another seat itself (a trick's winner leads the next
+    // one): the players learn it with the moves, while the trick still lies there, not once the
+    // moves that gather it have been shown and acknowledged.
+    if (R.player != playing && !R.accept && R.endGame == 0) ShowCurrentPlayer();
     step.accepted = R.accept;
     step.cardLeft = card && from->IndexOfId(step.cardId) == -1;
     NoteStep(step);

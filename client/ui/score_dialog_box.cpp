@@ -32,8 +32,9 @@ constexpr int kColouredTeams = 8;
 const float kRowStripes[2][3] = {{0x14 / 255.0f, 0x32 / 255.0f, 0x22 / 255.0f}, {0x10 / 255.0f, 0x28 / 255.0f, 0x1c / 255.0f}};
 constexpr float kStripeAlpha = 0.96f;
 constexpr int kStripeInset = 5, kStripeAbove = 4;
-// Past four columns a heading may be wider than its column: every other one stands lower.
-constexpr int kStaggeredAbove = 4, kStagger = 16;
+// Past four columns a heading may be wider than its column: every other one stands lower, the
+// pair raised so that the lower ones stay clear of the first row's stripe.
+constexpr int kStaggeredAbove = 4, kStaggeredHeaderY = 24, kStagger = 16;
 
 // The x of team t's scores and total.
 int ColumnX(int t, int columnsLeft, int columnWidth) {
@@ -190,7 +191,7 @@ void ScoreDialogBox::Build() {
       for (int s = 0; s < seats; ++s)
         if (seatTeams[s] == t) names += (names.empty() ? "" : " - ") + seatNames[s];
       if (names.empty()) continue;
-      const int y = teams > kStaggeredAbove && t % 2 == 1 ? kHeaderY + kStagger : kHeaderY;
+      const int y = teams > kStaggeredAbove ? kStaggeredHeaderY + (t % 2) * kStagger : kHeaderY;
       AddLabel(ColumnX(t, columnsLeft, columnWidth), y, names.c_str(), kTeamColours[t][0], kTeamColours[t][1], kTeamColours[t][2]);
     }
   }

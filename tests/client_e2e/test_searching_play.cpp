@@ -256,7 +256,12 @@ TEST_P(SearchingPlay, FiveDealsAndIntoTheSixth) {
     // goes without a pause (in tarot a handful going back is held too).
     if (!game.seats && sinceScores && trick) EXPECT_EQ(trick->Int("holding"), 0) << "the last deal's trick held again in deal " << deals + 1;
     if (trickShot != deals && trick && trick->Int("holding") == 1) {
-      Shoot();  // a trick taken, held before it goes to its winner
+      // A trick taken, held before it goes to its winner, once the messages that came with it
+      // (the seat to play next, its winner) are read.
+      run.WaitFor([](const Snapshot& t) {
+        return t.Find("moves")->Int("queue") == 0 || t.Find("last_trick")->Int("holding") == 0;
+      }, std::chrono::seconds(1));
+      Shoot();
       trickShot = deals;
     }
     if (SeatZeroToPlay(s)) {

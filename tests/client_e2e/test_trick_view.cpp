@@ -170,6 +170,11 @@ TEST_P(TrickView, EachTrickLiesBeforeItsPlayersStaysAndComesBack) {
   ASSERT_TRUE(ClickWidget("CCreateLaunchButton"));
 
   int tricks = 0, clicks = 0, tabViews = 0, buttonViews = 0;
+  // The seat ringed while the last trick was held, and that trick's cards: the next trick's first
+  // card, played by the winner, shows whether the ring stood on him.
+  int ringWhileHeld = -1, ringsChecked = 0;
+  bool underScores = false;  // the last trick held was read under the score table, not clicked
+  std::vector<int> heldTrick;
   std::string lastTrickSeen;
   bool countSeen = false, pilesSeen = false;
   const auto end = Clock::now() + std::chrono::seconds(75);
@@ -189,6 +194,18 @@ TEST_P(TrickView, EachTrickLiesBeforeItsPlayersStaysAndComesBack) {
       ASSERT_TRUE(AnswerBox(s.Widget("GameDialogButton", "box")->Get("text")));
       continue;
     }
+    if (ringWhileHeld >= 0) {
+      // Each card played goes in front of the trick's others: its last new card was led.
+      int led = -1;
+      for (const SnapshotLine* c : CardsIn(s, game.trick))
+        if (std::find(heldTrick.begin(), heldTrick.end(), c->Int("id")) == heldTrick.end()) led = c->Int("id");
+      if (led != -1) {
+        EXPECT_EQ(seatOf[led], ringWhileHeld) << "the ring stood on seat " << ringWhileHeld << " while trick " << tricks
+                                               << " was held, and seat " << seatOf[led] << " leads the next";
+        ringWhileHeld = -1;
+        ++ringsChecked;
+      }
+    }
     const std::vector<int> trick = KeptTrick(s);
     if (!trick.empty() && std::to_string(trick[0]) != lastTrickSeen) {
       lastTrickSeen = std::to_string(trick[0]);
@@ -196,12 +213,19 @@ TEST_P(TrickView, EachTrickLiesBeforeItsPlayersStaysAndComesBack) {
       ExpectInFrontOfTheirSeats(trick);
       if (tricks <= 2) Shoot();
       if (game.untilClick) {
-        // The trick waits for the click, however long the player looks at it.
-        ASSERT_TRUE(run.WaitFor([](const Snapshot& t) { return t.Find("last_trick")->Int("waits_click") == 1; },
-                                std::chrono::seconds(10)))
+        // The trick waits for the click, however long the player looks at it; the deal's last
+        // trick may be read under the score table instead, which ends its hold.
+        ASSERT_TRUE(run.WaitFor([](const Snapshot& t) {
+          return t.Find("last_trick")->Int("waits_click") == 1 || BoxClass(t) == "ScoreDialogBox";
+        }, std::chrono::seconds(10)))
             << run.Last().text;
+        if (BoxClass(run.Last()) == "ScoreDialogBox") {
+          underScores = true;
+          break;
+        }
         run.Ok("wait 60");
         EXPECT_EQ(KeptTrick(run.Snap()), trick) << "the trick left without a click";
+        ringWhileHeld = run.Last().Find("seat")->Int("to_play");
         if (tricks == 1) Shoot();
         ASSERT_TRUE(run.ClickAt(run.Last().Find("settings")->Int("Width") / 2, run.Last().Find("settings")->Int("Height") / 3));
         ++clicks;
@@ -210,9 +234,12 @@ TEST_P(TrickView, EachTrickLiesBeforeItsPlayersStaysAndComesBack) {
       // were gathered.
       std::set<std::string> ids;
       for (int id : trick) ids.insert(std::to_string(id));
-      ASSERT_TRUE(run.WaitFor([&](const Snapshot& t) { return LastTrickIds(t) == ids; },
-                              std::chrono::seconds(10)))
+      ASSERT_TRUE(run.WaitFor([&](const Snapshot& t) {
+        if (t.Find("last_trick")->Int("holding") == 1) ringWhileHeld = t.Find("seat")->Int("to_play");
+        return LastTrickIds(t) == ids;
+      }, std::chrono::seconds(10)))
           << run.Last().text;
+      heldTrick = trick;
       if (!pilesSeen && run.WaitFor(Idle, std::chrono::seconds(5))) pilesSeen = ExpectEachPileBesideItsSide();
       if (tricks == 1 || tricks == 3) {
         // Tab, then the corner's fourth button: the view opens and closes.
@@ -247,7 +274,8 @@ TEST_P(TrickView, EachTrickLiesBeforeItsPlayersStaysAndComesBack) {
   }
   ASSERT_EQ(BoxClass(run.Last()), "ScoreDialogBox") << run.Last().text << "\n" << tricks << " tricks";
   EXPECT_GE(tricks, 7);  // the last one may be gathered behind the score table
-  EXPECT_EQ(clicks, game.untilClick ? tricks : 0);
+  EXPECT_EQ(clicks, game.untilClick ? tricks - underScores : 0);
+  EXPECT_GE(ringsChecked, tricks - 1) << "the ring during a trick's hold was checked against the next leader";
   if (game.untilClick) {
     EXPECT_EQ(Config(run, "TrickClick"), "1");
   }

@@ -379,7 +379,9 @@ TEST_F(Boxes, ScoreTableLayouts) {
     for (size_t i = 0; i < c.header.size(); ++i) {
       EXPECT_EQ(rest[i]->lines, std::vector<std::string>{c.header[i]}) << i;
       EXPECT_EQ(rest[i]->x, c.columnX[i]) << i;
-      EXPECT_EQ(rest[i]->y, c.teams > 4 && i % 2 == 1 ? 46 : 30) << i;
+      EXPECT_EQ(rest[i]->y, c.teams > 4 ? (i % 2 == 1 ? 40 : 24) : 30) << i;
+      // A heading ends above the first row's stripe, which starts 4 above the row's text.
+      EXPECT_LE(rest[i]->y + rest[i]->Font().pointSize, box->table->y - 4) << i;
       const float* rgb = rest[i]->Font().textColor;
       EXPECT_EQ((rgb[0] > 0.5f) * 4u + (rgb[1] > 0.5f) * 2u + (rgb[2] > 0.5f), c.headerColour[i]) << i;
     }

@@ -11,9 +11,11 @@
 namespace {
 
 // Containers: 0 deck, 1 to 4 the hands of seats 0 to 3, 5 the trick, 6 and 7 the tricks won by
-// teams Nous (seats 0, 2) and Eux (seats 1, 3). The highest value of a trick wins it for its team.
-std::string TrickScript() {
-  return CrLf({
+// teams Nous (seats 0, 2) and Eux (seats 1, 3). The highest value of a trick wins it for its team;
+// with winnerLeads its seat leads the next trick, else the turn goes round. The human, seat 0,
+// answers the score table.
+std::string TrickScript(bool winnerLeads = false) {
+  std::vector<std::string> lines = {
       "programInit",
       "{",
       "void OPEN()",
@@ -48,6 +50,7 @@ std::string TrickScript() {
       "{",
       "int phase=0;",
       "int winner=0;",
+      std::string("int winnerLeads=") + (winnerLeads ? "1;" : "0;"),
       "void OPEN()",
       "{",
       "mix(0);",
@@ -102,12 +105,21 @@ std::string TrickScript() {
       "moveCard(5,0,-1,6+winner,0,0);",
       "v=getNbCard(6)/4;",
       "setTextNum(1,\"Plis Nous\",v);",
+      "if (winnerLeads==1)",
+      "{",
+      "if (getNbCard(6)+getNbCard(7)<32)",
+      "{",
+      "ruleAction.player=ruleAction.bestPlayer;",
+      "ruleAction.accept=0;",
+      "}",
+      "}",
       "if (getNbCard(6)+getNbCard(7)==32)",
       "{",
       "nextTurn();",
       "ShowDialogScore(2,\"Scores\",\"Fin de la donne\");",
       "phase=2;",
-      "ruleAction.accept=1;",
+      "ruleAction.player=0;",
+      "ruleAction.accept=0;",
       "}",
       "}",
       "}",
@@ -132,13 +144,21 @@ std::string TrickScript() {
       "ruleAI.clic=2;",
       "}",
       "}",
-  });
+  };
+  return CrLf(lines);
 }
 
 // True when a message is waiting on the socket within the time given.
 bool Waiting(SOCKET s, int milliseconds) {
   pollfd p{s, POLLIN, 0};
   return poll(&p, 1, milliseconds) > 0;
+}
+
+// The first card of the human's hand, container 1, in `where` (card id -> container); -1 when none.
+int FirstCardOfTheHand(const std::map<int, int>& where) {
+  for (const auto& [id, container] : where)
+    if (container == 1) return id;
+  return -1;
 }
 
 }  // namespace
@@ -164,12 +184,7 @@ TEST(BuiltinsGame, AWholeDealWithABiddingBoxAndAScoreTable) {
   bool ended = false;
   for (int step = 0; step < 5000 && !ended; step++) {
     if (!Waiting(human.s, 150)) {
-      int card = -1;
-      for (const auto& [id, container] : where)
-        if (container == 1) {
-          card = id;
-          break;
-        }
+      const int card = FirstCardOfTheHand(where);
       ASSERT_NE(card, -1) << "the server waits, yet the human has no card to play";
       human.Send(ACTION, {"2", "1", std::to_string(card)});
       plays++;
@@ -221,4 +236,68 @@ TEST(BuiltinsGame, AWholeDealWithABiddingBoxAndAScoreTable) {
   EXPECT_EQ(totalEux, eux);
   EXPECT_EQ(OfType(all, SET_TEXT).size(), 8u);
   EXPECT_EQ(OfType(all, SET_TEXT).back(), "6001|1|Plis Nous : " + std::to_string(nous / 10));
+}
+
+// A trick's winner leads the next one: the players are told whose turn it is as soon as the
+// trick is complete, before they have shown its gathering, so that the winner can be marked
+// while the trick lies there. The human holds back its acknowledgements of the moves that
+// gather each trick until the server has nothing more to say: the seat told last by then is the
+// one the server asks once they have come.
+TEST(BuiltinsGame, TheTricksWinnerIsNamedBeforeItsTrickIsGathered) {
+  GameFolder folder;
+  folder.AddScript("plis", TrickScript(true));
+  TestServer server(folder.Path());
+  TestClient human(server.port);
+  human.Send(CREATE_REQUEST, {"plis", "Moi"});
+  human.Until("422|0|31|");
+  human.Send(START_REQUEST);
+  human.Send(START_PARAM, {"1000"});
+
+  std::map<int, int> where;  // card id -> container, from the MOVE_CARDs
+  int toPlay = -1;           // the seat to play told last
+  std::vector<int> named;    // the seat to play while each trick's gathering was not acknowledged
+  std::vector<int> asked;    // the seat to play told first once it was
+  int gatheringHeld = 0, tricks = 0;
+  bool acknowledged = false, ended = false;
+  for (int step = 0; step < 5000 && !ended; step++) {
+    if (!Waiting(human.s, 150)) {
+      if (gatheringHeld > 0) {
+        named.push_back(toPlay);
+        for (; gatheringHeld > 0; --gatheringHeld) human.Send(MOVE_END);
+        acknowledged = true;
+        continue;
+      }
+      const int card = FirstCardOfTheHand(where);
+      ASSERT_NE(card, -1) << "the server waits, yet the human has no card to play";
+      human.Send(ACTION, {"2", "1", std::to_string(card)});
+      continue;
+    }
+    const std::string m = human.Next();
+    ASSERT_FALSE(m.empty());
+    const int type = std::stoi(m.substr(0, m.find('|')));
+    if (type == MOVE_CARD) {
+      const size_t a = m.find('|') + 1, b = m.find('|', a), c = m.find('|', b + 1);
+      const int to = std::stoi(m.substr(b + 1, c - b - 1));
+      where[std::stoi(m.substr(a, b - a))] = to;
+      if (to == 6 || to == 7) {
+        if (gatheringHeld++ == 0) tricks++;
+      } else {
+        human.Send(MOVE_END);
+      }
+    } else if (type == CURRENT_PLAYER) {
+      toPlay = std::stoi(m.substr(m.find('|') + 1));
+      if (acknowledged) asked.push_back(toPlay);
+      acknowledged = false;
+    } else if (type == DIALOG_BOX || type == SCORE_BOX) {
+      human.Send(DIALOG_RESULT, {"1"});
+    } else if (type == END_GAME) {
+      ended = true;
+    }
+  }
+  ASSERT_TRUE(ended) << "the game did not end";
+  EXPECT_EQ(tricks, 8);
+  ASSERT_GE(named.size(), 7u) << "the gathering of every trick before the deal's last was held";
+  named.resize(7);
+  asked.resize(7, -1);
+  EXPECT_EQ(named, asked) << "each trick's winner, told before its gathering was shown";
 }

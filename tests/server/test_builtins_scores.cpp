@@ -274,6 +274,22 @@ TEST(BuiltinsTexts, TextsContainersAndSounds) {
   }
 }
 
+// A number after its text: French sets a space before the colon, English none.
+TEST(BuiltinsTexts, ANumberFollowsItsTextAsTheScriptsLanguageWrites) {
+  const struct {
+    const char* language;
+    const char* sent;
+  } cases[] = {{"fr", "6001|7|Points : 42"}, {"en", "6001|7|Points: 42"}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.language);
+    ScriptTable t(StandardInit(0), "setTextNum(7,\"Points\",42);\r\n", "", 1, "", "", k.language);
+    t.game->StartDeal();
+    const std::vector<std::string> got = t.Read(0);
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ(got.back(), k.sent);
+  }
+}
+
 TEST(BuiltinsTexts, ALaterClientGetsTheStoredPositionButTheCreationRotation) {
   ScriptTable t(StandardInit(0), "setContainerPosition(2,5,6,7);\r\nsetContainerRotation(2,1,2,3);\r\n", "", 1);
   t.game->StartDeal();

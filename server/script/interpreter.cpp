@@ -925,7 +925,9 @@ inline int32_t CallNative(ProgramInstance* run, const char* cells, const Registe
   if (count > 1) parameters[1].intValue = IntAt(cells, op.b);
   if (count > 2) parameters[2].intValue = IntAt(cells, op.c);
   const int32_t result = callee->handler ? callee->handler(parameters) : 0;
-  for (int k = 0; k < count; ++k) parameters[k].intValue = 0;
+  if (count > 0) parameters[0].intValue = 0;
+  if (count > 1) parameters[1].intValue = 0;
+  if (count > 2) parameters[2].intValue = 0;
   return result;
 }
 }  // namespace

@@ -913,6 +913,23 @@ inline const ValueCell* ElementCell(const char* cells, const RegisterOp& op, int
   *index = IntAt(cells, op.b);
   return static_cast<uint32_t>(*index) < static_cast<uint32_t>(cell->count) ? cell : nullptr;
 }
+
+// The built-in of a register operation called with its int words as arguments, as a call node
+// binds them: the built-in's cells are empty between calls, so only the arguments are written,
+// and only their values emptied again after.
+inline int32_t CallNative(ProgramInstance* run, const char* cells, const RegisterOp& op) {
+  const ScriptFunction* callee = op.callee;
+  ValueCell* const parameters = run->cells + callee->paramBase;
+  const int count = op.compare;
+  if (count > 0) parameters[0].intValue = IntAt(cells, op.a);
+  if (count > 1) parameters[1].intValue = IntAt(cells, op.b);
+  if (count > 2) parameters[2].intValue = IntAt(cells, op.c);
+  const int32_t result = callee->handler ? callee->handler(parameters) : 0;
+  if (count > 0) parameters[0].intValue = 0;
+  if (count > 1) parameters[1].intValue = 0;
+  if (count > 2) parameters[2].intValue = 0;
+  return result;
+}
 }  // namespace
 
 // The register code runs as the instruction loop does: the same set-up, charges and end.
@@ -931,8 +948,8 @@ inline const ValueCell* ElementCell(const char* cells, const RegisterOp& op, int
       &&storeFloatCellF, &&storeFloatCellI, &&storeIntElementF, &&storeIntElementI, &&setIntCell,
       &&addToIntCell, &&incrementIntCell, &&decrementIntCell, &&assignment, &&action, &&loopBack,
       &&retour, &&retourTree, &&intElementToIntCell, &&jumpElementIntCompare, &&nextIntLoop,
-      &&returnUnlessIntCompare};
-  static_assert(kRegCodeCount == 52, "one label per register operation");
+      &&returnUnlessIntCompare, &&nativeCall, &&nativeCallToIntCell};
+  static_assert(kRegCodeCount == 54, "one label per register operation");
   // The most frequent operations (the compares of ints, of an int element, and a call into an
   // int variable) are reached by tests before the jump through the table: the processor guesses
   // a test from the branches taken before it, far better than the table's one jump per site.
@@ -1110,6 +1127,12 @@ returnUnlessIntCompare:
   }
   result = IntAt(cells, op->c);
   goto finished;
+nativeCall:
+  Put(cells, op->d, CallNative(run, cells, *op));
+  GO_ON;
+nativeCallToIntCell:
+  Put(cells, op->d, FloatToInt(static_cast<float>(CallNative(run, cells, *op))));
+  GO_ON;
 #undef FLOAT_OPERATION
 #undef GO_ON
 #undef NEXT_OP

@@ -134,6 +134,8 @@ class Builder {
   Word FloatOperation(int kind, Word left, Word right);
   int32_t IntOperation(RegisterCode code, int32_t left, int32_t right, bool unary);
   int32_t Element(RegisterCode code, const ExprNode* node, int mode);
+  static bool IsNativeIntCall(const ExprNode* node);
+  int32_t NativeCall(const ExprNode* call, int mode);
   void Branch(const ExprNode* condition, bool jumpWhen, int label);
   void BranchOrTest(const ExprNode* condition, bool jumpWhen, int label);
   void Assignment(const Instruction& instruction);
@@ -208,6 +210,35 @@ int32_t Builder::Element(RegisterCode code, const ExprNode* node, int mode) {
   return d;
 }
 
+// A call of a built-in with int arguments only, as many as an operation holds.
+bool Builder::IsNativeIntCall(const ExprNode* node) {
+  if (!node || node->kind != kNodeCall || !node->callee || !node->callee->native) return false;
+  int count = 0;
+  for (const ExprNode* argument = node->next; argument; argument = argument->next, ++count)
+    if (count == 3 || !argument->right || argument->paramType != kCellInt) return false;
+  return true;
+}
+
+// Its arguments in order, each in the call's mode, then the call into a new int temporary.
+int32_t Builder::NativeCall(const ExprNode* call, int mode) {
+  int32_t words[3] = {0, 0, 0};
+  int count = 0;
+  for (const ExprNode* argument = call->next; argument; argument = argument->next, ++count) {
+    words[count] = IntWord(argument->right, mode);
+    for (const ExprNode* later = argument->next; later; later = later->next) Before(words[count], later->right);
+  }
+  RegisterOp& op = Emit(kRegNativeCall);
+  op.callee = call->callee;
+  op.compare = static_cast<uint8_t>(count);
+  op.a = words[0];
+  op.b = words[1];
+  op.c = words[2];
+  for (int k = count - 1; k >= 0; --k) Release(words[k]);
+  const int32_t d = Temporary(true);
+  ops_.back().d = d;
+  return d;
+}
+
 Word Builder::FloatWord(const ExprNode* node, int mode) {
   switch (node ? node->kind : -1) {
     case kNodeIntLiteral:
@@ -247,6 +278,10 @@ Word Builder::FloatWord(const ExprNode* node, int mode) {
     case kNodeFloatElement:
       if (IsElement(node, kNodeFloatElement)) return {Element(kRegFloatElement, node, mode), false};
       break;
+    case kNodeCall:
+      // Its int as a float, as the call's float evaluator converts it.
+      if (IsNativeIntCall(node)) return {NativeCall(node, mode), true};
+      break;
     default:
       break;
   }
@@ -284,6 +319,9 @@ int32_t Builder::IntWord(const ExprNode* node, int mode) {
     case kNodeFloatElement:
       if (IsElement(node, kNodeFloatElement))
         return IntOperation(kRegFloatToInt, Element(kRegFloatElement, node, mode), 0, true);
+      break;
+    case kNodeCall:
+      if (IsNativeIntCall(node)) return NativeCall(node, mode);
       break;
     default:
       break;
@@ -395,6 +433,9 @@ void Builder::Assignment(const Instruction& instruction) {
         ops_.back().d = target->cellOffset + kIntWord;
       } else if (last && ops_.back().code == kRegIntElement) {
         ops_.back().code = kRegIntElementToIntCell;
+        ops_.back().d = target->cellOffset + kIntWord;
+      } else if (last && ops_.back().code == kRegNativeCall) {
+        ops_.back().code = kRegNativeCallToIntCell;
         ops_.back().d = target->cellOffset + kIntWord;
       } else if (intCell || target->kind == kNodeFloatCell) {
         RegisterOp& op = Emit(intCell ? (stored.isInt ? kRegStoreIntCellI : kRegStoreIntCellF)

@@ -69,6 +69,10 @@ enum RegisterCode : uint8_t {
   kRegNextIntLoop,              // kRegIncrementIntCell d, kRegJumpIntCompare (a, b) out of the
                                 // loop, kRegLoopBack charged c
   kRegReturnUnlessIntCompare,   // kRegJumpIntCompare (a, b), else kRegReturn of c
+  // A built-in called with int words as its int arguments (arguments of them: a, b then c),
+  // each into its parameter cell, and those cells emptied again after the call:
+  kRegNativeCall,               // int d = the built-in's int
+  kRegNativeCallToIntCell,      // int variable d = the built-in's int as a float store converts
   kRegCodeCount
 };
 
@@ -79,7 +83,7 @@ struct RegisterOp {
   uint8_t jumpWhen = 0;
   uint8_t orders = 0;    // kRegJumpIntCompare: the orders of a and b on which it jumps: bit 0 a
                          // below b, bit 1 equal, bit 2 above
-  uint8_t compare = 0;   // kRegJump*Compare: the node kind
+  uint8_t compare = 0;   // kRegJump*Compare: the node kind; kRegNativeCall*: the arguments
   int32_t a = 0;
   int32_t b = 0;
   int32_t d = 0;
@@ -91,6 +95,7 @@ struct RegisterOp {
     FloatEvaluator floatEval;
     ConditionEvaluator test;
     const Instruction* instruction;  // kRegAssignment, kRegAction
+    const ScriptFunction* callee;    // kRegNativeCall*
   };
   RegisterOp() : instruction(nullptr) {}
 };

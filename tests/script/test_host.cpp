@@ -21,6 +21,7 @@ const char* const kPrototypes[] = {
     "int getNbCard(int container)",
     "int probe(int a)",
     "int badlist(void)",
+    "int triple(int a,int b,int c)",
 };
 
 std::vector<HostCall> calls;
@@ -87,7 +88,7 @@ BuiltinEntry TestBuiltins[] = {
     Fn(0, Handler<0>), Fn(1, Handler<1>), Fn(2, Handler<2>), Fn(3, Handler<3>),
     Fn(4, Handler<4>), Fn(5, Handler<5>), Fn(6, Handler<6>), Fn(7, Handler<7>),
     Fn(8, Handler<8>), Fn(9, Handler<9>), Fn(10, Handler<10>), Fn(11, Handler<11>),
-    Fn(12, Handler<12>), Fn(13, Handler<13>), Fn(14, Handler<14>),
+    Fn(12, Handler<12>), Fn(13, Handler<13>), Fn(14, Handler<14>), Fn(15, Handler<15>),
     End,
 };
 

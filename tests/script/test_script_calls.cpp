@@ -208,6 +208,9 @@ const char* const kStraightFunctions[] = {
     // A function that ends without a return, and a built-in that answers n*n and charges the run
     // 40 instructions.
     "int f(int n)\n{\nif (n==2)\nreturn printDec(n);\nprintDec(n);\ndepth=n*3;\n}",
+    // That built-in in values, conditions and a call's argument, between recursive calls.
+    "int f(int n)\n{\ndepth=printDec(n)-printDec(n+1);\nif (printDec(n-1)>depth+20)\nreturn f(printDec(n)%7)+1;\n"
+    "return depth;\n}",
 };
 
 TEST(RegisterCode, LoopFreeFunctionsAnswerAsTheInstructionLoopWould) {
@@ -236,6 +239,34 @@ TEST(RegisterCode, LoopFreeFunctionsAnswerAsTheInstructionLoopWould) {
                          {1, 5, 37, 100, 999, 1201, kRunInstructionBudget});
     }
   }
+}
+
+// Built-ins called from register code (one with more arguments than parameters keeps its tree),
+// with fewer arguments than parameters and nested: each sees its arguments, and every built-in
+// cell is empty again after the call.
+TEST(RegisterCode, BuiltinCallsLeaveTheirCellsEmpty) {
+  TestHost::Reset();
+  TestHost::Results()["pair"] = [](const HostCall& call) { return call.ints[0] * 10 + call.ints[1]; };
+  TestHost::Results()["triple"] = [](const HostCall& call) { return call.ints[0] * 100 + call.ints[1] * 10 + call.ints[2]; };
+  CompiledBlock block(LoopScript("int r;\nint s;\nint a = 4;",
+                                 "r=pair(a);\nr+=pair(1,2,3);\nr=triple(a,a+1,a*2)+r;\nif (probe(9)==0)\ns=triple(7,pair(a,1));\nreturn r;"));
+  ASSERT_TRUE(block.linked) << block.errors;
+  int calls = 0;
+  for (const RegisterOp& op : block.program->loop->registerCode)
+    calls += op.code == kRegNativeCall || op.code == kRegNativeCallToIntCell;
+  EXPECT_EQ(calls, 5);
+  EXPECT_EQ(block.Run("LOOP"), 40 + 12 + 458);
+  EXPECT_EQ(block.GlobalInt("s"), 1110);
+  std::vector<HostCall> probe = TestHost::CallsOf("probe");
+  ASSERT_EQ(probe.size(), 1u);
+  EXPECT_EQ(probe[0].ints[0], 9);
+  for (int k = 1; k < 16; ++k) {
+    EXPECT_EQ(probe[0].ints[k], 0) << k;
+    EXPECT_EQ(probe[0].floats[k], 0.0f) << k;
+    EXPECT_EQ(probe[0].texts[k], "") << k;
+  }
+  EXPECT_EQ(TestHost::CallsOf("triple").back().ints, (std::vector<int>{7, 41, 0}));
+  TestHost::Reset();
 }
 
 // Register code is made for every function but those with a switch or a loop stepped by an

@@ -30,7 +30,8 @@ const char* const kLeaves[] = {"a", "b", "n", "z", "big", "top", "low", "i", "f"
                                "huge", "3", "0", "1", "7", "1000", "16777217", "2147483647", "2.5", "5000000000.5", "g[i]", "g[a-6]",
                                "g[n]", "h[1]", "h[i-1]", "bump()", "calls", "twice(a-calls)", "twice(calls+2)", "twice(top+1)", "twice(low-1)",
                                "mix(nf,twice(b))", "mix(f)", "pair(a,3)", "pair(i-1,b)",
-                               "pair(twice(b),n)", "pair(pair(a,1),pair(b,2))", "getNbCard(7)"};
+                               "pair(twice(b),n)", "pair(pair(a,1),pair(b,2))", "getNbCard(7)",
+                               "pair(f,h[i-1])", "triple(g[i],a*b-1,calls)", "getNbCard(pair(i,n))"};
 const char* const kOperators[] = {"+", "-", "*", "/", "%"};
 const char* const kComparisons[] = {"<", "<=", ">", ">=", "==", "!=", "="};
 
@@ -374,6 +375,10 @@ TEST(RegisterCode, RunsWhatTheInstructionLoopRuns) {
     ++callsOfRun->intValue;
     return wrapping::Sub(wrapping::Mul(call.ints[0], 7), call.ints[1]);
   };
+  TestHost::Results()["triple"] = [&callsOfRun](const HostCall& call) {
+    callsOfRun->intValue = wrapping::Add(callsOfRun->intValue, 2);
+    return wrapping::Add(wrapping::Mul(wrapping::Sub(call.ints[0], call.ints[1]), 5), call.ints[2]);
+  };
   const char* const targets[] = {"a", "b", "f", "g[i]", "g[b]", "h[1]", "calls", "big"};
   const char* const operators[] = {"=", "=", "+=", "-=", "++", "--"};
   std::mt19937 random(20261225);
@@ -383,6 +388,8 @@ TEST(RegisterCode, RunsWhatTheInstructionLoopRuns) {
     return target + op + (op[1] == op[0] ? "" : RandomExpression(random, 1 + random() % 3)) + ";\n";
   };
   int withRegisterCode = 0;
+  int nativeCalls[4] = {};
+  int nativeCallsToVariables = 0;
   constexpr int kPrograms = 400;
   for (int k = 0; k < kPrograms; ++k) {
     std::string body = "int j;\n";
@@ -409,6 +416,10 @@ TEST(RegisterCode, RunsWhatTheInstructionLoopRuns) {
     CompiledBlock instructions(script);
     ASSERT_TRUE(registers.linked && instructions.linked) << registers.errors << body;
     if (!registers.program->loop->registerCode.empty()) ++withRegisterCode;
+    for (const RegisterOp& op : registers.program->loop->registerCode) {
+      if (op.code == kRegNativeCall || op.code == kRegNativeCallToIntCell) ++nativeCalls[op.compare];
+      if (op.code == kRegNativeCallToIntCell) ++nativeCallsToVariables;
+    }
     instructions.program->loop->registerCode.clear();
     for (ScriptFunction* function = instructions.program->functions; function; function = function->next)
       function->registerCode.clear();
@@ -431,8 +442,13 @@ TEST(RegisterCode, RunsWhatTheInstructionLoopRuns) {
     ASSERT_EQ(0, std::memcmp(after[0], after[1], sizeof after[0])) << body;
   }
   TestHost::Results().erase("pair");
+  TestHost::Results().erase("triple");
   // Nearly every program is register code; those with a for stepped by an expression are not.
   EXPECT_GT(withRegisterCode, kPrograms * 9 / 10);
+  // Built-ins with int arguments were called by operations of their own, as many as three
+  // arguments, into temporaries and straight into variables.
+  for (int arguments = 1; arguments <= 3; ++arguments) EXPECT_GT(nativeCalls[arguments], 0) << arguments;
+  EXPECT_GT(nativeCallsToVariables, 0);
 }
 
 // Every literal is a constant cell of its own value: many distinct ints and floats, and the same

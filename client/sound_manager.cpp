@@ -204,6 +204,11 @@ bool SoundManager::HasCurrentMusic() {
   return currentMusic != nullptr;
 }
 
+bool SoundManager::IsFadingOut() {
+  Locked l(lock);
+  return fadingOut;
+}
+
 void SoundManager::ChannelFinishedHook(int channel) {
   if (SoundManager* manager = instance.load()) manager->ChannelFinished(channel);
 }

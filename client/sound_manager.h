@@ -48,6 +48,8 @@ class SoundManager {
   const Mix_Chunk* GetChannelSound(int channel);
   const Mix_Chunk* GetSound(int id) const;
   bool HasCurrentMusic();
+  // Whether a music stopped by StopMusic is still fading out.
+  bool IsFadingOut();
   int GetSoundVolume() const { return soundVolume.load(); }
   int GetMusicVolume() const { return musicVolume.load(); }
 

@@ -103,8 +103,21 @@ _Mix_Music* SoundManager::TakeCurrentMusic() {
   return music;
 }
 
+void SoundManager::FreeFadedMusic() {
+  Mix_Music* faded = nullptr;
+  {
+    Locked l(lock);
+    if (fadingOut) return;
+    faded = fadedMusic;
+    fadedMusic = nullptr;
+  }
+  if (faded) Mix_FreeMusic(faded);  // halted already: freed at once
+}
+
 void SoundManager::PlayMusic(int id) {
   if (!IsOpened() || musicVolume.load() == 0) return;
+  FreeFadedMusic();
+  // Not playing while another fades out, or playing (and halted at once by its freeing).
   if (Mix_Music* old = TakeCurrentMusic()) Mix_FreeMusic(old);
   auto found = musics.find(id);
   Mix_Music* music = found == musics.end() ? nullptr : Mix_LoadMUS(found->second.c_str());
@@ -112,17 +125,28 @@ void SoundManager::PlayMusic(int id) {
   {
     Locked l(lock);
     currentMusic = music;
+    // The mixer would wait for the fade's end before starting it: the finished hook starts it then.
+    if (fadingOut) return;
   }
   Mix_FadeInMusic(music, -1, 1000);
 }
 
 void SoundManager::StopMusic() {
   if (!IsOpened()) return;
+  FreeFadedMusic();
   Mix_Music* music = TakeCurrentMusic();  // the finished hook no longer sees it
   if (!music) return;
+  bool fades = false;
   if (musicVolume.load() != 0) {
-    Mix_FadeOutMusic(1000);
-    SDL_Delay(1000);
+    // A music waiting for another's fade to end has not started: it is freed at once.
+    Locked l(lock);
+    if (!fadingOut) fadingOut = fades = true, fadedMusic = music;
+  }
+  if (fades && Mix_FadeOutMusic(1000)) return;  // freed after the fade, by the next change of music
+  if (fades) {  // it had ended already
+    Locked l(lock);
+    fadingOut = false;
+    fadedMusic = nullptr;
   }
   Mix_FreeMusic(music);
 }
@@ -139,6 +163,12 @@ void SoundManager::FreeAll() {
   // The hooks go first, so that closing the device, which halts every channel, calls none.
   Mix_ChannelFinished(nullptr);
   Mix_HookMusicFinished(nullptr);
+  Mix_HaltMusic();  // a fade-out is not waited for
+  {
+    Locked l(lock);
+    fadingOut = false;
+  }
+  FreeFadedMusic();
   if (Mix_Music* music = TakeCurrentMusic()) Mix_FreeMusic(music);
   {
     Locked l(lock);
@@ -174,6 +204,11 @@ bool SoundManager::HasCurrentMusic() {
   return currentMusic != nullptr;
 }
 
+bool SoundManager::IsFadingOut() {
+  Locked l(lock);
+  return fadingOut;
+}
+
 void SoundManager::ChannelFinishedHook(int channel) {
   if (SoundManager* manager = instance.load()) manager->ChannelFinished(channel);
 }
@@ -197,7 +232,10 @@ void SoundManager::MusicFinished() {
   Mix_RewindMusic();
   Mix_Music* music;
   {
+    // The end of a fade-out, or of the music itself: the current music starts again, or starts
+    // now that the one before it is silent.
     Locked l(lock);
+    fadingOut = false;
     music = currentMusic;
   }
   if (musicVolume.load() != 0 && music) Mix_FadeInMusic(music, 1, 1000);

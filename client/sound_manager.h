@@ -30,9 +30,11 @@ class SoundManager {
   void LoadSound(const char* file, int id);
   // Plays the sound once on the first free channel; nothing when every channel is busy.
   void PlaySound(int id);
-  // Fades the music in over 1 s, looping for ever; nothing while the music volume is 0.
+  // Fades the music in over 1 s, looping for ever; nothing while the music volume is 0. While
+  // the music before it fades out, it starts once that one is silent. Never waits.
   void PlayMusic(int id);
-  // Fades the current music out over 1 s, blocking the caller meanwhile, and frees it.
+  // Fades the current music out over 1 s without waiting for the fade; at volume 0, or when it
+  // has not started yet, it is freed at once.
   void StopMusic();
   void SetSoundVolume(int volume);
   void SetMusicVolume(int volume);
@@ -46,6 +48,8 @@ class SoundManager {
   const Mix_Chunk* GetChannelSound(int channel);
   const Mix_Chunk* GetSound(int id) const;
   bool HasCurrentMusic();
+  // Whether a music stopped by StopMusic is still fading out.
+  bool IsFadingOut();
   int GetSoundVolume() const { return soundVolume.load(); }
   int GetMusicVolume() const { return musicVolume.load(); }
 
@@ -60,6 +64,8 @@ class SoundManager {
   void ChannelFinished(int channel);
   void MusicFinished();
   _Mix_Music* TakeCurrentMusic();
+  // Frees the music faded out by StopMusic once its fade has ended.
+  void FreeFadedMusic();
 
   std::atomic<int> opened{0};
   std::map<int, Mix_Chunk*> sounds;
@@ -67,6 +73,8 @@ class SoundManager {
   SDL_mutex* lock;
   // Under the lock:
   _Mix_Music* currentMusic = nullptr;
+  _Mix_Music* fadedMusic = nullptr;  // faded out by StopMusic, not yet freed
+  bool fadingOut = false;            // until the finished hook tells the fade's end
   Mix_Chunk* channels[kChannelTableSize] = {};
   int freeChannels = 0;
 

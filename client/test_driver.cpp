@@ -29,6 +29,7 @@
 #include "client/net/event_manager.h"
 #include "client/net/local_events.h"
 #include "client/net/network.h"
+#include "client/sound_manager.h"
 #include "client/table/card.h"
 #include "client/table/container.h"
 #include "client/table/game.h"
@@ -361,6 +362,8 @@ std::string Snapshot(CClient* client, TestDriverPhase phase, bool withPicks, con
         << " PlayableMarks=" << game->GetPlayableMarksAlways();
   out << " TrickClick=" << CTrickHold::GetUntilClick();
   out << "\n";
+  SoundManager* sound = SoundManager::Get();
+  out << "music current=" << sound->HasCurrentMusic() << " fading_out=" << sound->IsFadingOut() << "\n";
   out << "components count=" << ComponentCount << "\n";
   if (const CConsole* console = client->GetConsole())
     for (const std::string& line : console->Messages()) out << "console text=" << Quote(line) << "\n";

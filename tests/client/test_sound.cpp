@@ -1,6 +1,7 @@
 // The sound manager on SDL's dummy audio driver, which plays in real time without a device: the
-// channel table of four channels, sounds and musics that are missing, music switches, and a
-// device that cannot be opened.
+// channel table of four channels, sounds and musics that are missing, music switches and their
+// fades, and a device that cannot be opened.
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -36,6 +37,16 @@ std::string Wav(int milliseconds) {
 bool AwaitFreeChannels(SoundManager* s, int count) {
   for (int i = 0; i < 300; ++i) {
     if (s->GetFreeChannels() == count) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+// Whether the mixer comes to the state within 5 s.
+template <typename State>
+bool AwaitMixer(State state) {
+  for (int i = 0; i < 500; ++i) {
+    if (state()) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   return false;
@@ -112,6 +123,40 @@ TEST_F(Sound, MusicsSwitchAndAMissingOneLeavesSilence) {
   s->StopMusic();
   s->PlayMusic(42);  // never registered
   EXPECT_FALSE(s->HasCurrentMusic());
+}
+
+TEST_F(Sound, TheNextMusicWaitsForTheFadeOutButItsCallerDoesNot) {
+  WriteFileText("data/sound/musicmenu.zik", Wav(4000));
+  WriteFileText("data/sound/musicjeu1.zik", Wav(4000));
+  ASSERT_EQ(OpenClientSound(1, 0), 1);
+  SoundManager* s = SoundManager::Get();
+  s->PlayMusic(MUSIC_MENU);
+  ASSERT_EQ(Mix_PlayingMusic(), 1);
+  s->StopMusic();
+  EXPECT_EQ(Mix_FadingMusic(), MIX_FADING_OUT);  // back while the menu music still fades out
+  EXPECT_FALSE(s->HasCurrentMusic());
+  s->PlayMusic(MUSIC_GAME);
+  EXPECT_TRUE(s->HasCurrentMusic());
+  EXPECT_EQ(Mix_FadingMusic(), MIX_FADING_OUT);  // the game music waits for the fade's end
+  EXPECT_TRUE(AwaitMixer([] { return Mix_PlayingMusic() == 1 && Mix_FadingMusic() != MIX_FADING_OUT; }))
+      << "the game music never started";
+
+  // Stopped before it starts, the next music is dropped: silence after the fade.
+  s->StopMusic();
+  EXPECT_EQ(Mix_FadingMusic(), MIX_FADING_OUT);
+  s->PlayMusic(MUSIC_MENU);
+  s->StopMusic();
+  EXPECT_FALSE(s->HasCurrentMusic());
+  // The mixer tells the end with its lock held, after the finished hook has run.
+  EXPECT_TRUE(AwaitMixer([] { return Mix_PlayingMusic() == 0; })) << "the fade never ended, or a stopped music started";
+
+  // Closing the device in the middle of a fade: nothing waits for it, nothing is called back.
+  s->PlayMusic(MUSIC_GAME);
+  s->StopMusic();
+  s->PlayMusic(MUSIC_MENU);
+  EXPECT_EQ(Mix_FadingMusic(), MIX_FADING_OUT);
+  SoundManager::Destroy();
+  EXPECT_FALSE(SoundManager::Get()->IsOpened());
 }
 
 TEST_F(Sound, WithoutADeviceEverythingIsSilentButTheVolumesAreKept) {

@@ -9,13 +9,6 @@
 #include <cstring>
 
 namespace {
-std::unique_ptr<char[]> CopyText(const char* text, size_t length) {
-  std::unique_ptr<char[]> copy(new char[length + 1]);
-  std::memcpy(copy.get(), text, length);
-  copy[length] = 0;
-  return copy;
-}
-
 locale_t CLocale() {
   static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
   return c;
@@ -36,9 +29,10 @@ int ReadDecimalInt(const char* text) {
   return static_cast<int>(value);
 }
 
-Message::Message() : type_(0) {}
+Message::Message() : type_(0), params_(ownParams_), free_(ownText_), roomEnd_(ownText_ + kOwnTextSize) {}
 
-Message::Message(int type, int count, ...) : type_(type) {
+Message::Message(int type, int count, ...) : Message() {
+  type_ = type;
   va_list texts;
   va_start(texts, count);
   for (int i = 0; i < count; ++i) AddString(va_arg(texts, const char*));
@@ -49,11 +43,11 @@ Message::~Message() = default;
 
 void Message::SetType(int type) { type_ = type; }
 int Message::GetType() const { return type_; }
-int Message::GetCount() const { return static_cast<int>(params_.size()); }
+int Message::GetCount() const { return count_; }
 
 const char* Message::GetString(int index) const {
-  if (index < 0 || index >= GetCount()) return nullptr;
-  return params_[static_cast<size_t>(index)].get();
+  if (index < 0 || index >= count_) return nullptr;
+  return params_[index];
 }
 
 int Message::GetInt(int index) const {
@@ -66,9 +60,48 @@ float Message::GetFloat(int index) const {
   return text ? ReadDecimalFloat(text) : 0.0f;
 }
 
+char* Message::TextRoom(size_t size) {
+  if (static_cast<size_t>(roomEnd_ - free_) < size) {
+    // Each block is at least twice the last: a long message takes a few allocations, not one a text.
+    const size_t last = blocks_.empty() ? kOwnTextSize : blocks_.back().size;
+    const size_t blockSize = size > 2 * last ? size : 2 * last;
+    blocks_.push_back({std::unique_ptr<char[]>(new char[blockSize]), blockSize});
+    free_ = blocks_.back().bytes.get();
+    roomEnd_ = free_ + blockSize;
+  }
+  char* room = free_;
+  free_ += size;
+  return room;
+}
+
+void Message::ReserveText(size_t bytes) {
+  if (static_cast<size_t>(roomEnd_ - free_) >= bytes) return;
+  blocks_.push_back({std::unique_ptr<char[]>(new char[bytes]), bytes});
+  free_ = blocks_.back().bytes.get();
+  roomEnd_ = free_ + bytes;
+}
+
+// The text may be one of the message's own: kept texts never move, so it is read where it lies.
+void Message::AddText(const char* text, size_t length) {
+  if (count_ == paramCapacity_) {
+    const int capacity = 2 * paramCapacity_;
+    std::unique_ptr<const char*[]> grown(new const char*[static_cast<size_t>(capacity)]);
+    std::memcpy(grown.get(), params_, sizeof(const char*) * static_cast<size_t>(count_));
+    heapParams_ = std::move(grown);
+    params_ = heapParams_.get();
+    paramCapacity_ = capacity;
+  }
+  char* room = TextRoom(length + 1);
+  std::memcpy(room, text, length);
+  room[length] = 0;
+  params_[count_++] = room;
+}
+
 int Message::AddString(const char* text) {
   if (!text) text = "";
-  params_.push_back(CopyText(text, std::strlen(text)));
+  const size_t length = std::strlen(text);
+  if (length == 0 || std::memchr(text, '|', length)) mayNeedMending_ = true;
+  AddText(text, length);
   return 0;
 }
 
@@ -83,11 +116,19 @@ int Message::AddInt(int value) {
     magnitude /= 10;
   } while (magnitude != 0);
   if (value < 0) *--at = '-';
-  params_.push_back(CopyText(at, static_cast<size_t>(text + sizeof text - at)));
+  AddText(at, static_cast<size_t>(text + sizeof text - at));
   return 0;
 }
 
-void Message::ClearParams() { params_.clear(); }
+// The parameter list keeps its size; the text blocks go, so a message reused for short texts after
+// a long one holds no more than its own room.
+void Message::ClearParams() {
+  count_ = 0;
+  mayNeedMending_ = false;
+  blocks_.clear();
+  free_ = ownText_;
+  roomEnd_ = ownText_ + kOwnTextSize;
+}
 
 const char* Message::ToString() const {
   constexpr size_t kSize = 2048;
@@ -101,10 +142,10 @@ const char* Message::ToString() const {
     std::memcpy(buffer + used, text, length);
     used += length;
   };
-  if (!params_.empty()) append(" Parameters:");
-  for (const auto& param : params_) {
+  if (count_ > 0) append(" Parameters:");
+  for (int i = 0; i < count_; ++i) {
     append(" ");
-    append(param.get());
+    append(params_[i]);
   }
   buffer[used++] = '\n';
   buffer[used] = 0;
@@ -138,11 +179,16 @@ int WriteMessageFrame(SOCKET s, const Message* message, int bufferSize) {
   if (used < 0 || used >= bufferSize) return -1;
   const int count = message->GetCount();
   for (int i = 0; i < count; ++i) {
-    const std::string param = TravellingText(message->GetString(i), i == count - 1);
-    const size_t length = param.size();
+    const char* param = message->GetString(i);
+    std::string mended;
+    if (message->MayNeedMending() && TextNeedsMending(param, i == count - 1)) {
+      mended = TravellingText(param, i == count - 1);
+      param = mended.c_str();
+    }
+    const size_t length = std::strlen(param);
     if (length + 1 >= static_cast<size_t>(bufferSize - used)) return -1;  // '|', text, NUL
     text[static_cast<size_t>(used++)] = '|';
-    std::memcpy(text.data() + used, param.data(), length);
+    std::memcpy(text.data() + used, param, length);
     used += static_cast<int>(length);
   }
   text[static_cast<size_t>(used)] = 0;
@@ -206,18 +252,26 @@ Message* ReadMessageFrame(SOCKET s, int keptSize) {
 }
 
 Message* ParseFrameText(char* text, int keptSize) {
+  std::unique_ptr<Message> message(new Message());
+  return ParseFrameTextInto(text, keptSize, message.get()) ? message.release() : nullptr;
+}
+
+bool ParseFrameTextInto(char* text, int keptSize, Message* message) {
+  message->ClearParams();
   size_t position = 0;
   const char* typeField = NextField(text, &position);
-  if (!typeField) return nullptr;
+  if (!typeField) return false;
   const char* countField = NextField(text, &position);
   const int type = ReadDecimalInt(typeField);
   int count = countField ? ReadDecimalInt(countField) : 0;
   // Every parameter takes at least a separator and one character of the text.
   const int maxCount = keptSize / 2;
   if (count > maxCount) count = maxCount;
+  if (count < 0) count = 0;
 
-  Message* message = new Message();
   message->SetType(type);
+  // The texts left, and a NUL for each parameter, whether its field is there or missing.
+  message->ReserveText(std::strlen(text + position) + static_cast<size_t>(count) + 1);
   for (int i = 0; i < count; ++i) message->AddString(NextField(text, &position));
-  return message;
+  return true;
 }

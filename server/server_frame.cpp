@@ -23,6 +23,7 @@ int ServerFrameTextSize(const Message& message) {
 namespace {
 
 thread_local ServerFrameBatch* openBatch = nullptr;  // the calling thread's
+thread_local std::vector<ClientRecord*> waitingConnections;  // its batches' list
 
 // A failed or late send: nothing more goes to the connection, and its thread reads EXIT.
 void GiveUp(ClientRecord* client) {
@@ -58,7 +59,7 @@ bool AppendFrame(std::string* out, const Message& message) {
 
 }  // namespace
 
-ServerFrameBatch::ServerFrameBatch() { openBatch = this; }
+ServerFrameBatch::ServerFrameBatch() : waiting(waitingConnections) { openBatch = this; }
 
 ServerFrameBatch::~ServerFrameBatch() {
   Flush();
@@ -87,7 +88,8 @@ int ServerWrite(ClientRecord* client, const Message& message) {
   if (client->dead || client->socket == INVALID_SOCKET) return -1;
   const int count = message.GetCount();
   bool mend = false;
-  for (int i = 0; i < count && !mend; i++) mend = TextNeedsMending(message.GetString(i), i == count - 1);
+  for (int i = 0; i < count && !mend && message.MayNeedMending(); i++)
+    mend = TextNeedsMending(message.GetString(i), i == count - 1);
   const Message* out = &message;
   Message mended;
   if (mend) {
@@ -121,17 +123,11 @@ namespace {
 constexpr size_t ReadBufferSize = 8192;
 static_assert(ReadBufferSize >= 4 + ServerFrameKeptSize, "a frame's kept text fits in the buffer");
 
-std::unique_ptr<Message> ExitMessage() {
-  std::unique_ptr<Message> m(new Message);
-  m->SetType(EXIT);
-  return m;
-}
-
 bool IsFrameLength(int32_t length) { return length > 0 && length <= kFrameLengthLimit; }
 
 }  // namespace
 
-ServerFrameReader::ServerFrameReader(SOCKET s) : s(s), buffer(ReadBufferSize) {}
+ServerFrameReader::ServerFrameReader(SOCKET s) : s(s), buffer(ReadBufferSize), frameText(ServerFrameKeptSize + 1) {}
 
 int32_t ServerFrameReader::LengthAtStart() const {
   return FrameLength(reinterpret_cast<const unsigned char*>(buffer.data() + begin));
@@ -158,15 +154,15 @@ bool ServerFrameReader::Receive() {
   }
 }
 
-std::unique_ptr<Message> ServerFrameReader::Read() {
+const Message& ServerFrameReader::Read() {
   while (!broken) {
     if (end - begin >= 4) {
       const int32_t length = LengthAtStart();
       if (!IsFrameLength(length)) break;
       const size_t kept = std::min<size_t>(static_cast<size_t>(length), ServerFrameKeptSize);
       if (end - begin >= 4 + kept) {
-        std::vector<char> text(buffer.data() + begin + 4, buffer.data() + begin + 4 + kept);
-        text.push_back(0);
+        std::memcpy(frameText.data(), buffer.data() + begin + 4, kept);
+        frameText[kept] = 0;
         begin += 4 + kept;
         // The rest of a long frame is dropped before its message is given: a frame cut short
         // by a lost connection reads as EXIT.
@@ -175,19 +171,22 @@ std::unique_ptr<Message> ServerFrameReader::Read() {
           const size_t here = std::min(drop, end - begin);
           begin += here;
           drop -= here;
-          if (drop > 0 && !Receive()) {
-            broken = true;
-            return ExitMessage();
-          }
+          if (drop > 0 && !Receive()) return Exit(true);
         }
-        std::unique_ptr<Message> m(ParseFrameText(text.data(), ServerFrameKeptSize));
-        return m ? std::move(m) : ExitMessage();
+        // A text without a type reads as EXIT, and the frames after it are read as they come.
+        return ParseFrameTextInto(frameText.data(), ServerFrameKeptSize, &message) ? message : Exit(false);
       }
     }
     if (!Receive()) break;
   }
-  broken = true;
-  return ExitMessage();
+  return Exit(true);
+}
+
+const Message& ServerFrameReader::Exit(bool lost) {
+  if (lost) broken = true;
+  message.SetType(EXIT);
+  message.ClearParams();
+  return message;
 }
 
 bool ServerFrameReader::FrameBuffered() const {

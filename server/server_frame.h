@@ -40,7 +40,9 @@ class ServerFrameBatch {
 
  private:
   friend int ServerWrite(ClientRecord* client, const Message& message);
-  std::vector<ClientRecord*> waiting;  // connections with frames in their outbox
+  // Connections with frames in their outbox: the thread's one list, kept from batch to batch so
+  // that a batch allocates nothing.
+  std::vector<ClientRecord*>& waiting;
 };
 
 // Sends what the calling thread's open batch holds, when one is open: a step that takes long (a
@@ -61,8 +63,9 @@ class ServerFrameReader {
   explicit ServerFrameReader(SOCKET s);
 
   // The next frame; EXIT without parameters when the receive fails, the peer closes, or the
-  // length is 0, negative or absurd (every read after that is EXIT too). Never null.
-  std::unique_ptr<Message> Read();
+  // length is 0, negative or absurd (every read after that is EXIT too). The message is the
+  // reader's own, valid until the next Read: reading a frame allocates nothing.
+  const Message& Read();
   // True when Read would return at once with what earlier receives brought: a whole frame, a
   // length that no frame has, or a connection found closed (read as EXIT). Makes no system call:
   // bytes that arrived since the last receive wait for the next Read.
@@ -73,9 +76,13 @@ class ServerFrameReader {
   int32_t LengthAtStart() const;
   // Appends what has arrived, waiting for it: false when the connection failed or closed.
   bool Receive();
+  // The reader's message made EXIT; lost: the connection is, every read after this is EXIT too.
+  const Message& Exit(bool lost);
 
   SOCKET s;
   std::vector<char> buffer;  // bytes received, not read yet, from begin to end
+  std::vector<char> frameText;  // the frame being read, its kept text cut into fields in place
+  Message message;              // what Read gives
   size_t begin = 0, end = 0;
   bool broken = false;
 };

@@ -297,6 +297,58 @@ TEST(Message, BuildsAndClearsParameters) {
   EXPECT_EQ(m.GetType(), 3);
 }
 
+TEST(Message, TextsStayWholeAndInPlaceWhateverTheirCountAndLength) {
+  struct Case { int count; size_t length; const char* why; };
+  const Case cases[] = {
+      {12, 1, "as many as the message holds itself"},
+      {13, 1, "one parameter more than it holds itself"},
+      {1, 127, "a text that fills its own room with its NUL"},
+      {1, 128, "a text one byte too long for its own room"},
+      {3, 100, "texts that spill over into a block"},
+      {40, 300, "many long texts over growing blocks"},
+      {2000, 2, "as many parameters as a long frame carries"},
+  };
+  for (const Case& c : cases) {
+    Message m(4, 0);
+    std::vector<std::string> expected;
+    std::vector<const char*> places;
+    for (int i = 0; i < c.count; ++i) {
+      expected.push_back(std::string(c.length, static_cast<char>('a' + i % 26)));
+      m.AddString(expected.back().c_str());
+      places.push_back(m.GetString(i));
+    }
+    // A parameter's own text added again is read where it lies, even when the add takes a block.
+    m.AddString(m.GetString(0));
+    expected.push_back(expected[0]);
+    ASSERT_EQ(m.GetCount(), c.count + 1) << c.why;
+    EXPECT_EQ(Params(m), expected) << c.why;
+    for (int i = 0; i < c.count; ++i) EXPECT_EQ(m.GetString(i), places[static_cast<size_t>(i)]) << c.why;
+    // Cleared, the message is built again from its own room.
+    m.ClearParams();
+    m.AddInt(-7);
+    m.AddString("x");
+    EXPECT_EQ(Params(m), (Texts{"-7", "x"})) << c.why;
+  }
+}
+
+TEST(Message, TellsWhetherAnyTextMayNeedMending) {
+  struct Case { std::vector<const char*> texts; bool mayNeed; const char* why; };
+  const Case cases[] = {
+      {{}, false, "no parameters"},
+      {{"a", "12"}, false, "plain texts"},
+      {{"a", "x|y"}, true, "a bar"},
+      {{"", "b"}, true, "an empty text"},
+      {{nullptr}, true, "a null text is an empty one"},
+  };
+  for (const Case& c : cases) {
+    std::unique_ptr<Message> m(Build(1, c.texts));
+    m->AddInt(-5);
+    EXPECT_EQ(m->MayNeedMending(), c.mayNeed) << c.why;
+    m->ClearParams();
+    EXPECT_FALSE(m->MayNeedMending()) << c.why << ": cleared";
+  }
+}
+
 TEST(Message, ToStringDescribesWithinItsBuffer) {
   EXPECT_STREQ(Message(5, 0).ToString(), "Type: 5\n");
   EXPECT_STREQ(Message(5, 2, "a", "bc").ToString(), "Type: 5 Parameters: a bc\n");

@@ -47,14 +47,14 @@ TEST(ServerFrameReader, BrokenFramesReadAsExit) {
     SendRaw(pair.a, c.bytes);
     if (c.closeAfter) SocketPair::Close(pair.a);
     ServerFrameReader reader(pair.b);
-    std::unique_ptr<Message> m = reader.Read();
+    const Message* m = &reader.Read();
     ASSERT_TRUE(m) << c.why;
     EXPECT_EQ(m->GetType(), EXIT) << c.why;
     EXPECT_EQ(m->GetCount(), 0) << c.why;
     // Whatever follows a broken frame is no frame: the connection stays read as lost.
     if (!c.closeAfter) SendRaw(pair.a, Frame("503|0"));
     EXPECT_TRUE(reader.FrameBuffered()) << c.why;
-    EXPECT_EQ(reader.Read()->GetType(), EXIT) << c.why;
+    EXPECT_EQ(reader.Read().GetType(), EXIT) << c.why;
   }
 }
 
@@ -67,14 +67,14 @@ TEST(ServerFrameReader, LongFramesAndHugeCountsStayBounded) {
   SendRaw(pair.a, Frame("500|3|2|3|-1"));
   // A count of two thousand million from a short frame: a few empty parameters, not billions.
   SendRaw(pair.a, Frame("503|2000000000|a"));
-  std::unique_ptr<Message> m = reader.Read();
+  const Message* m = &reader.Read();
   EXPECT_EQ(m->GetType(), MESSAGE);
   ASSERT_EQ(m->GetCount(), 2);
   EXPECT_EQ(std::string(m->GetString(1)).size(), 2048u - 8);
-  m = reader.Read();
+  m = &reader.Read();
   EXPECT_EQ(m->GetType(), ACTION);
   EXPECT_EQ(Params(*m), (std::vector<std::string>{"2", "3", "-1"}));
-  m = reader.Read();
+  m = &reader.Read();
   EXPECT_EQ(m->GetType(), MOVE_END);
   EXPECT_LE(m->GetCount(), 2048);
   EXPECT_STREQ(m->GetString(0), "a");
@@ -136,7 +136,7 @@ TEST(ServerFrameReader, CutsTheFramesThePlainReaderCuts) {
       pair.a = INVALID_SOCKET;
       ServerFrameReader reader(pair.b);
       for (;;) {
-        std::unique_ptr<Message> m = reader.Read();
+        const Message* m = &reader.Read();
         if (m->GetType() == EXIT && m->GetCount() == 0) break;
         buffered.push_back(describe(*m));
       }
@@ -243,10 +243,10 @@ TEST(ServerWrite, DeadConnectionsAreGivenUp) {
     while (ServerWrite(&client, m) == 0 && written < 100000) written++;
     EXPECT_TRUE(client.dead);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(ServerSendTimeoutMs + 2000));
-    std::unique_ptr<Message> last;
+    const Message* last = nullptr;
     ServerFrameReader reader(pair.a);
     for (int i = 0; i <= written + 1; i++) {
-      last = reader.Read();
+      last = &reader.Read();
       if (last->GetType() == EXIT) break;
     }
     EXPECT_EQ(last->GetType(), EXIT);
@@ -338,7 +338,7 @@ TEST(ServerFrameReader, BufferedOnlyWhatEarlierReceivesBrought) {
     SocketPair pair;
     ServerFrameReader reader(pair.b);
     SendRaw(pair.a, Frame("503|0") + c.after);
-    EXPECT_EQ(reader.Read()->GetType(), MOVE_END) << c.why;
+    EXPECT_EQ(reader.Read().GetType(), MOVE_END) << c.why;
     EXPECT_EQ(reader.FrameBuffered(), c.buffered) << c.why;
   }
   // Frames waiting in the socket are not looked for: they are buffered once a read has received
@@ -346,15 +346,15 @@ TEST(ServerFrameReader, BufferedOnlyWhatEarlierReceivesBrought) {
   SocketPair pair;
   ServerFrameReader reader(pair.b);
   SendRaw(pair.a, Frame("503|0"));
-  EXPECT_EQ(reader.Read()->GetType(), MOVE_END);
+  EXPECT_EQ(reader.Read().GetType(), MOVE_END);
   SendRaw(pair.a, Frame("500|3|2|1|4") + Frame("503|0"));
   EXPECT_FALSE(reader.FrameBuffered());
-  EXPECT_EQ(reader.Read()->GetType(), ACTION);
+  EXPECT_EQ(reader.Read().GetType(), ACTION);
   EXPECT_TRUE(reader.FrameBuffered());
-  EXPECT_EQ(reader.Read()->GetType(), MOVE_END);
+  EXPECT_EQ(reader.Read().GetType(), MOVE_END);
   SocketPair::Close(pair.a);
   EXPECT_FALSE(reader.FrameBuffered());
-  EXPECT_EQ(reader.Read()->GetType(), EXIT);
+  EXPECT_EQ(reader.Read().GetType(), EXIT);
   EXPECT_TRUE(reader.FrameBuffered());
-  EXPECT_EQ(reader.Read()->GetType(), EXIT);
+  EXPECT_EQ(reader.Read().GetType(), EXIT);
 }

@@ -1,6 +1,7 @@
 #include "common/message.h"
 
 #include <cfloat>
+#include <charconv>
 #include <climits>
 #include <clocale>
 #include <cstdarg>
@@ -42,13 +43,6 @@ Message::Message(int type, int count, ...) : Message() {
 Message::~Message() = default;
 
 void Message::SetType(int type) { type_ = type; }
-int Message::GetType() const { return type_; }
-int Message::GetCount() const { return count_; }
-
-const char* Message::GetString(int index) const {
-  if (index < 0 || index >= count_) return nullptr;
-  return params_[index];
-}
 
 int Message::GetInt(int index) const {
   const char* text = GetString(index);
@@ -60,41 +54,36 @@ float Message::GetFloat(int index) const {
   return text ? ReadDecimalFloat(text) : 0.0f;
 }
 
-char* Message::TextRoom(size_t size) {
-  if (static_cast<size_t>(roomEnd_ - free_) < size) {
-    // Each block is at least twice the last: a long message takes a few allocations, not one a text.
-    const size_t last = blocks_.empty() ? kOwnTextSize : blocks_.back().size;
-    const size_t blockSize = size > 2 * last ? size : 2 * last;
-    blocks_.push_back({std::unique_ptr<char[]>(new char[blockSize]), blockSize});
-    free_ = blocks_.back().bytes.get();
-    roomEnd_ = free_ + blockSize;
-  }
-  char* room = free_;
-  free_ += size;
-  return room;
+// Each block is at least twice the last: a long message takes a few allocations, not one a text.
+void Message::NewBlock(size_t size) {
+  const size_t last = blocks_.empty() ? kOwnTextSize : blocks_.back().size;
+  const size_t blockSize = size > 2 * last ? size : 2 * last;
+  blocks_.push_back({std::unique_ptr<char[]>(new char[blockSize]), blockSize});
+  free_ = blocks_.back().bytes.get();
+  roomEnd_ = free_ + blockSize;
 }
 
 void Message::ReserveText(size_t bytes) {
-  if (static_cast<size_t>(roomEnd_ - free_) >= bytes) return;
-  blocks_.push_back({std::unique_ptr<char[]>(new char[bytes]), bytes});
-  free_ = blocks_.back().bytes.get();
-  roomEnd_ = free_ + bytes;
+  if (static_cast<size_t>(roomEnd_ - free_) < bytes) NewBlock(bytes);
+}
+
+void Message::GrowParams() {
+  const int capacity = 2 * paramCapacity_;
+  std::unique_ptr<const char*[]> grown(new const char*[static_cast<size_t>(capacity)]);
+  std::memcpy(grown.get(), params_, sizeof(const char*) * static_cast<size_t>(count_));
+  heapParams_ = std::move(grown);
+  params_ = heapParams_.get();
+  paramCapacity_ = capacity;
 }
 
 // The text may be one of the message's own: kept texts never move, so it is read where it lies.
 void Message::AddText(const char* text, size_t length) {
-  if (count_ == paramCapacity_) {
-    const int capacity = 2 * paramCapacity_;
-    std::unique_ptr<const char*[]> grown(new const char*[static_cast<size_t>(capacity)]);
-    std::memcpy(grown.get(), params_, sizeof(const char*) * static_cast<size_t>(count_));
-    heapParams_ = std::move(grown);
-    params_ = heapParams_.get();
-    paramCapacity_ = capacity;
-  }
-  char* room = TextRoom(length + 1);
-  std::memcpy(room, text, length);
-  room[length] = 0;
-  params_[count_++] = room;
+  if (count_ == paramCapacity_) GrowParams();
+  ReserveText(length + 1);
+  std::memcpy(free_, text, length);
+  free_[length] = 0;
+  params_[count_++] = free_;
+  free_ += length + 1;
 }
 
 int Message::AddString(const char* text) {
@@ -105,18 +94,15 @@ int Message::AddString(const char* text) {
   return 0;
 }
 
-// Decimal digits written backwards from the end of a small buffer: the card moves of a deal
-// carry thousands of numbers, too many for the formatted printer.
+// The digits go straight into the text room: the card moves of a deal carry thousands of numbers.
 int Message::AddInt(int value) {
-  char text[12];
-  char* at = text + sizeof text;
-  unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
-  do {
-    *--at = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
-  if (value < 0) *--at = '-';
-  AddText(at, static_cast<size_t>(text + sizeof text - at));
+  constexpr size_t kLongest = 12;  // "-2147483648" and its NUL
+  if (count_ == paramCapacity_) GrowParams();
+  ReserveText(kLongest);
+  char* const end = std::to_chars(free_, free_ + kLongest - 1, value).ptr;
+  *end = 0;
+  params_[count_++] = free_;
+  free_ = end + 1;
   return 0;
 }
 

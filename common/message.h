@@ -21,8 +21,8 @@ class Message {
   Message& operator=(const Message&) = delete;
 
   void SetType(int type);
-  int GetType() const;
-  int GetCount() const;
+  int GetType() const { return type_; }
+  int GetCount() const { return count_; }
   // Leading decimal digits of parameter index, clamped to the int range; 0 when absent.
   int GetInt(int index) const;
   // Parameter index as a decimal number ('.' whatever the locale), clamped to the
@@ -30,7 +30,7 @@ class Message {
   float GetFloat(int index) const;
   // The parameter's own text, valid until the parameters are cleared (adding more moves none);
   // null when absent.
-  const char* GetString(int index) const;
+  const char* GetString(int index) const { return index < 0 || index >= count_ ? nullptr : params_[index]; }
   // Appends a copy of text (null appends an empty text). Returns 0.
   int AddString(const char* text);
   int AddInt(int value);
@@ -50,8 +50,9 @@ class Message {
   static Message* Read(SOCKET s);
 
  private:
-  // Room for size bytes of text where no text already kept moves.
-  char* TextRoom(size_t size);
+  // A block of room for at least size bytes of texts: the texts kept before stay where they are.
+  void NewBlock(size_t size);
+  void GrowParams();
   void AddText(const char* text, size_t length);
 
   // A message's usual parameters fit in the message itself: building one takes no allocation.

@@ -41,13 +41,16 @@ bool AppendFrame(std::string* out, const Message& message) {
   if (at == end) return false;
   *at++ = '|';
   at = std::to_chars(at, end, message.GetCount()).ptr;
+  // Texts are short (a card's number): each is copied as it is read, the room checked a byte at a
+  // time, with one byte always kept for the NUL.
+  char* const last = end - 1;
   for (int i = 0; i < message.GetCount(); i++) {
-    const char* param = message.GetString(i);
-    const size_t size = std::strlen(param);
-    if (static_cast<size_t>(end - at) < size + 2) return false;  // the bar, the text and room for the NUL
+    if (at >= last) return false;
     *at++ = '|';
-    std::memcpy(at, param, size);
-    at += size;
+    for (const char* param = message.GetString(i); *param; param++) {
+      if (at == last) return false;
+      *at++ = *param;
+    }
   }
   if (at == end) return false;
   *at++ = '\0';

@@ -23,8 +23,18 @@ float ReadDecimalFloat(const char* text) {
 }
 }  // namespace
 
+// Read as strtol reads base 10 in the C locale, without its locale and errno work: every frame's
+// type and count go through here.
 int ReadDecimalInt(const char* text) {
-  long value = std::strtol(text, nullptr, 10);
+  while (*text == ' ' || (*text >= '\t' && *text <= '\r')) ++text;
+  const bool negative = *text == '-';
+  if (*text == '-' || *text == '+') ++text;
+  // Past the int range the value only needs to stay past it: it stops growing there.
+  constexpr int64_t kBeyond = int64_t{INT_MAX} + 2;
+  int64_t value = 0;
+  for (; *text >= '0' && *text <= '9'; ++text)
+    if (value < kBeyond) value = value * 10 + (*text - '0');
+  if (negative) value = -value;
   if (value > INT_MAX) return INT_MAX;
   if (value < INT_MIN) return INT_MIN;
   return static_cast<int>(value);

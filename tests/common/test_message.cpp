@@ -6,6 +6,7 @@
 #include <climits>
 #include <clocale>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -257,6 +258,18 @@ TEST(Message, NumbersReadFromParameters) {
   EXPECT_EQ(m.GetInt(-1), 0);
   EXPECT_EQ(m.GetInt(1), 0);
   EXPECT_EQ(m.GetFloat(1), 0.0f);
+}
+
+// The C library's strtol, clamped to the int range, is the reference of every number read.
+TEST(Message, DecimalIntegersReadAsTheCLibraryReadsThem) {
+  const char* texts[] = {"0", "+5", "-", "+", "--1", "+-1", " - 3", "\t\n\v\f\r 9", "007", "-0", "0x1A",
+                         "2147483647", "2147483648", "-2147483648", "-2147483649", "4294967296",
+                         "99999999999999999999999999", "-99999999999999999999999999", "12 34", "\xA0" "5", ""};
+  for (const char* text : texts) {
+    const long reference = std::strtol(text, nullptr, 10);
+    const int expected = reference > INT_MAX ? INT_MAX : reference < INT_MIN ? INT_MIN : static_cast<int>(reference);
+    EXPECT_EQ(ReadDecimalInt(text), expected) << '"' << text << '"';
+  }
 }
 
 TEST(Message, IntegersTravelAsPlainDecimalText) {

@@ -1,5 +1,6 @@
 // Shuffles, the cut, deals and card moves of the rules scripts. Each card moved changes the table
-// at once and goes out as one MOVE_CARD to every human; all the moves of one call share one chain.
+// at once and is one MOVE_CARD to every human; all the moves of one call share one chain and go out
+// together once the call has made them.
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -10,13 +11,14 @@
 #include "common/protocol.h"
 #include "server/random.h"
 #include "server/script/program.h"
+#include "server/server_frame.h"
 
 namespace {
 
 constexpr int kFastDuration = 300;  // deals and moveCardFast, in milliseconds
 constexpr int kMoveDuration = 800;
 
-// One card move: the MOVE_CARD is built, every human owes its acknowledgement, the card arrives
+// One card move: the MOVE_CARD is added to the call's moves, every human owes its acknowledgement, the card arrives
 // unselected with the given face, the seats learn or lose track of it, and it is inserted into dst before its old entry leaves src.
 // Within one container an insertion at or before the old entry pushes that entry one place on.
 // With no human seated nobody is told, so no message is built. The clients are told of the move
@@ -24,19 +26,15 @@ constexpr int kMoveDuration = 800;
 // coming to a container that others are shown as goes on top of their one stack, since where it
 // lies among the cards of its own container would tell them apart. srcPosition is where the card
 // lies in src when the caller knows it, else -1 (it is looked for).
-void MoveStep(Game& game, Message& move, Card* card, int srcIndex, Container& src, int dstIndex, Container& dst,
-              int dstPosition, int duration, int visible, int srcPosition = -1) {
+void MoveStep(Game& game, ServerFrameBurst& moves, Card* card, int srcIndex, Container& src, int dstIndex,
+              Container& dst, int dstPosition, int duration, int visible, int srcPosition = -1) {
   const int shownSrc = game.ShownIndex(srcIndex), shownDst = game.ShownIndex(dstIndex);
   const bool told = game.GetHumanCount() > 0 && (shownSrc != shownDst || srcIndex == dstIndex);
   if (told) {
-    move.ClearParams();
-    move.AddInt(card->GetId());
-    move.AddInt(shownDst);
-    if (game.IsShownWithOthers(shownDst)) move.AddInt(game.ShownSize(shownDst) - (shownSrc == shownDst ? 1 : 0));
-    else move.AddInt(dstPosition);
-    move.AddInt(duration);
-    move.AddInt(visible);
-    move.AddInt(game.GetBreak());
+    const int at = game.IsShownWithOthers(shownDst) ? game.ShownSize(shownDst) - (shownSrc == shownDst ? 1 : 0)
+                                                     : dstPosition;
+    const int numbers[] = {card->GetId(), shownDst, at, duration, visible, game.GetBreak()};
+    moves.AddNumbers(MOVE_CARD, numbers, 6);
     game.AddMoveCards();
   }
   // A seat that sees the card neither where it leaves nor where it lands cannot tell which of
@@ -53,7 +51,6 @@ void MoveStep(Game& game, Message& move, Card* card, int srcIndex, Container& sr
   dst.InsertCard(at, card);
   if (&src == &dst && at <= from) from++;
   src.RemoveAt(from);
-  if (told) game.SendToHumans(move);
 }
 
 int Deal(const ValueCell* cells, bool sorted) {
@@ -72,8 +69,7 @@ int Deal(const ValueCell* cells, bool sorted) {
   if (perDestination > src->GetSize() || perDestination * nbContainer > src->GetSize()) return 0;
   if (perDestination == 0) return 1;
 
-  Message move;
-  move.SetType(MOVE_CARD);
+  ServerFrameBurst moves(static_cast<int>(perDestination * nbContainer));
   for (int pass = 0; pass < nbDeal; pass++) {
     int d = start;
     for (int k = 0; k < nbContainer; k++) {
@@ -81,14 +77,18 @@ int Deal(const ValueCell* cells, bool sorted) {
       for (int c = 0; c < nbCard; c++) {
         const int last = src->GetSize() - 1;
         Card* card = src->GetCard(last);
-        if (!card) return 1;
+        if (!card) {
+          game.SendToHumans(moves);
+          return 1;
+        }
         const int position = sorted ? dst.SortedPosition(card) : dst.GetSize();
-        MoveStep(game, move, card, srcIndex, *src, d, dst, position, kFastDuration, visible, last);
+        MoveStep(game, moves, card, srcIndex, *src, d, dst, position, kFastDuration, visible, last);
       }
       // A start beyond the destinations wraps at once, so no pass walks off the table.
       d = d + 1 >= end ? dstIndex : d + 1;
     }
   }
+  game.SendToHumans(moves);
   return 1;
 }
 
@@ -134,12 +134,12 @@ int MoveRange(const ValueCell* cells, bool hasPosition, int duration) {
   }
   for (int i = 0; i < size; i++) range[i] = src.GetCard(first + i);
   if (visible == -1) visible = 1 - range[0]->GetVisible();
-  Message move;
-  move.SetType(MOVE_CARD);
+  ServerFrameBurst moves(size);
   for (int i = 0; i < size; i++) {
     const int at = hasPosition ? position++ : dst.SortedPosition(range[i]);
-    MoveStep(game, move, range[i], srcIndex, src, dstIndex, dst, at, duration, visible);
+    MoveStep(game, moves, range[i], srcIndex, src, dstIndex, dst, at, duration, visible);
   }
+  game.SendToHumans(moves);
   return 0;
 }
 
@@ -155,12 +155,12 @@ int MoveSelected(const ValueCell* cells, bool sorted) {
   std::vector<Card*> selected;
   for (int i = 0; i < src->GetSize(); i++)
     if (src->GetCard(i)->GetSelected()) selected.push_back(src->GetCard(i));
-  Message move;
-  move.SetType(MOVE_CARD);
+  ServerFrameBurst moves(static_cast<int>(selected.size()));
   for (Card* card : selected) {
     const int at = sorted ? dst->SortedPosition(card) : dst->GetSize();
-    MoveStep(game, move, card, srcIndex, *src, dstIndex, *dst, at, kMoveDuration, visible);
+    MoveStep(game, moves, card, srcIndex, *src, dstIndex, *dst, at, kMoveDuration, visible);
   }
+  game.SendToHumans(moves);
   return 1;
 }
 

@@ -85,6 +85,28 @@ void ServerFlushOpenBatch() {
   if (openBatch) openBatch->Flush();
 }
 
+template <typename Append>
+int ServerFrameBatch::Deliver(ClientRecord* client, Append append) {
+  // Frames too long for the buffer are refused before anything is sent: the connection stays
+  // usable. Any other failure is the connection's.
+  if (openBatch) {
+    const bool first = client->outbox.empty();
+    if (!append(&client->outbox)) return -1;
+    if (first && !client->outbox.empty()) openBatch->waiting.push_back(client);
+    return 0;
+  }
+  if (!client->outbox.empty()) {
+    // Another thread's batch holds frames for the connection: these go after them.
+    return append(&client->outbox) ? 0 : -1;
+  }
+  std::string frames;
+  if (!append(&frames)) return -1;
+  if (SendAllWithin(client->socket, frames.data(), static_cast<int>(frames.size()), ServerSendTimeoutMs) >= 0)
+    return 0;
+  GiveUp(client);
+  return -1;
+}
+
 int ServerWrite(ClientRecord* client, const Message& message) {
   if (!client) return -1;
   std::lock_guard<std::mutex> hold(client->sending);
@@ -93,31 +115,49 @@ int ServerWrite(ClientRecord* client, const Message& message) {
   bool mend = false;
   for (int i = 0; i < count && !mend && message.MayNeedMending(); i++)
     mend = TextNeedsMending(message.GetString(i), i == count - 1);
-  const Message* out = &message;
+  if (!mend) return ServerFrameBatch::Deliver(client, [&](std::string* out) { return AppendFrame(out, message); });
   Message mended;
-  if (mend) {
-    mended.SetType(message.GetType());
-    for (int i = 0; i < count; i++) mended.AddString(TravellingText(message.GetString(i), i == count - 1).c_str());
-    out = &mended;
+  mended.SetType(message.GetType());
+  for (int i = 0; i < count; i++) mended.AddString(TravellingText(message.GetString(i), i == count - 1).c_str());
+  return ServerFrameBatch::Deliver(client, [&](std::string* out) { return AppendFrame(out, mended); });
+}
+
+bool ServerFrameBurst::AddNumbers(int type, const int* values, int count) {
+  // A frame's longest text: the type, the count and each number, with their bars and the NUL.
+  constexpr size_t kNumberSize = 12;
+  char frame[4 + kNumberSize * 3];
+  if (bytes.empty()) bytes.reserve(static_cast<size_t>(expectedFrames > 0 ? expectedFrames : 1) * 32);
+  char* const text = frame + 4;
+  char* at = std::to_chars(text, text + kNumberSize, type).ptr;
+  *at++ = '|';
+  at = std::to_chars(at, at + kNumberSize, count > 0 ? count : 0).ptr;
+  const size_t start = bytes.size();
+  bytes.append(frame, static_cast<size_t>(at - frame));
+  for (int i = 0; i < count; i++) {
+    char number[kNumberSize];
+    number[0] = '|';
+    char* const end = std::to_chars(number + 1, number + kNumberSize, values[i]).ptr;
+    bytes.append(number, static_cast<size_t>(end - number));
   }
-  // A message too long for the buffer is refused before anything is sent: the connection stays
-  // usable. Any other failure is the connection's.
-  if (openBatch) {
-    const bool first = client->outbox.empty();
-    if (!AppendFrame(&client->outbox, *out)) return -1;
-    if (first) openBatch->waiting.push_back(client);
-    return 0;
+  bytes.push_back('\0');
+  const size_t length = bytes.size() - start - 4;
+  if (length > static_cast<size_t>(ServerFrameBufferSize)) {
+    bytes.resize(start);
+    return false;
   }
-  if (!client->outbox.empty()) {
-    // Another thread's batch holds frames for the connection: this one goes after them.
-    return AppendFrame(&client->outbox, *out) ? 0 : -1;
-  }
-  std::string frame;
-  if (!AppendFrame(&frame, *out)) return -1;
-  if (SendAllWithin(client->socket, frame.data(), static_cast<int>(frame.size()), ServerSendTimeoutMs) >= 0)
-    return 0;
-  GiveUp(client);
-  return -1;
+  for (int b = 0; b < 4; b++) bytes[start + static_cast<size_t>(b)] = static_cast<char>((length >> (8 * b)) & 0xff);
+  return true;
+}
+
+int ServerWrite(ClientRecord* client, const ServerFrameBurst& frames) {
+  if (!client) return -1;
+  std::lock_guard<std::mutex> hold(client->sending);
+  if (client->dead || client->socket == INVALID_SOCKET) return -1;
+  if (frames.bytes.empty()) return 0;
+  return ServerFrameBatch::Deliver(client, [&](std::string* out) {
+    out->append(frames.bytes);
+    return true;
+  });
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "common/message.h"
@@ -20,6 +21,29 @@ constexpr int ServerSendTimeoutMs = 3000;    // a frame not taken within this ma
 // ServerSendTimeoutMs, marks the connection dead and shuts its socket down, so that its own
 // thread reads EXIT. Never raises SIGPIPE. 0 written, -1 not written.
 int ServerWrite(ClientRecord* client, const Message& message);
+
+// Frames of numbers built one after another in one buffer and written together: the card moves of
+// a deal are one write to each connection, not one a card. Each frame is the one ServerWrite
+// would send for a message of those numbers (numbers need no mending).
+class ServerFrameBurst {
+ public:
+  // Room is taken for about that many frames when the first one is added, not before: a burst
+  // that nobody is told of allocates nothing.
+  explicit ServerFrameBurst(int expectedFrames) : expectedFrames(expectedFrames) {}
+
+  // False, and nothing added, for a frame longer than the client's buffer takes.
+  bool AddNumbers(int type, const int* values, int count);
+  bool Empty() const { return bytes.empty(); }
+
+ private:
+  friend int ServerWrite(ClientRecord* client, const ServerFrameBurst& frames);
+  int expectedFrames;
+  std::string bytes;  // whole frames, lengths and texts
+};
+
+// Writes the burst's frames to the connection in order as one write, as ServerWrite writes one
+// frame: into the open batch, after frames another thread's batch holds, or in one send.
+int ServerWrite(ClientRecord* client, const ServerFrameBurst& frames);
 
 // While a batch is open, ServerWrite keeps each connection's frames in order in its outbox, and
 // the batch sends every outbox with one send when it is flushed or ends: one system call and one
@@ -40,6 +64,11 @@ class ServerFrameBatch {
 
  private:
   friend int ServerWrite(ClientRecord* client, const Message& message);
+  friend int ServerWrite(ClientRecord* client, const ServerFrameBurst& frames);
+  // Under the connection's lock, what append adds to a buffer (false: refused, nothing added) goes
+  // to the open batch, after what another thread's batch holds for the connection, or out at once.
+  template <typename Append>
+  static int Deliver(ClientRecord* client, Append append);
   // Connections with frames in their outbox: the thread's one list, kept from batch to batch so
   // that a batch allocates nothing.
   std::vector<ClientRecord*>& waiting;

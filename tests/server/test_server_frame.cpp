@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <climits>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -294,6 +295,59 @@ TEST(ServerFrameBatch, FramesWaitUntilTheFlushThenArriveInOrder) {
   // Outside a batch a frame leaves at once again.
   EXPECT_EQ(Write(&second, MIX, 7), 0);
   EXPECT_EQ(WaitReadable(two.b, 1000), 1);
+}
+
+// A burst's bytes are those of the same messages written one by one, sent at once or held in a
+// batch between other frames; a frame longer than the client takes is refused alone.
+TEST(ServerFrameBurst, SendsTheBytesOfItsMessagesWrittenOneByOne) {
+  struct Case { std::vector<int> numbers; bool fits; };
+  const Case frames[] = {
+      {{}, true},
+      {{0}, true},
+      {{-1, INT_MIN, INT_MAX}, true},
+      {{31, 4, 7, 300, 1, 65535}, true},
+      {std::vector<int>(340, INT_MIN), true},    // "501|340" and 340 times "|-2147483648": 4,088 bytes
+      {std::vector<int>(341, INT_MIN), false},   // 4,100 bytes: longer than the client takes
+      {{5}, true},
+  };
+  for (const bool batched : {false, true}) {
+    SocketPair burstPair, onePair;
+    ClientRecord burstClient, oneClient;
+    burstClient.socket = burstPair.a;
+    oneClient.socket = onePair.a;
+    const Message around(CURRENT_PLAYER, 1, "2");
+    ServerFrameBurst burst(3);
+    EXPECT_TRUE(burst.Empty());
+    for (const Case& f : frames)
+      EXPECT_EQ(burst.AddNumbers(MOVE_CARD, f.numbers.data(), static_cast<int>(f.numbers.size())), f.fits);
+    {
+      std::unique_ptr<ServerFrameBatch> batch(batched ? new ServerFrameBatch : nullptr);
+      ASSERT_EQ(ServerWrite(&burstClient, around), 0);
+      ASSERT_EQ(ServerWrite(&burstClient, burst), 0);
+      ASSERT_EQ(ServerWrite(&burstClient, ServerFrameBurst(0)), 0);  // an empty burst writes nothing
+      ASSERT_EQ(ServerWrite(&burstClient, around), 0);
+      ASSERT_EQ(ServerWrite(&oneClient, around), 0);
+      for (const Case& f : frames) {
+        Message m;
+        m.SetType(MOVE_CARD);
+        for (int n : f.numbers) m.AddInt(n);
+        EXPECT_EQ(ServerWrite(&oneClient, m), f.fits ? 0 : -1);
+      }
+      ASSERT_EQ(ServerWrite(&oneClient, around), 0);
+    }
+    EXPECT_FALSE(burstClient.dead);
+    SocketPair::Close(burstPair.a);
+    SocketPair::Close(onePair.a);
+    const auto everything = [](SOCKET s) {
+      std::string bytes;
+      char byte;
+      while (ReceiveAll(s, &byte, 1) == 1) bytes += byte;
+      return bytes;
+    };
+    const std::string oneByOne = everything(onePair.b);
+    EXPECT_GT(oneByOne.size(), 4088u);
+    EXPECT_EQ(everything(burstPair.b), oneByOne) << "batched " << batched;
+  }
 }
 
 TEST(ServerFrameBatch, AFailedFlushGivesTheConnectionUp) {

@@ -122,30 +122,40 @@ int ServerWrite(ClientRecord* client, const Message& message) {
   return ServerFrameBatch::Deliver(client, [&](std::string* out) { return AppendFrame(out, mended); });
 }
 
+char* ServerFrameBurst::Room(size_t more) {
+  if (capacity - used < more) {
+    size_t grown = 2 * capacity;
+    if (grown < used + more) grown = used + more;
+    const size_t expected = static_cast<size_t>(expectedFrames > 0 ? expectedFrames : 0) * 32;
+    if (used == 0 && grown < expected) grown = expected;
+    std::unique_ptr<char[]> larger(new char[grown]);
+    std::memcpy(larger.get(), bytes, used);
+    heap = std::move(larger);
+    bytes = heap.get();
+    capacity = grown;
+  }
+  return bytes + used;
+}
+
 bool ServerFrameBurst::AddNumbers(int type, const int* values, int count) {
-  // A frame's longest text: the type, the count and each number, with their bars and the NUL.
-  constexpr size_t kNumberSize = 12;
-  char frame[4 + kNumberSize * 3];
-  if (bytes.empty()) bytes.reserve(static_cast<size_t>(expectedFrames > 0 ? expectedFrames : 1) * 32);
+  if (count < 0) count = 0;
+  // Each number takes a bar and a digit at least: more than this never fits.
+  if (count > ServerFrameBufferSize / 2) return false;
+  constexpr size_t kNumberSize = 12;  // the bar, the sign and ten digits
+  char* const frame = Room(4 + kNumberSize * (static_cast<size_t>(count) + 2) + 1);
   char* const text = frame + 4;
   char* at = std::to_chars(text, text + kNumberSize, type).ptr;
   *at++ = '|';
-  at = std::to_chars(at, at + kNumberSize, count > 0 ? count : 0).ptr;
-  const size_t start = bytes.size();
-  bytes.append(frame, static_cast<size_t>(at - frame));
+  at = std::to_chars(at, at + kNumberSize, count).ptr;
   for (int i = 0; i < count; i++) {
-    char number[kNumberSize];
-    number[0] = '|';
-    char* const end = std::to_chars(number + 1, number + kNumberSize, values[i]).ptr;
-    bytes.append(number, static_cast<size_t>(end - number));
+    *at++ = '|';
+    at = std::to_chars(at, at + kNumberSize, values[i]).ptr;
   }
-  bytes.push_back('\0');
-  const size_t length = bytes.size() - start - 4;
-  if (length > static_cast<size_t>(ServerFrameBufferSize)) {
-    bytes.resize(start);
-    return false;
-  }
-  for (int b = 0; b < 4; b++) bytes[start + static_cast<size_t>(b)] = static_cast<char>((length >> (8 * b)) & 0xff);
+  *at++ = '\0';
+  const size_t length = static_cast<size_t>(at - text);
+  if (length > static_cast<size_t>(ServerFrameBufferSize)) return false;
+  for (int b = 0; b < 4; b++) frame[b] = static_cast<char>((length >> (8 * b)) & 0xff);
+  used += 4 + length;
   return true;
 }
 
@@ -153,9 +163,9 @@ int ServerWrite(ClientRecord* client, const ServerFrameBurst& frames) {
   if (!client) return -1;
   std::lock_guard<std::mutex> hold(client->sending);
   if (client->dead || client->socket == INVALID_SOCKET) return -1;
-  if (frames.bytes.empty()) return 0;
+  if (frames.Empty()) return 0;
   return ServerFrameBatch::Deliver(client, [&](std::string* out) {
-    out->append(frames.bytes);
+    out->append(frames.bytes, frames.used);
     return true;
   });
 }

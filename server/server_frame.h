@@ -27,18 +27,27 @@ int ServerWrite(ClientRecord* client, const Message& message);
 // would send for a message of those numbers (numbers need no mending).
 class ServerFrameBurst {
  public:
-  // Room is taken for about that many frames when the first one is added, not before: a burst
-  // that nobody is told of allocates nothing.
+  // Room for about that many frames is taken once, when the first is added: a burst nobody is
+  // told of allocates nothing, nor one of a hand's worth of frames.
   explicit ServerFrameBurst(int expectedFrames) : expectedFrames(expectedFrames) {}
+  ServerFrameBurst(const ServerFrameBurst&) = delete;
+  ServerFrameBurst& operator=(const ServerFrameBurst&) = delete;
 
   // False, and nothing added, for a frame longer than the client's buffer takes.
   bool AddNumbers(int type, const int* values, int count);
-  bool Empty() const { return bytes.empty(); }
+  bool Empty() const { return used == 0; }
 
  private:
   friend int ServerWrite(ClientRecord* client, const ServerFrameBurst& frames);
+  // Room for more bytes after those used, moving them to the heap when the own room is short.
+  char* Room(size_t more);
+
   int expectedFrames;
-  std::string bytes;  // whole frames, lengths and texts
+  size_t used = 0;  // whole frames, lengths and texts, from bytes on
+  size_t capacity = sizeof own;
+  char* bytes = own;
+  std::unique_ptr<char[]> heap;
+  char own[1024];
 };
 
 // Writes the burst's frames to the connection in order as one write, as ServerWrite writes one

@@ -169,8 +169,17 @@ std::string TravellingText(const char* text, bool last) {
 
 int WriteMessageFrame(SOCKET s, const Message* message, int bufferSize) {
   if (!message || bufferSize <= 0) return -1;
-  std::vector<char> text(static_cast<size_t>(bufferSize));
-  int used = std::snprintf(text.data(), text.size(), "%i%s%i", message->GetType(), "|",
+  // The length and the text leave in one send, so that the peer wakes once for the frame; the
+  // client's usual buffer is on the stack.
+  char ownFrame[4 + kClientFrameBufferSize];
+  std::vector<char> largerFrame;
+  char* frame = ownFrame;
+  if (bufferSize > kClientFrameBufferSize) {
+    largerFrame.resize(4 + static_cast<size_t>(bufferSize));
+    frame = largerFrame.data();
+  }
+  char* const text = frame + 4;
+  int used = std::snprintf(text, static_cast<size_t>(bufferSize), "%i%s%i", message->GetType(), "|",
                            message->GetCount());
   if (used < 0 || used >= bufferSize) return -1;
   const int count = message->GetCount();
@@ -183,19 +192,15 @@ int WriteMessageFrame(SOCKET s, const Message* message, int bufferSize) {
     }
     const size_t length = std::strlen(param);
     if (length + 1 >= static_cast<size_t>(bufferSize - used)) return -1;  // '|', text, NUL
-    text[static_cast<size_t>(used++)] = '|';
-    std::memcpy(text.data() + used, param, length);
+    text[used++] = '|';
+    std::memcpy(text + used, param, length);
     used += static_cast<int>(length);
   }
-  text[static_cast<size_t>(used)] = 0;
+  text[used] = 0;
   const uint32_t frameLength = static_cast<uint32_t>(used) + 1;
-  const unsigned char lengthBytes[4] = {
-      static_cast<unsigned char>(frameLength), static_cast<unsigned char>(frameLength >> 8),
-      static_cast<unsigned char>(frameLength >> 16), static_cast<unsigned char>(frameLength >> 24)};
-  if (SendAll(s, lengthBytes, 4) != 4) return -1;
-  if (SendAll(s, text.data(), static_cast<int>(frameLength)) != static_cast<int>(frameLength))
-    return -1;
-  return 0;
+  for (int b = 0; b < 4; b++) frame[b] = static_cast<char>((frameLength >> (8 * b)) & 0xff);
+  const int total = 4 + static_cast<int>(frameLength);
+  return SendAll(s, frame, total) == total ? 0 : -1;
 }
 
 namespace {

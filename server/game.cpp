@@ -111,7 +111,9 @@ int Game::SendToHumans(const Message& m) {
   return 0;
 }
 
-void Game::SendToHumans(const ServerFrameBurst& frames) { WriteToHumans(teams, frames); }
+void Game::SendToHumans(const ServerFrameBurst& frames) {
+  if (!frames.Empty()) WriteToHumans(teams, frames);
+}
 
 int Game::SendToPlayer(int seat, const Message& m) {
   const Player* p = GetPlayer(seat);

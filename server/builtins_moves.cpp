@@ -18,7 +18,7 @@ namespace {
 constexpr int kFastDuration = 300;  // deals and moveCardFast, in milliseconds
 constexpr int kMoveDuration = 800;
 
-// One card move: the MOVE_CARD is added to the call's moves, every human owes its acknowledgement, the card arrives
+// One card move: the MOVE_CARD is added, every human owes its acknowledgement, the card arrives
 // unselected with the given face, the seats learn or lose track of it, and it is inserted into dst before its old entry leaves src.
 // Within one container an insertion at or before the old entry pushes that entry one place on.
 // With no human seated nobody is told, so no message is built. The clients are told of the move

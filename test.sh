@@ -10,4 +10,6 @@ cd "$root/build"
 export MESA_SHADER_CACHE_DISABLE=true
 # A test that fails is run once more, so that one starved of the processor on a loaded machine
 # does not stop the run; a test that really fails fails twice (the output shows both runs).
-ctest --output-on-failure --no-tests=error -j "$(nproc)" --repeat until-pass:2
+# The long plays (every game with the computers searching, in both languages and sizes, about an
+# hour of plays) run by hand: ctest -L long.
+ctest --output-on-failure --no-tests=error -j "$(nproc)" --repeat until-pass:2 -LE long

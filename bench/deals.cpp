@@ -8,9 +8,11 @@
 // The fixed-work mode plays the same seeded whole games in every build, so that two builds are
 // compared on the same work: the processor microseconds of the games (building and deleting each
 // included; the best of the repeats) and, per deal, the instructions charged to the rules runs'
-// budget (each function's length a call, each loop body's a round).
+// budget (each function's length a call, each loop body's a round), with a checksum of the games'
+// scores and of where their cards lie at the end.
 //   bench_deals --games N [game] [repeats] [game folder]
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -228,6 +230,22 @@ bool MeasureTeamStrength(const std::string& name, const std::string& script, con
   return true;
 }
 
+// Folds the game's end into a checksum: every deal's scores and where each card lies at the end,
+// so that two builds that print the same checksum played the same games to the card.
+uint64_t FoldGame(uint64_t sum, const Game& g) {
+  auto fold = [&sum](int64_t v) { sum = (sum ^ static_cast<uint64_t>(v)) * 1099511628211u; };
+  fold(g.turnCount);
+  for (const ScoreRow& row : g.scoreRows) {
+    for (int v : row.seatScores) fold(v);
+    for (int v : row.teamScores) fold(v);
+  }
+  for (int c = 0; c < g.GetNbContainers(); ++c) {
+    fold(-1 - c);
+    for (const Card* card : g.GetContainer(c)->Cards()) fold(card->GetId());
+  }
+  return sum;
+}
+
 // The fixed-work mode: `games` whole games of the script, the first seeded 1 and each game going
 // on from the draws of the one before, built, played and deleted, `repeats` times over.
 int MeasureFixedWork(const std::string& script, int games, int repeats, const std::string& gameFolder) {
@@ -237,10 +255,11 @@ int MeasureFixedWork(const std::string& script, int games, int repeats, const st
   }
   double best = 1e30;
   long deals = 0;
-  uint64_t charged = 0;
+  uint64_t charged = 0, checksum = 0;
   for (int repeat = 0; repeat < repeats; ++repeat) {
     RandomSeed(1);
     long played = 0;
+    uint64_t sum = 14695981039346656037u;
     const uint64_t spentBefore = SpentRunInstructions();
     const double start = CpuSeconds();
     for (int game = 0; game < games; ++game) {
@@ -252,13 +271,15 @@ int MeasureFixedWork(const std::string& script, int games, int repeats, const st
         return 1;
       }
       played += g.turnCount;
+      sum = FoldGame(sum, g);
     }
     const double seconds = CpuSeconds() - start;
-    if (repeat > 0 && (played != deals || SpentRunInstructions() - spentBefore != charged)) {
+    if (repeat > 0 && (played != deals || SpentRunInstructions() - spentBefore != charged || sum != checksum)) {
       std::fprintf(stderr, "the games of %s differ from one repeat to the next\n", script.c_str());
       return 1;
     }
     deals = played;
+    checksum = sum;
     charged = SpentRunInstructions() - spentBefore;
     if (seconds < best) best = seconds;
   }
@@ -267,9 +288,9 @@ int MeasureFixedWork(const std::string& script, int games, int repeats, const st
     return 1;
   }
   std::printf("%s: %d games, %ld deals: %.0f us (best of %d), %.2f us a deal, %.0f deals/s with building;"
-              " %.0f instructions charged to the budget a deal\n",
+              " %.0f instructions charged to the budget a deal; checksum %016llx\n",
               script.c_str(), games, deals, best * 1e6, repeats, best * 1e6 / deals, deals / best,
-              static_cast<double>(charged) / deals);
+              static_cast<double>(charged) / deals, static_cast<unsigned long long>(checksum));
   return 0;
 }
 

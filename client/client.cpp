@@ -20,6 +20,7 @@
 #include "client/table/scene_object.h"
 #include "client/table/trick_hold.h"
 #include "client/test_driver.h"
+#include "client/text/notice.h"
 #include "client/text_table.h"
 #include "client/trace.h"
 #include "client/input/input.h"
@@ -85,7 +86,7 @@ bool CClient::StartUp() {
   if (!LoadTexts(language_.c_str())) {
     const std::string missing = language_;
     if (!LoadTexts("fr")) return Refuse("no text table can be read (data/text_fr.txt)");
-    CConsole::Notice(GetTextWith(kTextTableLostText, missing).c_str());
+    Notice(GetTextWith(kTextTableLostText, missing).c_str());
   }
   FullScreen = settings.fullScreen;
   Sound = settings.sound;
@@ -167,7 +168,7 @@ bool CClient::StartUp() {
     table->Translate(-210, -250, -110);
     game_->AddSceneObject(table);
   }
-  if (!table || table->NodeCount() == 0) CConsole::Notice(GetTextWith(kTableLostText, kTableModel).c_str());
+  if (!table || table->NodeCount() == 0) Notice(GetTextWith(kTableLostText, kTableModel).c_str());
   CPlayer::SetPlateRenderer(render_);
   CPlayer::InitTextures(language_.c_str());
   CCard::InitTextures(render_);

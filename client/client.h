@@ -14,7 +14,7 @@
 #include "client/frame_pacer.h"
 #include "client/net/dispatch_target.h"
 #include "client/ui/dialog_host.h"
-#include "client/ui/font.h"
+#include "client/text/font.h"
 
 class CConsole;
 class CDialog;

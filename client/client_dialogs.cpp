@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "client/table/game.h"
+#include "client/table/trick_hold.h"
 #include "client/text_table.h"
 #include "client/ui/dialog.h"
 #include "client/ui/game_dialog_box.h"
@@ -104,7 +105,10 @@ void CClient::OpenQuestionBox(const DialogBoxContent& box, int serial) {
                         static_cast<int>(std::ceil(b.high.x / scale)) + 1, static_cast<int>(std::ceil(b.high.y / scale)) + 1});
   SetGameDialog(BuildQuestionBox(box, serial, inView), serial);
 }
-void CClient::OpenScoreBox(const ScoreTable& table, int serial) { SetGameDialog(BuildScoreBox(table, serial), serial); }
+void CClient::OpenScoreBox(const ScoreTable& table, int serial) {
+  CTrickHold::SeenInFull();  // the trick under the table is read with the scores
+  SetGameDialog(BuildScoreBox(table, serial), serial);
+}
 void CClient::PushMainMenu() { PushDialog(new CMaindialog(GetText(0))); }
 void CClient::PushGameMenu() { PushDialog(new CGameMenuDialog(GetText(24))); }
 void CClient::PushGameOptions() { PushDialog(new COptionMenuDialogGame(GetText(6))); }

@@ -8,6 +8,7 @@
 #include "client/table/card.h"
 #include "client/table/container.h"
 #include "client/table/game.h"
+#include "client/text/notice.h"
 #include "client/text_table.h"
 #include "client/ui/console.h"
 #include "common/user_folder.h"
@@ -122,7 +123,7 @@ void CClient::Screenshot(const char* prefix) {
   MakeDirectories((std::string(GamePath) + "captures/").c_str());
   if (render_->Screenshot(prefix)) return;
   const std::string notice = std::string(GetText(kCaptureFailedText)) + " " + GamePath + "captures/";
-  CConsole::Notice(notice.c_str());
+  Notice(notice.c_str());
 }
 
 void CClient::AddConsoleMessage(const char* line) {

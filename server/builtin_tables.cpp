@@ -101,6 +101,7 @@ BuiltinEntry AIBuiltins[] = {
     Fn("int searchCard(int samples, int milliseconds, int seed)", Builtin_searchCard),
     Fn("int searchAnswer(int samples, int milliseconds, int seed, int firstAnswer, int lastAnswer)",
        Builtin_searchAnswer),
+    Fn("int searchMargin(int samples, int milliseconds, int seed, int answer, int against)", Builtin_searchMargin),
     Fn("int message(char * msg)", Builtin_message),
     Fn("int printDec(int var1)", Builtin_printDec),
     Fn("int getNbCard(int container)", Builtin_getNbCard),

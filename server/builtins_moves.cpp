@@ -18,40 +18,89 @@ namespace {
 constexpr int kFastDuration = 300;  // deals and moveCardFast, in milliseconds
 constexpr int kMoveDuration = 800;
 
-// One card move: the MOVE_CARD is added, every human owes its acknowledgement, the card arrives
-// unselected with the given face, the seats learn or lose track of it, and it is inserted into dst before its old entry leaves src.
-// Within one container an insertion at or before the old entry pushes that entry one place on.
-// With no human seated nobody is told, so no message is built. The clients are told of the move
-// as they know the containers: a move between two they see as one is none for them, and a card
-// coming to a container that others are shown as goes on top of their one stack, since where it
-// lies among the cards of its own container would tell them apart. srcPosition is where the card
-// lies in src when the caller knows it, else -1 (it is looked for).
-void MoveStep(Game& game, ServerFrameBurst& moves, Card* card, int srcIndex, Container& src, int dstIndex,
-              Container& dst, int dstPosition, int duration, int visible, int srcPosition = -1) {
-  const int shownSrc = game.ShownIndex(srcIndex), shownDst = game.ShownIndex(dstIndex);
-  const bool told = game.GetHumanCount() > 0 && (shownSrc != shownDst || srcIndex == dstIndex);
-  if (told) {
-    const int at = game.IsShownWithOthers(shownDst) ? game.ShownSize(shownDst) - (shownSrc == shownDst ? 1 : 0)
-                                                     : dstPosition;
-    const int numbers[] = {card->GetId(), shownDst, at, duration, visible, game.GetBreak()};
-    moves.AddNumbers(MOVE_CARD, numbers, 6);
-    game.AddMoveCards();
+// The card moves of one built-in call: they share one chain, the table's humans and seats do not
+// change while the call runs, and their MOVE_CARDs go out together to each human when the call
+// ends.
+class CardMoves {
+ public:
+  CardMoves(Game& game, int expectedMoves)
+      : game(game), moves(expectedMoves), humans(game.GetHumanCount() > 0), seats(game.GetNbPlayers()),
+        allSeats(FirstSeats(seats)) {}
+  ~CardMoves() { game.SendToHumans(moves); }
+  CardMoves(const CardMoves&) = delete;
+  CardMoves& operator=(const CardMoves&) = delete;
+
+  // One card move: its MOVE_CARD joins the call's, every human owes its acknowledgement, the
+  // card arrives unselected with the given face, the seats learn or lose track of it, and it is
+  // inserted into dst before its old entry leaves src. Within one container an insertion at or
+  // before the old entry pushes that entry one place on. With no human seated nobody is told, so
+  // no message is built. The clients are told of the move as they know the containers: a move
+  // between two they see as one is none for them, and a card coming to a container that others
+  // are shown as goes on top of their one stack, since where it lies among the cards of its own
+  // container would tell them apart. srcPosition is where the card lies in src when the caller
+  // knows it, else -1 (it is looked for).
+  void Step(Card* card, int srcIndex, Container& src, int dstIndex, Container& dst, int dstPosition, int duration,
+            int visible, int srcPosition = -1) {
+    if (humans) {
+      const int shownSrc = game.ShownIndex(srcIndex), shownDst = game.ShownIndex(dstIndex);
+      if (shownSrc != shownDst || srcIndex == dstIndex) {
+        const int at = game.IsShownWithOthers(shownDst) ? game.ShownSize(shownDst) - (shownSrc == shownDst ? 1 : 0)
+                                                         : dstPosition;
+        const int numbers[] = {card->GetId(), shownDst, at, duration, visible, game.GetBreak()};
+        moves.AddNumbers(MOVE_CARD, numbers, 6);
+        game.AddMoveCards();
+      }
+    }
+    // A seat that sees the card neither where it leaves nor where it lands cannot tell which of
+    // the place's cards left.
+    const uint64_t sawItLeave = src.SeatsShown(*card, seats);
+    card->SetSelected(0);
+    card->SetVisible(visible);
+    const uint64_t seesItLand = dst.SeatsShown(*card, seats);
+    const uint64_t lostTrack = allSeats & ~(sawItLeave | seesItLand);
+    if (lostTrack) src.Forget(lostTrack);
+    card->ShowTo(seesItLand);
+    int from = src.GetCard(srcPosition) == card ? srcPosition : src.IndexOfId(card->GetId());
+    const int at = dstPosition < 0 || dstPosition > dst.GetSize() ? 0 : dstPosition;
+    dst.InsertCard(at, card);
+    if (&src == &dst && at <= from) from++;
+    src.RemoveAt(from);
   }
-  // A seat that sees the card neither where it leaves nor where it lands cannot tell which of
-  // the place's cards left.
-  const int seats = game.GetNbPlayers();
-  const uint64_t sawItLeave = src.SeatsShown(*card, seats);
-  card->SetSelected(0);
-  card->SetVisible(visible);
-  const uint64_t seesItLand = dst.SeatsShown(*card, seats);
-  src.Forget(~(sawItLeave | seesItLand));
-  card->ShowTo(seesItLand);
-  int from = src.GetCard(srcPosition) == card ? srcPosition : src.IndexOfId(card->GetId());
-  const int at = dstPosition < 0 || dstPosition > dst.GetSize() ? 0 : dstPosition;
-  dst.InsertCard(at, card);
-  if (&src == &dst && at <= from) from++;
-  src.RemoveAt(from);
-}
+
+  // The cards at first.. of src (range, in their order) go to dst from position on, another
+  // container: card by card as Step moves them, and with no human seated as one block, to the
+  // same table and the same knowledge. Each seat that loses track of src as a card leaves
+  // forgets the cards still there then: the later cards of the range, and those that stay.
+  void Range(Card* const* range, int size, int srcIndex, Container& src, int first, int dstIndex, Container& dst,
+             int position, int duration, int visible) {
+    if (humans) {
+      for (int i = 0; i < size; i++)
+        Step(range[i], srcIndex, src, dstIndex, dst, position + i, duration, visible, first);
+      return;
+    }
+    uint64_t lostTrack = 0;
+    for (int i = 0; i < size; i++) {
+      Card* card = range[i];
+      const uint64_t sawItLeave = src.SeatsShown(*card, seats);
+      card->SetSelected(0);
+      card->SetVisible(visible);
+      const uint64_t seesItLand = dst.SeatsShown(*card, seats);
+      lostTrack |= allSeats & ~(sawItLeave | seesItLand);
+      card->SetKnownTo(card->GetKnownTo() & ~lostTrack);
+      card->ShowTo(seesItLand);
+    }
+    src.RemoveCards(first, size);
+    if (lostTrack) src.Forget(lostTrack);
+    dst.InsertCards(position, range, size);
+  }
+
+ private:
+  Game& game;
+  ServerFrameBurst moves;
+  const bool humans;
+  const int seats;
+  const uint64_t allSeats;
+};
 
 int Deal(const ValueCell* cells, bool sorted) {
   Game& game = *CurrentGame;
@@ -69,7 +118,7 @@ int Deal(const ValueCell* cells, bool sorted) {
   if (perDestination > src->GetSize() || perDestination * nbContainer > src->GetSize()) return 0;
   if (perDestination == 0) return 1;
 
-  ServerFrameBurst moves(static_cast<int>(perDestination * nbContainer));
+  CardMoves moves(game, static_cast<int>(perDestination * nbContainer));
   for (int pass = 0; pass < nbDeal; pass++) {
     int d = start;
     for (int k = 0; k < nbContainer; k++) {
@@ -77,18 +126,14 @@ int Deal(const ValueCell* cells, bool sorted) {
       for (int c = 0; c < nbCard; c++) {
         const int last = src->GetSize() - 1;
         Card* card = src->GetCard(last);
-        if (!card) {
-          game.SendToHumans(moves);
-          return 1;
-        }
+        if (!card) return 1;
         const int position = sorted ? dst.SortedPosition(card) : dst.GetSize();
-        MoveStep(game, moves, card, srcIndex, *src, d, dst, position, kFastDuration, visible, last);
+        moves.Step(card, srcIndex, *src, d, dst, position, kFastDuration, visible, last);
       }
       // A start beyond the destinations wraps at once, so no pass walks off the table.
       d = d + 1 >= end ? dstIndex : d + 1;
     }
   }
-  game.SendToHumans(moves);
   return 1;
 }
 
@@ -134,12 +179,15 @@ int MoveRange(const ValueCell* cells, bool hasPosition, int duration) {
   }
   for (int i = 0; i < size; i++) range[i] = src.GetCard(first + i);
   if (visible == -1) visible = 1 - range[0]->GetVisible();
-  ServerFrameBurst moves(size);
+  CardMoves moves(game, size);
+  if (hasPosition && &src != &dst) {
+    moves.Range(range, size, srcIndex, src, first, dstIndex, dst, position, duration, visible);
+    return 0;
+  }
   for (int i = 0; i < size; i++) {
     const int at = hasPosition ? position++ : dst.SortedPosition(range[i]);
-    MoveStep(game, moves, range[i], srcIndex, src, dstIndex, dst, at, duration, visible);
+    moves.Step(range[i], srcIndex, src, dstIndex, dst, at, duration, visible, &src == &dst ? -1 : first);
   }
-  game.SendToHumans(moves);
   return 0;
 }
 
@@ -155,12 +203,11 @@ int MoveSelected(const ValueCell* cells, bool sorted) {
   std::vector<Card*> selected;
   for (int i = 0; i < src->GetSize(); i++)
     if (src->GetCard(i)->GetSelected()) selected.push_back(src->GetCard(i));
-  ServerFrameBurst moves(static_cast<int>(selected.size()));
+  CardMoves moves(game, static_cast<int>(selected.size()));
   for (Card* card : selected) {
     const int at = sorted ? dst->SortedPosition(card) : dst->GetSize();
-    MoveStep(game, moves, card, srcIndex, *src, dstIndex, *dst, at, kMoveDuration, visible);
+    moves.Step(card, srcIndex, *src, dstIndex, *dst, at, kMoveDuration, visible);
   }
-  game.SendToHumans(moves);
   return 1;
 }
 

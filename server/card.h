@@ -77,4 +77,8 @@ class Card {
 };
 
 // The card order: by group, then by value. -1, 0 or 1.
-int CompareCards(const Card* a, const Card* b);
+inline int CompareCards(const Card* a, const Card* b) {
+  if (a->GetGroup() != b->GetGroup()) return a->GetGroup() < b->GetGroup() ? -1 : 1;
+  if (a->GetValue() != b->GetValue()) return a->GetValue() < b->GetValue() ? -1 : 1;
+  return 0;
+}

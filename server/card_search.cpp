@@ -101,9 +101,10 @@ bool GivesAnswer(Game& copy, const RuleAI& move, int cardId, int answer) {
 // candidate k on a copy of the deal, true when the copy took it. The index of the candidate whose
 // deals end best for the seat's team on average; `preferred` (an index, or -1) stands unless
 // another ends clearly better. -1 when deals were drawn and none replayed the deal so far; with
-// none drawn, or none played out before the time ran out, `preferred`, or else 0.
+// none drawn, or none played out before the time ran out, `preferred`, or else 0. `means`, when
+// given, receives each candidate's mean value over the deals played out (empty when none was).
 int SearchCandidates(const Game& game, int seat, const SearchBudget& budget, size_t count, int preferred,
-                     const std::function<bool(Game&, size_t)>& play) {
+                     const std::function<bool(Game&, size_t)>& play, std::vector<double>* means = nullptr) {
   const auto deadline = std::chrono::steady_clock::now() +
                         std::chrono::milliseconds(std::clamp(budget.milliseconds, 0, MaxSearchMilliseconds));
   const int samples = std::clamp(budget.samples, 0, MaxSearchSamples);
@@ -115,8 +116,10 @@ int SearchCandidates(const Game& game, int seat, const SearchBudget& budget, siz
   int played = 0, drawn = 0;
   bool cutByTime = false;  // a deal that replayed was not played out with every candidate in time
   const int team = game.GetPlayerTeam(seat);
-  SampleLessons lessons;
-  lessons.answerDraws = samples * AnswerDrawsPerSample;
+  // Where the cards may lie, as the seat's searches of this deal learnt it so far.
+  SampleLessons lessons = game.LessonsOfSeat(seat);
+  lessons.StartSearch(samples * AnswerDrawsPerSample);
+  const SampleLessons startedFrom = lessons;
   for (int n = 0; n < samples && std::chrono::steady_clock::now() < deadline; n++) {
     std::unique_ptr<Game> sample = game.SampleForSeat(seat, draw, DrawsPerSample, &lessons, &deadline);
     if (!sample && std::chrono::steady_clock::now() >= deadline) break;  // the time ran out among the draws
@@ -151,10 +154,16 @@ int SearchCandidates(const Game& game, int seat, const SearchBudget& budget, siz
     }
     played++;
   }
+  game.KeepLessons(seat, startedFrom, lessons);
   Tally.deals += static_cast<uint64_t>(played);
   Tally.judgedDraws += lessons.judgedDraws;
   Tally.agreeingDraws += lessons.agreeingDraws;
   if (!played) Tally.withoutDeal++;
+  if (means) {
+    means->clear();
+    if (played)
+      for (const double sum : total) means->push_back(sum / played);
+  }
   if (!played && drawn && !cutByTime) return -1;  // no deal drawn replays the deal so far: nothing to judge by
   const size_t best = played ? static_cast<size_t>(std::max_element(total.begin(), total.end()) - total.begin()) : 0;
   if (preferred != -1 && !ClearlyBetter(gains[best], squaredGains[best], played)) return preferred;
@@ -190,6 +199,24 @@ int Search(const Game& game, int seat, const SearchBudget& budget) {
   return best == -1 ? -1 : own->IndexOfId(legal[static_cast<size_t>(best)]);
 }
 
+// The id of the card of the computer's move being made (its container's card at ruleAI.result),
+// -1 when none.
+int MoveCardId(const Game& game, const RuleAI& move) {
+  const Container* from = game.GetContainer(move.container);
+  const Card* card = from ? from->GetCard(move.result) : nullptr;
+  return card ? card->GetId() : -1;
+}
+
+// The answers of the list that the seat's move takes, each tried on a copy of the game.
+std::vector<int> TakenAnswers(const Game& game, const RuleAI& move, int cardId, const std::vector<int>& answers) {
+  std::vector<int> taken;
+  for (const int answer : answers) {
+    std::unique_ptr<Game> trial = game.Copy();
+    if (GivesAnswer(*trial, move, cardId, answer)) taken.push_back(answer);
+  }
+  return taken;
+}
+
 int SearchAnswers(const Game& game, int seat, const SearchBudget& budget, int firstAnswer, int lastAnswer) {
   if (game.GetRuleAction()->player != seat || !game.GetPlayer(seat)) return -1;
   if (firstAnswer > lastAnswer || static_cast<int64_t>(lastAnswer) - firstAnswer >= MaxSearchAnswers) {
@@ -198,14 +225,10 @@ int SearchAnswers(const Game& game, int seat, const SearchBudget& budget, int fi
   }
   Tally.searches++;
   const RuleAI move = *game.GetRuleAI();
-  const Container* from = game.GetContainer(move.container);
-  const Card* card = from ? from->GetCard(move.result) : nullptr;
-  const int cardId = card ? card->GetId() : -1;
-  std::vector<int> taken;
-  for (int64_t answer = firstAnswer; answer <= lastAnswer; answer++) {
-    std::unique_ptr<Game> trial = game.Copy();
-    if (GivesAnswer(*trial, move, cardId, static_cast<int>(answer))) taken.push_back(static_cast<int>(answer));
-  }
+  const int cardId = MoveCardId(game, move);
+  std::vector<int> range;
+  for (int64_t answer = firstAnswer; answer <= lastAnswer; answer++) range.push_back(static_cast<int>(answer));
+  const std::vector<int> taken = TakenAnswers(game, move, cardId, range);
   if (taken.empty()) {
     Tally.noneAccepted++;
     Trace(1, "game %s: the action program takes none of seat %d's answers, nothing to search", game.GetId(), seat);
@@ -217,6 +240,27 @@ int SearchAnswers(const Game& game, int seat, const SearchBudget& budget, int fi
     return GivesAnswer(copy, move, cardId, taken[k]);
   });
   return best == -1 ? -1 : taken[static_cast<size_t>(best)];
+}
+
+int AnswerMargin(const Game& game, int seat, const SearchBudget& budget, int answer, int against) {
+  if (game.GetRuleAction()->player != seat || !game.GetPlayer(seat) || answer == against) return NoSearchMargin;
+  Tally.searches++;
+  const RuleAI move = *game.GetRuleAI();
+  const int cardId = MoveCardId(game, move);
+  const std::vector<int> both = {answer, against};
+  if (TakenAnswers(game, move, cardId, both) != both) {
+    Tally.noneAccepted++;
+    Trace(1, "game %s: the action program refuses seat %d's answer %d or %d, no margin", game.GetId(), seat, answer,
+          against);
+    return NoSearchMargin;
+  }
+  std::vector<double> means;
+  SearchCandidates(
+      game, seat, budget, 2, -1, [&](Game& copy, size_t k) { return GivesAnswer(copy, move, cardId, both[k]); },
+      &means);
+  if (means.size() != 2) return NoSearchMargin;
+  const double margin = std::clamp(std::floor(means[0] - means[1]), -MaxSearchMargin, MaxSearchMargin);
+  return static_cast<int>(margin);
 }
 
 // Runs one search of a real game with its copies' budgets and time tally, and charges the run
@@ -272,4 +316,9 @@ int SearchCard(const Game& game, int seat, const SearchBudget& budget) {
 
 int SearchAnswer(const Game& game, int seat, const SearchBudget& budget, int firstAnswer, int lastAnswer) {
   return Searched(game, [&] { return SearchAnswers(game, seat, budget, firstAnswer, lastAnswer); });
+}
+
+int SearchAnswerMargin(const Game& game, int seat, const SearchBudget& budget, int answer, int against) {
+  const int margin = Searched(game, [&] { return AnswerMargin(game, seat, budget, answer, against); });
+  return game.IsCopy() ? NoSearchMargin : margin;
 }

@@ -73,6 +73,17 @@ int SearchCard(const Game& game, int seat, const SearchBudget& budget);
 // gives the program's answer when it is taken, else the first answer taken. Only what the seat knows is read; the game is left as it was.
 int SearchAnswer(const Game& game, int seat, const SearchBudget& budget, int firstAnswer, int lastAnswer);
 
+// What `answer` brings the seat's team over `against` on average, in the game's points rounded
+// down, over the deals drawn for the seat and played out with each (the same deals and the same
+// play-out seed for both), the seat's move made as SearchAnswer makes it; within
+// +-MaxSearchMargin. NoSearchMargin when the game is a copy, when the seat is not the one to play,
+// when the two answers are the same or the action program does not take both, or when no deal
+// was played out with both (none drawn, none replayed the deal so far, or the time ran out).
+// Only what the seat knows is read; the game is left as it was.
+constexpr double MaxSearchMargin = 1000000;
+constexpr int NoSearchMargin = -2000000;
+int SearchAnswerMargin(const Game& game, int seat, const SearchBudget& budget, int answer, int against);
+
 // The most deals the computer programs' searches may draw, whatever their scripts ask, from the
 // environment variable CARDTABLE_SEARCH_SAMPLES when it holds a number from 0 (no search: the
 // programs play by their own rules) to MaxSearchSamples; -1 (no limit) otherwise. Under a limit

@@ -22,5 +22,8 @@ struct CompiledScript {
 // share that compilation while the file's bytes stay the same, and a file changed on disk is
 // compiled again for the games made after the change (the games made before keep theirs).
 // A file that does not compile gives programs that are not ready, and is refused the same way
-// each time. Safe to call from any thread.
+// each time. Safe to call from any thread. A file last written ScriptSettledSeconds or more
+// before it was read is not read again while the file system gives it the same length and
+// times; one written more recently is read each time.
 std::shared_ptr<const CompiledScript> CompiledScriptFor(const std::string& path);
+constexpr int ScriptSettledSeconds = 2;

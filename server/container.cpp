@@ -56,33 +56,6 @@ int Container::AddCard(const char* name, int id, int visible, int group, int val
   return 0;
 }
 
-int Container::InsertCard(int pos, Card* card) {
-  if (!card) return 0;
-  if (pos < 0 || pos > GetSize()) pos = 0;
-  cards.insert(cards.begin() + pos, card);
-  return 0;
-}
-
-int Container::RemoveAt(int pos) {
-  if (pos < 0 || pos >= GetSize()) return 0;
-  cards.erase(cards.begin() + pos);
-  return 0;
-}
-
-int Container::IndexOfId(int id) const {
-  for (int i = 0; i < GetSize(); i++)
-    if (cards[i]->GetId() == id) return i;
-  return -1;
-}
-
-Card* Container::CardById(int id) const { return GetCard(IndexOfId(id)); }
-
-int Container::SortedPosition(const Card* card) const {
-  for (int i = GetSize() - 1; i >= 0; i--)
-    if (CompareCards(cards[i], card) > 0) return i + 1;
-  return 0;
-}
-
 int Container::Mix() { return Shuffle(RandomBelow); }
 
 int Container::Mix(RandomGenerator& random) {
@@ -98,27 +71,6 @@ int Container::Shuffle(const std::function<int(int)>& below) {
 void Container::DeleteAll() {
   for (Card* c : cards) delete c;
   cards.clear();
-}
-
-namespace {
-
-// One bit for each of the first `seats` seats (at most 64).
-uint64_t FirstSeats(int seats) {
-  if (seats <= 0) return 0;
-  return seats >= 64 ? ~uint64_t{0} : (uint64_t{1} << seats) - 1;
-}
-
-}  // namespace
-
-uint64_t Container::SeatsShown(const Card& card, int seats) const {
-  if (seats <= 0) return 0;
-  const uint64_t all = FirstSeats(seats);
-  if (type == ContainerHand) return player >= 0 && player < seats && player < 64 ? uint64_t{1} << player : 0;
-  return card.GetVisible() ? all : 0;
-}
-
-void Container::Forget(uint64_t seats) {
-  for (Card* c : cards) c->SetKnownTo(c->GetKnownTo() & ~seats);
 }
 
 void Container::LoseSightOfOrder(int seats) {

@@ -13,6 +13,12 @@
 enum ContainerType { ContainerColumn = 0, ContainerHand = 1, ContainerPot = 2, ContainerReserve = 3,
                      ContainerRow = 4, ContainerPlayer = 5 };
 
+// One bit for each of the first `seats` seats (at most 64).
+inline uint64_t FirstSeats(int seats) {
+  if (seats <= 0) return 0;
+  return seats >= 64 ? ~uint64_t{0} : (uint64_t{1} << seats) - 1;
+}
+
 class Container {
  public:
   Container(int type, int player, int x, int y, int z, int angleX, int angleY, int angleZ, int visible);
@@ -44,15 +50,40 @@ class Container {
   int AddCard(const char* name, int id, int visible, int group, int value);
   // Inserts an existing card (ownership moves in); a position below 0 or above the size goes to the
   // front, the size appends. A null card does nothing.
-  int InsertCard(int position, Card* card);
+  int InsertCard(int position, Card* card) {
+    if (!card) return 0;
+    if (position < 0 || position > GetSize()) position = 0;
+    cards.insert(cards.begin() + position, card);
+    return 0;
+  }
+  // Inserts existing cards in their order from the position on (ownership moves in), a position
+  // within 0..size.
+  void InsertCards(int position, Card* const* moved, int count) {
+    cards.insert(cards.begin() + position, moved, moved + count);
+  }
+  // Takes the count cards from the position on out without deleting them, all within the container.
+  void RemoveCards(int position, int count) {
+    cards.erase(cards.begin() + position, cards.begin() + position + count);
+  }
   // Takes the card at the position out without deleting it; nothing when out of range.
-  int RemoveAt(int position);
+  int RemoveAt(int position) {
+    if (position >= 0 && position < GetSize()) cards.erase(cards.begin() + position);
+    return 0;
+  }
   // First card with that id: its position or -1, the card or null.
-  int IndexOfId(int id) const;
-  Card* CardById(int id) const;
+  int IndexOfId(int id) const {
+    for (int i = 0; i < GetSize(); i++)
+      if (cards[static_cast<size_t>(i)]->GetId() == id) return i;
+    return -1;
+  }
+  Card* CardById(int id) const { return GetCard(IndexOfId(id)); }
   // Where to insert the card to keep the container in descending order (greatest first): after
   // every greater card, before equal and smaller ones.
-  int SortedPosition(const Card* card) const;
+  int SortedPosition(const Card* card) const {
+    for (int i = GetSize() - 1; i >= 0; i--)
+      if (CompareCards(cards[static_cast<size_t>(i)], card) > 0) return i + 1;
+    return 0;
+  }
   // Fair shuffle with the process generator, or with a game's. 1.
   int Mix();
   int Mix(RandomGenerator& random);
@@ -61,10 +92,16 @@ class Container {
 
   // The seats among the first `seats` (at most 64) that see the card's face here: a hand shows its
   // cards to its owner only, any other place shows its face-up cards to every seat.
-  uint64_t SeatsShown(const Card& card, int seats) const;
+  uint64_t SeatsShown(const Card& card, int seats) const {
+    if (seats <= 0) return 0;
+    if (type == ContainerHand) return player >= 0 && player < seats && player < 64 ? uint64_t{1} << player : 0;
+    return card.GetVisible() ? FirstSeats(seats) : 0;
+  }
   // Every seat in `seats` loses track of every card of the place: it saw one leave without
   // seeing which.
-  void Forget(uint64_t seats);
+  void Forget(uint64_t seats) {
+    for (Card* c : cards) c->SetKnownTo(c->GetKnownTo() & ~seats);
+  }
   // The place's cards were shuffled or cut: each seat among the first `seats` that does not see
   // a card's face here no longer knows it, nor that it saw it this deal, so that the cards a seat
   // held in a deal thrown in tell it nothing of the next deal.

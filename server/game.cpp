@@ -184,25 +184,6 @@ int Game::AddCard(int container, const char* name, int visible, int group, int v
 
 Team* Game::GetTeam(int index) const { return index >= 0 && index < GetNbTeams() ? teams[index].get() : nullptr; }
 
-Player* Game::GetPlayer(int seat) const {
-  if (seat < 0 || seat >= GetNbPlayers()) return nullptr;
-  return teams[seats[seat].team]->PlayerAt(seats[seat].index);
-}
-
-int Game::GetPlayerTeam(int seat) const { return seat >= 0 && seat < GetNbPlayers() ? seats[seat].team : -1; }
-
-int Game::GetHumanCount() const {
-  int n = 0;
-  for (const auto& t : teams) n += t->GetHumanCount();
-  return n;
-}
-
-int Game::NextBreak() {
-  breakCounter++;
-  if (static_cast<unsigned>(breakCounter) > 65535u) breakCounter = 1;
-  return 0;
-}
-
 int Game::SubtractBreak(int n) {
   breakCounter -= n;
   return 0;

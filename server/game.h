@@ -63,6 +63,20 @@ struct DealStep {
   bool cardLeft = false;  // the card left its container: a computer's refused card may be replaced
 };
 
+// What one step of the deal taught a seat: the cards kept out of the places of the unseen cards
+// that lay where the move came from, and `whole` once every card was asked about. A card refused
+// beside the seen cards of a place that takes the step with those cards alone is refused for what
+// it is (a suit the seat had to follow, a trump it had to play), as it would be beside any more
+// cards: such lessons are `lasting`, they hold however much more the seat sees of the deal. A step
+// refused with the seen cards alone asks for cards the place held; it teaches no card's place and
+// is asked again in the seat's next decision.
+struct StepLessons {
+  size_t step = 0;
+  bool lasting = false;
+  std::vector<std::pair<int, int>> excluded;  // (card, slot)
+  bool whole = false;
+};
+
 // What the deal's history teaches a seat about where the cards it has not seen cannot lie, asked of
 // the action program at each step that a drawn deal failed to replay: each unseen card is put
 // alone beside the seen cards of the place the move came from (or, when the moved card itself was
@@ -70,7 +84,7 @@ struct DealStep {
 // places of the unseen cards that lay there. Learnt on drawn deals only, so from what the seat
 // knows; it holds for one seat and one deal.
 struct SampleLessons {
-  std::vector<size_t> askedSteps;  // the steps whose lessons are learnt
+  std::vector<StepLessons> steps;  // the steps whose lessons are learnt, in the order asked
   int cards = 0;
   std::vector<char> excluded;  // cards x cards: [card * cards + slot], card never lies where slot lies
   // The answers the other seats' computers gave (their bids, takes and calls, each a move without
@@ -84,7 +98,28 @@ struct SampleLessons {
   uint64_t judgedDraws = 0;    // the draws that replayed the deal and were judged by the answers
   uint64_t agreeingDraws = 0;  // those of them that gave every answer again
   bool Excludes(int card, int slot) const;
+  // Keeps the card out of the slot, a lesson of the step asked last.
   void Exclude(int card, int slot);
+  bool Asked(size_t step) const;
+  std::vector<size_t> AskedSteps() const;
+  // Forgets the lessons of the steps asked in part or not lasting.
+  void KeepLasting();
+  // A search's own counts start again; the lessons stay.
+  void StartSearch(int draws) {
+    answerDraws = draws;
+    judgedDraws = agreeingDraws = 0;
+  }
+};
+
+// What a seat's last search of the deal learnt, and what it started from: a search at the same
+// point of the deal as the last, knowing the same, starts from what that one started from, so that
+// a seed gives the same choice; one further on starts from what it learnt, less what no longer
+// holds.
+struct SeatLessons {
+  uint64_t deal = 0;
+  size_t steps = 0;
+  std::vector<int> pool;  // the ids the seat had not seen
+  SampleLessons startedFrom, learnt;
 };
 
 // The answers heard judged on a replay: the seat drawing (its own answers teach it nothing), the
@@ -131,6 +166,11 @@ class Game {
   // computers' answers judge the draws that replay the deal (SampleLessons::answerDraws).
   std::unique_ptr<Game> SampleForSeat(int seat, RandomGenerator& draw, int tries, SampleLessons* lessons = nullptr,
                                       const std::chrono::steady_clock::time_point* deadline = nullptr) const;
+  // The lessons a seat's search starts from: those the seat's searches of this deal learnt, less
+  // what no longer holds (none on a copy, in a new deal, when the seat knows less than it did, or
+  // when the history went back), and KeepLessons, the ones it ends with. Only a real game keeps them.
+  SampleLessons LessonsOfSeat(int seat) const;
+  void KeepLessons(int seat, const SampleLessons& startedFrom, const SampleLessons& learnt) const;
   // True for a copy (Copy, SampleForSeat).
   bool IsCopy() const { return playsOneDeal; }
   // A copy becomes a copy of the original again, as Copy makes one, in the room it already has
@@ -195,11 +235,21 @@ class Game {
   int GetNbContainers() const { return static_cast<int>(containers.size()); }
   Team* GetTeam(int index) const;
   int GetNbTeams() const { return static_cast<int>(teams.size()); }
-  Player* GetPlayer(int seat) const;
+  Player* GetPlayer(int seat) const {
+    if (seat < 0 || seat >= GetNbPlayers()) return nullptr;
+    const SeatEntry& entry = seats[static_cast<size_t>(seat)];
+    return teams[static_cast<size_t>(entry.team)]->PlayerAt(entry.index);
+  }
   // The seat's team index, -1 for a seat out of range.
-  int GetPlayerTeam(int seat) const;
+  int GetPlayerTeam(int seat) const {
+    return seat >= 0 && seat < GetNbPlayers() ? seats[static_cast<size_t>(seat)].team : -1;
+  }
   int GetNbPlayers() const { return static_cast<int>(seats.size()); }
-  int GetHumanCount() const;
+  int GetHumanCount() const {
+    int n = 0;
+    for (const auto& t : teams) n += t->GetHumanCount();
+    return n;
+  }
   const char* GetId() const { return id.c_str(); }
   const char* GetScriptName() const { return scriptName.c_str(); }
   // The language of the game's script ("fr", "en"), in which the built-ins write their texts.
@@ -221,7 +271,11 @@ class Game {
 
   // Chain numbers of MOVE_CARD: NextBreak keeps the counter within 1..65535 (0 only right after a
   // break lowered it to -1).
-  int NextBreak();
+  int NextBreak() {
+    breakCounter++;
+    if (static_cast<unsigned>(breakCounter) > 65535u) breakCounter = 1;
+    return 0;
+  }
   int GetBreak() const { return breakCounter; }
   int SubtractBreak(int n);
   void SetBreak(int b) { breakCounter = b; }
@@ -348,6 +402,10 @@ class Game {
   // The copy TrialCopy lends, kept between trials so that its room is reused.
   mutable std::unique_ptr<Game> trial;
   std::vector<DealStep> dealSteps;
+  uint64_t dealsStarted = 0;  // a real game's deals, counted as they start
+  mutable std::vector<SeatLessons> seatLessons;
+  // The ids of the cards the seat has not seen this deal, sorted.
+  std::vector<int> UnseenBy(int seat) const;
   // A real game's seats whose computer's last decision was quick (a seat is none until it has
   // decided once): what waits for the players goes with such a seat's move, not before it.
   std::vector<bool> quickDeciders;

@@ -29,8 +29,8 @@ void Game::TakeStateOf(const Game& original) {
   turnCount = original.turnCount;
   cardWidth = original.cardWidth;
   cardHeight = original.cardHeight;
-  scoreRows = original.scoreRows;
-  scoreLines = original.scoreLines;
+  CopyListInPlace(scoreRows, original.scoreRows);
+  CopyListInPlace(scoreLines, original.scoreLines);
   random = original.random;
   programsReady = original.programsReady;
   script = original.script;

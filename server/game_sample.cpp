@@ -111,7 +111,76 @@ bool SampleLessons::Excludes(int card, int slot) const {
 void SampleLessons::Exclude(int card, int slot) {
   if (card < 0 || slot < 0 || card >= cards || slot >= cards) return;
   if (excluded.empty()) excluded.assign(static_cast<size_t>(cards) * static_cast<size_t>(cards), 0);
-  excluded[static_cast<size_t>(card) * static_cast<size_t>(cards) + static_cast<size_t>(slot)] = 1;
+  char& out = excluded[static_cast<size_t>(card) * static_cast<size_t>(cards) + static_cast<size_t>(slot)];
+  if (!out && !steps.empty()) steps.back().excluded.emplace_back(card, slot);
+  out = 1;
+}
+
+bool SampleLessons::Asked(size_t step) const {
+  return std::any_of(steps.begin(), steps.end(), [step](const StepLessons& s) { return s.step == step; });
+}
+
+std::vector<size_t> SampleLessons::AskedSteps() const {
+  std::vector<size_t> asked;
+  for (const StepLessons& s : steps) asked.push_back(s.step);
+  return asked;
+}
+
+void SampleLessons::KeepLasting() {
+  steps.erase(std::remove_if(steps.begin(), steps.end(), [](const StepLessons& s) { return !s.whole || !s.lasting; }),
+              steps.end());
+  excluded.clear();
+  if (steps.empty()) return;
+  excluded.assign(static_cast<size_t>(cards) * static_cast<size_t>(cards), 0);
+  for (const StepLessons& s : steps)
+    for (const auto& [card, slot] : s.excluded)
+      excluded[static_cast<size_t>(card) * static_cast<size_t>(cards) + static_cast<size_t>(slot)] = 1;
+}
+
+std::vector<int> Game::UnseenBy(int seat) const {
+  std::vector<int> pool;
+  if (seat < 0 || seat >= 64) return pool;
+  const uint64_t bit = uint64_t{1} << seat;
+  std::vector<char> met(static_cast<size_t>(std::max(nextCardId, 0)), 0);
+  for (int c = 0; c < GetNbContainers(); c++)
+    for (int i = 0; i < containers[c]->GetSize(); i++) {
+      const Card* card = containers[c]->GetCard(i);
+      const int id = card->GetId();
+      if (id < 0 || id >= nextCardId || met[id]) continue;
+      met[id] = 1;
+      if (!((card->GetKnownTo() | card->GetSeenBy()) & bit)) pool.push_back(id);
+    }
+  std::sort(pool.begin(), pool.end());
+  return pool;
+}
+
+SampleLessons Game::LessonsOfSeat(int seat) const {
+  SampleLessons none;
+  none.cards = nextCardId;
+  if (playsOneDeal || !dealStart || seat < 0 || seat >= GetNbPlayers() || static_cast<size_t>(seat) >= seatLessons.size())
+    return none;
+  const SeatLessons& kept = seatLessons[static_cast<size_t>(seat)];
+  const std::vector<int> pool = UnseenBy(seat);
+  // A card the seat saw and has lost sight of since (a pack shuffled out of its sight) may lie
+  // anywhere again, which nothing learnt beside it allowed for.
+  if (kept.deal != dealsStarted || kept.steps > dealSteps.size() || kept.learnt.cards != nextCardId ||
+      !std::includes(kept.pool.begin(), kept.pool.end(), pool.begin(), pool.end()))
+    return none;
+  if (kept.steps == dealSteps.size() && kept.pool == pool) return kept.startedFrom;
+  SampleLessons carried = kept.learnt;
+  carried.KeepLasting();
+  return carried;
+}
+
+void Game::KeepLessons(int seat, const SampleLessons& startedFrom, const SampleLessons& learnt) const {
+  if (playsOneDeal || !dealStart || seat < 0 || seat >= GetNbPlayers()) return;
+  if (seatLessons.size() <= static_cast<size_t>(seat)) seatLessons.resize(static_cast<size_t>(seat) + 1);
+  SeatLessons& kept = seatLessons[static_cast<size_t>(seat)];
+  kept.deal = dealsStarted;
+  kept.steps = dealSteps.size();
+  kept.pool = UnseenBy(seat);
+  kept.startedFrom = startedFrom;
+  kept.learnt = learnt;
 }
 
 std::unique_ptr<Game> Game::SampleForSeat(int seat, RandomGenerator& draw, int tries, SampleLessons* lessons,
@@ -132,7 +201,7 @@ std::unique_ptr<Game> Game::SampleForSeat(int seat, RandomGenerator& draw, int t
   std::vector<int> pool = slots;
   std::sort(pool.begin(), pool.end());
   if (lessons && lessons->cards != nextCardId) {
-    lessons->askedSteps.clear();
+    lessons->steps.clear();
     lessons->excluded.clear();
     lessons->cards = nextCardId;
   }
@@ -174,10 +243,10 @@ std::unique_ptr<Game> Game::SampleForSeat(int seat, RandomGenerator& draw, int t
       if (judged) lessons->answerDraws--;
       continue;
     }
-    if (!lessons) continue;
-    if (std::find(lessons->askedSteps.begin(), lessons->askedSteps.end(), reached) != lessons->askedSteps.end())
-      continue;
-    lessons->askedSteps.push_back(reached);
+    // A replay cut short by the answers heard was not refused by the action program: its step
+    // teaches nothing of where cards may lie.
+    if (!lessons || heard.missed > heard.missLimit) continue;
+    if (lessons->Asked(reached)) continue;
     LearnStep(reached, pool, faceOf, slotOf, cardOf, *lessons, deadline);
   }
   CurrentGame = outer;
@@ -193,6 +262,8 @@ void Game::LearnStep(size_t at, const std::vector<int>& pool, const std::vector<
                      SampleLessons& lessons, const std::chrono::steady_clock::time_point* deadline) const {
   const SeparateRuns separate;
   const auto late = [deadline] { return deadline && std::chrono::steady_clock::now() >= *deadline; };
+  lessons.steps.push_back({at, false, {}, false});
+  StepLessons& learnt = lessons.steps.back();
   std::unique_ptr<Game> before = DealtThrough(*dealStart, faceOf, cardOf);
   if (before->ReplayDeal(dealSteps, faceOf, at) != at) return;
   const DealStep& step = dealSteps[at];
@@ -216,6 +287,7 @@ void Game::LearnStep(size_t at, const std::vector<int>& pool, const std::vector<
       traded[step.cardId] = card;
       if (!probe->ReplayStep(step, traded, true)) lessons.Exclude(card, slotOf[moved]);
     }
+    learnt.lasting = learnt.whole = true;
     return;
   }
   // Each unseen card alone beside the seen cards of the place the move came from.
@@ -224,12 +296,12 @@ void Game::LearnStep(size_t at, const std::vector<int>& pool, const std::vector<
     const int id = from->GetCard(i)->GetId();
     if (id != moved && InPool(pool, id)) unseenThere.push_back(id);
   }
-  if (unseenThere.empty()) return;
-  for (int card : pool) {
-    if (late()) return;
-    bool open = false;
-    for (int id : unseenThere) open = open || !lessons.Excludes(card, slotOf[id]);
-    if (!open) continue;
+  if (unseenThere.empty()) {
+    learnt.lasting = learnt.whole = true;  // nothing to ask
+    return;
+  }
+  // The step on the place that holds its seen cards and `card`, or only the seen cards (-1).
+  const auto acceptedWith = [&](int card) {
     std::unique_ptr<Game> probe = before->Copy();
     Container* place = probe->GetContainer(step.container);
     int visible = 0;
@@ -240,11 +312,27 @@ void Game::LearnStep(size_t at, const std::vector<int>& pool, const std::vector<
       place->RemoveAt(i);
       delete c;
     }
-    const Card& face = *cardOf[card];
-    place->AddCard(face.GetName(), card, visible, face.GetGroup(), face.GetValue());
-    if (!probe->ReplayStep(step, faceOf, true))
+    if (card != -1) {
+      const Card& face = *cardOf[card];
+      place->AddCard(face.GetName(), card, visible, face.GetGroup(), face.GetValue());
+    }
+    return probe->ReplayStep(step, faceOf, true);
+  };
+  // A step refused on the seen cards alone asks for cards the place held (a run it announced, a
+  // count it showed): no card is refused there for itself, and one card at a time teaches nothing.
+  if (!acceptedWith(-1)) {
+    learnt.whole = true;
+    return;
+  }
+  for (int card : pool) {
+    if (late()) return;
+    bool open = false;
+    for (int id : unseenThere) open = open || !lessons.Excludes(card, slotOf[id]);
+    if (!open) continue;
+    if (!acceptedWith(card))
       for (int id : unseenThere) lessons.Exclude(card, slotOf[id]);
   }
+  learnt.lasting = learnt.whole = true;
 }
 
 size_t Game::ReplayDeal(const std::vector<DealStep>& steps, const std::vector<int>& faceOf, size_t upTo,

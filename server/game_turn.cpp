@@ -50,14 +50,16 @@ void Game::ShowLegalCards(int seat, bool evenNone) {
 }
 
 void Game::StartDeal() {
+  // The last deal's breakdown is no part of the new deal, nor of the copy kept of its start.
+  scoreLines.clear();
   if (!playsOneDeal) {
     // The copy kept of the deal's start deals as the game does, also before the game's first draw.
     random.TakeSeedIfNone();
     if (dealStart) dealStart->CopyAgain(*this);
     else dealStart = Copy();
     dealSteps.clear();
+    dealsStarted++;
   }
-  scoreLines.clear();
   // A new deal: each seat knows the cards it sees, and no others.
   for (const auto& c : containers)
     for (int i = 0; i < c->GetSize(); i++) c->GetCard(i)->StartKnowledge(c->SeatsShown(*c->GetCard(i), GetNbPlayers()));
@@ -196,11 +198,13 @@ int Game::GoStep(const Message* message, int seat, bool* computerNext) {
     const size_t decider = static_cast<size_t>(R.player);
     if (decider >= quickDeciders.size() || !quickDeciders[decider]) ServerFlushOpenBatch();
     if (computerDecisionWatch) computerDecisionWatch(R.player, false);
-    const auto start = std::chrono::steady_clock::now();
+    // Only a decision that a player waits for is timed: with nobody seated it counts as a slow one.
+    const bool timed = !playsOneDeal && GetHumanCount() > 0;
+    const auto start = timed ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point{};
     PlayAI();
     if (!playsOneDeal) {
       if (decider >= quickDeciders.size()) quickDeciders.resize(decider + 1, false);
-      quickDeciders[decider] = std::chrono::steady_clock::now() - start < QuickDecision;
+      quickDeciders[decider] = timed && std::chrono::steady_clock::now() - start < QuickDecision;
     }
     if (computerDecisionWatch) computerDecisionWatch(R.player, true);
   }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,17 @@ void CopyOwnedList(std::vector<std::unique_ptr<T>>& mine, const std::vector<std:
   mine.resize(std::min(mine.size(), originals.size()));
   for (size_t i = 0; i < mine.size(); ++i) copyInPlace(*mine[i], *originals[i]);
   for (size_t i = mine.size(); i < originals.size(); ++i) mine.emplace_back(new T(*originals[i]));
+}
+
+// Each element becomes a copy of the one at its place in `originals` by assignment, in the room
+// it has; the elements past the originals' count are dropped, the missing ones appended, so that
+// a list that grows by one between two copies takes only that one's room (a plain assignment
+// makes the whole list again once it outgrows the room it was made with).
+template <typename T>
+void CopyListInPlace(std::vector<T>& mine, const std::vector<T>& originals) {
+  if (mine.size() > originals.size()) mine.erase(mine.begin() + static_cast<std::ptrdiff_t>(originals.size()), mine.end());
+  for (size_t i = 0; i < mine.size(); ++i) mine[i] = originals[i];
+  for (size_t i = mine.size(); i < originals.size(); ++i) mine.push_back(originals[i]);
 }
 
 // The text becomes the original's; one that already reads the same is not written again (a copy

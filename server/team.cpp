@@ -24,11 +24,6 @@ int Team::AddPlayer(const char* name, int eyeX, int eyeY, int eyeZ, int targetX,
   return 0;
 }
 
-Player* Team::PlayerAt(int index) const {
-  if (index < 0 || index >= GetCount()) return nullptr;
-  return players[index].get();
-}
-
 int Team::SeatBecomesHuman(int index, ClientRecord* client) {
   if (Player* p = PlayerAt(index)) {
     humans += p->GetKind() != PlayerHuman;

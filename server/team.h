@@ -20,7 +20,9 @@ class Team {
   int AddPlayer(const char* name, int eyeX, int eyeY, int eyeZ, int targetX, int targetY, int targetZ,
                 int angle, int container);
   // Null out of range.
-  Player* PlayerAt(int index) const;
+  Player* PlayerAt(int index) const {
+    return index >= 0 && index < GetCount() ? players[static_cast<size_t>(index)].get() : nullptr;
+  }
   int GetCount() const { return static_cast<int>(players.size()); }
   int SeatBecomesHuman(int index, ClientRecord* client);
   int SeatBecomesAI(int index);

@@ -238,6 +238,7 @@ void CCard::SetFaceFolders(const std::string& languageFolder, const std::string&
 void CCard::InitTextures(CEngine* renderer) {
   CardState& s = State();
   FreeTextures();
+  s.markerRenderer = renderer;
   s.marker = renderer->LoadTexture("showcard.png");
   CObject3D mesh;
   BuildMarkerMesh(mesh);
@@ -246,7 +247,12 @@ void CCard::InitTextures(CEngine* renderer) {
 }
 
 void CCard::FreeTextures() {
-  DeleteVertexBuffer(State().markerBuffer);
+  CardState& s = State();
+  // The texture goes even when the buffer could not be made.
+  if (s.marker >= 0 && s.markerRenderer) s.markerRenderer->ReleaseTexture(s.marker);
+  s.marker = -1;
+  s.markerRenderer = nullptr;
+  DeleteVertexBuffer(s.markerBuffer);
 }
 
 std::vector<CCard*> CCard::GetList() { return State().cards; }

@@ -135,7 +135,8 @@ int CGame::MoveCard(int cardId, int destination, int position, int duration, int
   const bool gathered = source->GetType() == CONTAINER_POT && static_cast<CPot*>(source)->LaidFromSeat(cardId);
   // The trick's first card to go begins its hold; every card of it waits for that hold, also
   // those that go in another chain (tarot's Excuse goes to its owner's side by itself).
-  const bool beginsHold = gathered && !gatheringTrick;
+  // A trick a score table has stood over was read there: it goes at once.
+  const bool beginsHold = gathered && !gatheringTrick && !CTrickHold::TakeSeenInFull();
   const bool backToShowingHand = NoteShown(source, to, cardId, destination);
   if (gathered) NoteGathered(static_cast<CPot*>(source), cardId);
   // A handful going back leaves the rest of it spread on the row while it is held there.
@@ -154,6 +155,7 @@ int CGame::MoveCard(int cardId, int destination, int position, int duration, int
   CQuaternion q;
   to->PlacementOf(position, faceUp, p, q);
   if (to->GetType() == CONTAINER_POT && source->GetType() == CONTAINER_HAND && source->GetPlayer() >= 0) {
+    CTrickHold::CardPlayed();
     static_cast<CPot*>(to)->PlaceTowards(card, source->GetPosition(), faceUp, p, q);
     gatheringTrick = false;
     lastTrickShown = 0;

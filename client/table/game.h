@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "client/table/screen_map.h"
-#include "client/ui/font.h"
+#include "client/text/font.h"
 #include "lib3d/engine.h"
 
 class CCard;

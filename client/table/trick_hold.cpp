@@ -16,6 +16,7 @@ struct HoldState {
   Hold hold = Hold::kNone;
   uint32_t restSince = 0;
   bool clicked = false;
+  bool seenInFull = false;  // a score table stood over the trick lying on the table
   int untilClick = 0;
   uint32_t pauseMs = kShortestPauseMs;
 };
@@ -70,8 +71,24 @@ bool CTrickHold::Click() {
   return true;
 }
 
+void CTrickHold::SeenInFull() {
+  HoldState& s = State();
+  s.seenInFull = true;
+  if (s.hold == Hold::kOn) s.hold = Hold::kOver;
+}
+
+void CTrickHold::CardPlayed() { State().seenInFull = false; }
+
+bool CTrickHold::TakeSeenInFull() {
+  HoldState& s = State();
+  const bool seen = s.seenInFull;
+  s.seenInFull = false;
+  return seen;
+}
+
 void CTrickHold::Clear() {
   HoldState& s = State();
   s.hold = Hold::kNone;
   s.clicked = false;
+  s.seenInFull = false;
 }

@@ -27,6 +27,14 @@ class CTrickHold {
   static bool WaitsForClick();
   // The player's click: ends a hold that waits for one; true when it did.
   static bool Click();
+  // A score table opens over the table: the trick lying there, if any, is read in full, and a
+  // hold on ends.
+  static void SeenInFull();
+  // A card laid on a trick from a hand: the trick lying there is not read yet.
+  static void CardPlayed();
+  // Asked when a trick's gathering begins: true (once) when that trick was read in full, and no
+  // hold begins then.
+  static bool TakeSeenInFull();
   // No hold (the table's reset).
   static void Clear();
 };

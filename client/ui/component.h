@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "client/ui/font.h"
+#include "client/text/font.h"
 
 union SDL_Event;
 class CDialog;

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "client/net/network.h"
+#include "client/text/notice.h"
 #include "common/message.h"
 #include "lib3d/engine.h"
 #include "common/protocol.h"
@@ -14,22 +15,7 @@ const char* const kConsoleFontFile = "data/fonts/vagron.TTF";
 
 namespace {
 const size_t kMaxInput = 64;
-
-CConsole* liveConsole = nullptr;
-// Notices told before the console was made.
-std::vector<std::string>& PendingNotices() {
-  static std::vector<std::string> pending;
-  return pending;
-}
 }  // namespace
-
-void CConsole::Notice(const char* text) {
-  std::fprintf(stderr, "Pelmora: %s\n", text ? text : "");
-  if (liveConsole)
-    liveConsole->AddMessage(text);
-  else
-    PendingNotices().push_back(text ? text : "");
-}
 
 CConsole::CConsole(CEngine* renderer, int shownLines) : shownLines_(shownLines), renderer_(renderer) {
   InitTrueType();
@@ -41,14 +27,11 @@ CConsole::CConsole(CEngine* renderer, int shownLines) : shownLines_(shownLines),
   inputFont_.shadowX = inputFont_.shadowY = 1;
   messageFont_.SetRenderer(renderer);
   inputFont_.SetRenderer(renderer);
-  liveConsole = this;
-  std::vector<std::string> pending;
-  pending.swap(PendingNotices());
-  for (const std::string& notice : pending) AddMessage(notice.c_str());
+  SetNoticeTaker([](void* console, const char* text) { static_cast<CConsole*>(console)->AddMessage(text); }, this);
 }
 
 CConsole::~CConsole() {
-  if (liveConsole == this) liveConsole = nullptr;
+  DropNoticeTaker(this);
   messageFont_.Free();
   inputFont_.Free();
 }

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "client/ui/font.h"
+#include "client/text/font.h"
 
 union SDL_Event;
 class CEngine;
@@ -21,10 +21,9 @@ class CConsole {
   CConsole(const CConsole&) = delete;
   CConsole& operator=(const CConsole&) = delete;
 
+  // A line of the console; a console takes the program's notices (client/text/notice.h) while
+  // it stands.
   void AddMessage(const char* text);
-  // A notice of the program about itself (a data file it cannot read, a capture it cannot
-  // write): on standard error at once, and a line of the console, now or once one is made.
-  static void Notice(const char* text);
   void HandleKey(SDL_Event* event);
   void Draw();
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "client/ui/font.h"
+#include "client/text/font.h"
 
 union SDL_Event;
 class CComponent;

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "client/sound_manager.h"
+#include "client/text/notice.h"
 #include "client/text_table.h"
-#include "client/ui/console.h"
 #include "lib3d/engine.h"
 
 namespace {
@@ -19,7 +19,7 @@ void Load(TextureId* ids, const char* const* files, int count) {
   for (int i = 0; i < count; ++i) {
     ids[i] = widgetRenderer ? widgetRenderer->LoadTexture(files[i]) : -1;
     if (widgetRenderer && ids[i] == -1) {
-      CConsole::Notice(GetTextWith(kPictureLostText, files[i]).c_str());
+      Notice(GetTextWith(kPictureLostText, files[i]).c_str());
     }
   }
 }

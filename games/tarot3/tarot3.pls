@@ -77,6 +77,12 @@ return p;
 # doubles the deal's value, a garde sans multiplies it by four, a garde contre by six), so each
 # waits no longer than that.
 int bidTab[4]={27,30,38,44};
+# A hand of 25 or 26 with a seat still to speak after it takes a petite when its search sees it
+# end better than a pass: over 1,000 seeded deals at a table of these computers, played by their
+# rules, 9.0 % of the deals thrown in instead of 10.0 % (7.1 % instead of 8.1 % on 1,000 others)
+# for as many contracts made (72.1 % against 72.1 %, 72.4 % against 72.6 %).
+int petiteFrom=25;
+int petiteMargin=0;
 @include "../tarot/strength_bidding.pli"
 @include "../tarot/computer_play.pli"
 }

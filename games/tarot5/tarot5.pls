@@ -98,6 +98,12 @@ return p;
 # 44 (a garde doubles the deal's value, a garde sans multiplies it by four, a garde contre by six),
 # so each waits no longer than that.
 int bidTab[4]={26,29,38,44};
+# A hand of 25 with a seat still to speak after it takes a petite when its search sees it end
+# better than a pass: over 1,000 seeded deals at a table of these computers, played by their
+# rules, 10.3 % of the deals thrown in instead of 12.0 % (8.8 % instead of 10.8 % on 1,000
+# others) for as many contracts made (69.7 % against 69.5 %, 68.4 % against 68.6 %).
+int petiteFrom=25;
+int petiteMargin=0;
 @include "../tarot/strength_bidding.pli"
 @include "../tarot/computer_play.pli"
 }

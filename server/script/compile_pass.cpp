@@ -270,32 +270,6 @@ void ListLocalStarts(ScriptFunction* function) {
   }
 }
 
-// True when the function's code runs from its start to its end without going back: assignments,
-// ifs, elses, call statements and returns only, each jump forward; and when it has only int and
-// float parameters and locals (a call has no array to set up and no parameter to clear).
-bool IsStraightCode(const ScriptFunction& function) {
-  if (!function.scalarParams || !function.arrayStarts.empty()) return false;
-  for (int32_t k = 0; k < function.localCount; ++k) {
-    const int type = function.locals[k].type;
-    if (type != kCellInt && type != kCellFloat) return false;
-  }
-  const std::vector<Instruction>& code = function.instructions;
-  for (size_t i = 0; i < code.size(); ++i) {
-    switch (code[i].kind) {
-      case TYPE_OPERATION:
-      case TYPE_ACTION:
-      case TYPE_RETOUR:
-        break;
-      case TYPE_CONDITION:
-      case TYPE_ELSE:
-        if (code[i].jump <= static_cast<int>(i) || static_cast<size_t>(code[i].jump) > code.size()) return false;
-        break;
-      default:
-        return false;
-    }
-  }
-  return true;
-}
 }  // namespace
 
 bool CompileFunction(ScriptFunction* function) {
@@ -356,9 +330,9 @@ bool CompileFunction(ScriptFunction* function) {
       code[0].jump == 2 && code[1].kind == TYPE_RETOUR &&
       (code[1].returnsLiteral || code[1].valueOffset >= 0) && function->localStarts.empty() &&
       function->arrayStarts.empty() && function->scalarParams;
-  function->straightCode = IsStraightCode(*function);
   // The code ends with an instruction of kind 0, where every road out of it ends the run.
   function->instructions.emplace_back();
+  BuildRegisterCode(*function);
   function->compiled = true;
   return true;
 }

@@ -243,7 +243,8 @@ void Program::LayOutCells() {
   nativeParamBase_ = next;
   for (ScriptFunction* function = functions; function; function = function->next)
     if (function->native) function->cellBase = function->paramBase = nativeParamBase_;
-  cellCount_ = nativeParamBase_ + kMaxParams;
+  registerBase_ = nativeParamBase_ + kMaxParams;
+  cellCount_ = registerBase_ + kMaxRegisterTemporaries + static_cast<int32_t>(registerConstants_.size());
   parameterCells_.assign(static_cast<size_t>(cellCount_), 0);
   auto markParameters = [&](const ScriptFunction* function) {
     if (!function || function->native) return;
@@ -258,6 +259,20 @@ void Program::LayOutCells() {
   for (int32_t k = 0; k < kMaxParams; ++k) parameterCells_[static_cast<size_t>(nativeParamBase_ + k)] = 1;
 }
 
+int32_t Program::RegisterConstantCell(int32_t asInt, float asFloat) {
+  uint32_t floatBits;
+  std::memcpy(&floatBits, &asFloat, 4);
+  const uint64_t key = static_cast<uint64_t>(static_cast<uint32_t>(asInt)) << 32 | floatBits;
+  const auto [found, added] =
+      registerConstantCells_.emplace(key, static_cast<int32_t>(registerConstants_.size()));
+  if (added) {
+    registerConstants_.push_back({asInt, asFloat});
+    parameterCells_.push_back(0);
+    ++cellCount_;
+  }
+  return registerBase_ + kMaxRegisterTemporaries + found->second;
+}
+
 ProgramInstance::ProgramInstance(const Program& program)
     : cells(nullptr), program_(&program),
       storage_(new ValueCell[static_cast<size_t>(program.CellCount())]) {
@@ -265,6 +280,7 @@ ProgramInstance::ProgramInstance(const Program& program)
   // A program that has not linked has no cells to give.
   if (!program.IsRunnable() || !program.StartInstance()) return;
   CopyCells(*program.StartInstance());
+  CopyRegisterCells(*program.StartInstance());
   hostFieldCount = program.loop ? program.loop->hostFieldCount : 0;
 }
 
@@ -280,7 +296,9 @@ ProgramInstance::ProgramInstance(const ProgramInstance& other)
     : cells(nullptr), hostFieldCount(other.hostFieldCount), program_(other.program_),
       storage_(new ValueCell[static_cast<size_t>(other.program_->CellCount())]) {
   cells = storage_.get();
-  if (program_->IsRunnable()) CopyCells(other);
+  if (!program_->IsRunnable()) return;
+  CopyCells(other);
+  CopyRegisterCells(other);
 }
 
 void ProgramInstance::CopyDeclaredCells() {
@@ -301,8 +319,13 @@ void ProgramInstance::CopyDeclaredCells() {
     }
     cells[index].CopyValueFrom(start, storage);
   });
-  for (int32_t k = program_->CellCount() - kMaxParams; k < program_->CellCount(); ++k)
+  for (int32_t k = program_->nativeParamBase_; k < program_->nativeParamBase_ + kMaxParams; ++k)
     cells[k].text = kEmptyParameterText;  // the natives' argument cells, empty between calls
+  const int32_t constants = program_->registerBase_ + kMaxRegisterTemporaries;
+  for (size_t k = 0; k < program_->registerConstants_.size(); ++k) {
+    cells[constants + static_cast<int32_t>(k)].intValue = program_->registerConstants_[k].asInt;
+    cells[constants + static_cast<int32_t>(k)].floatValue = program_->registerConstants_[k].asFloat;
+  }
 }
 
 void ProgramInstance::CopyFrom(const ProgramInstance& other) {
@@ -321,7 +344,9 @@ void ProgramInstance::CopyCells(const ProgramInstance& source) {
     arrays_.reset(arrayWords_ > 0 ? new int32_t[arrayWords_] : nullptr);
   }
   if (arrayWords_ > 0) std::memcpy(arrays_.get(), source.arrays_.get(), arrayWords_ * 4);
-  const int32_t count = program_->CellCount();
+  // The register code's cells own nothing and its constants never change: they are copied once,
+  // when the instance is made.
+  const int32_t count = program_->registerBase_;
   // Every cell as the source holds it, then what must not be shared is made the copy's own: the
   // storage points into the copy's block, an owned text is copied, and a text the cell does not
   // own (the running thread's argument strings) is not kept.
@@ -353,8 +378,14 @@ void ProgramInstance::CopyCells(const ProgramInstance& source) {
       cell.textSize = 0;
     }
   }
-  for (int32_t k = count - kMaxParams; k < count; ++k)
+  for (int32_t k = program_->nativeParamBase_; k < program_->nativeParamBase_ + kMaxParams; ++k)
     cells[k].text = kEmptyParameterText;  // the natives' argument cells, empty between calls
+}
+
+void ProgramInstance::CopyRegisterCells(const ProgramInstance& source) {
+  const int32_t first = program_->registerBase_;
+  std::memcpy(static_cast<void*>(cells + first), static_cast<const void*>(source.cells + first),
+              static_cast<size_t>(program_->CellCount() - first) * sizeof(ValueCell));
 }
 
 ValueCell* ProgramInstance::Global(const std::string& name) {

@@ -266,6 +266,18 @@ inline void ForStep(ProgramInstance* run, const Instruction& loop) {
   StoreAdd(run, loop.firstTree, step);
 }
 
+// A comparison node's value from its operands' floats (== and != compare those as ints again).
+bool CompareFloats(int kind, float left, float right) {
+  switch (kind) {
+    case kNodeEq: return FloatToInt(left) == FloatToInt(right);
+    case kNodeNe: return FloatToInt(left) != FloatToInt(right);
+    case kNodeLt: return left < right;
+    case kNodeLe: return left <= right;
+    case kNodeGt: return left > right;
+    default: return left >= right;
+  }
+}
+
 // The condition of an instruction (a for's third tree, an if's or a while's first), read in
 // place for an int variable or an array's element against a literal, or an int variable against
 // another: what the comparison's evaluator computes (of the variables' floats; == and != compare
@@ -294,16 +306,7 @@ inline void ForStep(ProgramInstance* run, const Instruction& loop) {
     const int order = (leftInt > rightInt) - (leftInt < rightInt) + 1;
     return (instruction.comparedOrders >> order) & 1;
   }
-  const float left = static_cast<float>(leftInt);
-  const float right = static_cast<float>(rightInt);
-  switch (instruction.comparedKind) {
-    case kNodeEq: return FloatToInt(left) == FloatToInt(right);
-    case kNodeNe: return FloatToInt(left) != FloatToInt(right);
-    case kNodeLt: return left < right;
-    case kNodeLe: return left <= right;
-    case kNodeGt: return left > right;
-    default: return left >= right;
-  }
+  return CompareFloats(instruction.comparedKind, static_cast<float>(leftInt), static_cast<float>(rightInt));
 }
 inline bool ForCondition(ProgramInstance* run, const Instruction& loop) {
   return Condition(run, loop, loop.thirdTree);
@@ -769,7 +772,7 @@ int ScriptFunction::ExecuteScript(ProgramInstance* run) const {
         return retour.returnsLiteral ? retour.returnedLiteral : CellAt(run, retour.valueOffset)->intValue;
       }
     }
-    return straightCode ? RunStraightCode(run, depth) : RunCode(run, depth, 0);
+    return registerCode.empty() ? RunCode(run, depth, 0) : RunRegisterCode(run, depth, 0);
   }
   // A top-level run, or a call nested too deeply.
   const int64_t top = depth == 0 ? TopRunBudget() : 0;
@@ -783,57 +786,41 @@ int ScriptFunction::ExecuteScript(ProgramInstance* run) const {
     ClearParameters(this, run);
     return 0;
   }
-  return RunCode(run, depth, top);
+  return registerCode.empty() ? RunCode(run, depth, top) : RunRegisterCode(run, depth, top);
 }
 
-// Straight code is run by tests in its order of use (ifs are its most frequent instructions):
-// each goes on at the next instruction or at a jump forward, until a return or the code's end.
-// What each instruction does is what the instruction loop does.
-int ScriptFunction::RunStraightCode(ProgramInstance* run, int depth) const {
+namespace {
+// What a run of a function's code does first: one call deeper, the locals at their start values.
+inline void EnterCode(const ScriptFunction& function, ProgramInstance* run, int depth) {
   callDepth = depth + 1;
   char* const cellBytes = reinterpret_cast<char*>(run->cells);
-  for (const LocalStart& start : localStarts) std::memcpy(cellBytes + start.byteOffset, &start.bits, 4);
-  int result = 0;
-  const Instruction* const code = instructions.data();
-  const Instruction* at = code;
-  for (;;) {
-    const uint8_t kind = at->kind;
-    if (kind == TYPE_CONDITION) {
-      at = Condition(run, *at, at->firstTree) ? at + 1 : code + at->jump;
-    } else if (kind == TYPE_RETOUR) {
-      result = ReturnedValue(run, *at);
-      break;
-    } else if (kind == TYPE_OPERATION) {
-      at->assign(run, *at);
-      ++at;
-    } else if (kind == TYPE_ELSE) {
-      at = code + at->jump;
-    } else if (kind == TYPE_ACTION) {
-      RunAction(run, *at);
-      if (budgetLeft < 0) break;
-      ++at;
-    } else {
-      break;
-    }
+  for (const ScriptFunction::LocalStart& start : function.localStarts)
+    std::memcpy(cellBytes + start.byteOffset, &start.bits, 4);
+  for (const ScriptFunction::ArrayStart& start : function.arrayStarts) {
+    ValueCell& cell = run->cells[start.cell];
+    if (cell.intArray) std::memcpy(cell.intArray, start.values, static_cast<size_t>(start.bytes));
   }
+}
+
+// What it does last: back to the caller's depth, a top-level run's spending counted, the
+// parameters cleared. The value returned (0 once the budget is spent).
+inline int LeaveCode(const ScriptFunction& function, ProgramInstance* run, int depth, int64_t top, int result) {
   if (budgetLeft < 0) result = 0;
   callDepth = depth;
+  if (depth == 0) {
+    if (budgetLeft < 0) ++cutRuns;
+    spentInstructions += static_cast<uint64_t>(top - (budgetLeft > 0 ? budgetLeft : 0));
+  }
+  ClearParameters(&function, run);
   return result;
 }
+}  // namespace
 
 // Out of line, so that a call that returns at its opening test does not pay for the code's
 // registers; on a cache line of its own start, so that the instruction loop's branches keep their
 // places in the lines whatever code around it grows or shrinks.
 [[gnu::noinline, gnu::aligned(64)]] int ScriptFunction::RunCode(ProgramInstance* run, int depth, int64_t top) const {
-  callDepth = depth + 1;
-
-  char* const cellBytes = reinterpret_cast<char*>(run->cells);
-  for (const LocalStart& start : localStarts) std::memcpy(cellBytes + start.byteOffset, &start.bits, 4);
-  for (const ArrayStart& start : arrayStarts) {
-    ValueCell& cell = run->cells[start.cell];
-    if (cell.intArray) std::memcpy(cell.intArray, start.values, static_cast<size_t>(start.bytes));
-  }
-
+  EnterCode(*this, run, depth);
   int result = 0;
   const Instruction* const code = instructions.data();
   // The compiled code's last instruction, of kind 0, ends the run: every jump out of the code
@@ -896,12 +883,236 @@ other:  // closers, case and default labels
   NEXT_INSTRUCTION;
 #undef NEXT_INSTRUCTION
 finished:
-  if (budgetLeft < 0) result = 0;
-  callDepth = depth;
-  if (depth == 0) {
-    if (budgetLeft < 0) ++cutRuns;
-    spentInstructions += static_cast<uint64_t>(top - (budgetLeft > 0 ? budgetLeft : 0));
+  return LeaveCode(*this, run, depth, top, result);
+}
+
+namespace {
+inline int32_t IntAt(const char* cells, int32_t offset) { return LoadInt(cells + offset); }
+inline float FloatAt(const char* cells, int32_t offset) { return LoadFloat(cells + offset); }
+inline float IntAsFloatAt(const char* cells, int32_t offset) { return static_cast<float>(LoadInt(cells + offset)); }
+inline void Put(char* cells, int32_t offset, int32_t value) { std::memcpy(cells + offset, &value, 4); }
+inline void Put(char* cells, int32_t offset, float value) { std::memcpy(cells + offset, &value, 4); }
+
+// Whether a compare of two int words jumps: ints of at most 2^24 in magnitude are floats exactly,
+// their order the ints' order; others are compared as the floats they convert to.
+inline bool IntCompareJumps(int32_t left, int32_t right, const RegisterOp& op) {
+  constexpr uint32_t kExact = 1u << 24;
+  if (static_cast<uint32_t>(left) + kExact <= 2 * kExact && static_cast<uint32_t>(right) + kExact <= 2 * kExact) {
+    const int order = (left > right) - (left < right) + 1;
+    return (op.orders >> order) & 1;
   }
-  ClearParameters(this, run);
-  return result;
+  return CompareFloats(op.compare, static_cast<float>(left), static_cast<float>(right)) == static_cast<bool>(op.jumpWhen);
+}
+inline bool IntCompareJumps(const char* cells, const RegisterOp& op) {
+  return IntCompareJumps(IntAt(cells, op.a), IntAt(cells, op.b), op);
+}
+
+// The int array element of a register operation: a's cell, index b; null outside the array.
+inline const ValueCell* ElementCell(const char* cells, const RegisterOp& op, int32_t* index) {
+  const ValueCell* cell = reinterpret_cast<const ValueCell*>(cells + op.a);
+  *index = IntAt(cells, op.b);
+  return static_cast<uint32_t>(*index) < static_cast<uint32_t>(cell->count) ? cell : nullptr;
+}
+}  // namespace
+
+// The register code runs as the instruction loop does: the same set-up, charges and end.
+[[gnu::noinline, gnu::aligned(64)]] int ScriptFunction::RunRegisterCode(ProgramInstance* run, int depth, int64_t top) const {
+  EnterCode(*this, run, depth);
+  char* const cells = reinterpret_cast<char*>(run->cells);
+  int result = 0;
+  const RegisterOp* const code = registerCode.data();
+  const RegisterOp* op = code;
+  static const void* const kCodes[kRegCodeCount] = {
+      &&finished, &&jump, &&jumpIntCompare, &&jumpCompare, &&jumpTest,
+      &&addFII, &&addFIF, &&addFFI, &&addFFF, &&subFII, &&subFIF, &&subFFI, &&subFFF,
+      &&mulFII, &&mulFIF, &&mulFFI, &&mulFFF, &&divFII, &&divFIF, &&divFFI, &&divFFF,
+      &&negFI, &&negFF, &&addI, &&subI, &&mulI, &&negI, &&floatToInt, &&intElement, &&floatElement,
+      &&treeInt, &&treeFloat, &&treeToIntCell, &&storeIntCellF, &&storeIntCellI,
+      &&storeFloatCellF, &&storeFloatCellI, &&storeIntElementF, &&storeIntElementI, &&setIntCell,
+      &&addToIntCell, &&incrementIntCell, &&decrementIntCell, &&assignment, &&action, &&loopBack,
+      &&retour, &&retourTree, &&intElementToIntCell, &&jumpElementIntCompare, &&nextIntLoop,
+      &&returnUnlessIntCompare};
+  static_assert(kRegCodeCount == 52, "one label per register operation");
+  // The most frequent operations (the compares of ints, of an int element, and a call into an
+  // int variable) are reached by tests before the jump through the table: the processor guesses
+  // a test from the branches taken before it, far better than the table's one jump per site.
+#define NEXT_OP                                                             \
+  do {                                                                      \
+    if (op->code == kRegJumpIntCompare) goto jumpIntCompare;               \
+    if (op->code == kRegTreeToIntCell) goto treeToIntCell;                 \
+    if (op->code == kRegJumpElementIntCompare) goto jumpElementIntCompare; \
+    goto* kCodes[op->code];                                                 \
+  } while (0)
+#define GO_ON \
+  ++op;       \
+  NEXT_OP
+#define FLOAT_OPERATION(label, readA, readB, operator) \
+  label:                                              \
+  Put(cells, op->d, readA(cells, op->a) operator readB(cells, op->b)); \
+  GO_ON;
+  NEXT_OP;
+jump:
+  op = code + op->jump;
+  NEXT_OP;
+jumpIntCompare:
+  op = IntCompareJumps(cells, *op) ? code + op->jump : op + 1;
+  NEXT_OP;
+jumpCompare: {
+  const float left = op->aInt ? IntAsFloatAt(cells, op->a) : FloatAt(cells, op->a);
+  const float right = op->bInt ? IntAsFloatAt(cells, op->b) : FloatAt(cells, op->b);
+  op = CompareFloats(op->compare, left, right) == static_cast<bool>(op->jumpWhen) ? code + op->jump : op + 1;
+  NEXT_OP;
+}
+jumpTest:
+  op = op->test(run, op->tree) == static_cast<bool>(op->jumpWhen) ? code + op->jump : op + 1;
+  NEXT_OP;
+FLOAT_OPERATION(addFII, IntAsFloatAt, IntAsFloatAt, +)
+FLOAT_OPERATION(addFIF, IntAsFloatAt, FloatAt, +)
+FLOAT_OPERATION(addFFI, FloatAt, IntAsFloatAt, +)
+FLOAT_OPERATION(addFFF, FloatAt, FloatAt, +)
+FLOAT_OPERATION(subFII, IntAsFloatAt, IntAsFloatAt, -)
+FLOAT_OPERATION(subFIF, IntAsFloatAt, FloatAt, -)
+FLOAT_OPERATION(subFFI, FloatAt, IntAsFloatAt, -)
+FLOAT_OPERATION(subFFF, FloatAt, FloatAt, -)
+FLOAT_OPERATION(mulFII, IntAsFloatAt, IntAsFloatAt, *)
+FLOAT_OPERATION(mulFIF, IntAsFloatAt, FloatAt, *)
+FLOAT_OPERATION(mulFFI, FloatAt, IntAsFloatAt, *)
+FLOAT_OPERATION(mulFFF, FloatAt, FloatAt, *)
+FLOAT_OPERATION(divFII, IntAsFloatAt, IntAsFloatAt, /)
+FLOAT_OPERATION(divFIF, IntAsFloatAt, FloatAt, /)
+FLOAT_OPERATION(divFFI, FloatAt, IntAsFloatAt, /)
+FLOAT_OPERATION(divFFF, FloatAt, FloatAt, /)
+negFI:
+  Put(cells, op->d, -IntAsFloatAt(cells, op->a));
+  GO_ON;
+negFF:
+  Put(cells, op->d, -FloatAt(cells, op->a));
+  GO_ON;
+addI:
+  Put(cells, op->d, wrapping::Add(IntAt(cells, op->a), IntAt(cells, op->b)));
+  GO_ON;
+subI:
+  Put(cells, op->d, wrapping::Sub(IntAt(cells, op->a), IntAt(cells, op->b)));
+  GO_ON;
+mulI:
+  Put(cells, op->d, wrapping::Mul(IntAt(cells, op->a), IntAt(cells, op->b)));
+  GO_ON;
+negI:
+  Put(cells, op->d, wrapping::Neg(IntAt(cells, op->a)));
+  GO_ON;
+floatToInt:
+  Put(cells, op->d, FloatToInt(FloatAt(cells, op->a)));
+  GO_ON;
+intElement: {
+  int32_t i;
+  const ValueCell* cell = ElementCell(cells, *op, &i);
+  Put(cells, op->d, cell ? cell->intArray[i] : 0);
+  GO_ON;
+}
+floatElement: {
+  int32_t i;
+  const ValueCell* cell = ElementCell(cells, *op, &i);
+  Put(cells, op->d, cell ? cell->floatArray[i] : 0.0f);
+  GO_ON;
+}
+treeInt:
+  Put(cells, op->d, op->intEval(run, op->tree));
+  GO_ON;
+treeFloat:
+  Put(cells, op->d, op->floatEval(run, op->tree));
+  GO_ON;
+treeToIntCell:
+  Put(cells, op->d, FloatToInt(op->floatEval(run, op->tree)));
+  GO_ON;
+storeIntCellF:
+  Put(cells, op->d, FloatToInt(FloatAt(cells, op->a)));
+  GO_ON;
+storeIntCellI:
+  Put(cells, op->d, FloatToInt(IntAsFloatAt(cells, op->a)));
+  GO_ON;
+storeFloatCellF:
+  Put(cells, op->d, FloatAt(cells, op->a));
+  GO_ON;
+storeFloatCellI:
+  Put(cells, op->d, IntAsFloatAt(cells, op->a));
+  GO_ON;
+storeIntElementF:
+storeIntElementI: {
+  // The value first, then where it goes.
+  const int32_t value = FloatToInt(op->code == kRegStoreIntElementI ? IntAsFloatAt(cells, op->a) : FloatAt(cells, op->a));
+  ValueCell* cell = reinterpret_cast<ValueCell*>(cells + op->d);
+  const int32_t i = IntAt(cells, op->b);
+  if (static_cast<uint32_t>(i) < static_cast<uint32_t>(cell->count)) cell->intArray[i] = value;
+  GO_ON;
+}
+setIntCell:
+  Put(cells, op->d, IntAt(cells, op->a));
+  GO_ON;
+addToIntCell: {
+  const double delta = op->aInt ? IntAsFloatAt(cells, op->a) : FloatAt(cells, op->a);
+  Put(cells, op->d, DoubleToInt(IntAt(cells, op->d) + (op->jump > 0 ? delta : -delta)));
+  GO_ON;
+}
+incrementIntCell: {
+  const int32_t value = IntAt(cells, op->d);
+  Put(cells, op->d, value == INT32_MAX ? INT32_MIN : value + 1);
+  GO_ON;
+}
+decrementIntCell: {
+  const int32_t value = IntAt(cells, op->d);
+  Put(cells, op->d, value == INT32_MIN ? INT32_MIN : value - 1);
+  GO_ON;
+}
+assignment:
+  op->instruction->assign(run, *op->instruction);
+  GO_ON;
+action:
+  RunAction(run, *op->instruction);
+  if (budgetLeft < 0) goto finished;
+  GO_ON;
+loopBack:
+  if ((budgetLeft -= op->b) < 0) goto finished;
+  op = code + op->jump;
+  NEXT_OP;
+retour:
+  result = IntAt(cells, op->a);
+  goto finished;
+retourTree:
+  result = op->intEval(run, op->tree);
+  goto finished;
+intElementToIntCell: {
+  int32_t i;
+  const ValueCell* cell = ElementCell(cells, *op, &i);
+  Put(cells, op->d, FloatToInt(static_cast<float>(cell ? cell->intArray[i] : 0)));
+  GO_ON;
+}
+jumpElementIntCompare: {
+  int32_t i;
+  const ValueCell* cell = ElementCell(cells, *op, &i);
+  op = IntCompareJumps(cell ? cell->intArray[i] : 0, IntAt(cells, op->c), *op) ? code + op->jump : op + 1;
+  NEXT_OP;
+}
+nextIntLoop: {
+  const int32_t value = IntAt(cells, op->d);
+  Put(cells, op->d, value == INT32_MAX ? INT32_MIN : value + 1);
+  if (IntCompareJumps(cells, *op)) {
+    ++op;
+    NEXT_OP;
+  }
+  if ((budgetLeft -= op->c) < 0) goto finished;
+  op = code + op->jump;
+  NEXT_OP;
+}
+returnUnlessIntCompare:
+  if (IntCompareJumps(cells, *op)) {
+    op = code + op->jump;
+    NEXT_OP;
+  }
+  result = IntAt(cells, op->c);
+  goto finished;
+#undef FLOAT_OPERATION
+#undef GO_ON
+#undef NEXT_OP
+finished:
+  return LeaveCode(*this, run, depth, top, result);
 }

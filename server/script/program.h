@@ -14,9 +14,11 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "server/script/host_binding.h"
+#include "server/script/register_code.h"
 
 class ScriptStream;
 struct ExprNode;
@@ -248,9 +250,8 @@ class ScriptFunction {
   // The run of a script function's code once ExecuteScript has charged the call at the call
   // depth given; top: the budget of the top-level run that it starts (depth 0).
   int RunCode(ProgramInstance* run, int depth, int64_t top) const;
-  // The same for a nested call of code without loops (straightCode), without the instruction
-  // loop's set-up.
-  int RunStraightCode(ProgramInstance* run, int depth) const;
+  // The same through the register code.
+  int RunRegisterCode(ProgramInstance* run, int depth, int64_t top) const;
 
  public:
 
@@ -263,9 +264,6 @@ class ScriptFunction {
   // parameter: a nested call whose test holds returns the value without entering the code
   // (set by the compile pass).
   bool opensWithReturn = false;
-  // The code has no loop and no switch: assignments, ifs, elses, call statements and returns,
-  // every jump forward; every parameter and local is an int or a float (set by the compile pass).
-  bool straightCode = false;
   int32_t localCount = 0;
   int32_t instructionCount = 0;  // as written: what a call is charged (the closers of ifs and
                                  // switches, which do nothing, leave the code when it compiles)
@@ -274,6 +272,9 @@ class ScriptFunction {
   int32_t paramBase = 0;   // the instance cell of params[0] (natives share one block)
   NativeHandler handler = nullptr;
   std::vector<Instruction> instructions;
+  // The same code as register operations (made by the compile pass when every instruction has
+  // a register form; empty otherwise).
+  std::vector<RegisterOp> registerCode;
   // What a call sets its locals to before the body runs (made by the compile pass): each int or
   // float local's start value, a 32-bit word at its byte offset among an instance's cells, and
   // each local array's start values.
@@ -351,12 +352,16 @@ class Program {
   const ProgramInstance* StartInstance() const { return startInstance_.get(); }
   ProgramInstance* OwnInstanceIfLinked() { return ownInstance_.get(); }
   // Cells of an instance: globals, then each script function's locals and parameters, then
-  // the argument cells that every native built-in shares.
+  // the argument cells that every native built-in shares, then the register code's cells.
   int32_t CellCount() const { return cellCount_; }
   // True when the instance cell is a parameter of a script function.
   bool IsParameterCell(int32_t cell) const {
     return cell >= 0 && cell < cellCount_ && parameterCells_[static_cast<size_t>(cell)];
   }
+  // The cell of an int literal's register constant (its int and its float), added when the
+  // program has none of that value yet; and the k-th temporary cell of the register code.
+  int32_t RegisterConstantCell(int32_t asInt, float asFloat);
+  int32_t RegisterTemporaryCell(int32_t k) const { return registerBase_ + k; }
   // Calls visit(template cell, instance index) for every cell of an instance.
   template <class Visit> void ForEachCell(Visit visit) const;
 
@@ -380,6 +385,7 @@ class Program {
   int32_t functionCount = 0;
 
  private:
+  friend class ProgramInstance;
   // Gives every script function and the natives their places among an instance's cells.
   void LayOutCells();
   bool ReadProgramBlock(ScriptStream* stream);
@@ -389,6 +395,13 @@ class Program {
   bool blockCutShort_ = false;
   int32_t cellCount_ = 0;
   int32_t nativeParamBase_ = 0;
+  int32_t registerBase_ = 0;  // the register code's temporary cells, then its constant cells
+  struct RegisterConstant {
+    int32_t asInt;
+    float asFloat;
+  };
+  std::vector<RegisterConstant> registerConstants_;
+  std::unordered_map<uint64_t, int32_t> registerConstantCells_;  // by int and float bits
   std::vector<uint8_t> parameterCells_;
   std::unique_ptr<ProgramInstance> startInstance_;
   std::unique_ptr<ProgramInstance> ownInstance_;
@@ -430,8 +443,11 @@ class ProgramInstance {
   ProgramInstance(const Program& program, FromDeclarations);
   // Gives every cell the program's start value from its declared cell.
   void CopyDeclaredCells();
-  // Gives every cell the source instance's value, all cells and all storage in one copy each.
+  // Gives every variable's cell the source instance's value, all cells and all storage in one
+  // copy each.
   void CopyCells(const ProgramInstance& source);
+  // Gives the register code's cells (its temporaries and constants) the source's values.
+  void CopyRegisterCells(const ProgramInstance& source);
 
   const Program* program_;
   std::unique_ptr<ValueCell[]> storage_;

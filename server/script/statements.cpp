@@ -385,6 +385,7 @@ bool ScriptFunction::AddInstruction(int kind, const std::string& target, const s
 }
 
 void ScriptFunction::FreeTrees() {
+  registerCode.clear();  // its operations read the trees
   for (Instruction& instruction : instructions) {
     FreeExprTree(instruction.firstTree);
     FreeExprTree(instruction.secondTree);
@@ -437,9 +438,9 @@ bool CompileFunctionBody(ScriptFunction* function, ScriptStream* stream,
   }
   SetCurrentFunctionName(function->name);
   function->instructions.clear();
+  function->registerCode.clear();
   function->compiled = false;
   function->opensWithReturn = false;
-  function->straightCode = false;
   function->instructionCount = 0;
   BodyCompiler compiler(function, stream);
   return compiler.Compile();

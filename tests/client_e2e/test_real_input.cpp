@@ -4,83 +4,9 @@
 // road. The test driver only reports what the client shows.
 #include "tests/client_e2e/road.h"
 
-// After the test framework: Xlib's macros (None, Bool) would rename its names.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
-#include <X11/keysym.h>
+#include "tests/client_e2e/x_input.h"
 
 namespace {
-
-// The X display of the run (DISPLAY, set when the run's display started) and the client's
-// top-level window on it.
-class XInput {
- public:
-  XInput() : x_(XOpenDisplay(nullptr)) {}
-  ~XInput() {
-    if (x_) XCloseDisplay(x_);
-  }
-  XInput(const XInput&) = delete;
-  XInput& operator=(const XInput&) = delete;
-
-  bool HasXTest() {
-    int event, error, major, minor;
-    return x_ && XTestQueryExtension(x_, &event, &error, &major, &minor);
-  }
-
-  // The window whose name is the caption; false when none is mapped yet.
-  bool FindWindow(const std::string& caption) {
-    window_ = Find(DefaultRootWindow(x_), caption);
-    return window_ != 0;
-  }
-
-  void Key(KeySym sym) {
-    const KeyCode code = XKeysymToKeycode(x_, sym);
-    XTestFakeKeyEvent(x_, code, True, CurrentTime);
-    XTestFakeKeyEvent(x_, code, False, CurrentTime);
-    XSync(x_, False);
-  }
-
-  // Moves the pointer to (x, y) of the window.
-  void MoveTo(int x, int y) {
-    int rootX = x, rootY = y;
-    Window child;
-    XTranslateCoordinates(x_, window_, DefaultRootWindow(x_), x, y, &rootX, &rootY, &child);
-    XTestFakeMotionEvent(x_, DefaultScreen(x_), rootX, rootY, CurrentTime);
-    XSync(x_, False);
-  }
-
-  void PressAndRelease(unsigned button) {
-    XTestFakeButtonEvent(x_, button, True, CurrentTime);
-    XTestFakeButtonEvent(x_, button, False, CurrentTime);
-    XSync(x_, False);
-  }
-
- private:
-  Window Find(Window at, const std::string& caption) {
-    char* name = nullptr;
-    if (XFetchName(x_, at, &name) && name) {
-      const bool match = caption == name;
-      XFree(name);
-      if (match) return at;
-    }
-    Window root, parent, *children = nullptr;
-    unsigned count = 0;
-    if (!XQueryTree(x_, at, &root, &parent, &children, &count)) return 0;
-    Window found = 0;
-    for (unsigned i = 0; i < count && !found; ++i) found = Find(children[i], caption);
-    if (children) XFree(children);
-    return found;
-  }
-
-  Display* x_;
-  Window window_ = 0;
-};
-
-bool PointerAt(const Snapshot& s, int x, int y) {
-  const SnapshotLine* pointer = s.Find("pointer");
-  return pointer && pointer->Int("x") == x && pointer->Int("y") == y;
-}
 
 // Points the real pointer at the widget's middle, waits until the client's pointer is there and
 // the widget shows it, then presses and releases the left button.
@@ -112,7 +38,7 @@ TEST(RealInput, KeyboardAndMouseOfTheXServerLeadFromTheIntroThroughTheMenusToThe
   }
   XInput input;
   ASSERT_TRUE(input.HasXTest()) << "the display has no XTEST extension";
-  ASSERT_TRUE(run.WaitFor([&](const Snapshot& s) { return s.Phase() == "logo" && input.FindWindow("VYX Games - Pelmora v 1.1"); },
+  ASSERT_TRUE(run.WaitFor([&](const Snapshot& s) { return s.Phase() == "logo" && input.FindWindow(kClientCaption); },
                           std::chrono::seconds(10)))
       << "no client window";
 
@@ -173,7 +99,7 @@ TEST_F(PointerDuringAFlight, MarksTheHandOnceTheFlightEnds) {
   }
   XInput input;
   ASSERT_TRUE(input.HasXTest()) << "the display has no XTEST extension";
-  ASSERT_TRUE(input.FindWindow("VYX Games - Pelmora v 1.1")) << "no client window";
+  ASSERT_TRUE(input.FindWindow(kClientCaption)) << "no client window";
   ASSERT_TRUE(ClickWidget("CNewButton"));
   ASSERT_TRUE(WaitDialog("CCreateDialog"));
   ASSERT_TRUE(ChooseScript("tarot"));

@@ -91,6 +91,57 @@ TEST_F(Table, ContainerNumbersAreTheTablesIndexesAlsoAfterAReset) {
   EXPECT_TRUE(game->GetContainer(0)->Cards().empty());
 }
 
+// A trick just played is held in view when its gathering begins, for the pause or until a click;
+// a score table that opens over it ends its hold, and one that has stood over it (the deal's
+// last, gathered at the next deal) lets it go at once, also when the player asked for a click;
+// a score table opened before the trick's cards were played leaves the hold as it was.
+TEST_F(Table, ATrickIsHeldUnlessAScoreTableStandsOverIt) {
+  constexpr int kHandType = 1, kPotType = 2, kPileType = 3;
+  enum class ScoresOpen { kNever, kBeforeThePlay, kOverTheTrick, kDuringTheHold };
+  struct Case {
+    ScoresOpen scores;
+    int untilClick;
+    bool held;
+  } cases[] = {{ScoresOpen::kNever, 0, true},         {ScoresOpen::kOverTheTrick, 0, false},
+               {ScoresOpen::kBeforeThePlay, 0, true}, {ScoresOpen::kNever, 1, true},
+               {ScoresOpen::kOverTheTrick, 1, false}, {ScoresOpen::kDuringTheHold, 0, false},
+               {ScoresOpen::kDuringTheHold, 1, false}};
+  game->SetSpeedCard(200);  // a move of 200 ms, the pause 1.2 s
+  ASSERT_EQ(CTrickHold::GetPauseMs(), 1200u);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(static_cast<int>(c.scores)) + (c.untilClick ? " until a click" : ""));
+    game->Reset();
+    CTrickHold::Clear();
+    CTrickHold::SetUntilClick(c.untilClick);
+    game->CreateContainer(kHandType, 0, 0, 0, 200, 0, 0, 0, 1);
+    game->CreateContainer(kPotType, -1, 0, 0, 0, 0, 0, 0, 1);
+    game->CreateContainer(kPileType, 0, 300, 0, 200, 0, 0, 0, 1);
+    ASSERT_EQ(game->CreateCard(0, 7, 0, 0, "", "", 1), 0);
+    if (c.scores == ScoresOpen::kBeforeThePlay) CTrickHold::SeenInFull();
+    ASSERT_EQ(game->MoveCard(7, 1, -1, 0, 1, 0), 0);  // played to the trick
+    Settle();
+    if (c.scores == ScoresOpen::kOverTheTrick) CTrickHold::SeenInFull();
+    ASSERT_EQ(game->MoveCard(7, 2, -1, 0, 1, 0), 0);  // gathered to the pile
+    if (c.scores == ScoresOpen::kDuringTheHold) {
+      EXPECT_TRUE(CTrickHold::Holding());
+      CTrickHold::SeenInFull();
+    }
+    EXPECT_EQ(CTrickHold::Holding(), c.held);
+    out.now += 100;
+    CMoveManager::Update();
+    out.now += 500;
+    CMoveManager::Update();
+    // Within the pause a held card still lies on the trick; one that goes at once has landed.
+    EXPECT_EQ(game->GetCardById(7)->IsMoving() || CTrickHold::Holding(), c.held);
+    CTrickHold::Click();
+    Settle();
+    Settle();
+    EXPECT_FALSE(game->GetCardById(7)->IsMoving());
+  }
+  CTrickHold::SetUntilClick(0);
+  CTrickHold::Clear();
+}
+
 TEST_F(Table, CardsAreBuiltAtTheEndOfTheirContainer) {
   game->CreateContainer(4, 0, 100, 0, 0, 0, 0, 0, 1);
   EXPECT_EQ(game->CreateCard(0, 1, 2, 3, "", "", 1), 0);
@@ -314,26 +365,31 @@ TEST_F(TableMoves, AHandfulShownOnARowStaysThereForATricksPauseBeforeGoingBackTo
   CTrickHold::Clear();
 }
 
-// The markers' and the seat plates' textures are let go with their buffers, also when the device
-// could not make a buffer.
+// The markers', the seat plates' and the best-move marker's textures are let go with their
+// buffers, also when the device could not make a buffer.
 TEST_F(Table, MarkerAndPlateTexturesGoEvenWhenTheirBuffersCouldNotBeMade) {
   CPlayer::FreeTextures();
   CContainer::FreeTextures();
+  CCard::FreeTextures();
   const int32_t textures = r.textures->Count();
-  for (int failing = 0; failing <= 3; ++failing) {
+  for (int failing = 0; failing <= 4; ++failing) {
     SCOPED_TRACE(failing);
     recording.Forget();
-    recording.log.failCreateVertexBufferAt = failing;  // 0: none; 1 the markers', 2 and 3 the plates'
+    // 0: none; 1 the containers' marker's, 2 and 3 the plates', 4 the best-move marker's.
+    recording.log.failCreateVertexBufferAt = failing;
     CContainer::InitTextures();
     CPlayer::InitTextures("fr");
+    CCard::InitTextures(&r);
     recording.log.failCreateVertexBufferAt = 0;
-    EXPECT_EQ(r.textures->Count(), textures + 9);
+    EXPECT_EQ(r.textures->Count(), textures + 10);
     CPlayer::FreeTextures();
     CContainer::FreeTextures();
+    CCard::FreeTextures();
     EXPECT_EQ(r.textures->Count(), textures);
   }
   CContainer::InitTextures();
   CPlayer::InitTextures("fr");
+  CCard::InitTextures(&r);
 }
 
 TEST_F(Table, TextsAreAddedSetOnceByIdCutAndNullReadsEmpty) {

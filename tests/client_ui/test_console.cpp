@@ -1,11 +1,13 @@
-// The console: the ten kept messages and eight sprites, the input line's editing rules, and the
-// chat line sent to a loopback peer on Return.
+// The console: the ten kept messages and eight sprites, the program's notices it takes (those
+// told before it stood, and none once it has gone), the input line's editing rules, and the chat
+// line sent to a loopback peer on Return.
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <string>
 
+#include "client/text/notice.h"
 #include "client/ui/console.h"
 #include "tests/client/client_fixture.h"
 #include "tests/render/recording_renderer.h"
@@ -60,6 +62,31 @@ TEST_F(Console, KeepsTenMessagesAndGivesTheNewestEightASprite) {
   EXPECT_EQ(console.MessageSprites().size(), 8u);
   console.AddMessage(nullptr);
   EXPECT_EQ(console.Messages().front(), "");
+}
+
+// The fixture's console takes each notice at once; a second console takes the notices told
+// before it was made, oldest first, and those told once it has gone wait for the next console.
+TEST_F(Console, TakesTheNoticesToldBeforeItAndNoneOnceGone) {
+  Notice("a font lost");
+  ASSERT_FALSE(console.Messages().empty());
+  EXPECT_EQ(console.Messages().front(), "a font lost");
+  DropNoticeTaker(&console);
+  Notice("a picture lost");
+  Notice("the table lost");
+  EXPECT_EQ(console.Messages().front(), "a font lost") << "a dropped console took a notice";
+  {
+    CConsole second(recording.renderer.get(), 8);
+    ASSERT_EQ(second.Messages().size(), 2u);
+    EXPECT_EQ(second.Messages()[0], "the table lost");
+    EXPECT_EQ(second.Messages()[1], "a picture lost");
+    DropNoticeTaker(&console);  // not the taker: nothing changes
+    Notice("a capture not written");
+    EXPECT_EQ(second.Messages().front(), "a capture not written");
+  }
+  Notice("told with no console");
+  CConsole third(recording.renderer.get(), 8);
+  ASSERT_EQ(third.Messages().size(), 1u);
+  EXPECT_EQ(third.Messages().front(), "told with no console");
 }
 
 TEST_F(Console, SleepsUntilTheFirstMessageAndWakesOnOne) {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "client/ui/font.h"
+#include "client/text/font.h"
 #include "lib3d/render/quad_vertex.h"
 #include "tests/render/recording_renderer.h"
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "client/ui/component.h"
-#include "client/ui/font.h"
+#include "client/text/font.h"
 #include "client/ui/toolkit.h"
 #include "lib3d/render/data_folder.h"
 #include "lib3d/render/quad_vertex.h"

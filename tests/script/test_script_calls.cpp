@@ -193,8 +193,8 @@ TEST(OpeningReturn, FindsOnlyTheReturnOfAVariableOrLiteralUnderATestInPlace) {
   }
 }
 // Functions without loops, each called as LOOP's "seen=f(x);" over a range of x and of budgets,
-// once as compiled and once with every function run by the instruction loop: the answers, the
-// globals they write, the budget charged and the runs cut must be the same.
+// once as register code and once with every function run by the instruction loop: the answers,
+// the globals they write, the budget charged and the runs cut must be the same.
 const char* const kStraightFunctions[] = {
     // Recursion through a return's value, cut by the call depth or the budget.
     "int f(int n)\n{\nif (n<=0)\nreturn 7;\ndepth++;\nreturn f(n-1);\n}",
@@ -210,7 +210,7 @@ const char* const kStraightFunctions[] = {
     "int f(int n)\n{\nif (n==2)\nreturn printDec(n);\nprintDec(n);\ndepth=n*3;\n}",
 };
 
-TEST(StraightCode, AnswersAsTheInstructionLoopWould) {
+TEST(RegisterCode, LoopFreeFunctionsAnswerAsTheInstructionLoopWould) {
   TestHost::Reset();
   TestHost::Results()["printDec"] = [](const HostCall& call) {
     ChargeRunInstructions(40);
@@ -223,10 +223,11 @@ TEST(StraightCode, AnswersAsTheInstructionLoopWould) {
     CompiledBlock looped(LoopScript(globals, body, function));
     ASSERT_TRUE(straight.linked) << straight.errors;
     ASSERT_TRUE(looped.linked) << looped.errors;
-    int straightFunctions = 0;
-    for (ScriptFunction* f = straight.program->functions; f; f = f->next) straightFunctions += f->straightCode;
-    EXPECT_GE(straightFunctions, 1) << function;
-    for (ScriptFunction* f = looped.program->functions; f; f = f->next) f->straightCode = false;
+    int registerFunctions = 0;
+    for (ScriptFunction* f = straight.program->functions; f; f = f->next)
+      registerFunctions += !f->native && !f->registerCode.empty();
+    EXPECT_GE(registerFunctions, 1) << function;
+    for (ScriptFunction* f = looped.program->functions; f; f = f->next) f->registerCode.clear();
     for (int x : {-1, 0, 1, 2, 5, 9, 12, kMaxCallDepth - 2, kMaxCallDepth - 1, kMaxCallDepth, 300}) {
       straight.Global("x")->intValue = x;
       looped.Global("x")->intValue = x;
@@ -237,26 +238,30 @@ TEST(StraightCode, AnswersAsTheInstructionLoopWould) {
   }
 }
 
-TEST(StraightCode, IsFoundOnlyInCodeThatNeverGoesBack) {
+// Register code is made for every function but those with a switch or a loop stepped by an
+// expression, which the instruction loop runs.
+TEST(RegisterCode, IsMadeForAllButSwitchesAndLoopsSteppedByAnExpression) {
   struct Case {
     const char* function;
-    bool straight;
+    bool registers;
   };
   const Case cases[] = {
       {"int f(int n)\n{\nif (n<2)\nreturn n;\nreturn 0;\n}", true},
       {"int f(int n)\n{\nint k;\nfloat v;\nk=n;\nif (k>1)\nv=2;\nelse\nv=3;\nprintDec(k);\nreturn v;\n}", true},
-      {"int f(int n)\n{\nint k;\nfor (k=0;k<n;k++)\nn--;\nreturn n;\n}", false},
-      {"int f(int n)\n{\nwhile (n>0)\nn--;\nreturn n;\n}", false},
+      {"int f(int n)\n{\nint k;\nfor (k=0;k<n;k++)\nn--;\nreturn n;\n}", true},
+      {"int f(int n)\n{\nint k;\nfor (k=9;k>n;k--)\nn++;\nreturn n;\n}", true},
+      {"int f(int n)\n{\nwhile (n>0)\nn--;\nreturn n;\n}", true},
       {"int f(int n)\n{\nswitch (n)\n{\ncase 1:\nreturn 5;\n}\nreturn 0;\n}", false},
-      {"int f(int n)\n{\nint t[2];\nt[0]=n;\nreturn t[0];\n}", false},
-      {"int f(char* t)\n{\nreturn 1;\n}", false},
+      {"int f(int n)\n{\nint k;\nfor (k=0;k<9;k+=n)\nn--;\nreturn n;\n}", false},
+      {"int f(int n)\n{\nint t[2];\nt[0]=n;\nreturn t[0];\n}", true},
+      {"int f(char* t)\n{\nreturn 1;\n}", true},
   };
   for (const Case& c : cases) {
     CompiledBlock block(LoopScript("int r;", "r=f(1);", c.function));
     ASSERT_TRUE(block.linked) << block.errors;
     const ScriptFunction* f = FunctionNamed(block, "f");
     ASSERT_NE(f, nullptr);
-    EXPECT_EQ(f->straightCode, c.straight) << c.function;
+    EXPECT_EQ(!f->registerCode.empty(), c.registers) << c.function;
   }
 }
 }  // namespace

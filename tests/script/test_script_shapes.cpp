@@ -363,4 +363,93 @@ TEST(LoopShapes, CountedLoopsRunTheRoundsOfTheGeneralLoop) {
     EXPECT_EQ(fast.GlobalInt("r"), slow.GlobalInt("r")) << head;
   }
 }
+
+// Whole functions in register code against the instruction loop: random assignments, ifs with
+// elses, counted loops with breaks and returns over the leaves above (calls with side effects
+// among them), each program compiled twice and the second copy run without its register code.
+// The value returned, every global and the calls made must be the same.
+TEST(RegisterCode, RunsWhatTheInstructionLoopRuns) {
+  ValueCell* callsOfRun = nullptr;
+  TestHost::Results()["pair"] = [&callsOfRun](const HostCall& call) {
+    ++callsOfRun->intValue;
+    return wrapping::Sub(wrapping::Mul(call.ints[0], 7), call.ints[1]);
+  };
+  const char* const targets[] = {"a", "b", "f", "g[i]", "g[b]", "h[1]", "calls", "big"};
+  const char* const operators[] = {"=", "=", "+=", "-=", "++", "--"};
+  std::mt19937 random(20261225);
+  auto assignment = [&]() {
+    const std::string op = operators[random() % 6];
+    const std::string target = targets[random() % 8];
+    return target + op + (op[1] == op[0] ? "" : RandomExpression(random, 1 + random() % 3)) + ";\n";
+  };
+  int withRegisterCode = 0;
+  constexpr int kPrograms = 400;
+  for (int k = 0; k < kPrograms; ++k) {
+    std::string body = "int j;\n";
+    for (int statement = 0; statement < 5; ++statement) {
+      switch (random() % 4) {
+        case 0:
+          body += assignment();
+          break;
+        case 1:
+          body += "if (" + RandomCondition(random, 2) + ")\n{\n" + assignment() + "}\nelse\n{\n" + assignment() + "}\n";
+          break;
+        case 2:
+          body += "for (j=0;j<3;j++)\n{\n" + assignment() + "if (" + RandomCondition(random, 1) + ")\nbreak;\n" +
+                  assignment() + "}\n";
+          break;
+        default:
+          body += "if (" + RandomCondition(random, 1) + ")\nreturn " + RandomExpression(random, 2) + ";\n";
+          break;
+      }
+    }
+    body += "return " + RandomExpression(random, 2) + ";\n";
+    const std::string script = LoopScript(kGlobals, body, kFunctions);
+    CompiledBlock registers(script);
+    CompiledBlock instructions(script);
+    ASSERT_TRUE(registers.linked && instructions.linked) << registers.errors << body;
+    if (!registers.program->loop->registerCode.empty()) ++withRegisterCode;
+    instructions.program->loop->registerCode.clear();
+    for (ScriptFunction* function = instructions.program->functions; function; function = function->next)
+      function->registerCode.clear();
+    int32_t after[2][18];
+    for (int run = 0; run < 2; ++run) {
+      CompiledBlock& block = run == 0 ? registers : instructions;
+      block.Global("big")->intValue = 16777217;
+      block.Global("top")->intValue = INT_MAX;
+      block.Global("low")->intValue = INT_MIN;
+      block.Global("huge")->floatValue = 3e9f;
+      callsOfRun = block.Global("calls");
+      after[run][0] = block.Run("LOOP");
+      int word = 1;
+      for (const char* name : {"a", "b", "n", "z", "big", "top", "low", "i", "calls"})
+        after[run][word++] = block.GlobalInt(name);
+      for (const char* name : {"f", "nf", "huge"}) std::memcpy(&after[run][word++], &block.Global(name)->floatValue, 4);
+      for (int e = 0; e < 3; ++e) after[run][word++] = block.Global("g")->intArray[e];
+      std::memcpy(&after[run][word], block.Global("h")->floatArray, 8);
+    }
+    ASSERT_EQ(0, std::memcmp(after[0], after[1], sizeof after[0])) << body;
+  }
+  TestHost::Results().erase("pair");
+  // Nearly every program is register code; those with a for stepped by an expression are not.
+  EXPECT_GT(withRegisterCode, kPrograms * 9 / 10);
+}
+
+// Every literal is a constant cell of its own value: many distinct ints and floats, and the same
+// value written as an int and as a float, each read back as written.
+TEST(RegisterCode, EachLiteralKeepsItsValue) {
+  std::string body;
+  int64_t sum = 0;
+  for (int k = 0; k < 900; ++k) {
+    const int literal = k * 7919 % 100003 - 50000;
+    body += "r=r+" + std::to_string(literal) + ";\n";
+    sum += literal;
+  }
+  body += "f=f+2.5;\nf=f+2;\nf=f+0.25;\nif (f==4.75)\nr=r+1;\nreturn r;";
+  CompiledBlock block(LoopScript("int r;\nfloat f;", body));
+  ASSERT_TRUE(block.linked) << block.errors;
+  EXPECT_FALSE(block.program->loop->registerCode.empty());
+  EXPECT_EQ(block.Run("LOOP"), sum + 1);
+  EXPECT_EQ(block.GlobalFloat("f"), 4.75f);
+}
 }  // namespace

@@ -21,6 +21,18 @@ inline std::vector<int> TableState(const Game& game) {
   return state;
 }
 
+// The ids of the cards the seat has not seen this deal; the card of an id lies in the place the
+// seat's lessons name by that id.
+inline std::vector<int> UnseenBySeat(const Game& game, int seat) {
+  std::vector<int> unseen;
+  for (int c = 0; c < game.GetNbContainers(); c++)
+    for (int i = 0; i < game.GetContainer(c)->GetSize(); i++) {
+      const Card* card = game.GetContainer(c)->GetCard(i);
+      if (!((card->GetKnownTo() | card->GetSeenBy()) >> seat & 1)) unseen.push_back(card->GetId());
+    }
+  return unseen;
+}
+
 // The cards of two ids in the deck (container 0) change places.
 inline void SwapInDeck(Game& game, int first, int second) {
   Container& deck = *game.GetContainer(0);

@@ -2,7 +2,7 @@
 // contract that a hand makes for sure, keeps the program's answer unless another is clearly
 // better, replays by seed, chooses the same answer when only cards the seat does not know
 // change, leaves the game as it was, refuses a range or a script that takes no answer, and plays
-// whole deals from a computer program's calls.
+// whole deals from a computer program's calls; and measures what one answer brings over another.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -89,6 +89,12 @@ class BidTable {
     return SearchAnswer(game(), kBidder, {samples, 60000, seed, own}, first, last);
   }
 
+  // What answer brings the bidder over against on average, the program's own answer being 0.
+  int Margin(int answer, int against, int samples = 6, uint32_t seed = 11) {
+    game().GetRuleAI()->variable5 = 0;
+    return SearchAnswerMargin(game(), kBidder, {samples, 60000, seed, -1}, answer, against);
+  }
+
   ScriptTable table;
 };
 
@@ -151,9 +157,44 @@ TEST(AnswerSearch, CardsTheSeatDoesNotKnowPlayNoPartInItsAnswer) {
     ASSERT_EQ(Ids(changed.game(), kBidder + 1), Ids(plain.game(), kBidder + 1)) << "the bidder's hand is the same";
     ASSERT_NE(Ids(changed.game(), 1), Ids(plain.game(), 1)) << "seat 0's hand changed";
     EXPECT_EQ(changed.Answer(0, 8, 9), plain.Answer(0, 8, 9)) << "seed " << seed;
+    EXPECT_EQ(changed.Margin(2, 0, 8, 9), plain.Margin(2, 0, 8, 9)) << "seed " << seed;
     compared++;
   }
   EXPECT_EQ(compared, 4);
+}
+
+// The bidder with a whole suit takes every trick whatever he bids: each level bid is worth 10
+// more, on every deal drawn, and the margin is the same over one deal as over many.
+TEST(AnswerSearch, AMarginIsWhatOneAnswerBringsOverAnotherOnAverage) {
+  BidTable sure(1, false);
+  struct Case {
+    int answer, against, samples, margin;
+  };
+  for (const Case& c : {Case{3, 0, 6, 30}, Case{0, 3, 6, -30}, Case{1, 0, 6, 10}, Case{2, 1, 1, 10}})
+    EXPECT_EQ(sure.Margin(c.answer, c.against, c.samples), c.margin) << c.answer << " over " << c.against;
+  BidTable t(5);
+  const int margin = t.Margin(1, 0, 30, 2);
+  ASSERT_NE(margin, NoSearchMargin);
+  EXPECT_EQ(t.Margin(1, 0, 30, 2), margin) << "the same seed, the same deals";
+  EXPECT_GE(margin + t.Margin(0, 1, 30, 2), -1) << "one answer's margin over another is the other's, turned, rounded down";
+  EXPECT_LE(margin + t.Margin(0, 1, 30, 2), 0);
+}
+
+TEST(AnswerSearch, RefusesAMarginItCannotMeasure) {
+  BidTable t(2);
+  struct Case {
+    int seat, answer, against, samples;
+    const char* what;
+  };
+  for (const Case& c : {Case{kBidder, 7, 0, 6, "an answer the game refuses"}, Case{kBidder, 1, 1, 6, "the same answer"},
+                        Case{kBidder, 0, -2147483647 - 1, 6, "the smallest number"},
+                        Case{kBidder, 1, 0, 0, "no deal"}, Case{0, 1, 0, 6, "a seat that is not to play"}})
+    EXPECT_EQ(SearchAnswerMargin(t.game(), c.seat, {c.samples, 60000, 1, -1}, c.answer, c.against), NoSearchMargin)
+        << c.what;
+  std::unique_ptr<Game> copy = t.game().Copy();
+  EXPECT_EQ(SearchAnswerMargin(*copy, kBidder, {6, 60000, 1, -1}, 1, 0), NoSearchMargin) << "a copy";
+  BidTable none(2, true, nullptr, "");
+  EXPECT_EQ(none.Margin(1, 0), NoSearchMargin) << "a script that takes no answer";
 }
 
 TEST(AnswerSearch, RefusesWhatItCannotJudge) {

@@ -142,6 +142,54 @@ TEST(BuiltinsMoveCard, ClampsPositionsAndMovesRanges) {
   }
 }
 
+namespace {
+
+// Every card of the table in order: its id, face, selection, and the seats that know where it
+// lies and that saw it this deal.
+std::vector<uint64_t> CardsAndKnowledge(const Game& game) {
+  std::vector<uint64_t> state;
+  for (int c = 0; c < game.GetNbContainers(); c++) {
+    state.push_back(~uint64_t{0});
+    for (const Card* card : game.GetContainer(c)->Cards())
+      state.insert(state.end(), {static_cast<uint64_t>(card->GetId()), static_cast<uint64_t>(card->GetVisible()),
+                                 static_cast<uint64_t>(card->GetSelected()), card->GetKnownTo(), card->GetSeenBy()});
+  }
+  return state;
+}
+
+}  // namespace
+
+TEST(BuiltinsMoveCard, ARangeMovesAlikeWhetherOrNotAHumanIsTold) {
+  // Seat 0 holds four cards face up (seen by it alone), the pot four face up (seen by all), seat 1
+  // four face down and a selected one; the deck keeps the rest face down, its first four seen by
+  // all as they went back from the pot.
+  const std::string table =
+      "moveCard(0,0,3,1,0,1);\r\nmoveCard(0,0,3,5,0,1);\r\nmoveCard(0,0,3,2,0,0);\r\n"
+      "flipCardSelection(1,2,1);\r\nmoveCard(0,0,3,5,4,1);\r\nmoveCard(5,4,7,0,0,0);\r\n";
+  const char* calls[] = {
+      "moveCard(0,0,5,2,0,0)",      // cards known to all lose track as they go face down
+      "moveCard(5,0,-1,2,0,0)",     // the pot, known to all, into a hand face down
+      "moveCardFast(5,1,2,0,0,0)",  // part of the pot face down to the deck
+      "moveCard(1,1,2,5,0,1)",      // from a hand to the pot face up
+      "moveCard(2,0,-1,0,3,0)",     // a hand its owner alone saw, face down into the deck
+      "moveCard(2,1,3,1,-1,1)",     // from one hand to another, before its last card
+      "moveCard(0,0,2,3,1,1)",      // from the deck to a hand face up
+      "moveCard(5,2,1,4,0,-1)",     // the range turned over, first and last exchanged
+      "moveCard(1,0,9,0,0,0)",      // a last card past the end: the first only
+  };
+  for (const char* call : calls) {
+    SCOPED_TRACE(call);
+    const std::string open = "int r;\r\n" + table + Report(call);
+    ScriptTable unseen(StandardInit(32), open, "", 0);
+    ScriptTable told(StandardInit(32), open, "", 1);
+    unseen.game->StartDeal();
+    told.game->StartDeal();
+    EXPECT_EQ(CardsAndKnowledge(*unseen.game), CardsAndKnowledge(*told.game));
+    EXPECT_EQ(Results(told.Read(0)), std::vector<int>{0});
+    EXPECT_EQ(unseen.game->GetBreak(), told.game->GetBreak());
+  }
+}
+
 TEST(BuiltinsMoveCard, MovesWithinOneContainerKeepTheRange) {
   struct Case {
     const char* why;

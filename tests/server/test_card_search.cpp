@@ -8,7 +8,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "server/card_search.h"
@@ -257,6 +259,95 @@ TEST(Search, CardsTheSeatDoesNotKnowPlayNoPartInItsChoice) {
   ASSERT_NE(Ids(changed.game(), 2), Ids(plain.game(), 2)) << "seat 1's hand changed";
   ASSERT_TRUE(Ids(changed.game(), 3).count(first));
   EXPECT_EQ(LeaderChoice(swapped), LeaderChoice(nullptr));
+}
+
+// Plays on until the seat is to play again; false when the deal ends first.
+bool ToSeatsNextTurn(TrickTable& t, int seat) {
+  do {
+    if (!t.PlayOne()) return false;
+  } while (t.game().GetRuleAction()->player != seat);
+  return true;
+}
+
+// What a seat's search learnt of where cards cannot lie lasts into its next decisions of the
+// deal, each lesson true of the real deal; a seat that loses sight of a card it saw, or a new
+// deal, starts again from nothing.
+TEST(Search, ASeatsLessonsLastThroughTheDealAndHoldForTheRealCards) {
+  TrickTable t(3);
+  for (int played = 0; played < 18; played++) ASSERT_TRUE(t.PlayOne());
+  Game& game = t.game();
+  const int seat = game.GetRuleAction()->player;
+  ASSERT_NE(SearchCard(game, seat, {6, 60000, 11}), -1);
+  EXPECT_TRUE(game.LessonsOfSeat(seat).steps.empty()) << "at the same point, what the search started from";
+  int carriedSteps = 0;
+  for (int turn = 0; turn < 3 && ToSeatsNextTurn(t, seat); turn++) {
+    const SampleLessons carried = game.LessonsOfSeat(seat);
+    carriedSteps += static_cast<int>(carried.steps.size());
+    for (const StepLessons& step : carried.steps) EXPECT_TRUE(step.whole && step.lasting) << "step " << step.step;
+    for (int id : UnseenBySeat(game, seat)) EXPECT_FALSE(carried.Excludes(id, id)) << "card " << id << " where it lies";
+    ASSERT_NE(SearchCard(game, seat, {6, 60000, 11 + static_cast<uint32_t>(turn)}), -1);
+  }
+  EXPECT_GT(carriedSteps, 0) << "no lesson outlived its decision";
+
+  Card* seen = game.GetContainer(seat + 1)->GetCard(0);  // a card of its own, seen since the deal
+  seen->LoseSight(uint64_t{1} << seat);
+  EXPECT_TRUE(game.LessonsOfSeat(seat).steps.empty()) << "the seat knows less than when it learnt";
+  seen->ShowTo(uint64_t{1} << seat);
+  EXPECT_FALSE(game.LessonsOfSeat(seat).steps.empty());
+  game.StartDeal();
+  EXPECT_TRUE(game.LessonsOfSeat(seat).steps.empty()) << "a new deal";
+}
+
+// Only seat 2's computer searches; the others play by the rule.
+std::string SeatTwoSearches() {
+  return std::string("int k;\r\nint r;\r\nint c;\r\nint s;\r\n") + kTrickRule +
+         "if (ruleAI.player==2)\r\n{\r\ns=searchCard(4,5000,7);\r\nif (s!=-1)\r\n{\r\nr=s;\r\n}\r\n}\r\n" +
+         kTrickPlay;
+}
+
+// Two cards of one suit in the hands of seats 1 and 3 change places before the deal; while seat 2
+// has seen neither, its lessons kept from its own earlier searches, and its choice, are the same on
+// both tables, and the same again when it searches once more.
+TEST(Search, CardsTheSeatDoesNotKnowPlayNoPartInTheLessonsItKeeps) {
+  static int first = -1, second = -1;
+  const auto swapped = [](Game& game) { SwapInDeck(game, first, second); };
+  const auto view = [](TrickTable& t) {
+    return std::vector<std::multiset<int>>{Ids(t.game(), 3), Ids(t.game(), 5), Ids(t.game(), 6)};
+  };
+  // The lessons by place: the two cards' places, named by the card lying there, trade names.
+  const auto pairs = [](const SampleLessons& lessons, bool renamed) {
+    std::vector<std::pair<int, int>> all;
+    for (const StepLessons& step : lessons.steps)
+      for (auto [card, slot] : step.excluded)
+        all.emplace_back(card, !renamed ? slot : slot == first ? second : slot == second ? first : slot);
+    return all;
+  };
+  int compared = 0;
+  for (uint32_t seed = 1; seed <= 12 && compared < 2; seed++) {
+    TrickTable plain(seed, SeatTwoSearches());
+    first = second = -1;
+    for (int a : Ids(plain.game(), 2))
+      for (int b : Ids(plain.game(), 4))
+        if (first == -1 && a / 8 == b / 8) first = a, second = b;  // the init gives card k the group k / 8
+    if (first == -1) continue;
+    TrickTable changed(seed, SeatTwoSearches(), swapped);
+    ASSERT_NE(Ids(changed.game(), 2), Ids(plain.game(), 2)) << "seat 1's hand changed";
+    bool carried = false;
+    while (true) {
+      if (plain.game().GetRuleAction()->player == 2) {
+        if (view(plain) != view(changed)) break;
+        const SampleLessons kept = plain.game().LessonsOfSeat(2);
+        EXPECT_EQ(pairs(changed.game().LessonsOfSeat(2), true), pairs(kept, false)) << "seed " << seed;
+        carried = carried || !kept.steps.empty();
+        const int choice = SearchCard(plain.game(), 2, {6, 60000, 9});
+        EXPECT_EQ(SearchCard(changed.game(), 2, {6, 60000, 9}), choice) << "seed " << seed;
+        EXPECT_EQ(SearchCard(plain.game(), 2, {6, 60000, 9}), choice) << "seed " << seed << ": once more";
+      }
+      if (!plain.PlayOne() || !changed.PlayOne()) break;
+    }
+    compared += carried;
+  }
+  EXPECT_GE(compared, 2) << "fewer than two deals kept seat 2's view long enough for its lessons to carry";
 }
 
 TEST(Search, AGameThatAcceptsNoMoveIsRefused) {

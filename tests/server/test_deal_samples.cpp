@@ -103,7 +103,7 @@ TEST(DealSamples, LessonsPlaceEveryCardWhereTheHistoryLetsItLie) {
   draw.Seed(8);
   SampleLessons lessons;
   for (int n = 0; n < 4; n++) ASSERT_TRUE(game.SampleForSeat(kSeat, draw, 50, &lessons)) << "learning draw " << n;
-  EXPECT_FALSE(lessons.askedSteps.empty());
+  EXPECT_FALSE(lessons.steps.empty());
   int firstTries = 0, plainFirstTries = 0;
   for (int n = 0; n < 20; n++) {
     std::unique_ptr<Game> sample = game.SampleForSeat(kSeat, draw, 1, &lessons);
@@ -134,7 +134,7 @@ TEST(DealSamples, CardsTheSeatHasNotSeenPlayNoPartInTheDrawsOrTheLessons) {
       std::unique_ptr<Game> sample = game.SampleForSeat(kSeat, draw, 50, &lessons);
       states.push_back(sample ? TableState(*sample) : std::vector<int>{});
     }
-    return std::make_pair(states, lessons.askedSteps);
+    return std::make_pair(states, lessons.AskedSteps());
   };
   int compared = 0;
   for (uint32_t seed = 1; seed <= 12 && compared < 2; seed++) {

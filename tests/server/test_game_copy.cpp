@@ -173,6 +173,41 @@ TEST(GameCopy, LeavesTheGameItsClientsItsGeneratorAndItsScoresAlone) {
   EXPECT_EQ(CurrentGame, &game);
 }
 
+// A copy made again holds the game's score history and breakdown as they now stand, whether they
+// grew or shrank since the copy was last made.
+TEST(GameCopy, MadeAgainItHoldsTheScoresAsTheyNowStand) {
+  ScriptTable table(StandardInit(8), kDealOpen, kDealLoop, 0, "", kCountingAI);
+  Game& game = *table.game;
+  game.StartDeal();
+  std::unique_ptr<Game> copy = game.Copy();
+  auto lineTexts = [](const Game& g) {
+    std::vector<std::string> texts;
+    for (const ScoreLine& line : g.scoreLines) texts.push_back(line.text + "/" + std::to_string(line.points.size()));
+    return texts;
+  };
+  const struct {
+    const char* why;
+    size_t rows, lines;
+  } steps[] = {{"grown from none", 3, 2}, {"shrunk", 1, 0}, {"grown past the room it had", 6, 5}, {"emptied", 0, 0}};
+  int value = 0;
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.why);
+    while (game.scoreRows.size() > step.rows) game.scoreRows.pop_back();
+    while (game.scoreRows.size() < step.rows) {
+      game.AddScoreRow();
+      for (int seat = 0; seat < game.GetNbPlayers(); seat++) game.SetScoreCell(static_cast<int>(game.scoreRows.size()) - 1, seat, ++value);
+      game.scoreRows.back().teamScores[1] = ++value;
+    }
+    game.scoreLines.resize(step.lines);
+    for (size_t k = 0; k < step.lines; k++)
+      game.scoreLines[k] = {"line " + std::to_string(++value), std::vector<int>(k + 1, 1), std::vector<int>(k + 2, value)};
+    copy->CopyAgain(game);
+    EXPECT_EQ(Scores(*copy), Scores(game));
+    EXPECT_EQ(lineTexts(*copy), lineTexts(game));
+    for (size_t r = 0; r < game.scoreRows.size(); r++) EXPECT_EQ(copy->scoreRows[r].seatCounted, game.scoreRows[r].seatCounted);
+  }
+}
+
 // The probe that replaces the computer program's printDec: during a run of the target game it
 // plays a copy of that game to the deal's end and notes what it saw.
 struct Probe {

@@ -2,8 +2,11 @@
 // step by step in turn, or side by side on threads, play the deals each plays alone; a script
 // changed on disk gives the games made afterwards its new rules, and a script that does not
 // compile, or compiles only in part, is refused each time it is asked for.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <thread>
@@ -120,6 +123,33 @@ TEST(SharedPrograms, AScriptIsCompiledOnceAndAgainWhenItChangesOnDisk) {
   Game after("duel", "fr", folder.Path());
   ASSERT_TRUE(before.IsReady() && after.IsReady());
   EXPECT_EQ(FirstCardName(before), "7s") << "a game keeps the rules it was made with";
+  EXPECT_EQ(FirstCardName(after), "7d");
+}
+
+// A script last written long enough ago is known by its file's length and times; rewritten with
+// the same length and its modification time set back, it is still compiled again, since the
+// file's change time moves with any write.
+TEST(SharedPrograms, ASettledScriptIsCompiledAgainWhenItChangesOnDisk) {
+  GameFolder folder;
+  const std::string original = DuelScript();
+  folder.AddScript("duel", original);
+  const std::string path = folder.Path() + "/games/fr/duel.pl";
+  struct stat written;
+  ASSERT_EQ(stat(path.c_str(), &written), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(ScriptSettledSeconds * 1000 + 200));
+  std::shared_ptr<const CompiledScript> compiled = CompiledScriptFor(path);
+  ASSERT_TRUE(compiled->ready);
+  EXPECT_EQ(CompiledScriptFor(path), compiled) << "a settled unchanged script is not compiled again";
+
+  std::string changed = original;
+  changed.replace(changed.find("\"7s\""), 4, "\"7d\"");
+  folder.AddScript("duel", changed);
+  const timespec times[2] = {written.st_atim, written.st_mtim};
+  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+  std::shared_ptr<const CompiledScript> again = CompiledScriptFor(path);
+  EXPECT_NE(again, compiled);
+  Game after("duel", "fr", folder.Path());
+  ASSERT_TRUE(after.IsReady());
   EXPECT_EQ(FirstCardName(after), "7d");
 }
 

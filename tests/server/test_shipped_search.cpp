@@ -272,6 +272,28 @@ TEST(ShippedSearch, CardsSouthHasNotSeenPlayNoPartInItsChoice) {
   EXPECT_GE(compared, 2) << "no deal kept South's view when unseen cards changed";
 }
 
+// Belote's hands are announced as the play starts (each four, each run of three or more), a step
+// that asks for cards a hand held: no seat's lessons keep a card out of the place it really lies
+// in, where the card alone beside the seen cards would have been refused.
+TEST(ShippedSearch, LessonsNeverKeepACardOutOfWhereItLies) {
+  size_t learnt = 0;
+  for (uint32_t seed = 1; seed <= 6; seed++) {
+    BeloteTable t(seed);
+    if (!t.ToSouthsCard(2)) continue;
+    Game& game = t.game();
+    for (int seat = 0; seat < 4; seat++) {
+      RandomGenerator draw;
+      draw.Seed(seed);
+      SampleLessons lessons;
+      for (int n = 0; n < 8; n++) game.SampleForSeat(seat, draw, 50, &lessons);
+      learnt += lessons.steps.size();
+      for (int id : UnseenBySeat(game, seat))
+        EXPECT_FALSE(lessons.Excludes(id, id)) << "seed " << seed << " seat " << seat << " card " << id;
+    }
+  }
+  EXPECT_GT(learnt, 0u) << "no draw failed: the test asks nothing";
+}
+
 // South a human on a real connection, the computers bidding before him as the server handles his
 // message, inside the batch that holds its frames until the message is handled: as each computer
 // starts its decision, South has already been sent that it is that seat's

@@ -1,8 +1,8 @@
 // The rare scores of the shipped belote and coinche scripts, on stacked deals with every seat a
 // computer: belote's capot and a dedans whose taker keeps his belote; at coinche a contract made
 // with an unannounced capot, announcements and belote, a contract failed by a team that keeps
-// its belote, and a contract made with the defence's belote and each team's score rounded its
-// own way. Each deal is the seed's own with the named hands dealt to the
+// its belote, a contract made with the defence's belote and each team's score rounded its own
+// way, and contracts made coinched and surcoinched. Each deal is the seed's own with the named hands dealt to the
 // first bidder and the seats after him; its score row is checked against the rules' count, and
 // every column of the deal's breakdown adds up to what its team scored.
 #include <gtest/gtest.h>
@@ -110,6 +110,27 @@ TEST(RareScores, StackedDealsScoreByTheRulesAndTheirBreakdownAddsUp) {
         {"8s", "9s", "7d", "8d", "9d", "7c", "8c", "9c"},
         {"js", "qs", "jd", "qd", "kd", "jc", "qc", "kc"}},
        {}, 3, 0, {380, 80}, "coinche: 140 made, belote to the defence, each score rounded its own way"},
+      // The first bidder holds seven hearts but the jack, and the next seat the jack and the
+      // three other aces: the first bidder takes at 110 in hearts, the next seat coinches and he
+      // surcoinches, then makes it. The rules text cites coinchons.fr's contest rules, (160 +
+      // contract) x 2 or x 4 coinched or surcoinched, and every announcement to the winner while
+      // the other keeps only its belote: 4 x 270, the fifty and the tierce (70) and belote, 1170;
+      // the defence naught.
+      {"coinche",
+       {{"9h", "ah", "10h", "kh", "qh", "8h", "7h", "7s"},
+        {"jh", "as", "ad", "ac", "8s", "7d", "8d", "7c"},
+        {"9s", "js", "ks", "9d", "jd", "kd", "9c", "jc"},
+        {"10s", "qs", "10d", "qd", "8c", "10c", "qc", "kc"}},
+       {}, 3, 0, {1170, 0}, "coinche: 110 surcoinched and made, four times with announcements and belote"},
+      // The same without the seven of hearts, which goes to the taker's partner: the first
+      // bidder takes at 100, the next seat coinches, nobody surcoinches, and the contract is
+      // made: 2 x 260, the two tierces (40) and belote, 580; the defence naught.
+      {"coinche",
+       {{"9h", "ah", "10h", "kh", "qh", "8h", "7s", "8s"},
+        {"jh", "as", "ad", "ac", "9s", "7d", "8d", "7c"},
+        {"7h", "10s", "qs", "9d", "jd", "kd", "9c", "jc"},
+        {"js", "ks", "10d", "qd", "8c", "10c", "qc", "kc"}},
+       {}, 3, 0, {580, 0}, "coinche: 100 coinched and made, twice with announcements and belote"},
   };
   for (const ScoringCase& c : cases) {
     int first = -1;

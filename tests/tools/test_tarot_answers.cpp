@@ -2,10 +2,12 @@
 // scripts with every seat a computer: the slam, which the taker announces when the deals his
 // search plays out see it made and not when they see it fail, whatever the rule of thumb says,
 // and the handful, which a seat shows only when the deals played out see its side win (the
-// bonus goes to the side that wins the deal). The cases say where the rule of thumb alone would
-// answer otherwise. Each deal is the seed's own with the named cards moved in the deck to the
-// places that deal to the first bidder and the seats after him, so that only their hands are
-// chosen; the searches draw a fixed number of deals, so that the seed replays them.
+// bonus goes to the side that wins the deal), and at three and five seats the petite of a hand
+// just below the prise, which waits for the margin its search measures over a pass. The cases
+// say where the rule of thumb alone would answer otherwise. Each deal is the seed's own with the
+// named cards moved in the deck to the places that deal to the first bidder and the seats after
+// him, so that only their hands are chosen; the searches draw a fixed number of deals, so that
+// the seed replays them.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -217,6 +219,99 @@ TEST(TarotAnswers, AHandfulIsShownOnlyWhereItsSideWinsTheDeal) {
   // The play-outs are deals drawn from what the holder has seen, not this deal: the deal itself
   // may go the other way now and then, but mostly as they judged it.
   EXPECT_GE(sideAsJudged * 4, deals * 3) << sideAsJudged << " of " << deals << " deals went to the side the play-outs saw win";
+}
+
+// A seat without a handful answers the handful's question as one that keeps it hidden: the table
+// sees no handful either way, and a deal drawn for another seat replays the recorded answer, so
+// an answer told apart would show there a handful the table never saw, or tell a hidden one.
+TEST(TarotAnswers, AHandWithoutAHandfulAnswersAsAHiddenOne) {
+  const struct {
+    const char* script;
+    int cards;         // a hand's cards as the first trick is led
+    int fewestTrumps;  // the trumps, the Excuse counted, of the smallest handful
+  } games[] = {{"tarot", 18, 10}, {"tarot3", 24, 13}, {"tarot5", 15, 8}};
+  constexpr int kTrumps = 5, kExcuse = 6;
+  for (const auto& g : games) {
+    int answered = 0;
+    for (uint32_t seed = 1; seed <= 6; seed++) {
+      std::unique_ptr<Game> game = NewGame(g.script, seed);
+      ASSERT_TRUE(Scripts().ready && game && game->IsReady());
+      game->StartDeal();
+      RuleAction& R = *game->GetRuleAction();
+      bool firstCard = false;
+      int trumps = 0;
+      game->computerDecisionWatch = [&](int, bool done) {
+        if (!done) {
+          const Container* hand = R.player >= 0 ? game->GetContainer(R.player + 1) : nullptr;
+          firstCard = hand && R.action == 1 && R.variable1 == 1 && hand->GetSize() == g.cards;
+          trumps = 0;
+          for (int i = 0; firstCard && i < hand->GetSize(); i++)
+            trumps += hand->GetCard(i)->GetGroup() == kTrumps || hand->GetCard(i)->GetGroup() == kExcuse;
+          return;
+        }
+        if (!firstCard || trumps >= g.fewestTrumps) return;
+        const std::string what = std::string(g.script) + ", seed " + std::to_string(seed) + ", seat " +
+                                 std::to_string(R.player) + " with " + std::to_string(trumps) + " trumps";
+        EXPECT_EQ(game->GetRuleAI()->variable2, 2) << what;
+        EXPECT_EQ(game->GetRuleAI()->variable5, 0) << what;
+        answered++;
+      };
+      for (int calls = 0; calls < 20000 && R.endGame != 2; calls++) {
+        R.type = 2;
+        game->Go(nullptr, -1);
+      }
+      game->computerDecisionWatch = nullptr;
+    }
+    EXPECT_GE(answered, 6) << g.script << ": too few first cards without a handful were watched";
+  }
+}
+
+// At three and five seats a hand just below the prise asks its search for a petite's margin over
+// a pass: the first bidder takes it when the deals played out end better with it, else passes. A
+// hand further below asks nothing and passes. The hands' strengths are given as the bid reads
+// them (at three two a trump, eight an oudler, three a king, one a queen; at five three a trump,
+// nine an oudler, four a king, one a queen).
+TEST(TarotAnswers, AHandJustBelowThePriseTakesAPetiteWhenItsMarginSaysSo) {
+  const auto suit = [](const char* s, int from, int to) {
+    std::vector<std::string> cards;
+    for (int v = from; v <= to; v++) cards.push_back(std::to_string(v) + s);
+    return cards;
+  };
+  const struct {
+    const char* script;
+    std::vector<std::string> hand;  // the first bidder's
+    bool asked;                     // its program asks the search
+    int bid;
+    const char* what;
+  } cases[] = {
+      {"tarot3", Join(Trumps(21, 12), Join(suit("s", 1, 10), suit("h", 1, 4))), true, 1,
+       "ten trumps from the 21 and fourteen low cards (26)"},
+      {"tarot3", Join(Join({"t21", "t01", "t02", "t03", "ks", "kh"}, suit("d", 1, 10)), suit("c", 1, 8)), true, 0,
+       "the 21 and the Petit with two low trumps, two kings and eighteen low cards (26)"},
+      {"tarot3", Join(Trumps(11, 2), Join(suit("s", 1, 10), suit("h", 1, 4))), false, 0,
+       "ten trumps below the 12 and fourteen low cards (20)"},
+      {"tarot5", Join(Join(Trumps(21, 16), {"qs"}), suit("h", 1, 8)), true, 1,
+       "at five, six trumps from the 21, a queen and eight low cards (25)"},
+      {"tarot5", Join(Join(Trumps(6, 2), {"ks", "kh", "qs", "qh"}), suit("d", 1, 6)), true, 0,
+       "at five, five low trumps, two kings, two queens and six low cards (25)"},
+      {"tarot5", Join(Trumps(7, 2), suit("h", 1, 9)), false, 0, "at five, six trumps below the 8 and nine low cards (18)"},
+  };
+  for (const auto& c : cases) {
+    for (uint32_t seed : {3u, 8u}) {
+      int first = -1;
+      std::unique_ptr<Game> game = StackedDeal(c.script, seed, {c.hand}, &first);
+      ASSERT_TRUE(Scripts().ready && game && game->IsReady());
+      const std::string what = std::string(c.what) + ", seed " + std::to_string(seed);
+      ASSERT_TRUE(Holds(*game, first, c.hand)) << what << ": the hand was not dealt";
+      Answer bid;
+      ASSERT_TRUE(PlayWatching(
+          *game, [&](const RuleAction& R) { return R.player == first && R.action == 2 && R.contrat == 0; }, &bid))
+          << what;
+      ASSERT_TRUE(bid.asked) << what;
+      EXPECT_EQ(bid.searches > 0, c.asked) << what << ": the searches";
+      EXPECT_EQ(bid.variable5, c.bid) << what;
+    }
+  }
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // Text sprites packed into atlas pages, drawn as 2D quads; the process-wide SDL_ttf state.
-#include "client/ui/font.h"
+#include "client/text/font.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -9,8 +9,8 @@
 #include <set>
 #include <string>
 
+#include "client/text/notice.h"
 #include "client/text_table.h"
-#include "client/ui/console.h"
 
 #include "lib3d/engine.h"
 
@@ -35,7 +35,7 @@ TTF_Font* OpenFontOrFallback(const char* fileName, int size) {
   TTF_Font* fallback = TTF_OpenFont(SystemFontFile, size);
   if (ReportedFonts().insert(fileName ? fileName : "").second) {
     const std::string name = fileName ? fileName : "(none)";
-    CConsole::Notice(GetTextWith(fallback ? kFontFallbackText : kNoFontText, name, SystemFontFile).c_str());
+    Notice(GetTextWith(fallback ? kFontFallbackText : kNoFontText, name, SystemFontFile).c_str());
   }
   return fallback;
 }

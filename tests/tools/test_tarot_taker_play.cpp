@@ -1,0 +1,145 @@
+// The taker's card play at tarot by the computer program's rules alone (no deal drawn), on stacked
+// deals of the shipped scripts with every seat a computer: each deal is the seed's own with the
+// named cards moved in the deck to the places that deal them to the first bidder, the seats after
+// him and the chien. Every card a seat plays is read as its program chooses it.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "server/card.h"
+#include "server/container.h"
+#include "server/game.h"
+#include "server/rules.h"
+#include "tests/tools/stacked_deal.h"
+#include "tests/tools/tarot_deck.h"
+
+namespace {
+
+OneDealScripts& Scripts() {
+  static OneDealScripts scripts({"tarot"});
+  return scripts;
+}
+
+constexpr int kTrick = 7, kTakerTricks = 8;
+
+// One card played: the seat, the card and the cards of the trick before it.
+struct Played {
+  int seat;
+  std::string card;
+  std::vector<std::string> trick;
+};
+
+// Plays the deal to its score, every card recorded; false when it stalls.
+bool PlayRecording(Game& game, std::vector<Played>& cards) {
+  RuleAction& R = *game.GetRuleAction();
+  game.computerDecisionWatch = [&](int seat, bool done) {
+    const RuleAI& ai = *game.GetRuleAI();
+    if (!done || ai.mode != 1 || ai.variable1 != 1) return;
+    const Container& hand = *game.GetContainer(seat + 1);
+    if (ai.result < 0 || ai.result >= hand.GetSize()) return;
+    Played p{seat, NameOf(hand.GetCard(ai.result)), {}};
+    for (const Card* c : game.GetContainer(kTrick)->Cards()) p.trick.push_back(NameOf(c));
+    cards.push_back(p);
+  };
+  for (int calls = 0; calls < 20000 && R.endGame != 2; calls++) {
+    R.type = 2;
+    game.Go(nullptr, -1);
+  }
+  game.computerDecisionWatch = nullptr;
+  return R.endGame == 2 && !game.scoreRows.empty();
+}
+
+// The leads of one seat, in order.
+std::vector<std::string> LeadsOf(const std::vector<Played>& cards, int seat) {
+  std::vector<std::string> leads;
+  for (const Played& p : cards)
+    if (p.seat == seat && p.trick.empty()) leads.push_back(p.card);
+  return leads;
+}
+
+bool InContainer(const Game& game, int container, const std::string& name) {
+  for (const Card* c : game.GetContainer(container)->Cards())
+    if (NameOf(c) == name) return true;
+  return false;
+}
+
+struct StackedTake {
+  std::vector<std::vector<std::string>> hands;  // from the first bidder on
+  std::vector<std::string> chien;
+  int taker;  // places after the first bidder
+};
+
+// The stacked deal of the seed played to its score with the rules alone; the taker's seat.
+std::unique_ptr<Game> PlayStacked(const StackedTake& c, uint32_t seed, std::vector<Played>& cards, int& taker) {
+  int first = -1;
+  std::unique_ptr<Game> game =
+      StackedDeal([&] { return Scripts().NewGame("tarot", seed); }, c.hands, &first, c.chien, 0);
+  if (!Scripts().ready || !game || !game->IsReady()) return nullptr;
+  taker = (first + c.taker) % 4;
+  for (size_t k = 0; k < c.hands.size(); k++)
+    if (!Holds(*game, (first + static_cast<int>(k)) % 4, c.hands[k])) return nullptr;
+  if (!PlayRecording(*game, cards)) return nullptr;
+  return game;
+}
+
+// The stacked deal over a few seeds, each played to its score with the named seat taking, then
+// checked: check(what, game, cards, taker).
+void ForEachSeed(const StackedTake& c,
+                 const std::function<void(const std::string&, const Game&, const std::vector<Played>&, int)>& check) {
+  for (uint32_t seed : {3u, 8u, 21u}) {
+    const std::string what = "seed " + std::to_string(seed);
+    std::vector<Played> cards;
+    int taker = -1;
+    std::unique_ptr<Game> game = PlayStacked(c, seed, cards, taker);
+    ASSERT_TRUE(game) << what << ": the stacked deal was not dealt or did not reach its score";
+    ASSERT_EQ(game->GetRuleAction()->mainPlayer, taker) << what;
+    check(what, *game, cards, taker);
+  }
+}
+
+}  // namespace
+
+// The Petit trumps a plain suit while the opponents after the taker still hold it, rather than
+// wait to be the taker's last trump and fall to a higher one (FFT rules: the Petit is one of the
+// three oudlers, which lower the points the taker needs; the side that takes the trick takes it).
+// The first bidder leads his long spades; the taker, second to play and void in them with eight
+// trumps, trumps with the Petit, which the two spades' holders after him cannot take, and it ends
+// in his tricks.
+TEST(TarotTakerPlay, ThePetitTrumpsASuitTheOpponentsAfterTheTakerStillHold) {
+  const StackedTake c = {{{"1s", "2s", "3s", "4s", "5s", "6s", "7s", "5h", "6h", "7h", "5d", "6d", "7d", "2c", "3c",
+                           "4c", "t02", "t03"},
+                          {"t01", "t05", "t07", "t10", "t13", "t16", "t18", "t20", "excuse", "kh", "qh", "ch", "kd",
+                           "qd", "cd", "kc", "qc", "jc"},
+                          {"8s", "9s", "10s"},
+                          {"js", "cs", "qs"}},
+                         {"2h", "3h", "4h", "2d", "3d", "4d"},
+                         1};
+  ForEachSeed(c, [](const std::string& what, const Game& game, const std::vector<Played>& cards, int taker) {
+    ASSERT_GE(cards.size(), 2u) << what;
+    ASSERT_EQ(cards[0].card.back(), 's') << what << ": the first lead is " << cards[0].card;
+    ASSERT_EQ(cards[1].seat, taker) << what;
+    EXPECT_EQ(cards[1].card, "t01") << what;
+    EXPECT_TRUE(InContainer(game, kTakerTricks, "t01")) << what << ": the Petit was lost";
+  });
+}
+// A plain card that no unseen card of its suit beats leads like a king: once the taker's king of
+// hearts has taken its trick, his queen of hearts is master and goes next, before his long
+// diamonds' low cards give a trick away. (His discard is the chien's six clubs, a void.)
+TEST(TarotTakerPlay, TheTakerLeadsAMasterQueenOnceHisKingHasFallen) {
+  const StackedTake c = {{{"t20", "t19", "t18", "t17", "t16", "t15", "t14", "t01", "excuse", "kh", "qh", "jh", "2d",
+                           "3d", "4d", "5d", "6d", "7d"},
+                          {"t21", "1h", "2h"},
+                          {"3h", "4h"},
+                          {"5h", "6h"}},
+                         {"2c", "3c", "4c", "5c", "6c", "7c"},
+                         0};
+  ForEachSeed(c, [](const std::string& what, const Game&, const std::vector<Played>& cards, int taker) {
+    const std::vector<std::string> leads = LeadsOf(cards, taker);
+    ASSERT_GE(leads.size(), 2u) << what;
+    EXPECT_EQ(leads[0], "kh") << what;
+    EXPECT_EQ(leads[1], "qh") << what;
+  });
+}

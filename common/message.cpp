@@ -1,6 +1,7 @@
 #include "common/message.h"
 
 #include <cfloat>
+#include <charconv>
 #include <climits>
 #include <clocale>
 #include <cstdarg>
@@ -9,13 +10,6 @@
 #include <cstring>
 
 namespace {
-std::unique_ptr<char[]> CopyText(const char* text, size_t length) {
-  std::unique_ptr<char[]> copy(new char[length + 1]);
-  std::memcpy(copy.get(), text, length);
-  copy[length] = 0;
-  return copy;
-}
-
 locale_t CLocale() {
   static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
   return c;
@@ -29,16 +23,27 @@ float ReadDecimalFloat(const char* text) {
 }
 }  // namespace
 
+// Read as strtol reads base 10 in the C locale, without its locale and errno work: every frame's
+// type and count go through here.
 int ReadDecimalInt(const char* text) {
-  long value = std::strtol(text, nullptr, 10);
+  while (*text == ' ' || (*text >= '\t' && *text <= '\r')) ++text;
+  const bool negative = *text == '-';
+  if (*text == '-' || *text == '+') ++text;
+  // Past the int range the value only needs to stay past it: it stops growing there.
+  constexpr int64_t kBeyond = int64_t{INT_MAX} + 2;
+  int64_t value = 0;
+  for (; *text >= '0' && *text <= '9'; ++text)
+    if (value < kBeyond) value = value * 10 + (*text - '0');
+  if (negative) value = -value;
   if (value > INT_MAX) return INT_MAX;
   if (value < INT_MIN) return INT_MIN;
   return static_cast<int>(value);
 }
 
-Message::Message() : type_(0) {}
+Message::Message() : type_(0), params_(ownParams_), free_(ownText_), roomEnd_(ownText_ + kOwnTextSize) {}
 
-Message::Message(int type, int count, ...) : type_(type) {
+Message::Message(int type, int count, ...) : Message() {
+  type_ = type;
   va_list texts;
   va_start(texts, count);
   for (int i = 0; i < count; ++i) AddString(va_arg(texts, const char*));
@@ -48,13 +53,6 @@ Message::Message(int type, int count, ...) : type_(type) {
 Message::~Message() = default;
 
 void Message::SetType(int type) { type_ = type; }
-int Message::GetType() const { return type_; }
-int Message::GetCount() const { return static_cast<int>(params_.size()); }
-
-const char* Message::GetString(int index) const {
-  if (index < 0 || index >= GetCount()) return nullptr;
-  return params_[static_cast<size_t>(index)].get();
-}
 
 int Message::GetInt(int index) const {
   const char* text = GetString(index);
@@ -66,28 +64,67 @@ float Message::GetFloat(int index) const {
   return text ? ReadDecimalFloat(text) : 0.0f;
 }
 
+// Each block is at least twice the last: a long message takes a few allocations, not one a text.
+void Message::NewBlock(size_t size) {
+  const size_t last = blocks_.empty() ? kOwnTextSize : blocks_.back().size;
+  const size_t blockSize = size > 2 * last ? size : 2 * last;
+  blocks_.push_back({std::unique_ptr<char[]>(new char[blockSize]), blockSize});
+  free_ = blocks_.back().bytes.get();
+  roomEnd_ = free_ + blockSize;
+}
+
+void Message::ReserveText(size_t bytes) {
+  if (static_cast<size_t>(roomEnd_ - free_) < bytes) NewBlock(bytes);
+}
+
+void Message::GrowParams() {
+  const int capacity = 2 * paramCapacity_;
+  std::unique_ptr<const char*[]> grown(new const char*[static_cast<size_t>(capacity)]);
+  std::memcpy(grown.get(), params_, sizeof(const char*) * static_cast<size_t>(count_));
+  heapParams_ = std::move(grown);
+  params_ = heapParams_.get();
+  paramCapacity_ = capacity;
+}
+
+// The text may be one of the message's own: kept texts never move, so it is read where it lies.
+void Message::AddText(const char* text, size_t length) {
+  if (count_ == paramCapacity_) GrowParams();
+  ReserveText(length + 1);
+  std::memcpy(free_, text, length);
+  free_[length] = 0;
+  params_[count_++] = free_;
+  free_ += length + 1;
+}
+
 int Message::AddString(const char* text) {
   if (!text) text = "";
-  params_.push_back(CopyText(text, std::strlen(text)));
+  const size_t length = std::strlen(text);
+  if (length == 0 || std::memchr(text, '|', length)) mayNeedMending_ = true;
+  AddText(text, length);
   return 0;
 }
 
-// Decimal digits written backwards from the end of a small buffer: the card moves of a deal
-// carry thousands of numbers, too many for the formatted printer.
+// The digits go straight into the text room: the card moves of a deal carry thousands of numbers.
 int Message::AddInt(int value) {
-  char text[12];
-  char* at = text + sizeof text;
-  unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
-  do {
-    *--at = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
-  if (value < 0) *--at = '-';
-  params_.push_back(CopyText(at, static_cast<size_t>(text + sizeof text - at)));
+  constexpr size_t kLongest = 12;  // "-2147483648" and its NUL
+  if (count_ == paramCapacity_) GrowParams();
+  ReserveText(kLongest);
+  char* const end = std::to_chars(free_, free_ + kLongest - 1, value).ptr;
+  *end = 0;
+  params_[count_++] = free_;
+  free_ = end + 1;
   return 0;
 }
 
-void Message::ClearParams() { params_.clear(); }
+// The parameter list keeps its size; the text blocks go, so a message reused for short texts after
+// a long one holds no more than its own room.
+void Message::ClearParams() {
+  count_ = 0;
+  mayNeedMending_ = false;
+  blocks_.clear();
+  free_ = ownText_;
+  roomEnd_ = ownText_ + kOwnTextSize;
+}
 
 const char* Message::ToString() const {
   constexpr size_t kSize = 2048;
@@ -101,10 +138,10 @@ const char* Message::ToString() const {
     std::memcpy(buffer + used, text, length);
     used += length;
   };
-  if (!params_.empty()) append(" Parameters:");
-  for (const auto& param : params_) {
+  if (count_ > 0) append(" Parameters:");
+  for (int i = 0; i < count_; ++i) {
     append(" ");
-    append(param.get());
+    append(params_[i]);
   }
   buffer[used++] = '\n';
   buffer[used] = 0;
@@ -132,28 +169,38 @@ std::string TravellingText(const char* text, bool last) {
 
 int WriteMessageFrame(SOCKET s, const Message* message, int bufferSize) {
   if (!message || bufferSize <= 0) return -1;
-  std::vector<char> text(static_cast<size_t>(bufferSize));
-  int used = std::snprintf(text.data(), text.size(), "%i%s%i", message->GetType(), "|",
+  // The length and the text leave in one send, so that the peer wakes once for the frame; the
+  // client's usual buffer is on the stack.
+  char ownFrame[4 + kClientFrameBufferSize];
+  std::vector<char> largerFrame;
+  char* frame = ownFrame;
+  if (bufferSize > kClientFrameBufferSize) {
+    largerFrame.resize(4 + static_cast<size_t>(bufferSize));
+    frame = largerFrame.data();
+  }
+  char* const text = frame + 4;
+  int used = std::snprintf(text, static_cast<size_t>(bufferSize), "%i%s%i", message->GetType(), "|",
                            message->GetCount());
   if (used < 0 || used >= bufferSize) return -1;
   const int count = message->GetCount();
   for (int i = 0; i < count; ++i) {
-    const std::string param = TravellingText(message->GetString(i), i == count - 1);
-    const size_t length = param.size();
+    const char* param = message->GetString(i);
+    std::string mended;
+    if (message->MayNeedMending() && TextNeedsMending(param, i == count - 1)) {
+      mended = TravellingText(param, i == count - 1);
+      param = mended.c_str();
+    }
+    const size_t length = std::strlen(param);
     if (length + 1 >= static_cast<size_t>(bufferSize - used)) return -1;  // '|', text, NUL
-    text[static_cast<size_t>(used++)] = '|';
-    std::memcpy(text.data() + used, param.data(), length);
+    text[used++] = '|';
+    std::memcpy(text + used, param, length);
     used += static_cast<int>(length);
   }
-  text[static_cast<size_t>(used)] = 0;
+  text[used] = 0;
   const uint32_t frameLength = static_cast<uint32_t>(used) + 1;
-  const unsigned char lengthBytes[4] = {
-      static_cast<unsigned char>(frameLength), static_cast<unsigned char>(frameLength >> 8),
-      static_cast<unsigned char>(frameLength >> 16), static_cast<unsigned char>(frameLength >> 24)};
-  if (SendAll(s, lengthBytes, 4) != 4) return -1;
-  if (SendAll(s, text.data(), static_cast<int>(frameLength)) != static_cast<int>(frameLength))
-    return -1;
-  return 0;
+  for (int b = 0; b < 4; b++) frame[b] = static_cast<char>((frameLength >> (8 * b)) & 0xff);
+  const int total = 4 + static_cast<int>(frameLength);
+  return SendAll(s, frame, total) == total ? 0 : -1;
 }
 
 namespace {
@@ -206,18 +253,26 @@ Message* ReadMessageFrame(SOCKET s, int keptSize) {
 }
 
 Message* ParseFrameText(char* text, int keptSize) {
+  std::unique_ptr<Message> message(new Message());
+  return ParseFrameTextInto(text, keptSize, message.get()) ? message.release() : nullptr;
+}
+
+bool ParseFrameTextInto(char* text, int keptSize, Message* message) {
+  message->ClearParams();
   size_t position = 0;
   const char* typeField = NextField(text, &position);
-  if (!typeField) return nullptr;
+  if (!typeField) return false;
   const char* countField = NextField(text, &position);
   const int type = ReadDecimalInt(typeField);
   int count = countField ? ReadDecimalInt(countField) : 0;
   // Every parameter takes at least a separator and one character of the text.
   const int maxCount = keptSize / 2;
   if (count > maxCount) count = maxCount;
+  if (count < 0) count = 0;
 
-  Message* message = new Message();
   message->SetType(type);
+  // The texts left, and a NUL for each parameter, whether its field is there or missing.
+  message->ReserveText(std::strlen(text + position) + static_cast<size_t>(count) + 1);
   for (int i = 0; i < count; ++i) message->AddString(NextField(text, &position));
-  return message;
+  return true;
 }

@@ -3,6 +3,7 @@
 // a 4-byte little-endian length L, then L bytes: "type|count|p1|p2..." and a NUL.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -20,19 +21,25 @@ class Message {
   Message& operator=(const Message&) = delete;
 
   void SetType(int type);
-  int GetType() const;
-  int GetCount() const;
+  int GetType() const { return type_; }
+  int GetCount() const { return count_; }
   // Leading decimal digits of parameter index, clamped to the int range; 0 when absent.
   int GetInt(int index) const;
   // Parameter index as a decimal number ('.' whatever the locale), clamped to the
   // float range; 0 when absent.
   float GetFloat(int index) const;
-  // The parameter's own text, valid until the parameters are cleared; null when absent.
-  const char* GetString(int index) const;
+  // The parameter's own text, valid until the parameters are cleared (adding more moves none);
+  // null when absent.
+  const char* GetString(int index) const { return index < 0 || index >= count_ ? nullptr : params_[index]; }
   // Appends a copy of text (null appends an empty text). Returns 0.
   int AddString(const char* text);
   int AddInt(int value);
   void ClearParams();
+  // Makes room for that many more bytes of texts, each text's NUL counted, so that adding them
+  // takes at most this one allocation.
+  void ReserveText(size_t bytes);
+  // False when no text holds a '|' or is empty: then no writer has any text to mend.
+  bool MayNeedMending() const { return mayNeedMending_; }
   // One line for tracing, in a per-thread buffer that the next call overwrites.
   const char* ToString() const;
 
@@ -43,8 +50,31 @@ class Message {
   static Message* Read(SOCKET s);
 
  private:
+  // A block of room for at least size bytes of texts: the texts kept before stay where they are.
+  void NewBlock(size_t size);
+  void GrowParams();
+  void AddText(const char* text, size_t length);
+
+  // A message's usual parameters fit in the message itself: building one takes no allocation.
+  static constexpr int kOwnParams = 12;
+  static constexpr size_t kOwnTextSize = 128;
+  // A room taken from the heap when the message's own text room is full.
+  struct TextBlock {
+    std::unique_ptr<char[]> bytes;
+    size_t size;
+  };
+
   int type_;
-  std::vector<std::unique_ptr<char[]>> params_;
+  int count_ = 0;
+  int paramCapacity_ = kOwnParams;
+  bool mayNeedMending_ = false;
+  const char** params_;  // ownParams_, or heapParams_ once more are added
+  std::unique_ptr<const char*[]> heapParams_;
+  char* free_;     // where the next text goes
+  char* roomEnd_;  // one past the room free_ is in
+  std::vector<TextBlock> blocks_;
+  const char* ownParams_[kOwnParams];
+  char ownText_[kOwnTextSize];
 };
 
 // The leading decimal integer of text (after blanks and a sign), clamped to the int range; 0
@@ -84,3 +114,6 @@ int32_t FrameLength(const unsigned char* bytes);
 // its fields), its count capped as ReadMessageFrame caps it; null for a text without a type field.
 // Readers that take a connection's bytes their own way parse them with it.
 Message* ParseFrameText(char* text, int keptSize);
+// The same into a message of the caller's, its parameters replaced: false, and no parameters, for a
+// text without a type field. A reader that keeps one message for every frame allocates none a frame.
+bool ParseFrameTextInto(char* text, int keptSize, Message* message);

@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ServerFrameReader reader(s);
   for (size_t frames = 0; frames <= size / 4; ++frames) {
     reader.FrameBuffered();
-    std::unique_ptr<Message> m = reader.Read();
+    const Message* m = &reader.Read();
     Inspect(*m);
     if (m->GetType() == EXIT && m->GetCount() == 0) break;
   }

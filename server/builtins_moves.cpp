@@ -1,5 +1,6 @@
 // Shuffles, the cut, deals and card moves of the rules scripts. Each card moved changes the table
-// at once and goes out as one MOVE_CARD to every human; all the moves of one call share one chain.
+// at once and is one MOVE_CARD to every human; all the moves of one call share one chain and go out
+// together once the call has made them.
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -10,23 +11,27 @@
 #include "common/protocol.h"
 #include "server/random.h"
 #include "server/script/program.h"
+#include "server/server_frame.h"
 
 namespace {
 
 constexpr int kFastDuration = 300;  // deals and moveCardFast, in milliseconds
 constexpr int kMoveDuration = 800;
 
-// The card moves of one built-in call: they share one chain and one MOVE_CARD, and the table's
-// humans and seats do not change while the call runs.
+// The card moves of one built-in call: they share one chain, the table's humans and seats do not
+// change while the call runs, and their MOVE_CARDs go out together to each human when the call
+// ends.
 class CardMoves {
  public:
-  explicit CardMoves(Game& game)
-      : game(game), humans(game.GetHumanCount() > 0), seats(game.GetNbPlayers()), allSeats(FirstSeats(seats)) {
-    move.SetType(MOVE_CARD);
-  }
+  CardMoves(Game& game, int expectedMoves)
+      : game(game), moves(expectedMoves), humans(game.GetHumanCount() > 0), seats(game.GetNbPlayers()),
+        allSeats(FirstSeats(seats)) {}
+  ~CardMoves() { game.SendToHumans(moves); }
+  CardMoves(const CardMoves&) = delete;
+  CardMoves& operator=(const CardMoves&) = delete;
 
-  // One card move: the MOVE_CARD is built, every human owes its acknowledgement, the card
-  // arrives unselected with the given face, the seats learn or lose track of it, and it is
+  // One card move: its MOVE_CARD joins the call's, every human owes its acknowledgement, the
+  // card arrives unselected with the given face, the seats learn or lose track of it, and it is
   // inserted into dst before its old entry leaves src. Within one container an insertion at or
   // before the old entry pushes that entry one place on. With no human seated nobody is told, so
   // no message is built. The clients are told of the move as they know the containers: a move
@@ -36,19 +41,13 @@ class CardMoves {
   // knows it, else -1 (it is looked for).
   void Step(Card* card, int srcIndex, Container& src, int dstIndex, Container& dst, int dstPosition, int duration,
             int visible, int srcPosition = -1) {
-    bool told = false;
     if (humans) {
       const int shownSrc = game.ShownIndex(srcIndex), shownDst = game.ShownIndex(dstIndex);
-      told = shownSrc != shownDst || srcIndex == dstIndex;
-      if (told) {
-        move.ClearParams();
-        move.AddInt(card->GetId());
-        move.AddInt(shownDst);
-        if (game.IsShownWithOthers(shownDst)) move.AddInt(game.ShownSize(shownDst) - (shownSrc == shownDst ? 1 : 0));
-        else move.AddInt(dstPosition);
-        move.AddInt(duration);
-        move.AddInt(visible);
-        move.AddInt(game.GetBreak());
+      if (shownSrc != shownDst || srcIndex == dstIndex) {
+        const int at = game.IsShownWithOthers(shownDst) ? game.ShownSize(shownDst) - (shownSrc == shownDst ? 1 : 0)
+                                                         : dstPosition;
+        const int numbers[] = {card->GetId(), shownDst, at, duration, visible, game.GetBreak()};
+        moves.AddNumbers(MOVE_CARD, numbers, 6);
         game.AddMoveCards();
       }
     }
@@ -66,7 +65,6 @@ class CardMoves {
     dst.InsertCard(at, card);
     if (&src == &dst && at <= from) from++;
     src.RemoveAt(from);
-    if (told) game.SendToHumans(move);
   }
 
   // The cards at first.. of src (range, in their order) go to dst from position on, another
@@ -98,7 +96,7 @@ class CardMoves {
 
  private:
   Game& game;
-  Message move;
+  ServerFrameBurst moves;
   const bool humans;
   const int seats;
   const uint64_t allSeats;
@@ -120,7 +118,7 @@ int Deal(const ValueCell* cells, bool sorted) {
   if (perDestination > src->GetSize() || perDestination * nbContainer > src->GetSize()) return 0;
   if (perDestination == 0) return 1;
 
-  CardMoves moves(game);
+  CardMoves moves(game, static_cast<int>(perDestination * nbContainer));
   for (int pass = 0; pass < nbDeal; pass++) {
     int d = start;
     for (int k = 0; k < nbContainer; k++) {
@@ -181,7 +179,7 @@ int MoveRange(const ValueCell* cells, bool hasPosition, int duration) {
   }
   for (int i = 0; i < size; i++) range[i] = src.GetCard(first + i);
   if (visible == -1) visible = 1 - range[0]->GetVisible();
-  CardMoves moves(game);
+  CardMoves moves(game, size);
   if (hasPosition && &src != &dst) {
     moves.Range(range, size, srcIndex, src, first, dstIndex, dst, position, duration, visible);
     return 0;
@@ -205,7 +203,7 @@ int MoveSelected(const ValueCell* cells, bool sorted) {
   std::vector<Card*> selected;
   for (int i = 0; i < src->GetSize(); i++)
     if (src->GetCard(i)->GetSelected()) selected.push_back(src->GetCard(i));
-  CardMoves moves(game);
+  CardMoves moves(game, static_cast<int>(selected.size()));
   for (Card* card : selected) {
     const int at = sorted ? dst->SortedPosition(card) : dst->GetSize();
     moves.Step(card, srcIndex, *src, dstIndex, *dst, at, kMoveDuration, visible);

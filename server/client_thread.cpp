@@ -77,9 +77,9 @@ int Server::ClientThread(ClientThreadRecord* thread) {
   if (!SysAskThreadSlice(ConnectionThreadSliceUs)) Trace(2, "the connection's thread keeps the kernel's slice");
 
   ServerFrameReader reader(c.record.socket);
-  std::unique_ptr<Message> m;
+  const Message* m = nullptr;  // the reader's, read and not handled yet
   for (;;) {
-    if (!m) m = reader.Read();
+    if (!m) m = &reader.Read();
     Game* game = c.record.game;
     if (game && IsPlayMessage(m->GetType())) {
       game->tableLock.Lock();
@@ -92,17 +92,17 @@ int Server::ClientThread(ClientThreadRecord* thread) {
         // other frame, and a client woken on this processor by the send runs at once.
         for (int handled = 1;; handled++) {
           Handle(c, *m);
-          m.reset();
+          m = nullptr;
           frames.Flush();
           if (handled == MessagesPerTurn || QuitRequested() || !reader.FrameBuffered()) break;
-          m = reader.Read();
+          m = &reader.Read();
           if (!IsPlayMessage(m->GetType())) break;  // handled in the next turn, without the lock
         }
       }
       game->tableLock.Unlock();
     } else {
       Handle(c, *m);
-      m.reset();
+      m = nullptr;
     }
     if (c.ending || QuitRequested()) {
       Leave(c);  // without a notice: an EXIT has left already, a quit leaves silently

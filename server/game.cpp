@@ -93,15 +93,26 @@ int Game::PlayerLeaves(int seat) {
   return 1;
 }
 
-int Game::SendToHumans(const Message& m) {
+namespace {
+template <typename Frames>
+void WriteToHumans(const std::vector<std::unique_ptr<Team>>& teams, const Frames& frames) {
   for (const auto& t : teams) {
     if (t->GetHumanCount() == 0) continue;
     for (int i = 0; i < t->GetCount(); i++) {
       const Player* p = t->PlayerAt(i);
-      if (p->GetKind() == PlayerHuman) ServerWrite(p->GetClient(), m);
+      if (p->GetKind() == PlayerHuman) ServerWrite(p->GetClient(), frames);
     }
   }
+}
+}  // namespace
+
+int Game::SendToHumans(const Message& m) {
+  WriteToHumans(teams, m);
   return 0;
+}
+
+void Game::SendToHumans(const ServerFrameBurst& frames) {
+  if (!frames.Empty()) WriteToHumans(teams, frames);
 }
 
 int Game::SendToPlayer(int seat, const Message& m) {

@@ -19,6 +19,7 @@
 #include "server/team.h"
 
 class Message;
+class ServerFrameBurst;
 class ProgramInstance;
 struct CompiledScript;
 struct ClientRecord;
@@ -199,6 +200,7 @@ class Game {
 
   // Writes the message to every human seat: teams in order, seats in order. 0.
   int SendToHumans(const Message& m);
+  void SendToHumans(const ServerFrameBurst& frames);
   // Writes the message to that seat if it is human. 0.
   int SendToPlayer(int seat, const Message& m);
 

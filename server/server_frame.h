@@ -21,6 +21,38 @@ constexpr int ServerSendTimeoutMs = 3000;    // a frame not taken within this ma
 // thread reads EXIT. Never raises SIGPIPE. 0 written, -1 not written.
 int ServerWrite(ClientRecord* client, const Message& message);
 
+// Frames of numbers built one after another in one buffer and written together: the card moves of
+// a deal are one write to each connection, not one a card. Each frame is the one ServerWrite
+// would send for a message of those numbers (numbers need no mending).
+class ServerFrameBurst {
+ public:
+  // Room for about that many frames is taken once, when the first is added: a burst nobody is
+  // told of allocates nothing, nor one of a hand's worth of frames.
+  explicit ServerFrameBurst(int expectedFrames) : expectedFrames(expectedFrames) {}
+  ServerFrameBurst(const ServerFrameBurst&) = delete;
+  ServerFrameBurst& operator=(const ServerFrameBurst&) = delete;
+
+  // False, and nothing added, for a frame longer than the client's buffer takes.
+  bool AddNumbers(int type, const int* values, int count);
+  bool Empty() const { return used == 0; }
+
+ private:
+  friend int ServerWrite(ClientRecord* client, const ServerFrameBurst& frames);
+  // Room for more bytes after those used, moving them to the heap when the own room is short.
+  char* Room(size_t more);
+
+  int expectedFrames;
+  size_t used = 0;  // whole frames, lengths and texts, from bytes on
+  size_t capacity = sizeof own;
+  char* bytes = own;
+  std::unique_ptr<char[]> heap;
+  char own[1024];
+};
+
+// Writes the burst's frames to the connection in order as one write, as ServerWrite writes one
+// frame: into the open batch, after frames another thread's batch holds, or in one send.
+int ServerWrite(ClientRecord* client, const ServerFrameBurst& frames);
+
 // While a batch is open, ServerWrite keeps each connection's frames in order in its outbox, and
 // the batch sends every outbox with one send when it is flushed or ends: one system call and one
 // wake-up of the peer per connection and handled message, not one per frame. The deadline, the
@@ -40,7 +72,14 @@ class ServerFrameBatch {
 
  private:
   friend int ServerWrite(ClientRecord* client, const Message& message);
-  std::vector<ClientRecord*> waiting;  // connections with frames in their outbox
+  friend int ServerWrite(ClientRecord* client, const ServerFrameBurst& frames);
+  // Under the connection's lock, what append adds to a buffer (false: refused, nothing added) goes
+  // to the open batch, after what another thread's batch holds for the connection, or out at once.
+  template <typename Append>
+  static int Deliver(ClientRecord* client, Append append);
+  // Connections with frames in their outbox: the thread's one list, kept from batch to batch so
+  // that a batch allocates nothing.
+  std::vector<ClientRecord*>& waiting;
 };
 
 // Sends what the calling thread's open batch holds, when one is open: a step that takes long (a
@@ -61,8 +100,9 @@ class ServerFrameReader {
   explicit ServerFrameReader(SOCKET s);
 
   // The next frame; EXIT without parameters when the receive fails, the peer closes, or the
-  // length is 0, negative or absurd (every read after that is EXIT too). Never null.
-  std::unique_ptr<Message> Read();
+  // length is 0, negative or absurd (every read after that is EXIT too). The message is the
+  // reader's own, valid until the next Read: reading a frame allocates nothing.
+  const Message& Read();
   // True when Read would return at once with what earlier receives brought: a whole frame, a
   // length that no frame has, or a connection found closed (read as EXIT). Makes no system call:
   // bytes that arrived since the last receive wait for the next Read.
@@ -73,9 +113,13 @@ class ServerFrameReader {
   int32_t LengthAtStart() const;
   // Appends what has arrived, waiting for it: false when the connection failed or closed.
   bool Receive();
+  // The reader's message made EXIT; lost: the connection is, every read after this is EXIT too.
+  const Message& Exit(bool lost);
 
   SOCKET s;
   std::vector<char> buffer;  // bytes received, not read yet, from begin to end
+  std::vector<char> frameText;  // the frame being read, its kept text cut into fields in place
+  Message message;              // what Read gives
   size_t begin = 0, end = 0;
   bool broken = false;
 };

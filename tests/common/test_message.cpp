@@ -6,6 +6,7 @@
 #include <climits>
 #include <clocale>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -259,6 +260,18 @@ TEST(Message, NumbersReadFromParameters) {
   EXPECT_EQ(m.GetFloat(1), 0.0f);
 }
 
+// The C library's strtol, clamped to the int range, is the reference of every number read.
+TEST(Message, DecimalIntegersReadAsTheCLibraryReadsThem) {
+  const char* texts[] = {"0", "+5", "-", "+", "--1", "+-1", " - 3", "\t\n\v\f\r 9", "007", "-0", "0x1A",
+                         "2147483647", "2147483648", "-2147483648", "-2147483649", "4294967296",
+                         "99999999999999999999999999", "-99999999999999999999999999", "12 34", "\xA0" "5", ""};
+  for (const char* text : texts) {
+    const long reference = std::strtol(text, nullptr, 10);
+    const int expected = reference > INT_MAX ? INT_MAX : reference < INT_MIN ? INT_MIN : static_cast<int>(reference);
+    EXPECT_EQ(ReadDecimalInt(text), expected) << '"' << text << '"';
+  }
+}
+
 TEST(Message, IntegersTravelAsPlainDecimalText) {
   struct Case { int value; const char* text; };
   const Case cases[] = {{0, "0"}, {7, "7"}, {-1, "-1"}, {65535, "65535"}, {-300, "-300"},
@@ -295,6 +308,58 @@ TEST(Message, BuildsAndClearsParameters) {
   m.ClearParams();
   EXPECT_EQ(m.GetCount(), 0);
   EXPECT_EQ(m.GetType(), 3);
+}
+
+TEST(Message, TextsStayWholeAndInPlaceWhateverTheirCountAndLength) {
+  struct Case { int count; size_t length; const char* why; };
+  const Case cases[] = {
+      {12, 1, "as many as the message holds itself"},
+      {13, 1, "one parameter more than it holds itself"},
+      {1, 127, "a text that fills its own room with its NUL"},
+      {1, 128, "a text one byte too long for its own room"},
+      {3, 100, "texts that spill over into a block"},
+      {40, 300, "many long texts over growing blocks"},
+      {2000, 2, "as many parameters as a long frame carries"},
+  };
+  for (const Case& c : cases) {
+    Message m(4, 0);
+    std::vector<std::string> expected;
+    std::vector<const char*> places;
+    for (int i = 0; i < c.count; ++i) {
+      expected.push_back(std::string(c.length, static_cast<char>('a' + i % 26)));
+      m.AddString(expected.back().c_str());
+      places.push_back(m.GetString(i));
+    }
+    // A parameter's own text added again is read where it lies, even when the add takes a block.
+    m.AddString(m.GetString(0));
+    expected.push_back(expected[0]);
+    ASSERT_EQ(m.GetCount(), c.count + 1) << c.why;
+    EXPECT_EQ(Params(m), expected) << c.why;
+    for (int i = 0; i < c.count; ++i) EXPECT_EQ(m.GetString(i), places[static_cast<size_t>(i)]) << c.why;
+    // Cleared, the message is built again from its own room.
+    m.ClearParams();
+    m.AddInt(-7);
+    m.AddString("x");
+    EXPECT_EQ(Params(m), (Texts{"-7", "x"})) << c.why;
+  }
+}
+
+TEST(Message, TellsWhetherAnyTextMayNeedMending) {
+  struct Case { std::vector<const char*> texts; bool mayNeed; const char* why; };
+  const Case cases[] = {
+      {{}, false, "no parameters"},
+      {{"a", "12"}, false, "plain texts"},
+      {{"a", "x|y"}, true, "a bar"},
+      {{"", "b"}, true, "an empty text"},
+      {{nullptr}, true, "a null text is an empty one"},
+  };
+  for (const Case& c : cases) {
+    std::unique_ptr<Message> m(Build(1, c.texts));
+    m->AddInt(-5);
+    EXPECT_EQ(m->MayNeedMending(), c.mayNeed) << c.why;
+    m->ClearParams();
+    EXPECT_FALSE(m->MayNeedMending()) << c.why << ": cleared";
+  }
 }
 
 TEST(Message, ToStringDescribesWithinItsBuffer) {

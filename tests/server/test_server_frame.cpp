@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <climits>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -47,14 +48,14 @@ TEST(ServerFrameReader, BrokenFramesReadAsExit) {
     SendRaw(pair.a, c.bytes);
     if (c.closeAfter) SocketPair::Close(pair.a);
     ServerFrameReader reader(pair.b);
-    std::unique_ptr<Message> m = reader.Read();
+    const Message* m = &reader.Read();
     ASSERT_TRUE(m) << c.why;
     EXPECT_EQ(m->GetType(), EXIT) << c.why;
     EXPECT_EQ(m->GetCount(), 0) << c.why;
     // Whatever follows a broken frame is no frame: the connection stays read as lost.
     if (!c.closeAfter) SendRaw(pair.a, Frame("503|0"));
     EXPECT_TRUE(reader.FrameBuffered()) << c.why;
-    EXPECT_EQ(reader.Read()->GetType(), EXIT) << c.why;
+    EXPECT_EQ(reader.Read().GetType(), EXIT) << c.why;
   }
 }
 
@@ -67,14 +68,14 @@ TEST(ServerFrameReader, LongFramesAndHugeCountsStayBounded) {
   SendRaw(pair.a, Frame("500|3|2|3|-1"));
   // A count of two thousand million from a short frame: a few empty parameters, not billions.
   SendRaw(pair.a, Frame("503|2000000000|a"));
-  std::unique_ptr<Message> m = reader.Read();
+  const Message* m = &reader.Read();
   EXPECT_EQ(m->GetType(), MESSAGE);
   ASSERT_EQ(m->GetCount(), 2);
   EXPECT_EQ(std::string(m->GetString(1)).size(), 2048u - 8);
-  m = reader.Read();
+  m = &reader.Read();
   EXPECT_EQ(m->GetType(), ACTION);
   EXPECT_EQ(Params(*m), (std::vector<std::string>{"2", "3", "-1"}));
-  m = reader.Read();
+  m = &reader.Read();
   EXPECT_EQ(m->GetType(), MOVE_END);
   EXPECT_LE(m->GetCount(), 2048);
   EXPECT_STREQ(m->GetString(0), "a");
@@ -136,7 +137,7 @@ TEST(ServerFrameReader, CutsTheFramesThePlainReaderCuts) {
       pair.a = INVALID_SOCKET;
       ServerFrameReader reader(pair.b);
       for (;;) {
-        std::unique_ptr<Message> m = reader.Read();
+        const Message* m = &reader.Read();
         if (m->GetType() == EXIT && m->GetCount() == 0) break;
         buffered.push_back(describe(*m));
       }
@@ -243,10 +244,10 @@ TEST(ServerWrite, DeadConnectionsAreGivenUp) {
     while (ServerWrite(&client, m) == 0 && written < 100000) written++;
     EXPECT_TRUE(client.dead);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(ServerSendTimeoutMs + 2000));
-    std::unique_ptr<Message> last;
+    const Message* last = nullptr;
     ServerFrameReader reader(pair.a);
     for (int i = 0; i <= written + 1; i++) {
-      last = reader.Read();
+      last = &reader.Read();
       if (last->GetType() == EXIT) break;
     }
     EXPECT_EQ(last->GetType(), EXIT);
@@ -296,6 +297,59 @@ TEST(ServerFrameBatch, FramesWaitUntilTheFlushThenArriveInOrder) {
   EXPECT_EQ(WaitReadable(two.b, 1000), 1);
 }
 
+// A burst's bytes are those of the same messages written one by one, sent at once or held in a
+// batch between other frames; a frame longer than the client takes is refused alone.
+TEST(ServerFrameBurst, SendsTheBytesOfItsMessagesWrittenOneByOne) {
+  struct Case { std::vector<int> numbers; bool fits; };
+  const Case frames[] = {
+      {{}, true},
+      {{0}, true},
+      {{-1, INT_MIN, INT_MAX}, true},
+      {{31, 4, 7, 300, 1, 65535}, true},
+      {std::vector<int>(340, INT_MIN), true},    // "501|340" and 340 times "|-2147483648": 4,088 bytes
+      {std::vector<int>(341, INT_MIN), false},   // 4,100 bytes: longer than the client takes
+      {{5}, true},
+  };
+  for (const bool batched : {false, true}) {
+    SocketPair burstPair, onePair;
+    ClientRecord burstClient, oneClient;
+    burstClient.socket = burstPair.a;
+    oneClient.socket = onePair.a;
+    const Message around(CURRENT_PLAYER, 1, "2");
+    ServerFrameBurst burst(3);
+    EXPECT_TRUE(burst.Empty());
+    for (const Case& f : frames)
+      EXPECT_EQ(burst.AddNumbers(MOVE_CARD, f.numbers.data(), static_cast<int>(f.numbers.size())), f.fits);
+    {
+      std::unique_ptr<ServerFrameBatch> batch(batched ? new ServerFrameBatch : nullptr);
+      ASSERT_EQ(ServerWrite(&burstClient, around), 0);
+      ASSERT_EQ(ServerWrite(&burstClient, burst), 0);
+      ASSERT_EQ(ServerWrite(&burstClient, ServerFrameBurst(0)), 0);  // an empty burst writes nothing
+      ASSERT_EQ(ServerWrite(&burstClient, around), 0);
+      ASSERT_EQ(ServerWrite(&oneClient, around), 0);
+      for (const Case& f : frames) {
+        Message m;
+        m.SetType(MOVE_CARD);
+        for (int n : f.numbers) m.AddInt(n);
+        EXPECT_EQ(ServerWrite(&oneClient, m), f.fits ? 0 : -1);
+      }
+      ASSERT_EQ(ServerWrite(&oneClient, around), 0);
+    }
+    EXPECT_FALSE(burstClient.dead);
+    SocketPair::Close(burstPair.a);
+    SocketPair::Close(onePair.a);
+    const auto everything = [](SOCKET s) {
+      std::string bytes;
+      char byte;
+      while (ReceiveAll(s, &byte, 1) == 1) bytes += byte;
+      return bytes;
+    };
+    const std::string oneByOne = everything(onePair.b);
+    EXPECT_GT(oneByOne.size(), 4088u);
+    EXPECT_EQ(everything(burstPair.b), oneByOne) << "batched " << batched;
+  }
+}
+
 TEST(ServerFrameBatch, AFailedFlushGivesTheConnectionUp) {
   SocketPair gone, alive;
   ClientRecord lost, kept;
@@ -338,7 +392,7 @@ TEST(ServerFrameReader, BufferedOnlyWhatEarlierReceivesBrought) {
     SocketPair pair;
     ServerFrameReader reader(pair.b);
     SendRaw(pair.a, Frame("503|0") + c.after);
-    EXPECT_EQ(reader.Read()->GetType(), MOVE_END) << c.why;
+    EXPECT_EQ(reader.Read().GetType(), MOVE_END) << c.why;
     EXPECT_EQ(reader.FrameBuffered(), c.buffered) << c.why;
   }
   // Frames waiting in the socket are not looked for: they are buffered once a read has received
@@ -346,15 +400,15 @@ TEST(ServerFrameReader, BufferedOnlyWhatEarlierReceivesBrought) {
   SocketPair pair;
   ServerFrameReader reader(pair.b);
   SendRaw(pair.a, Frame("503|0"));
-  EXPECT_EQ(reader.Read()->GetType(), MOVE_END);
+  EXPECT_EQ(reader.Read().GetType(), MOVE_END);
   SendRaw(pair.a, Frame("500|3|2|1|4") + Frame("503|0"));
   EXPECT_FALSE(reader.FrameBuffered());
-  EXPECT_EQ(reader.Read()->GetType(), ACTION);
+  EXPECT_EQ(reader.Read().GetType(), ACTION);
   EXPECT_TRUE(reader.FrameBuffered());
-  EXPECT_EQ(reader.Read()->GetType(), MOVE_END);
+  EXPECT_EQ(reader.Read().GetType(), MOVE_END);
   SocketPair::Close(pair.a);
   EXPECT_FALSE(reader.FrameBuffered());
-  EXPECT_EQ(reader.Read()->GetType(), EXIT);
+  EXPECT_EQ(reader.Read().GetType(), EXIT);
   EXPECT_TRUE(reader.FrameBuffered());
-  EXPECT_EQ(reader.Read()->GetType(), EXIT);
+  EXPECT_EQ(reader.Read().GetType(), EXIT);
 }

@@ -79,9 +79,8 @@ class TrickView : public Road, public testing::WithParamInterface<Game> {
 
   // Each card of the trick where its seat sits: South's lowest, North's highest, East's (seat 1,
   // on South's right) rightmost, West's (seat 3) leftmost, as the picking finds them on the
-  // screen.
-  void ExpectInFrontOfTheirSeats(const std::vector<int>& ids) {
-    const Snapshot s = run.SnapWithPicks(ids);
+  // screen (s is a snapshot taken with their picks).
+  void ExpectInFrontOfTheirSeats(const Snapshot& s, const std::vector<int>& ids) {
     std::map<int, std::pair<int, int>> at;  // seat -> pick point
     for (int id : ids) {
       const SnapshotLine* c = s.Find("card", "id", std::to_string(id));
@@ -210,7 +209,14 @@ TEST_P(TrickView, EachTrickLiesBeforeItsPlayersStaysAndComesBack) {
     if (!trick.empty() && std::to_string(trick[0]) != lastTrickSeen) {
       lastTrickSeen = std::to_string(trick[0]);
       ++tricks;
-      ExpectInFrontOfTheirSeats(trick);
+      // The deal's last trick may be read under the score table, which can open between two
+      // snapshots and ends the trick's hold: then it is not on the table any more.
+      const Snapshot picked = run.SnapWithPicks(trick);
+      if (BoxClass(picked) == "ScoreDialogBox") {
+        underScores = true;
+        break;
+      }
+      ExpectInFrontOfTheirSeats(picked, trick);
       if (tricks <= 2) Shoot();
       if (game.untilClick) {
         // The trick waits for the click, however long the player looks at it; the deal's last

@@ -1,7 +1,7 @@
 // The trick as each game lays it out, with the game's own containers, camera and hands, in the
 // window sizes the client offers: every card of a full trick lies clear of every hand on the
-// screen (South's fan, tilted up towards the eye, above all), and each lies on its player's side
-// of the others.
+// screen (South's fan, tilted up towards the eye, above all, its cards resting or raised), South's
+// clear of the card across the table, and each lies on its player's side of the others.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -139,8 +139,14 @@ TEST_P(TrickLayout, EveryTrickCardLiesClearOfEveryHandAndOnItsPlayersSide) {
   // lies in the direction of its own hand more than of any other.
   const auto centreY = [](const PixelBounds& b) { return b.low.y + b.high.y; };
   const auto centreX = [](const PixelBounds& b) { return b.low.x + b.high.x; };
-  for (size_t seat = 1; seat < inTrick.size(); ++seat)
+  for (size_t seat = 1; seat < inTrick.size(); ++seat) {
     EXPECT_GT(centreY(inTrick[0]), centreY(inTrick[seat])) << "seat " << seat << "'s card is below South's";
+    // A card across the table, straight above South's, lies clear of it: both show whole.
+    if (centreX(inTrick[seat]) > 2 * inTrick[0].low.x && centreX(inTrick[seat]) < 2 * inTrick[0].high.x) {
+      EXPECT_FALSE(Meet(inTrick[0], inTrick[seat]))
+          << "South's trick card " << Text(inTrick[0]) << " meets seat " << seat << "'s " << Text(inTrick[seat]);
+    }
+  }
   double middleX = 0, middleY = 0;
   for (const PixelBounds& b : inTrick) middleX += centreX(b), middleY += centreY(b);
   middleX /= inTrick.size(), middleY /= inTrick.size();

@@ -149,7 +149,7 @@ class CPot : public CContainer {
 
   // The card about to be inserted comes from the seat whose hand lies at that point: it will
   // lie between the pot and that point. Then its placement.
-  void PlaceTowards(const CCard* card, const CVector3& seatPoint, int faceUp, CVector3& outPosition,
+  void PlaceTowards(const CCard* card, const CVector3& seatPoint, int seat, int faceUp, CVector3& outPosition,
                     CQuaternion& outOrientation);
   // Whether the card lies in front of the seat that played it.
   bool LaidFromSeat(int cardId) const { return SpotOf(cardId) != nullptr; }
@@ -158,6 +158,7 @@ class CPot : public CContainer {
   struct SeatSpot {
     int cardId;
     CVector3 toward;  // unit vector in the table's plane
+    float reach;      // how far from the pot along it, in card heights
     int layer;        // the order of arrival since the pot was last empty
   };
   const SeatSpot* SpotOf(int cardId) const;

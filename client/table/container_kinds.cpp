@@ -24,8 +24,12 @@ constexpr float kHeldDistance = 800.0f;
 constexpr float kHeldLean = 0.2f;
 // The pot's heap wraps every this many cards.
 constexpr int kPotRowLength = 8;
-// How far from the pot a card played from a seat lies, in card heights.
+// How far from the pot a card played from a seat lies, in card heights. The player's own seat,
+// seat 0, is the nearest the eye: its hand stands tilted up towards it, over the table between
+// it and the pot, and a card of it raised by the pointer rises further, so that seat's card
+// lies nearer the pot, still clear of the card across the table.
 constexpr float kSeatSpotReach = 0.6f;
+constexpr float kOwnSeatSpotReach = 0.45f;
 
 int ResolvedIndex(int index, const std::vector<CCard*>& cards) {
   return index == -1 ? static_cast<int>(cards.size()) : index;
@@ -145,14 +149,14 @@ void CPot::GlideFrom(int index) {
   for (int i = index; i < static_cast<int>(cards.size()); ++i) Glide(cards[i], i, 10);
 }
 
-void CPot::PlaceTowards(const CCard* card, const CVector3& seatPoint, int faceUp, CVector3& outPosition,
+void CPot::PlaceTowards(const CCard* card, const CVector3& seatPoint, int seat, int faceUp, CVector3& outPosition,
                         CQuaternion& outOrientation) {
   CVector3 toward{seatPoint.x - position.x, 0.0f, seatPoint.z - position.z};
   if (toward.x == 0.0f && toward.z == 0.0f) toward.z = -1.0f;
   toward.Normalize();
   int layer = 0;
   for (const SeatSpot& s : spots) layer = std::max(layer, s.layer + 1);
-  spots.push_back({card->GetId(), toward, layer});
+  spots.push_back({card->GetId(), toward, seat == 0 ? kOwnSeatSpotReach : kSeatSpotReach, layer});
   SpotPlacement(spots.back(), faceUp, outPosition, outOrientation);
 }
 
@@ -162,10 +166,10 @@ const CPot::SeatSpot* CPot::SpotOf(int cardId) const {
   return nullptr;
 }
 
-// Just over half a card height from the pot towards the seat, so that the four cards of a
-// trick lie in a cross and every index shows.
+// About half a card height from the pot towards the seat, so that the four cards of a trick lie
+// in a cross and every index shows.
 void CPot::SpotPlacement(const SeatSpot& spot, int faceUp, CVector3& outPosition, CQuaternion& outOrientation) const {
-  const CVector3 out = Along(position, kSeatSpotReach * CCard::GetCardHeight(), spot.toward);
+  const CVector3 out = Along(position, spot.reach * CCard::GetCardHeight(), spot.toward);
   outPosition = Along(out, 2.0f * spot.layer * CCard::GetCardThickness(), LocalY(orientation));
   outOrientation = faceUp ? orientation : Flip(orientation);
 }

@@ -156,7 +156,7 @@ int CGame::MoveCard(int cardId, int destination, int position, int duration, int
   to->PlacementOf(position, faceUp, p, q);
   if (to->GetType() == CONTAINER_POT && source->GetType() == CONTAINER_HAND && source->GetPlayer() >= 0) {
     CTrickHold::CardPlayed();
-    static_cast<CPot*>(to)->PlaceTowards(card, source->GetPosition(), faceUp, p, q);
+    static_cast<CPot*>(to)->PlaceTowards(card, source->GetPosition(), source->GetPlayer(), faceUp, p, q);
     gatheringTrick = false;
     lastTrickShown = 0;
   }

@@ -1,6 +1,6 @@
-// A card table on the recording device: the client renderer at 800 x 600 with the client's
-// projection, its camera's view in force (so that PickRay works), the marker and seat-plate
-// resources, the move manager and the event queue, and a recorder of what the table sends out.
+// A card table on the recording device: the client renderer at 800 x 600 (or the size a test
+// names) with the client's projection, its camera's view in force (so that PickRay works), the
+// marker and seat-plate resources, the move manager and the event queue, and a recorder of what the table sends out.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -20,9 +20,10 @@
 
 class TableOnRecorder : public ::testing::Test {
  protected:
-  TableOnRecorder() : recording(800, 600), r(*recording.renderer) {
+  TableOnRecorder() : TableOnRecorder(800, 600) {}
+  TableOnRecorder(int width, int height) : recording(width, height), r(*recording.renderer) {
     SetUpVector(0, 1, 0);
-    r.focal = 800;
+    r.focal = static_cast<float>(width);
     r.nearPlane = 100;
     r.farPlane = 10000;
     r.InitViewport();

@@ -82,13 +82,19 @@ class TricksOnTheTable : public TableOnServer {
     across = at.x * toHand.z - at.z * toHand.x;
   }
 
-  // The card rests between the trick's point and the hand it came from, just over half a card
+  // How far from the trick's point a card played from that hand rests: 0.6 card heights, the
+  // player's own (South's) card 0.45, clear of the fan tilted up in front of it.
+  float ReachOf(int cardId) {
+    return (playedFrom[cardId] == kFirstHand ? 0.45f : 0.6f) * CCard::GetCardHeight();
+  }
+
+  // The card rests between the trick's point and the hand it came from, about half a card
   // height from the point.
   bool RestsBeforeItsSeat(int cardId) {
     if (game->GetCardById(cardId)->IsMoving()) return false;
     float along = 0.0f, across = 0.0f;
     OffsetFromTrick(cardId, along, across);
-    return std::fabs(along - 0.6f * CCard::GetCardHeight()) <= 0.05f && std::fabs(across) <= 0.05f;
+    return std::fabs(along - ReachOf(cardId)) <= 0.05f && std::fabs(across) <= 0.05f;
   }
 
   // Frames until the four cards played from `first` on all rest before their seats, or 20 s
@@ -116,7 +122,7 @@ class TricksOnTheTable : public TableOnServer {
     for (int id : trick) {
       float along = 0.0f, across = 0.0f;
       OffsetFromTrick(id, along, across);
-      EXPECT_NEAR(along, 0.6f * CCard::GetCardHeight(), 0.05f) << "card " << id;
+      EXPECT_NEAR(along, ReachOf(id), 0.05f) << "card " << id;
       EXPECT_NEAR(across, 0.0f, 0.05f) << "card " << id;
       // Face up as it shows: the gathering move has already turned the card's side for the pile.
       const CQuaternion& shows = game->GetCardById(id)->GetOrientation();

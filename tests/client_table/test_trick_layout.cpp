@@ -1,0 +1,179 @@
+// The trick as each game lays it out, with the game's own containers, camera and hands, in the
+// window sizes the client offers: every card of a full trick lies clear of every hand on the
+// screen (South's fan, tilted up towards the eye, above all, its cards resting or raised), South's
+// clear of the card across the table, and each lies on its player's side of the others.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "client/table/screen_map.h"
+#include "tests/client_table/table_fixture.h"
+
+namespace {
+constexpr int kHandType = 1, kTrickType = 2;
+
+// A line of a rules script: the numbers between the parentheses of `call(`, "@{...}" names
+// and quoted texts skipped.
+bool Numbers(const std::string& line, const std::string& call, std::vector<int>* out) {
+  if (line.rfind(call + "(", 0) != 0) return false;
+  out->clear();
+  std::stringstream fields(line.substr(call.size() + 1));
+  for (std::string field; std::getline(fields, field, ',');)
+    if (!field.empty() && field[0] != '"') out->push_back(std::atoi(field.c_str()));
+  return true;
+}
+
+struct GameTable {
+  std::vector<std::vector<int>> containers;  // type, player, x, y, z, angles, visible
+  std::vector<int> southsEye;                // eye x y z, target x y z
+};
+
+// The containers and South's camera of a game's rules script.
+GameTable ReadTable(const std::string& game) {
+  GameTable table;
+  std::ifstream script(std::string(GAMES_SOURCE_FOLDER) + "/" + game + "/" + game + ".pls");
+  std::vector<int> numbers;
+  for (std::string line; std::getline(script, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (Numbers(line, "AddContainer", &numbers) && numbers.size() == 9) table.containers.push_back(numbers);
+    // AddPlayer(team, name, eye, target, angle, container): South is the first seat.
+    if (table.southsEye.empty() && Numbers(line, "AddPlayer", &numbers) && numbers.size() == 9)
+      table.southsEye.assign(numbers.begin() + 1, numbers.begin() + 7);
+  }
+  return table;
+}
+
+struct Case {
+  const char* game;
+  int handCards;  // a seat's cards once dealt
+  int width, height;
+};
+
+std::string Name(const testing::TestParamInfo<Case>& info) {
+  return std::string(info.param.game) + "_" + std::to_string(info.param.width);
+}
+
+bool Meet(const PixelBounds& a, const PixelBounds& b) {
+  return a.low.x <= b.high.x && b.low.x <= a.high.x && a.low.y <= b.high.y && b.low.y <= a.high.y;
+}
+
+std::string Text(const PixelBounds& b) {
+  char text[64];
+  std::snprintf(text, sizeof text, "(%d,%d)-(%d,%d)", b.low.x, b.low.y, b.high.x, b.high.y);
+  return text;
+}
+
+class TrickLayout : public TableOnRecorder, public testing::WithParamInterface<Case> {
+ protected:
+  TrickLayout() : TableOnRecorder(GetParam().width, GetParam().height) {}
+};
+
+TEST_P(TrickLayout, EveryTrickCardLiesClearOfEveryHandAndOnItsPlayersSide) {
+  const Case& c = GetParam();
+  const GameTable table = ReadTable(c.game);
+  ASSERT_EQ(table.southsEye.size(), 6u) << c.game << " names no seat";
+  int trick = -1;
+  std::vector<int> hands;  // seat -> container
+  for (size_t i = 0; i < table.containers.size(); ++i) {
+    const std::vector<int>& n = table.containers[i];
+    game->CreateContainer(n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7], n[8]);
+    if (n[0] == kTrickType && trick < 0) trick = static_cast<int>(i);
+    if (n[0] == kHandType && n[1] >= 0) {
+      if (n[1] >= static_cast<int>(hands.size())) hands.resize(n[1] + 1, -1);
+      hands[n[1]] = static_cast<int>(i);
+    }
+  }
+  ASSERT_GE(trick, 0);
+  ASSERT_GE(hands.size(), 3u);
+  // The camera as the client sets it from South's seat.
+  const std::vector<int>& eye = table.southsEye;
+  r.GetCamera()->SetPosition(eye[0], eye[1], eye[2]);
+  r.GetCamera()->SetTarget(eye[3], eye[4], eye[5]);
+  r.GetCamera()->AddDistance(400);
+  BeginFrame();
+
+  // Every seat dealt its hand, then each plays its first card to the trick.
+  int id = 0;
+  for (int hand : hands)
+    for (int k = 0; k < c.handCards; ++k) ASSERT_EQ(game->CreateCard(hand, id++, 0, k, "", "", 1), 0);
+  std::vector<int> played;
+  for (int hand : hands) {
+    const int card = game->GetContainer(hand)->Cards().front()->GetId();
+    ASSERT_EQ(game->MoveCard(card, trick, -1, 0, 1, 0), 0);
+    played.push_back(card);
+  }
+  Settle();
+  BeginFrame();
+
+  const ScreenMap map(&r);
+  std::vector<PixelBounds> inTrick;
+  for (int card : played) {
+    PixelBounds b;
+    ASSERT_TRUE(map.CardBounds(*game->GetCardById(card), &b)) << "card " << card << " off the window";
+    inTrick.push_back(b);
+  }
+  // A hand's card where it rests and raised, as the pointer over it or a selection draws it.
+  for (size_t seat = 0; seat < hands.size(); ++seat)
+    for (CCard* card : game->GetContainer(hands[seat])->Cards())
+      for (const bool raised : {false, true}) {
+        CCard::SetHovered(raised ? card : nullptr);
+        const CVector3 resting = card->GetPosition();
+        card->GetPosition() = card->DrawnPosition(kHandType);
+        PixelBounds b;
+        const bool inWindow = map.CardBounds(*card, &b);
+        card->GetPosition() = resting;
+        CCard::SetHovered(nullptr);
+        if (!inWindow) continue;  // off the window: under no trick card
+        for (size_t t = 0; t < inTrick.size(); ++t)
+          EXPECT_FALSE(Meet(b, inTrick[t])) << "seat " << t << "'s trick card " << Text(inTrick[t]) << " meets a "
+                                            << (raised ? "raised" : "resting") << " card of seat " << seat
+                                            << "'s hand " << Text(b);
+      }
+
+  // South's card is the lowest, the others above it; seen from the trick's centre, each card
+  // lies in the direction of its own hand more than of any other.
+  const auto centreY = [](const PixelBounds& b) { return b.low.y + b.high.y; };
+  const auto centreX = [](const PixelBounds& b) { return b.low.x + b.high.x; };
+  for (size_t seat = 1; seat < inTrick.size(); ++seat) {
+    EXPECT_GT(centreY(inTrick[0]), centreY(inTrick[seat])) << "seat " << seat << "'s card is below South's";
+    // A card across the table, straight above South's, lies clear of it: both show whole.
+    if (centreX(inTrick[seat]) > 2 * inTrick[0].low.x && centreX(inTrick[seat]) < 2 * inTrick[0].high.x) {
+      EXPECT_FALSE(Meet(inTrick[0], inTrick[seat]))
+          << "South's trick card " << Text(inTrick[0]) << " meets seat " << seat << "'s " << Text(inTrick[seat]);
+    }
+  }
+  double middleX = 0, middleY = 0;
+  for (const PixelBounds& b : inTrick) middleX += centreX(b), middleY += centreY(b);
+  middleX /= inTrick.size(), middleY /= inTrick.size();
+  std::vector<double> handAngle(hands.size());
+  for (size_t seat = 0; seat < hands.size(); ++seat) {
+    const CVector3 at = game->GetContainer(hands[seat])->Cards()[c.handCards / 2 - 1]->GetPosition();
+    Pixel p;
+    ASSERT_TRUE(map.Project(at, &p)) << "seat " << seat << "'s hand is off the window";
+    handAngle[seat] = std::atan2(2.0 * p.y - middleY, 2.0 * p.x - middleX);
+  }
+  const auto apart = [](double a, double b) { return std::fabs(std::remainder(a - b, 2 * 3.14159265358979)); };
+  for (size_t seat = 0; seat < inTrick.size(); ++seat) {
+    const double card = std::atan2(centreY(inTrick[seat]) - middleY, centreX(inTrick[seat]) - middleX);
+    for (size_t other = 0; other < hands.size(); ++other) {
+      if (other == seat) continue;
+      EXPECT_LT(apart(card, handAngle[seat]), apart(card, handAngle[other]))
+          << "seat " << seat << "'s trick card lies towards seat " << other << "'s hand more than its own";
+    }
+  }
+}
+
+// Every game at the client's two window sizes; the hands as dealt, before any card is played.
+INSTANTIATE_TEST_SUITE_P(Games, TrickLayout,
+                         testing::Values(Case{"belote", 8, 1024, 768}, Case{"belote", 8, 800, 600},
+                                         Case{"coinche", 8, 1024, 768}, Case{"coinche", 8, 800, 600},
+                                         Case{"tarot", 18, 1024, 768}, Case{"tarot", 18, 800, 600},
+                                         Case{"tarot3", 24, 1024, 768}, Case{"tarot3", 24, 800, 600},
+                                         Case{"tarot5", 15, 1024, 768}, Case{"tarot5", 15, 800, 600}),
+                         Name);
+}  // namespace

@@ -11,6 +11,7 @@
 #include "client/logo/logo_intro.h"
 #include "client/net/event_manager.h"
 #include "client/net/network.h"
+#include "client/net/reply_wait.h"
 #include "client/settings.h"
 #include "client/sound_manager.h"
 #include "client/table/card.h"
@@ -55,11 +56,12 @@ constexpr int kCannotStartText = 81, kNoFontText = 82, kNoWindowText = 83, kFull
 const char* kTableModel = "data/mesh/table/scenebar.3d";
 
 // Whether the loop has something to serve: input, a message queued (from the server or the
-// client itself), a lost connection, or a command of the test driver.
+// client itself), an awaited reply that came (or whose time is up), a lost connection, or a
+// command of the test driver.
 bool EventWaiting() {
   SDL_PumpEvents();
   return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_ALLEVENTS) > 0 || CEventManager::GetQueueLength() > 0 ||
-         CNetwork::MustQuit() || TestDriverCommandWaiting();
+         ReplyWaitDue() || CNetwork::MustQuit() || TestDriverCommandWaiting();
 }
 }  // namespace
 
@@ -226,6 +228,7 @@ bool CClient::Frame() {
   if (animating) SeatPulseAngle() += elapsed * 0.01f * 20;
 
   if (CInput::PollAll()) pacer_.NoteChange();
+  if (ServeReplyWait()) pacer_.NoteChange();
   DeletePendingDialogs();
   // A message applied in this frame changes what is shown, also the last one of the queue.
   if (CEventManager::GetQueueLength() > 0) pacer_.NoteChange();
@@ -308,7 +311,8 @@ void CClient::DrawCornerButtons() {
 }
 
 CClient::~CClient() {
-  // The receive thread ends before the queue it posts to goes.
+  // The receive thread ends before the queue it posts to goes; a reply still awaited is not.
+  DropReplyWait();
   CNetwork::Disconnect();
   CEventManager::Release();
   CMoveManager::Release();

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <vector>
 
+#include "client/net/reply_wait.h"
 #include "client/table/game.h"
 #include "client/table/trick_hold.h"
 #include "client/text_table.h"
@@ -88,6 +89,11 @@ void CClient::DeletePendingDialogs() {
 int CClient::GetCurrentDialogId() { return currentDialog_ ? currentDialog_->GetId() : -1; }
 
 bool CClient::EscapeCurrentDialog() {
+  // Escape gives up a reply the dialogs wait for before it closes anything.
+  if (CancelReplyWait()) {
+    pacer_.NoteChange();
+    return true;
+  }
   if (!currentDialog_) return false;
   currentDialog_->CloseOnEscape();
   return true;

@@ -2,26 +2,35 @@
 
 #include <SDL.h>
 
-#include "client/net/network.h"
+#include <memory>
+
+#include "common/game_port.h"
 #include "common/launch_token.h"
 #include "common/message.h"
-#include "platform/sys/process.h"
 #include "common/protocol.h"
+#include "platform/sys/process.h"
+#include "platform/sys/sockets.h"
 
 namespace {
 int startedServer = -1;  // process id of the server this client started last
 int serverEnd = -1;      // where its end is told
 }  // namespace
 
-bool QuitLocalServer() {
-  if (!CNetwork::Connect("")) return false;
-  CNetwork::Send(new Message(QUIT, 0));
-  Message* reply = CNetwork::Receive();
-  const bool answered = reply != nullptr;
-  delete reply;
-  CNetwork::Disconnect();
+bool QuitLocalServer(int answerMs) {
+  const SOCKET s = ConnectLoopback(GamePort());
+  if (s == INVALID_SOCKET) return false;
+  SetNoDelay(s);
+  const Message quit(QUIT, 0);
+  bool answered = false;
+  if (Message::Write(s, &quit) == 0 && WaitReadable(s, answerMs) > 0) {
+    SetReceiveTimeout(s, answerMs);  // a reply cut short waits no longer
+    std::unique_ptr<Message> reply(Message::Read(s));
+    answered = reply != nullptr;
+  }
+  closesocket(s);
   // The server tests its quit flag only after accepting a connection.
-  if (CNetwork::Connect("")) CNetwork::Disconnect();
+  const SOCKET wake = ConnectLoopback(GamePort());
+  if (wake != INVALID_SOCKET) closesocket(wake);
   return answered;
 }
 
@@ -42,7 +51,7 @@ void EndLocalServer(const std::string& serverPath) {
 }
 
 void StopLocalServer(const std::string& serverPath) {
-  if (!QuitLocalServer()) EndLocalServer(serverPath);
+  if (!QuitLocalServer(kTeardownAnswerMs)) EndLocalServer(serverPath);
 }
 
 bool RestartLocalServer(const std::string& serverPath) {

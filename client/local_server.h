@@ -4,10 +4,17 @@
 
 #include <string>
 
-// Asks a server on the game port to quit: QUIT, its one reply (awaited at most the exchange
-// timeout), then one more connection that wakes its accept loop. True when a server answered;
-// false when none took the connection (nothing is sent then) or none answered in time.
-bool QuitLocalServer();
+#include "client/net/network.h"
+
+// How long the teardown awaits the answer to its QUIT: a frozen server holds the window's close
+// no longer than that (the one this client started is then ended).
+constexpr int kTeardownAnswerMs = 400;
+
+// Asks a server on the game port to quit on a connection of its own (the client's connection is
+// left alone): QUIT, its one reply (awaited at most answerMs), then one more connection that
+// wakes its accept loop. True when a server answered; false when none took the connection
+// (nothing is sent then) or none answered in time.
+bool QuitLocalServer(int answerMs = ExchangeTimeoutMs);
 
 // Stops a server left from an earlier run (waiting 400 ms for its port only when it answered),
 // then starts the program at serverPath with the launch token as its only argument, in the
@@ -22,8 +29,9 @@ bool LocalServerEnded(int* exitCode);
 // Ends at once the server this client started last, if it still runs; its end is not told.
 void EndLocalServer(const std::string& serverPath);
 
-// The teardown's stop: QUIT to the server on the game port, and the server this client started
-// ended when none answered (it may still be starting, or be frozen).
+// The teardown's stop: QUIT to the server on the game port, its answer awaited kTeardownAnswerMs,
+// and the server this client started ended when none answered (it may still be starting, or be
+// frozen).
 void StopLocalServer(const std::string& serverPath);
 
 // After the server was lost: the one this client started last is ended if it still runs (a

@@ -252,6 +252,41 @@ Message* ReadMessageFrame(SOCKET s, int keptSize) {
   return ParseFrameText(text.data(), keptSize);
 }
 
+FrameReader::Step FrameReader::ReadReady(SOCKET s, Message** message) {
+  *message = nullptr;
+  if (failed_ || keptSize_ <= 0) return Step::kFailed;
+  auto fail = [this] {
+    failed_ = true;
+    return Step::kFailed;
+  };
+  while (lengthRead_ < 4) {
+    const int n = ReceiveReady(s, lengthBytes_ + lengthRead_, 4 - lengthRead_);
+    if (n < 0) return fail();
+    if (n == 0) return Step::kWaiting;
+    lengthRead_ += n;
+    if (lengthRead_ < 4) continue;
+    length_ = FrameLength(lengthBytes_);
+    if (length_ <= 0 || length_ > kFrameLengthLimit) return fail();
+    text_.assign(static_cast<size_t>(length_ < keptSize_ ? length_ : keptSize_) + 1, 0);
+    textRead_ = 0;
+  }
+  const int kept = static_cast<int>(text_.size()) - 1;
+  while (textRead_ < length_) {
+    char scratch[4096];
+    const bool keeping = textRead_ < kept;
+    const int room = keeping ? kept - textRead_
+                             : (length_ - textRead_ < static_cast<int>(sizeof scratch) ? length_ - textRead_
+                                                                                       : static_cast<int>(sizeof scratch));
+    const int n = ReceiveReady(s, keeping ? text_.data() + textRead_ : scratch, room);
+    if (n < 0) return fail();
+    if (n == 0) return Step::kWaiting;
+    textRead_ += n;
+  }
+  lengthRead_ = 0;
+  *message = ParseFrameText(text_.data(), keptSize_);
+  return *message ? Step::kDone : fail();
+}
+
 Message* ParseFrameText(char* text, int keptSize) {
   std::unique_ptr<Message> message(new Message());
   return ParseFrameTextInto(text, keptSize, message.get()) ? message.release() : nullptr;

@@ -107,6 +107,29 @@ int WriteMessageFrame(SOCKET s, const Message* message, int bufferSize);
 // kFrameLengthLimit, or a text without a type field.
 Message* ReadMessageFrame(SOCKET s, int keptSize);
 
+// One frame read as its bytes come, for a reader that must not wait (the client's main thread):
+// each call takes what the socket already holds of the frame and never a byte past its end, so
+// that another reader can go on with the next frame. It keeps and refuses what ReadMessageFrame
+// keeps and refuses.
+class FrameReader {
+ public:
+  enum class Step { kWaiting, kDone, kFailed };
+  explicit FrameReader(int keptSize) : keptSize_(keptSize) {}
+  // kDone with the frame's message in *message (the caller owns it), and the reader ready for
+  // the next frame; kWaiting while the frame is not whole yet; kFailed, for good, on a failed or
+  // closed connection or a frame ReadMessageFrame refuses.
+  Step ReadReady(SOCKET s, Message** message);
+
+ private:
+  int keptSize_;
+  bool failed_ = false;
+  unsigned char lengthBytes_[4] = {0, 0, 0, 0};
+  int lengthRead_ = 0;
+  int32_t length_ = 0;
+  std::vector<char> text_;  // the kept part of the text, and its NUL
+  int textRead_ = 0;        // of the whole text, the dropped part included
+};
+
 // The length a frame's first four bytes give (little-endian, signed: a broken one may be negative).
 int32_t FrameLength(const unsigned char* bytes);
 

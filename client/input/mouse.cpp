@@ -7,6 +7,7 @@
 #include "client/net/event_manager.h"
 #include "client/net/local_events.h"
 #include "client/net/network.h"
+#include "client/net/reply_wait.h"
 #include "client/sound_manager.h"
 #include "client/table/card.h"
 #include "client/table/game.h"
@@ -46,6 +47,9 @@ bool CMouse::IsInRect(int x, int y, int width, int height) {
 
 void CMouse::HandleEvent(SDL_Event* event) {
   if (!client_) return;
+  // While a dialog's exchange awaits the server, its buttons take nothing (a second New game or
+  // Launch would start another); the pointer still moves.
+  if (ReplyAwaited() && event->type != SDL_MOUSEMOTION) return;
   if (CDialog* dialog = client_->GetCurrentDialog()) {
     dialog->HandleEvent(event);
     return;

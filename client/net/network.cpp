@@ -22,6 +22,7 @@ std::atomic<int> mustQuit{0};
 std::atomic<int> stopping{0};
 void (*sendWatcher)(const Message&) = nullptr;
 void (*receiveWatcher)(const Message&) = nullptr;
+FrameReader pendingFrame(kClientFrameKeptSize);  // the frame ReceiveReady has begun, of this connection
 
 // Whether the server answers a SCRIPT_REQUEST on a connection of its own within ProbeAnswerMs.
 // The wait is cut short, as answered, once the client disconnects.
@@ -73,6 +74,7 @@ bool CNetwork::Connect(const char*) {
   SetNoDelay(s);  // a frame is two writes: the second must not wait for the first one's ACK
   SetReceiveTimeout(s, ExchangeTimeoutMs);
   connection = s;
+  pendingFrame = FrameReader(kClientFrameKeptSize);
   return true;
 }
 
@@ -102,6 +104,16 @@ void CNetwork::Send(Message* message) {
 Message* CNetwork::Receive() {
   if (connection == INVALID_SOCKET || receiveThread) return nullptr;
   return Message::Read(connection);
+}
+
+FrameReader::Step CNetwork::ReceiveReady(Message** message) {
+  *message = nullptr;
+  if (connection == INVALID_SOCKET || receiveThread) return FrameReader::Step::kFailed;
+  return pendingFrame.ReadReady(connection, message);
+}
+
+bool CNetwork::HasBytesWaiting() {
+  return connection != INVALID_SOCKET && !receiveThread && WaitReadable(connection, 0) != 0;
 }
 
 void CNetwork::StartThread() {

@@ -3,10 +3,11 @@
 // has one connection at a time.
 #pragma once
 
-class Message;
+#include "common/message.h"
 
-// How long a read on the main thread (the request and answer exchanges before the receive
-// thread runs) waits for the server before it counts as no message: 5 s (tests shorten it).
+// How long the main thread awaits the server's reply in an exchange before the receive thread
+// runs (the script list, the creation; QUIT at the start) before it counts as none: 5 s (tests
+// shorten it).
 extern int ExchangeTimeoutMs;
 // While the receive thread runs, a server silent for SilenceBeforeProbeMs (5 s) is asked for its
 // script list on a connection of its own: any running server answers that at once, from the list
@@ -40,6 +41,12 @@ class CNetwork {
   // One frame read on the calling thread; null when none could be read in time. The caller
   // owns the message. Only while the receive thread does not run.
   static Message* Receive();
+  // The next frame as its bytes come, without waiting (a reply looked for once a frame): kDone
+  // with the message (the caller owns it), kWaiting while it is not whole, kFailed on a lost
+  // connection, a frame that is none or no connection. Only while the receive thread does not run.
+  static FrameReader::Step ReceiveReady(Message** message);
+  // Whether bytes of the server wait to be read (or its end of the connection closed).
+  static bool HasBytesWaiting();
   // Clears the exchange timeout and starts the receive thread, which posts each message to the
   // event queue as coming from the server, until the connection ends.
   static void StartThread();

@@ -6,6 +6,7 @@
 #include "client/ui/dialog_host.h"
 #include "client/net/event_manager.h"
 #include "client/net/network.h"
+#include "client/net/reply_wait.h"
 #include "client/sound_manager.h"
 #include "client/table/game.h"
 #include "client/text_table.h"
@@ -48,17 +49,75 @@ void StartGameOnServer(CGame* game) {
   CNetwork::Send(parameter);
 }
 
-std::vector<std::string> RequestScriptList() {
-  std::vector<std::string> scripts;
-  SendEmpty(SCRIPT_REQUEST);
-  delete CNetwork::Receive();  // the list's opening, whatever it is
-  for (int n = 0; n < kMostScripts; ++n) {
-    std::unique_ptr<Message> reply(CNetwork::Receive());
-    if (!reply || reply->GetType() == SCRIPT_REPLY_END) break;
+namespace {
+// SCRIPT_REPLY_BEGIN, whatever it is, one SCRIPT_REPLY a name, SCRIPT_REPLY_END.
+class ScriptListWait : public CReplyWait {
+ public:
+  bool Take(std::unique_ptr<Message> reply) override {
+    if (!opened_) return opened_ = true, false;
+    if (reply->GetType() == SCRIPT_REPLY_END) return true;
     const char* name = reply->GetString(0);
-    scripts.emplace_back(name ? name : "");
+    scripts_.emplace_back(name ? name : "");
+    return scripts_.size() >= static_cast<size_t>(kMostScripts);
   }
-  return scripts;
+  void End(bool) override {
+    if (CDialogHost* client = GetDialogClient()) client->PushDialog(new CCreateDialog(GetText(9), scripts_));
+  }
+  void Cancel() override { CNetwork::Disconnect(); }
+
+ private:
+  bool opened_ = false;
+  std::vector<std::string> scripts_;
+};
+
+// The one CREATE_REPLY; then the game starts, or the creation is refused.
+class CreateReplyWait : public CReplyWait {
+ public:
+  bool Take(std::unique_ptr<Message> reply) override {
+    reply_ = std::move(reply);
+    return true;
+  }
+  void End(bool whole) override;
+  // As Back: the connection closes (the server leaves a game it may still create) and the main
+  // menu is current again.
+  void Cancel() override {
+    CNetwork::Disconnect();
+    if (CDialogHost* client = GetDialogClient()) client->PopDialog();
+  }
+
+ private:
+  std::unique_ptr<Message> reply_;
+};
+
+void CreateReplyWait::End(bool whole) {
+  CDialogHost* client = GetDialogClient();
+  if (!client) return;
+  if (!whole || reply_->GetInt(0) == 0) {
+    Refuse(client);
+    return;
+  }
+  CGame* game = client->GetGame();
+  if (game) {
+    const char* id = reply_->GetString(1);
+    game->SetGameId(id ? id : "");
+    game->SetRunning(1);
+  }
+  SoundManager::Get()->StopMusic();
+  SoundManager::Get()->PlayMusic(kGameMusic);
+  if (client->GetLobbyMode()) {
+    CNetwork::StartThread();
+    client->PushDialog(new CLANWaitDialog(GetText(35)));
+    return;
+  }
+  StartGameOnServer(game);
+  CNetwork::StartThread();
+  client->KillAllDialogs();
+}
+}  // namespace
+
+void RequestScriptList() {
+  SendEmpty(SCRIPT_REQUEST);
+  AwaitReply(std::make_unique<ScriptListWait>());
 }
 
 CCreateListbox::CCreateListbox(const std::vector<std::string>& scripts)
@@ -96,27 +155,7 @@ void CCreateLaunchButton::OnClick() {
   create->AddString(client->GetGameName().c_str());
   create->AddString(client->GetPlayerName().c_str());
   CNetwork::Send(create);
-  std::unique_ptr<Message> reply(CNetwork::Receive());
-  if (!reply || reply->GetInt(0) == 0) {
-    Refuse(client);
-    return;
-  }
-  CGame* game = client->GetGame();
-  if (game) {
-    const char* id = reply->GetString(1);
-    game->SetGameId(id ? id : "");
-    game->SetRunning(1);
-  }
-  SoundManager::Get()->StopMusic();
-  SoundManager::Get()->PlayMusic(kGameMusic);
-  if (client->GetLobbyMode()) {
-    CNetwork::StartThread();
-    client->PushDialog(new CLANWaitDialog(GetText(35)));
-    return;
-  }
-  StartGameOnServer(game);
-  CNetwork::StartThread();
-  client->KillAllDialogs();
+  AwaitReply(std::make_unique<CreateReplyWait>());
 }
 
 void CCreateRulesButton::OnClick() {

@@ -1,7 +1,7 @@
 // The new-game dialog: the server's list of rules scripts, fetched before the dialog is built,
 // the rules of the selected one, and Launch, which creates the game on the server and starts
-// it. Both exchanges read the socket on the main thread before the receive thread runs, each
-// read waiting at most the connection's exchange time.
+// it. Both exchanges run before the receive thread: the request is sent and its reply looked for
+// once a frame (client/net/reply_wait.h), for at most the exchange's time; Escape gives it up.
 #pragma once
 
 #include <string>
@@ -15,9 +15,10 @@
 // client in the exchange.
 constexpr int kMostScripts = 4096;
 
-// The script-list exchange on the open connection: the names in the server's order, as many as
-// came before the list's end, a lost connection or kMostScripts.
-std::vector<std::string> RequestScriptList();
+// The script-list exchange on the open connection, then the new-game dialog over the current one
+// with the names in the server's order, as many as came before the list's end, the time-out, a
+// lost connection or kMostScripts. Escape during the wait closes the connection and opens nothing.
+void RequestScriptList();
 
 class CCreateListbox : public CListbox {
  public:

@@ -20,10 +20,11 @@ void CNewButton::OnClick() {
   PlayClickSound();
   CDialogHost* client = GetDialogClient();
   if (!client) return;
-  CDialog* next = CNetwork::Connect("")
-                      ? static_cast<CDialog*>(new CCreateDialog(GetText(9), RequestScriptList()))
-                      : new CMsgdialog(kConnectionErrorText, kConnectionErrorTitle, 300, 200);
-  client->PushDialog(next);
+  // Connected, the new-game dialog opens once the script list has come.
+  if (CNetwork::Connect(""))
+    RequestScriptList();
+  else
+    client->PushDialog(new CMsgdialog(kConnectionErrorText, kConnectionErrorTitle, 300, 200));
 }
 
 void CSettingsButton::OnClick() {

@@ -73,6 +73,17 @@ int ReceiveAll(SOCKET s, void* data, int length) {
   return length;
 }
 
+int ReceiveReady(SOCKET s, void* data, int length) {
+  if (length <= 0) return -1;
+  for (;;) {
+    const ssize_t n = recv(s, data, static_cast<size_t>(length), MSG_DONTWAIT);
+    if (n > 0) return static_cast<int>(n);
+    if (n == 0) return -1;
+    if (errno == EINTR) continue;
+    return errno == EAGAIN || errno == EWOULDBLOCK ? 0 : -1;
+  }
+}
+
 namespace {
 sockaddr_in LoopbackAddress(int port) {
   sockaddr_in address;

@@ -30,6 +30,10 @@ int WaitReadable(SOCKET s, int timeoutMs);
 // length when all arrived, 0 when the peer closed the connection first, -1 on failure.
 int ReceiveAll(SOCKET s, void* data, int length);
 
+// Receives at most length bytes of what has already arrived, without waiting (length > 0).
+// The count received; 0 when nothing waits; -1 when the peer closed the connection or it failed.
+int ReceiveReady(SOCKET s, void* data, int length);
+
 // A TCP connection to 127.0.0.1:port; INVALID_SOCKET when it cannot be made.
 SOCKET ConnectLoopback(int port);
 

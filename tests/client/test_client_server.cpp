@@ -13,19 +13,9 @@
 #include "common/protocol.h"
 #include "tests/client/client_fixture.h"
 #include "tests/server/server_harness.h"
+#include "tests/server/shipped_server_folder.h"
 
 namespace {
-// A folder for the server: the game folder's rules scripts and French script list.
-class ServerFolder {
- public:
-  ServerFolder() {
-    WriteFileText(folder / "game.ini", "[Game]\r\nLang=fr\r\n");
-    EXPECT_EQ(symlink(GAME_FOLDER "/games", (folder / "games").c_str()), 0);
-    EXPECT_EQ(symlink(GAME_FOLDER "/server_listscripts_fr.txt", (folder / "server_listscripts_fr.txt").c_str()), 0);
-  }
-  TempFolder folder;
-};
-
 int Count(const std::vector<std::string>& calls, const std::string& prefix) {
   return static_cast<int>(std::count_if(calls.begin(), calls.end(),
                                         [&](const std::string& c) { return c.compare(0, prefix.size(), prefix) == 0; }));

@@ -178,17 +178,18 @@ TEST_F(LocalServer, ARestartEndsAFrozenServerOfOursAndStartsAFreshOne) {
 }
 
 // The teardown asks the server to quit, and ends the one it started when that one does not
-// answer (frozen here; or still starting when the client ends at once): nothing is left.
+// answer (frozen here; or still starting when the client ends at once): nothing is left, and the
+// frozen server holds the teardown for its short wait, not for the exchange's 5 s.
 TEST_F(LocalServer, TheTeardownEndsAServerOfOursThatDoesNotAnswer) {
   ASSERT_TRUE(LaunchLocalServer(kServer));
   ASSERT_TRUE(AwaitListening(port, true));
   const std::vector<pid_t> servers = ServersOnPort();
   ASSERT_EQ(servers.size(), 1u);
   kill(servers[0], SIGSTOP);
-  const int exchange = ExchangeTimeoutMs;
-  ExchangeTimeoutMs = 200;
+  const auto stopAt = std::chrono::steady_clock::now();
   StopLocalServer(kServer);
-  ExchangeTimeoutMs = exchange;
+  EXPECT_LT(std::chrono::steady_clock::now() - stopAt, std::chrono::milliseconds(ExchangeTimeoutMs))
+      << "the teardown waited the exchange's time for a frozen server";
   EXPECT_TRUE(ServersOnPort().empty()) << "the frozen server still runs";
   EXPECT_TRUE(AwaitListening(port, false));
 

@@ -46,17 +46,8 @@ void PrintTo(const SearchingGame& game, std::ostream* out) {
 
 class SearchingPlay : public Road, public testing::WithParamInterface<SearchingGame> {
  protected:
-  // The real pointer onto (x, y) of the window, seen there by the client, then the left button.
-  bool RealClickAt(int x, int y) {
-    input_.MoveTo(x, y);
-    if (!run.WaitFor([&](const Snapshot& s) { return PointerAt(s, x, y); }, std::chrono::seconds(5)))
-      return ADD_FAILURE() << "the pointer did not reach " << x << "," << y << "\n" << run.Last().text, false;
-    input_.PressAndRelease(1);
-    return true;
-  }
-  bool RealClick(const SnapshotLine& widget) {
-    return RealClickAt(widget.Int("x") + widget.Int("w") / 2, widget.Int("y") + widget.Int("h") / 2);
-  }
+  bool RealClickAt(int x, int y) { return ::RealClickAt(run, input_, x, y); }
+  bool RealClick(const SnapshotLine& widget) { return RealClickOn(run, input_, widget); }
   bool RealClickWidget(const std::string& className, const std::string& where = "dialog") {
     const Snapshot s = Snap();
     const SnapshotLine* w = s.Widget(className, where);

@@ -97,3 +97,18 @@ inline bool PointerAt(const Snapshot& s, int x, int y) {
   const SnapshotLine* pointer = s.Find("pointer");
   return pointer && pointer->Int("x") == x && pointer->Int("y") == y;
 }
+
+// The real pointer onto (x, y) of the window, seen there by the client, then the left button;
+// false, with a failure, when the client's pointer does not get there.
+inline bool RealClickAt(ClientRun& run, XInput& input, int x, int y) {
+  input.MoveTo(x, y);
+  if (!run.WaitFor([&](const Snapshot& s) { return PointerAt(s, x, y); }, std::chrono::seconds(5)))
+    return ADD_FAILURE() << "the pointer did not reach " << x << "," << y << "\n" << run.Last().text, false;
+  input.PressAndRelease(1);
+  return true;
+}
+
+// The same on the middle of a widget of a snapshot.
+inline bool RealClickOn(ClientRun& run, XInput& input, const SnapshotLine& widget) {
+  return RealClickAt(run, input, widget.Int("x") + widget.Int("w") / 2, widget.Int("y") + widget.Int("h") / 2);
+}

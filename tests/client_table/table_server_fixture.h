@@ -25,16 +25,7 @@
 #include "tests/client_table/gl_table_fixture.h"
 #include "tests/client_table/table_target.h"
 #include "tests/server/server_harness.h"
-
-// A server folder with the game folder's rules scripts and French script list.
-struct ServerFolder {
-  ServerFolder() {
-    WriteFileText(folder / "game.ini", "[Game]\r\nLang=fr\r\n");
-    EXPECT_EQ(symlink(GAME_FOLDER "/games", (folder / "games").c_str()), 0);
-    EXPECT_EQ(symlink(GAME_FOLDER "/server_listscripts_fr.txt", (folder / "server_listscripts_fr.txt").c_str()), 0);
-  }
-  TempFolder folder;
-};
+#include "tests/server/shipped_server_folder.h"
 
 class TableOnServer : public TableOnGl {
  protected:

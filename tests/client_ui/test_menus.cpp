@@ -9,6 +9,7 @@
 #include <chrono>
 #include <thread>
 
+#include "client/net/reply_wait.h"
 #include "client/sound_manager.h"
 #include "client/table/move_manager.h"
 #include "client/ui/create_dialog.h"
@@ -37,7 +38,17 @@ class Menus : public UiClientTest {
  protected:
   Menus() { setenv("SDL_VIDEODRIVER", "dummy", 1); }
   void SetUp() override { client.PushDialog(new CMaindialog(GetText(0))); }
+  void TearDown() override { DropReplyWait(); }
   CDialog* Current() { return client.GetCurrentDialog(); }
+  // The frames of the loop while a reply is awaited, a millisecond apart, until the wait is over
+  // (10 s at most).
+  void ServeReply() {
+    for (int i = 0; i < 10000 && ReplyAwaited(); ++i) {
+      ServeReplyWait();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_FALSE(ReplyAwaited());
+  }
   void ClickId(int id) {
     CDialog* d = Current();
     ASSERT_NE(d, nullptr);
@@ -55,6 +66,7 @@ class Menus : public UiClientTest {
       peer.Send(SCRIPT_REPLY_END);
     });
     ClickId(2);
+    ServeReply();
     server.join();
   }
   CListbox* ScriptList() { return dynamic_cast<CListbox*>(Current()->FindComponent(4)); }
@@ -66,6 +78,7 @@ class Menus : public UiClientTest {
       if (reply) peer.Send(CREATE_REPLY, *reply);
     });
     ClickId(2);
+    ServeReply();
     server.join();
     return request;
   }
@@ -99,10 +112,40 @@ TEST_F(Menus, ASilentServerEndsTheListAtTheLimitWithWhatCame) {
   });
   const auto start = std::chrono::steady_clock::now();
   ClickId(2);
+  ServeReply();
   server.join();
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(ExchangeTimeoutMs - 50));
   ASSERT_NE(ScriptList(), nullptr);
   EXPECT_EQ(ScriptList()->items, (std::vector<std::string>{"belote"}));
+}
+
+// Escape while a reply is awaited gives the wait up: during the list the main menu stays with
+// nothing over it, during the creation the new-game dialog closes; either way the connection
+// closes and a reply that comes later changes nothing.
+TEST_F(Menus, EscapeGivesUpTheAwaitedReplyAndClosesTheConnection) {
+  std::thread server([&] {
+    ASSERT_TRUE(peer.Accept());
+    EXPECT_EQ(peer.Next(), "100");
+  });
+  const auto expectGivenUp = [&] {
+    ASSERT_TRUE(ReplyAwaited());
+    EXPECT_TRUE(client.EscapeCurrentDialog());
+    EXPECT_FALSE(ReplyAwaited());
+    EXPECT_TRUE(peer.ClientClosed());
+    EXPECT_EQ(Current()->title, GetText(0));
+    EXPECT_EQ(client.GetDialogDepth(), 0);
+  };
+  ClickId(2);
+  server.join();
+  expectGivenUp();
+
+  NewGame({"belote"});
+  std::thread creation([&] { EXPECT_EQ(peer.Next(), "300|belote|" + std::string(GetText(14))); });
+  ClickId(2);
+  creation.join();
+  expectGivenUp();
+  EXPECT_FALSE(game->IsRunning());
+  EXPECT_FALSE(ServeReplyWait());
 }
 
 TEST_F(Menus, NoServerGivesTheConnectionErrorOverTheMainMenu) {
@@ -370,10 +413,12 @@ TEST_F(Menus, NewGameAgainstTheRealServerReachesAQuestionAndAnswersIt) {
   CMoveManager::Init();
   game->SetSpeedCard(10);
   ClickId(2);
+  ServeReply();
   CListbox* list = ScriptList();
   ASSERT_NE(list, nullptr);
   EXPECT_EQ(list->items, (std::vector<std::string>{"belote", "coinche", "tarot", "tarot3", "tarot5"}));
   ClickId(2);
+  ServeReply();
   ASSERT_EQ(Current(), nullptr);
   ASSERT_TRUE(CNetwork::IsThreadRunning());
   GameDialogBox* box = nullptr;

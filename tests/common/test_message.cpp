@@ -372,3 +372,102 @@ TEST(Message, ToStringDescribesWithinItsBuffer) {
   EXPECT_EQ(text.back(), '\n');
   EXPECT_EQ(text.compare(0, 21, "Type: 5 Parameters: z"), 0);
 }
+
+namespace {
+// What a reader makes of a stream: the messages in order, each as "type:p1,p2,...", then
+// "lost" when the stream ends in a refusal or a closed connection.
+std::vector<std::string> Described(const std::vector<std::unique_ptr<Message>>& messages, bool lost) {
+  std::vector<std::string> out;
+  for (const auto& m : messages) {
+    std::string line = std::to_string(m->GetType()) + ":";
+    for (const std::string& p : Params(*m)) line += p + ",";
+    out.push_back(line);
+  }
+  if (lost) out.push_back("lost");
+  return out;
+}
+
+// The stream as the blocking reader reads it, the writer closing its end after the bytes.
+std::vector<std::string> ReadBlocking(const std::string& stream) {
+  SocketPair pair;
+  std::thread writer([&] {
+    SendRaw(pair.a, stream);
+    SocketPair::Close(pair.a);
+  });
+  std::vector<std::unique_ptr<Message>> messages;
+  while (Message* m = ReadMessageFrame(pair.b, kClientFrameKeptSize)) messages.emplace_back(m);
+  writer.join();
+  return Described(messages, true);
+}
+
+// The same stream given in pieces of `piece` bytes, the waiting reader asked after each piece
+// until it waits for more; the end closed once every byte is given.
+std::vector<std::string> ReadAsItComes(const std::string& stream, size_t piece) {
+  SocketPair pair;
+  FrameReader reader(kClientFrameKeptSize);
+  std::vector<std::unique_ptr<Message>> messages;
+  bool lost = false;
+  auto drain = [&] {
+    for (;;) {
+      Message* m = nullptr;
+      const FrameReader::Step step = reader.ReadReady(pair.b, &m);
+      if (step == FrameReader::Step::kDone) messages.emplace_back(m);
+      if (step == FrameReader::Step::kFailed) lost = true;
+      if (step != FrameReader::Step::kDone) return;
+    }
+  };
+  for (size_t at = 0; at < stream.size() && !lost; at += piece) {
+    SendRaw(pair.a, stream.substr(at, piece));
+    drain();
+  }
+  SocketPair::Close(pair.a);
+  if (!lost) drain();
+  return Described(messages, lost);
+}
+}  // namespace
+
+// The waiting reader makes of every stream what the blocking reader makes of it, however its bytes
+// come: long frames kept in part and drained, bad lengths and cut frames refused.
+TEST(FrameReader, ReadsEveryStreamAsTheBlockingReaderDoes) {
+  const std::string longText = "9|2|" + std::string(6000, 'a') + "|b";
+  const std::string streams[] = {
+      Frame("101|0") + Frame("102|1|belote") + Frame("102|1|tarot") + Frame("103|0"),
+      Frame("301|2|1|17") + Frame("420|3|0|1|2"),
+      Frame(longText) + Frame("850|1|next"),
+      Frame("1|1|x") + LengthBytes(0),
+      Frame("1|1|x") + LengthBytes(-5) + Frame("2|0"),
+      Frame("1|1|x") + LengthBytes(kFrameLengthLimit + 1),
+      Frame("1|1|x") + LengthBytes(30) + "12|1|cut",
+      Frame("||") + Frame("3|0"),  // no type field
+      std::string("\x02\0", 2),
+      "",
+  };
+  for (const std::string& stream : streams) {
+    const std::vector<std::string> expected = ReadBlocking(stream);
+    for (size_t piece : {size_t{1}, size_t{3}, size_t{4096}, stream.size() + 1})
+      EXPECT_EQ(ReadAsItComes(stream, piece), expected) << "stream of " << stream.size() << " bytes in pieces of " << piece;
+  }
+}
+
+// A whole frame is taken without a byte of the next one, which the blocking reader then reads;
+// nothing arrived yet reads as waiting, and the frame's start alone too.
+TEST(FrameReader, TakesNothingPastItsFrame) {
+  SocketPair pair;
+  FrameReader reader(kClientFrameKeptSize);
+  Message* m = nullptr;
+  EXPECT_EQ(reader.ReadReady(pair.b, &m), FrameReader::Step::kWaiting);
+  SendRaw(pair.a, Frame("301|2|1|42").substr(0, 6));
+  EXPECT_EQ(reader.ReadReady(pair.b, &m), FrameReader::Step::kWaiting);
+  EXPECT_EQ(m, nullptr);
+  SendRaw(pair.a, Frame("301|2|1|42").substr(6) + Frame("420|1|7"));
+  ASSERT_EQ(reader.ReadReady(pair.b, &m), FrameReader::Step::kDone);
+  std::unique_ptr<Message> reply(m);
+  EXPECT_EQ(Params(*reply), (Texts{"1", "42"}));
+  std::unique_ptr<Message> next(Message::Read(pair.b));
+  ASSERT_TRUE(next);
+  EXPECT_EQ(next->GetType(), 420);
+  EXPECT_EQ(reader.ReadReady(pair.b, &m), FrameReader::Step::kWaiting);
+  SocketPair::Close(pair.a);
+  EXPECT_EQ(reader.ReadReady(pair.b, &m), FrameReader::Step::kFailed);
+  EXPECT_EQ(reader.ReadReady(pair.b, &m), FrameReader::Step::kFailed) << "a lost connection stays lost";
+}

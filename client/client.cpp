@@ -95,7 +95,8 @@ bool CClient::StartUp() {
   Music = settings.music;
   Log("%sclient_log.html", GamePath);
   // The server starts while the client is still small (its fork is quick before the GL driver
-  // is loaded), and gets ready during the intro.
+  // is loaded), and gets ready during the intro; one left from an earlier run is sent away
+  // during the intro's frames first.
   serverLaunched_ = LaunchLocalServer();
 
   pacer_.wake = EventWaiting;
@@ -126,6 +127,7 @@ bool CClient::StartUp() {
   for (bool first = true;; first = false) {
     pacer_.AwaitNextFrame();
     TestDriverFrame(this, DRIVER_LOGO);
+    ServeLocalServerStart();
     pacer_.NoteChange();
     ++drawnFrames_;
     if (first) {
@@ -237,6 +239,7 @@ bool CClient::Frame() {
   CMoveManager::Update();
   if (!running_) return false;
   if (mouse_) mouse_->PickAfterMoves();
+  ServeLocalServerStart();
   int serverExit = 0;
   if (LocalServerEnded(&serverExit)) ServeServerEnd(serverExit);
   // The top view turns as long as it is on, as the player asked.

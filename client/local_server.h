@@ -16,11 +16,17 @@ constexpr int kTeardownAnswerMs = 400;
 // (nothing is sent then) or none answered in time.
 bool QuitLocalServer(int answerMs = ExchangeTimeoutMs);
 
-// Stops a server left from an earlier run (waiting 400 ms for its port only when it answered),
-// then starts the program at serverPath with the launch token as its only argument, in the
-// current working folder, without waiting for it (it is detached, and never lingers as a
-// zombie). False only when it could not be started.
+// Starts the program at serverPath with the launch token as its only argument, in the current
+// working folder, without waiting for it (it is detached, and never lingers as a zombie). A
+// server left on the game port from an earlier run is first sent QUIT on a connection of its
+// own, and the program is started only once ServeLocalServerStart, called once a frame, has seen
+// its answer and then 400 ms pass for its port to close, or the exchange's time-out passes with
+// no answer (the start then meets the port taken, as another program's): a slow or frozen old
+// server never holds the window. False only when the program could not be started at once.
 bool LaunchLocalServer(const std::string& serverPath);
+// Once a frame: goes on with a start that waits for an old server to go; true while it still
+// waits.
+bool ServeLocalServerStart();
 
 // Whether the server this client started last has ended, without waiting: true once, with its
 // exit code (128 + a signal's number) in *exitCode.
@@ -29,13 +35,13 @@ bool LocalServerEnded(int* exitCode);
 // Ends at once the server this client started last, if it still runs; its end is not told.
 void EndLocalServer(const std::string& serverPath);
 
-// The teardown's stop: QUIT to the server on the game port, its answer awaited kTeardownAnswerMs,
-// and the server this client started ended when none answered (it may still be starting, or be
-// frozen).
+// The teardown's stop: a start that still waits is given up, QUIT goes to the server on the
+// game port, its answer awaited kTeardownAnswerMs, and the server this client started ended
+// when none answered (it may still be starting, or be frozen).
 void StopLocalServer(const std::string& serverPath);
 
 // After the server was lost: the one this client started last is ended if it still runs (a
-// frozen process holds the game port), then a fresh one is launched as above.
+// frozen process holds the game port), then a fresh one is launched as LaunchLocalServer does.
 bool RestartLocalServer(const std::string& serverPath);
 
 // The server program lying beside the client program; empty when its folder is unknown.

@@ -21,6 +21,7 @@
 #include "common/launch_token.h"
 #include "common/message.h"
 #include "common/protocol.h"
+#include "common/server_exit.h"
 #include "tests/sys/free_port.h"
 #include "tests/sys/temp_folder.h"
 
@@ -101,6 +102,17 @@ class LocalServer : public testing::Test {
     return found;
   }
 
+  // The frames of the client while its start waits for an old server to go, 10 ms apart (10 s at
+  // most).
+  static void ServeTheStart() {
+    bool waiting = true;
+    for (int i = 0; i < 1000 && waiting; ++i) {
+      waiting = ServeLocalServerStart();
+      if (waiting) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_FALSE(waiting) << "the start still waits";
+  }
+
   int port = 0;
   TempFolder folder;
   char previous[PATH_MAX];
@@ -111,6 +123,8 @@ TEST_F(LocalServer, AnOldServerQuitsAndTheNewOneServes) {
   const pid_t old = StartOldServer();
   ASSERT_TRUE(AwaitListening(port, true));
   ASSERT_TRUE(LaunchLocalServer(kServer));
+  EXPECT_TRUE(ServeLocalServerStart()) << "the start did not wait for the old server";
+  ServeTheStart();
   EXPECT_TRUE(AwaitExit(old)) << "the old server did not quit";
   if (waitpid(old, nullptr, WNOHANG) == 0) kill(old, SIGKILL), waitpid(old, nullptr, 0);
 
@@ -159,6 +173,29 @@ TEST_F(LocalServer, OnlyAServerThatAnswersCountsAsQuitting) {
   ASSERT_TRUE(AwaitListening(port, true));
   EXPECT_TRUE(QuitLocalServer()) << "a server answers";
   EXPECT_TRUE(AwaitExit(old));
+}
+
+// A port held by a program that takes QUIT and answers nothing (a frozen server): the launch
+// returns at once and waits beside the frames; at the exchange's time-out the program starts,
+// meets the port taken and ends with the code that says so.
+TEST_F(LocalServer, AMuteTakerOfThePortHoldsNoFrameAndTheStartMeetsItTaken) {
+  const SOCKET mute = ListenLoopback(port, 4);
+  ASSERT_NE(mute, INVALID_SOCKET);
+  const int exchange = ExchangeTimeoutMs;
+  ExchangeTimeoutMs = 300;
+  ASSERT_TRUE(LaunchLocalServer(kServer));
+  EXPECT_TRUE(ServeLocalServerStart()) << "the start went on before the time-out";
+  ServeTheStart();
+  ExchangeTimeoutMs = exchange;
+  int exitCode = 0;
+  bool ended = false;
+  for (int i = 0; i < 500 && !ended; ++i) {
+    ended = LocalServerEnded(&exitCode);
+    if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_TRUE(ended) << "the server started on a taken port still runs";
+  EXPECT_EQ(exitCode, kServerExitPortTaken);
+  closesocket(mute);
 }
 
 // After a lost game the server this client started is ended if it still holds the port (frozen),

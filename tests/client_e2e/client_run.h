@@ -27,6 +27,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/launch_token.h"
 #include "platform/sys/sockets.h"
 #include "tests/gfx/virtual_display.h"
 #include "tests/image/libpng_oracle.h"
@@ -179,6 +180,17 @@ class ClientRun {
   // Before Start: the run's game port held by the test, listening and answering nothing, as
   // another program of the machine might hold it.
   void TakePortFirst() { takePort_ = true; }
+  // Before Start: the server program serving the run's game port before the client starts, from
+  // a folder of its own, as one left from an earlier run would; ended with the run if still there.
+  void ServePortFirst() { servePort_ = true; }
+  // That server's process id; -1 for none, or once it has ended (OldServerEnded has seen it).
+  pid_t OldServerPid() const { return oldServer_; }
+  bool OldServerEnded() {
+    if (oldServer_ <= 0) return true;
+    if (waitpid(oldServer_, nullptr, WNOHANG) != oldServer_) return false;
+    oldServer_ = -1;
+    return true;
+  }
   // Before Start: a variable of the client's environment (DISPLAY, for one) set to that value.
   void SetClientEnvironment(const std::string& name, const std::string& value) { environment_[name] = value; }
   ClientRun(const ClientRun&) = delete;
@@ -192,6 +204,7 @@ class ClientRun {
     if (!display_.Ready()) return why_ = display_.Why(), false;
     if ((port_ = FreePort()) <= 0) return why_ = "no free port", false;
     if (takePort_ && (heldPort_ = ListenLoopback(port_, 4)) == INVALID_SOCKET) return why_ = "cannot hold the port", false;
+    if (servePort_ && !StartOldServer(lang)) return why_ = "the server left from an earlier run does not listen", false;
     run_ = folder_ / "run";
     user_ = folder_ / "user/";
     mkdir(run_.c_str(), 0755);
@@ -405,9 +418,31 @@ class ClientRun {
     }
     KeepScreenshots();
     if (heldPort_ != INVALID_SOCKET) closesocket(heldPort_), heldPort_ = INVALID_SOCKET;
+    if (!OldServerEnded()) kill(oldServer_, SIGKILL), waitpid(oldServer_, nullptr, 0), oldServer_ = -1;
   }
 
  private:
+  // The server of ServePortFirst, in folder old/ with the game folder's scripts, listening.
+  bool StartOldServer(const std::string& lang) {
+    const std::string old = folder_ / "old";
+    const std::string list = "server_listscripts_" + lang + ".txt";
+    mkdir(old.c_str(), 0755);
+    for (const std::string& name : {std::string("games"), list})
+      if (symlink((std::string(GAME_FOLDER) + "/" + name).c_str(), (old + "/" + name).c_str()) != 0) return false;
+    WriteFileText(old + "/game.ini", "[Game]\r\nLang=" + lang + "\r\n");
+    oldServer_ = fork();
+    if (oldServer_ == 0) {
+      prctl(PR_SET_PDEATHSIG, SIGKILL);
+      if (chdir(old.c_str()) != 0) _exit(126);
+      setenv("CARDTABLE_PORT", std::to_string(port_).c_str(), 1);
+      execl(GAME_FOLDER "/server", "server", LaunchToken, static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    for (int i = 0; i < 1000 && oldServer_ > 0 && !PortAnswers(); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return oldServer_ > 0 && PortAnswers();
+  }
+
   // The run's data/: a folder of links to every entry of the game folder's data/ but those left out.
   bool LinkDataLeavingOut() {
     const std::string data = run_ + "/data";
@@ -481,7 +516,8 @@ class ClientRun {
   std::string extraConfig_;
   std::vector<std::string> leftOutData_, leftOut_;
   std::map<std::string, std::string> environment_;
-  bool takePort_ = false;
+  bool takePort_ = false, servePort_ = false;
+  pid_t oldServer_ = -1;
   SOCKET heldPort_ = INVALID_SOCKET;
   pid_t client_ = -1;
   int port_ = -1;

@@ -2,7 +2,8 @@
 // during the intro, at the menu and in a game ends it as Exit and Yes do; a server killed or
 // frozen in a game is told in a box of the game's language, then the main menu, from which a new
 // game plays; a line of 10 MB in config.ini, a lost font and a lost captures folder leave a
-// client that still shows and says what it can; no display gives a refusal, not a spin.
+// client that still shows and says what it can; no display gives a refusal, not a spin; a server
+// left from an earlier run makes way for the client's own.
 #include <cctype>
 #include <csignal>
 
@@ -277,6 +278,24 @@ INSTANTIATE_TEST_SUITE_P(Causes, ServerCannotStart,
                          [](const testing::TestParamInfo<StartFault>& info) {
                            return std::string(info.param.portTaken ? "PortTaken_" : "NoScriptList_") + info.param.lang;
                          });
+
+// A server left from an earlier run on the game port is sent QUIT while the intro plays, and the
+// client's own server takes the port once it has gone: New game lists the scripts, from the
+// client's own server.
+TEST_F(ClientFaults, AServerLeftFromAnEarlierRunMakesWayForTheClientsOwn) {
+  run.ServePortFirst();
+  if (!StartToMainMenu("fr")) return;
+  const pid_t old = run.OldServerPid();
+  ASSERT_GT(old, 0);
+  ASSERT_TRUE(run.WaitFor([&](const Snapshot&) { return run.OldServerEnded(); }, std::chrono::seconds(10)))
+      << "the old server still runs";
+  ASSERT_TRUE(run.WaitFor([&](const Snapshot&) { return ServerPid() > 0 && run.PortAnswers(); }, std::chrono::seconds(10)))
+      << "the client's own server does not serve: " << run.Output();
+  EXPECT_EQ(run.Snap().DialogClass(), "CMaindialog") << "a box over the menu: " << run.Last().text;
+  ASSERT_TRUE(ClickWidget("CNewButton"));
+  ASSERT_TRUE(WaitDialog("CCreateDialog"));
+  EXPECT_FALSE(Items(run.Last()).empty()) << run.Last().text;
+}
 
 // An Expose event sent to every top-level window of the run's display; false when the display
 // cannot be opened or has no window.

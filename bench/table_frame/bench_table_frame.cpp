@@ -168,7 +168,10 @@ int main(int argc, char** argv) {
   // The new-game exchange, then the deal until seat 0 is asked its bid.
   if (!CNetwork::Connect("")) return 1;
   CNetwork::Send(Make(CREATE_REQUEST, {deal.game.c_str(), "Joueur"}));
-  std::unique_ptr<Message> reply(CNetwork::Receive());
+  Message* read = nullptr;  // the reply as the frame loop looks for it, for at most 5 s
+  for (int i = 0; i < 5000 && CNetwork::ReceiveReady(&read) == FrameReader::Step::kWaiting; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  std::unique_ptr<Message> reply(read);
   if (!reply || reply->GetType() != CREATE_REPLY || reply->GetInt(0) != 1) return 1;
   CNetwork::Send(Make(START_REQUEST));
   CNetwork::Send(Make(START_PARAM, {"1000"}));

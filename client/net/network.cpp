@@ -72,7 +72,6 @@ bool CNetwork::Connect(const char*) {
   const SOCKET s = ConnectLoopback(GamePort());
   if (s == INVALID_SOCKET) return false;
   SetNoDelay(s);  // a frame is two writes: the second must not wait for the first one's ACK
-  SetReceiveTimeout(s, ExchangeTimeoutMs);
   connection = s;
   pendingFrame = FrameReader(kClientFrameKeptSize);
   return true;
@@ -101,11 +100,6 @@ void CNetwork::Send(Message* message) {
   delete message;
 }
 
-Message* CNetwork::Receive() {
-  if (connection == INVALID_SOCKET || receiveThread) return nullptr;
-  return Message::Read(connection);
-}
-
 FrameReader::Step CNetwork::ReceiveReady(Message** message) {
   *message = nullptr;
   if (connection == INVALID_SOCKET || receiveThread) return FrameReader::Step::kFailed;
@@ -118,7 +112,6 @@ bool CNetwork::HasBytesWaiting() {
 
 void CNetwork::StartThread() {
   if (connection == INVALID_SOCKET || receiveThread) return;
-  SetReceiveTimeout(connection, 0);
   receiveThread = SDL_CreateThread(ReceiveLoop, reinterpret_cast<void*>(static_cast<intptr_t>(connection)));
 }
 

@@ -1,6 +1,6 @@
-// The client's one connection to the game server: connect, send, blocking receive and the receive
-// thread that hands every message of the server to the event queue. Process-wide, as the client
-// has one connection at a time.
+// The client's one connection to the game server: connect, send, the look for a reply that does
+// not wait, and the receive thread that hands every message of the server to the event queue.
+// Process-wide, as the client has one connection at a time.
 #pragma once
 
 #include "common/message.h"
@@ -21,7 +21,7 @@ class CNetwork {
  public:
   // Connects to the local server (127.0.0.1, the game port; the host name is not used: the
   // client only ever plays on its own machine). An open connection is closed first. Sets
-  // TCP_NODELAY and the exchange read timeout. False on any failure.
+  // TCP_NODELAY. False on any failure.
   static bool Connect(const char* host);
   // Stops the receive thread if it runs (its blocked read is woken by a shutdown), then closes
   // the socket. Nothing happens when there is no connection.
@@ -38,17 +38,14 @@ class CNetwork {
   // Called on the receive thread with each message of the server before it is queued (the test
   // driver follows where the server puts each card); null for none. Set before StartThread.
   static void SetReceiveWatcher(void (*watcher)(const Message& message));
-  // One frame read on the calling thread; null when none could be read in time. The caller
-  // owns the message. Only while the receive thread does not run.
-  static Message* Receive();
   // The next frame as its bytes come, without waiting (a reply looked for once a frame): kDone
   // with the message (the caller owns it), kWaiting while it is not whole, kFailed on a lost
   // connection, a frame that is none or no connection. Only while the receive thread does not run.
   static FrameReader::Step ReceiveReady(Message** message);
   // Whether bytes of the server wait to be read (or its end of the connection closed).
   static bool HasBytesWaiting();
-  // Clears the exchange timeout and starts the receive thread, which posts each message to the
-  // event queue as coming from the server, until the connection ends.
+  // Starts the receive thread, which posts each message to the event queue as coming from the
+  // server, until the connection ends.
   static void StartThread();
   // This machine's address as the client connects to it: "127.0.0.1" (out holds 256 bytes).
   static void GetLocalAddress(char* out);

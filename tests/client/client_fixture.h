@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "client/net/event_manager.h"
@@ -37,6 +39,17 @@ inline std::string Flatten(const Message& m) {
   std::string s = std::to_string(m.GetType());
   for (int i = 0; i < m.GetCount(); i++) s += std::string("|") + m.GetString(i);
   return s;
+}
+
+// The server's next message on the client's connection, read as the frame loop reads a reply
+// (client/net/reply_wait.h) for at most ms; null when none came whole. The caller owns it.
+inline Message* ReceiveWithin(int ms) {
+  for (int waited = 0;; ++waited) {
+    Message* message = nullptr;
+    const FrameReader::Step step = CNetwork::ReceiveReady(&message);
+    if (step != FrameReader::Step::kWaiting || waited >= ms) return message;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
 }
 
 // A listener on a free loopback port standing for the server; Accept takes the client's

@@ -33,18 +33,18 @@ TEST_F(RealServer, AGameOfBeloteReachesTheTableThroughTheQueue) {
   // The new-game exchanges, on the main thread.
   ASSERT_TRUE(CNetwork::Connect(""));
   CNetwork::Send(Make(SCRIPT_REQUEST));
-  std::unique_ptr<Message> m(CNetwork::Receive());
+  std::unique_ptr<Message> m(ReceiveWithin(5000));
   ASSERT_TRUE(m);
   EXPECT_EQ(m->GetType(), SCRIPT_REPLY_BEGIN);
   std::vector<std::string> scripts;
-  for (m.reset(CNetwork::Receive()); m && m->GetType() == SCRIPT_REPLY; m.reset(CNetwork::Receive()))
+  for (m.reset(ReceiveWithin(5000)); m && m->GetType() == SCRIPT_REPLY; m.reset(ReceiveWithin(5000)))
     scripts.push_back(m->GetString(0));
   ASSERT_TRUE(m);
   EXPECT_EQ(m->GetType(), SCRIPT_REPLY_END);
   ASSERT_NE(std::find(scripts.begin(), scripts.end(), "belote"), scripts.end());
 
   CNetwork::Send(Make(CREATE_REQUEST, {"belote", "Joueur"}));
-  m.reset(CNetwork::Receive());
+  m.reset(ReceiveWithin(5000));
   ASSERT_TRUE(m);
   ASSERT_EQ(m->GetType(), CREATE_REPLY);
   ASSERT_EQ(m->GetInt(0), 1);

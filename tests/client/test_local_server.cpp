@@ -22,6 +22,7 @@
 #include "common/message.h"
 #include "common/protocol.h"
 #include "common/server_exit.h"
+#include "tests/client/client_fixture.h"
 #include "tests/sys/free_port.h"
 #include "tests/sys/temp_folder.h"
 
@@ -132,7 +133,7 @@ TEST_F(LocalServer, AnOldServerQuitsAndTheNewOneServes) {
   ASSERT_TRUE(AwaitListening(port, true));
   ASSERT_TRUE(CNetwork::Connect(""));
   CNetwork::Send(new Message(SCRIPT_REQUEST, 0));
-  std::unique_ptr<Message> reply(CNetwork::Receive());
+  std::unique_ptr<Message> reply(ReceiveWithin(5000));
   ASSERT_TRUE(reply);
   EXPECT_EQ(reply->GetType(), SCRIPT_REPLY_BEGIN);
   CNetwork::Disconnect();

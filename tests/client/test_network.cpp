@@ -82,7 +82,9 @@ TEST_F(Network, TheReceiveThreadQueuesTheServersMessagesInOrder) {
   Frame(1000);
   ASSERT_EQ(target.calls.size(), 50u);
   for (int i = 0; i < 50; ++i) EXPECT_EQ(target.calls[i], "AddTableText " + std::to_string(i) + " 1 2 texte " + std::to_string(i));
-  EXPECT_EQ(CNetwork::Receive(), nullptr);  // the main thread no longer reads
+  Message* read = nullptr;
+  EXPECT_EQ(CNetwork::ReceiveReady(&read), FrameReader::Step::kFailed);  // the main thread no longer reads
+  EXPECT_EQ(read, nullptr);
 }
 
 TEST_F(Network, AClosedConnectionEndsTheProgramAtTheNextFrame) {
@@ -187,19 +189,18 @@ TEST_F(Network, NoSocketIsLeftOpenAndNoSendRaisesSigpipe) {
   EXPECT_EQ(OpenDescriptors(), before - 1);  // the listener is gone too
 }
 
-TEST_F(Network, ExchangesWaitForTheServerOnlySoLong) {
+// A peer that never answers: the main thread's look for a reply finds nothing and does not wait;
+// the receive thread waits for ever, a quiet server being no lost connection.
+TEST_F(Network, AQuietServerHoldsNoReaderAndIsNoLostConnection) {
   LoopbackPeer peer;
-  ExchangeTimeoutMs = 100;
   ASSERT_TRUE(peer.ConnectClient());
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(CNetwork::Receive(), nullptr);  // a peer that never answers
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
-  // The receive thread waits for ever: a quiet server is no lost connection.
-  ASSERT_TRUE(peer.ConnectClient());
+  Message* read = nullptr;
+  EXPECT_EQ(CNetwork::ReceiveReady(&read), FrameReader::Step::kWaiting);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
   CNetwork::StartThread();
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   EXPECT_FALSE(CNetwork::MustQuit());
-  ExchangeTimeoutMs = 5000;
 }
 
 TEST_F(Network, HostileFramesFromTheServerAreRefusedWhole) {

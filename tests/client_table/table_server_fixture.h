@@ -47,7 +47,7 @@ class TableOnServer : public TableOnGl {
   void StartGame(const std::string& script) {
     ASSERT_TRUE(CNetwork::Connect(""));
     CNetwork::Send(Make(CREATE_REQUEST, {script, "Joueur"}));
-    std::unique_ptr<Message> reply(CNetwork::Receive());
+    std::unique_ptr<Message> reply(ReceiveWithin(5000));
     ASSERT_TRUE(reply);
     ASSERT_EQ(reply->GetType(), CREATE_REPLY);
     ASSERT_EQ(reply->GetInt(0), 1);

@@ -54,6 +54,8 @@ constexpr int kTableLostText = 73, kTextTableLostText = 74;
 // can tell (the fonts, the window and its full-screen form).
 constexpr int kCannotStartText = 81, kNoFontText = 82, kNoWindowText = 83, kFullScreenText = 84;
 const char* kTableModel = "data/mesh/table/scenebar.3d";
+// The console's status line while a reply of the server has been awaited for a while.
+constexpr int kReplyWaitText = 85;
 
 // Whether the loop has something to serve: input, a message queued (from the server or the
 // client itself), an awaited reply that came (or whose time is up), a lost connection, or a
@@ -231,6 +233,7 @@ bool CClient::Frame() {
 
   if (CInput::PollAll()) pacer_.NoteChange();
   if (ServeReplyWait()) pacer_.NoteChange();
+  if (console_->SetStatus(ReplyWaitLasts() ? GetText(kReplyWaitText) : "")) pacer_.NoteChange();
   DeletePendingDialogs();
   // A message applied in this frame changes what is shown, also the last one of the queue.
   if (CEventManager::GetQueueLength() > 0) pacer_.NoteChange();

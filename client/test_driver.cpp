@@ -366,8 +366,10 @@ std::string Snapshot(CClient* client, TestDriverPhase phase, bool withPicks, con
   SoundManager* sound = SoundManager::Get();
   out << "music current=" << sound->HasCurrentMusic() << " fading_out=" << sound->IsFadingOut() << "\n";
   out << "components count=" << ComponentCount << "\n";
-  if (const CConsole* console = client->GetConsole())
+  if (const CConsole* console = client->GetConsole()) {
     for (const std::string& line : console->Messages()) out << "console text=" << Quote(line) << "\n";
+    if (!console->Status().empty()) out << "console_status text=" << Quote(console->Status()) << "\n";
+  }
 
   if (CDialog* dialog = client->GetCurrentDialog()) {
     DescribeDialog(out, *dialog, "dialog");

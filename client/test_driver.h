@@ -16,8 +16,8 @@
 //                             where the table's picking finds it
 // Every reply ends with a line holding only ".". The snapshot ends with the count of messages
 // sent by type, the last ones sent (the move acknowledgements only counted), where the server's
-// messages have put each card of the game (server_card lines); the console's lines are among
-// its lines. A snapshot's lines are a keyword followed by
+// messages have put each card of the game (server_card lines); the console's lines and its
+// status line (console_status) are among its lines. A snapshot's lines are a keyword followed by
 // key=value words, texts in double quotes with \" \\ \n escaped.
 #pragma once
 

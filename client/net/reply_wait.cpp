@@ -3,13 +3,9 @@
 #include <SDL.h>
 
 #include "client/net/network.h"
-#include "client/text/notice.h"
-#include "client/text_table.h"
 #include "common/message.h"
 
 namespace {
-constexpr int kWaitNoticeText = 85;
-
 struct Waiting {
   std::unique_ptr<CReplyWait> wait;
   uint32_t startedAt = 0;
@@ -60,19 +56,20 @@ bool ServeReplyWait() {
     Finish(false);
     return true;
   }
-  if (!w.told && Elapsed() >= kReplyNoticeAfterMs) {
+  if (!w.told && Elapsed() >= kReplyToldAfterMs) {
     w.told = true;
-    Notice(GetText(kWaitNoticeText));
     return true;
   }
   return false;
 }
 
+bool ReplyWaitLasts() { return Current().wait && Current().told; }
+
 bool ReplyWaitDue() {
   const Waiting& w = Current();
   if (!w.wait) return false;
   return CNetwork::HasBytesWaiting() || Elapsed() >= static_cast<uint32_t>(ExchangeTimeoutMs) ||
-         (!w.told && Elapsed() >= kReplyNoticeAfterMs);
+         (!w.told && Elapsed() >= kReplyToldAfterMs);
 }
 
 bool CancelReplyWait() {

@@ -21,8 +21,8 @@ class CReplyWait {
   virtual void Cancel() = 0;
 };
 
-// How long a wait lasts before the player is told of it in a notice line (that Escape cancels it).
-constexpr unsigned kReplyNoticeAfterMs = 500;
+// How long a wait lasts before the player is told of it (and that Escape gives it up).
+constexpr unsigned kReplyToldAfterMs = 500;
 
 // Starts awaiting the reply of the request just sent on the open connection, for at most the
 // exchange's time-out (ExchangeTimeoutMs). A wait still running is cancelled first.
@@ -30,11 +30,13 @@ void AwaitReply(std::unique_ptr<CReplyWait> wait);
 // Whether a reply is awaited: the dialogs take no click meanwhile.
 bool ReplyAwaited();
 // Once a frame: hands every message that has come to the wait and ends it when the reply is
-// whole, the time is up or the connection failed; tells the notice once the wait has lasted.
-// True when something the player sees may have changed.
+// whole, the time is up or the connection failed. True when something the player sees may have
+// changed (the wait ended, or it has just lasted kReplyToldAfterMs).
 bool ServeReplyWait();
-// Whether ServeReplyWait has something to do now (bytes arrived, the notice or the time-out
-// due): the frame loop's wake.
+// Whether a wait has lasted kReplyToldAfterMs: the player is told of it while it goes on.
+bool ReplyWaitLasts();
+// Whether ServeReplyWait has something to do now (bytes arrived, the wait just lasted long
+// enough to be told, or the time-out due): the frame loop's wake.
 bool ReplyWaitDue();
 // Escape: the wait is cancelled; false when there was none.
 bool CancelReplyWait();

@@ -21,12 +21,16 @@ CConsole::CConsole(CEngine* renderer, int shownLines) : shownLines_(shownLines),
   InitTrueType();
   messageFont_.Open(kConsoleFontFile, 15);
   inputFont_.Open(kConsoleFontFile, 15);
+  statusFont_.Open(kConsoleFontFile, 15);
   messageFont_.textColor[0] = 1; messageFont_.textColor[1] = 1; messageFont_.textColor[2] = 0.5f;
   inputFont_.textColor[0] = 1; inputFont_.textColor[1] = 1; inputFont_.textColor[2] = 0;
+  statusFont_.textColor[0] = 1; statusFont_.textColor[1] = 1; statusFont_.textColor[2] = 0.5f;
   messageFont_.shadowX = messageFont_.shadowY = 1;
   inputFont_.shadowX = inputFont_.shadowY = 1;
+  statusFont_.shadowX = statusFont_.shadowY = 1;
   messageFont_.SetRenderer(renderer);
   inputFont_.SetRenderer(renderer);
+  statusFont_.SetRenderer(renderer);
   SetNoticeTaker([](void* console, const char* text) { static_cast<CConsole*>(console)->AddMessage(text); }, this);
 }
 
@@ -34,6 +38,20 @@ CConsole::~CConsole() {
   DropNoticeTaker(this);
   messageFont_.Free();
   inputFont_.Free();
+  statusFont_.Free();
+}
+
+bool CConsole::SetStatus(const std::string& text) {
+  if (text == status_) return false;
+  status_ = text;
+  statusFont_.Release(-1);
+  statusFont_.ClearSprites();
+  statusSprite_ = -1;
+  if (!status_.empty()) {
+    statusSprite_ = statusFont_.AddText(status_.c_str());
+    statusFont_.Upload(-1);
+  }
+  return true;
 }
 
 void CConsole::AddMessage(const char* text) {
@@ -55,8 +73,10 @@ bool CConsole::ShownChanged() const { return ShownNow() != awake_; }
 
 void CConsole::Draw() {
   awake_ = ShownNow();
-  if (!awake_ || !renderer_) return;
+  if (!renderer_) return;
   const int screenHeight = renderer_->ScreenHeight();
+  if (statusSprite_ != -1) statusFont_.Draw(statusSprite_, 20, screenHeight - 40 + lineHeight_, 100000, lineHeight_, false, false);
+  if (!awake_) return;
   for (size_t k = 0; k < messageSprites_.size(); ++k) {
     int y = screenHeight - 40 - lineHeight_ * static_cast<int>(k + 1);
     messageFont_.Draw(messageSprites_[k], 20, y, 100000, lineHeight_, false, false);

@@ -1,5 +1,6 @@
 // The console: the last messages of the server over the table, and a one-line input that sends
 // chat lines. It wakes for 5 s after a message or a typed character and draws nothing otherwise.
+// Under them a status line stands for as long as it is set (a wait the player is told of).
 #pragma once
 
 #include <cstdint>
@@ -24,6 +25,10 @@ class CConsole {
   // A line of the console; a console takes the program's notices (client/text/notice.h) while
   // it stands.
   void AddMessage(const char* text);
+  // The status line: drawn while it is not empty. True when it changed (the next frame must be
+  // drawn to show it).
+  bool SetStatus(const std::string& text);
+  const std::string& Status() const { return status_; }
   void HandleKey(SDL_Event* event);
   void Draw();
 
@@ -45,6 +50,9 @@ class CConsole {
 
   CFont messageFont_;
   CFont inputFont_;
+  CFont statusFont_;
+  std::string status_;
+  int statusSprite_ = -1;
   bool awake_ = false;
   int inputSprite_ = -1;
   int shownLines_;

@@ -1,7 +1,8 @@
 // Replies awaited once a frame instead of read on the spot: against the project's own server over
 // loopback, the script list and the creation's reply come whole and the table messages behind the
 // reply stay for the receive thread; a peer that answers nothing ends the wait at the exchange's
-// time-out, after its notice; one that closes ends it at once; Escape's cancel ends it unserved.
+// time-out, told as lasting from half a second on; one that closes ends it at once; Escape's cancel
+// ends it unserved.
 #include "client/net/reply_wait.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +11,6 @@
 #include <chrono>
 #include <thread>
 
-#include "client/text/notice.h"
 #include "common/protocol.h"
 #include "tests/client/client_fixture.h"
 #include "tests/server/server_harness.h"
@@ -39,29 +39,28 @@ class RecordingWait : public CReplyWait {
   int last_;
 };
 
-// Frames, a millisecond apart, until the wait is over or 10 s have passed.
-void ServeUntilOver() {
+// Frames, a millisecond apart, until the wait is over or 10 s have passed; how long the wait was
+// told as lasting before it ended, in milliseconds.
+int ServeUntilOver() {
+  int told = 0;
   for (int i = 0; i < 10000 && ReplyAwaited(); ++i) {
     ServeReplyWait();
-    if (ReplyAwaited()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (!ReplyAwaited()) break;
+    told += ReplyWaitLasts();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
+  EXPECT_FALSE(ReplyWaitLasts()) << "an ended wait is still told";
+  return told;
 }
 
 class ReplyWaitTest : public EventManagerTest {
  protected:
-  void SetUp() override {
-    EventManagerTest::SetUp();
-    SetNoticeTaker([](void* taker, const char* text) { static_cast<ReplyWaitTest*>(taker)->notices++, (void)text; },
-                   this);
-  }
   void TearDown() override {
     DropReplyWait();
-    DropNoticeTaker(this);
     CNetwork::Disconnect();
     ExchangeTimeoutMs = savedTimeout;
     EventManagerTest::TearDown();
   }
-  int notices = 0;
   const int savedTimeout = ExchangeTimeoutMs;
 };
 
@@ -89,11 +88,10 @@ TEST_F(ReplyWaitTest, TheRealServersRepliesComeWholeAndLeaveTheTableToTheReceive
   Record create;
   CNetwork::Send(Make(CREATE_REQUEST, {"belote", "Joueur"}));
   AwaitReply(std::make_unique<RecordingWait>(&create, CREATE_REPLY));
-  ServeUntilOver();
+  EXPECT_EQ(ServeUntilOver(), 0) << "a prompt server's reply was told as slow";
   ASSERT_EQ(create.messages.size(), 1u);
   EXPECT_EQ(create.messages[0].rfind(std::to_string(CREATE_REPLY) + "|1|", 0), 0u) << create.messages[0];
   EXPECT_TRUE(create.whole);
-  EXPECT_EQ(notices, 0) << "a prompt server's reply was told as slow";
 
   // The table the server sends behind its reply reaches the queue whole, its first message first.
   CNetwork::StartThread();
@@ -105,23 +103,24 @@ TEST_F(ReplyWaitTest, TheRealServersRepliesComeWholeAndLeaveTheTableToTheReceive
   EXPECT_EQ(target.calls.front().rfind("CreateContainer", 0), 0u) << target.calls.front();
 }
 
-// A peer that takes the request and answers nothing (a frozen server): the notice once the wait
-// has lasted, then the end at the time-out, not whole. One that sends half a frame and closes:
+// A peer that takes the request and answers nothing (a frozen server): told as lasting from half a
+// second on, then the end at the time-out, not whole. One that sends half a frame and closes:
 // the end at once.
 TEST_F(ReplyWaitTest, SilenceEndsAtTheTimeOutAndAClosedPeerAtOnce) {
   LoopbackPeer peer;
   ASSERT_TRUE(peer.ConnectClient());
-  ExchangeTimeoutMs = static_cast<int>(kReplyNoticeAfterMs) + 300;
+  ExchangeTimeoutMs = static_cast<int>(kReplyToldAfterMs) + 300;
   Record silent;
   CNetwork::Send(Make(SCRIPT_REQUEST));
   const auto asked = std::chrono::steady_clock::now();
   AwaitReply(std::make_unique<RecordingWait>(&silent, SCRIPT_REPLY_END));
-  ServeUntilOver();
+  const int told = ServeUntilOver();
   // The client counts whole milliseconds.
   EXPECT_GE(std::chrono::steady_clock::now() - asked, std::chrono::milliseconds(ExchangeTimeoutMs - 1));
   EXPECT_EQ(silent.ends, 1);
   EXPECT_FALSE(silent.whole);
-  EXPECT_EQ(notices, 1);
+  EXPECT_GT(told, 0) << "the wait was never told";
+  EXPECT_LT(told, 300) << "told before half a second";
 
   ASSERT_TRUE(peer.ConnectClient());
   ExchangeTimeoutMs = 60000;

@@ -1,7 +1,7 @@
 // The menus' exchanges with a server frozen by SIGSTOP (the kernel still takes its connections and
 // its requests), played with the X server's own input: while New game or Launch waits for the
-// reply the window keeps turning its frames and answering, a line tells the player of the wait in
-// the game's language, Escape gives the wait up, the close button ends the program within a second,
+// reply the window keeps turning its frames and answering, a status line tells the player of the
+// wait in the game's language while it lasts, Escape gives the wait up, the close button ends the program within a second,
 // and Launch's time-out gives the refusal box of a game that could not be created.
 #include <csignal>
 
@@ -10,9 +10,16 @@
 #include "tests/client_e2e/x_input.h"
 
 namespace {
-constexpr int kCreateRefusedLine = 15, kCreateRefusedTitle = 16, kWaitNotice = 85;
+constexpr int kCreateRefusedLine = 15, kCreateRefusedTitle = 16, kWaitText = 85;
 // The close button ends the program within a second; room is left for a loaded machine.
 constexpr auto kCloseLimit = std::chrono::milliseconds(2000);
+
+// The share of the status line's strip (the window's bottom 20 pixels, from x = 20) that its
+// light yellow ink covers.
+double StatusInk(const Screenshot& shot) {
+  const PixelRegion strip{20, shot.height - 20, std::min(shot.width, 440), shot.height};
+  return ShareOf(shot, strip, [](const uint8_t* p) { return p[0] >= 200 && p[1] >= 200 && p[2] < 170; });
+}
 
 class ReplyWait : public Road, public testing::WithParamInterface<const char*> {
  protected:
@@ -36,16 +43,16 @@ class ReplyWait : public Road, public testing::WithParamInterface<const char*> {
   }
 
   // The reply is awaited, and the window goes on serving for a second: the loop turns (the
-  // driver's snapshots are served between its turns) and the notice of the wait stands in the
-  // console in the game's language; with `shoot`, a capture shows it.
+  // driver's snapshots are served between its turns) and the console's status line tells of the
+  // wait in the game's language; with `shoot`, a capture shows it.
   void ExpectAwaitedWhileTheWindowAnswers(bool shoot) {
     ASSERT_TRUE(run.WaitFor([](const Snapshot& s) { return s.Find("state")->Int("awaiting_reply") == 1; },
                             std::chrono::seconds(5)))
         << "no reply awaited: " << run.Last().text;
-    const std::string notice = TextTable(GetParam())[kWaitNotice];
-    ASSERT_TRUE(run.WaitFor([&](const Snapshot& s) { return s.Find("console", "text", notice) != nullptr; },
+    const std::string told = TextTable(GetParam())[kWaitText];
+    ASSERT_TRUE(run.WaitFor([&](const Snapshot& s) { return s.Find("console_status", "text", told) != nullptr; },
                             std::chrono::seconds(3)))
-        << "no notice of the wait: " << run.Last().text;
+        << "the wait is not told: " << run.Last().text;
     const int turned = run.Last().Find("state")->Int("frame");
     std::this_thread::sleep_for(std::chrono::seconds(1));
     const Snapshot later = run.Snap();
@@ -54,6 +61,7 @@ class ReplyWait : public Road, public testing::WithParamInterface<const char*> {
     if (!shoot) return;
     const Screenshot shot = Shoot();
     EXPECT_GT(PixelSpread(shot), 10.0) << shot.path << " is blank";
+    EXPECT_GT(StatusInk(shot), 0.02) << "no status line drawn in " << shot.path;
   }
 
   // The window's close button ends the client within kCloseLimit, the frozen server with it.
@@ -81,9 +89,10 @@ TEST_P(ReplyWait, NewGameWaitsWithoutHoldingTheWindow) {
   EXPECT_EQ(run.Last().DialogClass(), "CMaindialog");
 
   input_.Key(XK_Escape);
-  ASSERT_TRUE(run.WaitFor([](const Snapshot& s) { return s.Find("state")->Int("awaiting_reply") == 0; },
-                          std::chrono::seconds(5)))
-      << "Escape did not end the wait: " << run.Last().text;
+  ASSERT_TRUE(run.WaitFor(
+      [](const Snapshot& s) { return s.Find("state")->Int("awaiting_reply") == 0 && !s.Find("console_status"); },
+      std::chrono::seconds(5)))
+      << "Escape did not end the wait, or it is still told: " << run.Last().text;
   EXPECT_EQ(run.Last().DialogClass(), "CMaindialog") << "Escape opened or closed a dialog";
   EXPECT_EQ(run.Last().Find("dialog")->Int("depth"), 0);
 
@@ -110,11 +119,14 @@ TEST_P(ReplyWait, LaunchTimesOutIntoTheRefusalThenANewGamePlays) {
       << "no refusal at the time-out: " << run.Last().text;
   const Snapshot box = run.Last();
   EXPECT_EQ(box.Find("state")->Int("awaiting_reply"), 0);
+  EXPECT_EQ(box.Find("console_status"), nullptr) << "the wait is still told";
   EXPECT_EQ(box.Find("dialog")->Get("title"), texts[kCreateRefusedTitle]);
   EXPECT_EQ(WidgetText(box, "CMsglabel"), texts[kCreateRefusedLine]);
   EXPECT_EQ(box.Find("dialog")->Int("depth"), 1) << "the main menu lies below it";
   EXPECT_EQ(box.Find("game")->Int("running"), 0);
-  ExpectPanel(Shoot(), box, "dialog");
+  const Screenshot refused = Shoot();
+  ExpectPanel(refused, box, "dialog");
+  EXPECT_LT(StatusInk(refused), 0.002) << "the status line stays drawn in " << refused.path;
 
   ASSERT_EQ(kill(server_, SIGCONT), 0);
   ASSERT_TRUE(RealClickWidget("COkbutton"));

@@ -97,7 +97,7 @@ const Text kTexts[] = {
     {83, "impossible de créer la fenêtre de %1 ou son contexte OpenGL : %2",
      "the window of %1 or its OpenGL device cannot be made: %2"},
     {84, "%1 (plein écran)", "%1 (full screen)"},
-    // The console's line while the server is slow to answer the script list or the creation.
+    // The console's status line while the server is slow to answer the script list or the creation.
     {85, "En attente de la réponse du serveur... (Échap : annuler)", "Waiting for the server's answer... (Escape: cancel)"},
 };
 

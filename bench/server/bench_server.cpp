@@ -13,8 +13,9 @@
 // the server's, not the client's. With --thinking, tables whose computers think for milliseconds
 // before each decision play beside the games measured, as tables whose computers search do.
 // Each run prints, beside its figures, what the kernel counted for the server's and the
-// clients' threads per action (moves to another processor, switches off one) and the sockets
-// left in TIME_WAIT as it started. Each run is measured in a fresh process with a server of its
+// clients' threads per action (moves to another processor, switches off one), the sockets left
+// in TIME_WAIT as it started, and the server's processor time per action against the echo
+// thread's per round trip (a ratio that the machine's changing speed moves far less than either). Each run is measured in a fresh process with a server of its
 // own, so that runs are samples apart: runs in one process share the heap the runs before left
 // (its free room grows run after run), the process's placement on the machine and its moments of
 // a slow machine (--one-process measures that way).
@@ -658,8 +659,11 @@ class RunningServer {
   std::thread run;
 };
 
-// A run's ratios against the plain echo: move p50, move p99, hint p50, hint p99.
-using Ratios = std::array<double, 4>;
+// A run's ratios against the plain echo: move p50, move p99, hint p50, hint p99, and the server's
+// processor time per action against the echo thread's per round trip. The last one follows the
+// machine's speed less than either time: both swing together, up to twofold within minutes, on a
+// shared machine.
+using Ratios = std::array<double, 5>;
 
 // One run at that number of games: the references and the games, a stretch at a time; prints its
 // figures and gives its ratios.
@@ -689,13 +693,15 @@ Ratios MeasureRun(int port, int games, int actions, const Options& options) {
   PrintLatency("action to its move", game.move);
   PrintLatency("action to the next hint", game.hint);
   PrintSide("server", game.perAction, "action");
-  printf("%2d games: action to its move p50 %5.2fx p99 %5.2fx the echo's; to the next hint p50 %5.2fx p99 %5.2fx\n",
-         games, Ratio(game.move.whole.p50, echo.move.whole.p50), Ratio(game.move.whole.p99, echo.move.whole.p99),
-         Ratio(game.hint.whole.p50, echo.move.whole.p50), Ratio(game.hint.whole.p99, echo.move.whole.p99));
+  const Ratios ratios{Ratio(game.move.whole.p50, echo.move.whole.p50), Ratio(game.move.whole.p99, echo.move.whole.p99),
+                      Ratio(game.hint.whole.p50, echo.move.whole.p50), Ratio(game.hint.whole.p99, echo.move.whole.p99),
+                      Ratio(game.perAction.serving.running, echo.perAction.serving.running)};
+  printf("%2d games: action to its move p50 %5.2fx p99 %5.2fx the echo's; to the next hint p50 %5.2fx p99 %5.2fx;"
+         " server processor per action %5.2fx the echo thread's per round trip\n",
+         games, ratios[0], ratios[1], ratios[2], ratios[3], ratios[4]);
   printf("%2d games: against the echo with the short slice: action to its move p50 %5.2fx p99 %5.2fx\n", games,
          Ratio(game.move.whole.p50, sliced.move.whole.p50), Ratio(game.move.whole.p99, sliced.move.whole.p99));
-  return {Ratio(game.move.whole.p50, echo.move.whole.p50), Ratio(game.move.whole.p99, echo.move.whole.p99),
-          Ratio(game.hint.whole.p50, echo.move.whole.p50), Ratio(game.hint.whole.p99, echo.move.whole.p99)};
+  return ratios;
 }
 
 // Runs measure() in a child process of its own and gives what it returned; false when the child
@@ -779,26 +785,26 @@ int main(int argc, char** argv) {
   };
   for (int games : options.games) {
     const int actions = options.actions ? options.actions : (games == 1 ? 2000 : 400);
-    std::vector<std::vector<double>> ratios(4);
+    std::vector<std::vector<double>> ratios(std::tuple_size<Ratios>::value);
     for (int r = 0; r < options.runs; r++) {
       Ratios run;
       if (!measured([&](int port) { return MeasureRun(port, games, actions, options); }, &run)) {
         printf("%2d games: the run's process failed\n", games);
         continue;
       }
-      for (int k = 0; k < 4; k++) ratios[k].push_back(run[k]);
+      for (size_t k = 0; k < run.size(); k++) ratios[k].push_back(run[k]);
     }
     // A single run's tail swings with the machine's load: the middle run says more.
     if (ratios[0].size() > 1) {
-      double middle[4];
-      for (int k = 0; k < 4; k++) {
+      Ratios middle;
+      for (size_t k = 0; k < middle.size(); k++) {
         std::sort(ratios[k].begin(), ratios[k].end());
         middle[k] = ratios[k][ratios[k].size() / 2];
       }
       printf("%2d games over %zu runs%s, the middle ratio: action to its move p50 %5.2fx p99 %5.2fx the echo's; to the"
-             " next hint p50 %5.2fx p99 %5.2fx\n",
+             " next hint p50 %5.2fx p99 %5.2fx; server processor %5.2fx the echo thread's\n",
              games, ratios[0].size(), shared ? " in one process" : ", each in a fresh process", middle[0], middle[1],
-             middle[2], middle[3]);
+             middle[2], middle[3], middle[4]);
     }
   }
 

@@ -12,6 +12,13 @@
 // The clients send each frame with one send and read through a buffer, so that the figures are
 // the server's, not the client's. With --thinking, tables whose computers think for milliseconds
 // before each decision play beside the games measured, as tables whose computers search do.
+// Each run prints, beside its figures, what the kernel counted for the server's and the
+// clients' threads per action (moves to another processor, switches off one), the sockets left
+// in TIME_WAIT as it started, and the server's processor time per action against the echo
+// thread's per round trip (a ratio that the machine's changing speed moves far less than either). Each run is measured in a fresh process with a server of its
+// own, so that runs are samples apart: runs in one process share the heap the runs before left
+// (its free room grows run after run), the process's placement on the machine and its moments of
+// a slow machine (--one-process measures that way).
 // Then the server's memory per started game of the shipped belote and tarot: the growth of the
 // process's resident set while 100 clients each create and start a game, against the growth while
 // as many clients only connect and read the script list (the reference: a connection's cost).
@@ -20,10 +27,13 @@
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/time.h>
+#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <cerrno>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -236,23 +246,60 @@ Latency Summed(const std::vector<std::vector<Timing>>& each) {
 }
 
 // What the kernel counts for a thread: processor time and time runnable but waiting for a
-// processor, in microseconds.
+// processor, in microseconds; its moves from one processor to another, and its switches off a
+// processor, those it was made to (its slice ran out, another thread was woken ahead of it) among
+// them. The moves and switches stay 0 where the kernel does not give them (KernelCountsMoves).
 struct ThreadTimes {
   double running = 0, waiting = 0;
-  ThreadTimes& operator+=(const ThreadTimes& o) {
-    running += o.running;
-    waiting += o.waiting;
-    return *this;
+  double migrations = 0, switches = 0, forced = 0;
+  template <typename Op>
+  ThreadTimes Each(const ThreadTimes& o, Op op) const {
+    return {op(running, o.running),       op(waiting, o.waiting),   op(migrations, o.migrations),
+            op(switches, o.switches),     op(forced, o.forced)};
   }
-  ThreadTimes operator-(const ThreadTimes& o) const { return {running - o.running, waiting - o.waiting}; }
+  ThreadTimes& operator+=(const ThreadTimes& o) { return *this = Each(o, [](double a, double b) { return a + b; }); }
+  ThreadTimes operator-(const ThreadTimes& o) const { return Each(o, [](double a, double b) { return a - b; }); }
+  ThreadTimes operator*(double k) const { return Each(*this, [k](double a, double) { return a * k; }); }
 };
 
+// The value of the line "name : value" of a kernel's table, or -1.
+double FieldOf(const std::string& table, const std::string& name) {
+  size_t at = 0;
+  while ((at = table.find(name, at)) != std::string::npos) {
+    const bool lineStart = at == 0 || table[at - 1] == '\n';
+    at += name.size();
+    if (!lineStart || (table[at] != ' ' && table[at] != ':')) continue;
+    const size_t colon = table.find(':', at);
+    return colon == std::string::npos ? -1 : std::atof(table.c_str() + colon + 1);
+  }
+  return -1;
+}
+
+std::string ReadWhole(const std::string& path) {
+  std::ifstream f(path);
+  std::stringstream text;
+  text << f.rdbuf();
+  return text.str();
+}
+
 ThreadTimes TimesOf(long thread) {
-  std::ifstream stat("/proc/self/task/" + std::to_string(thread) + "/schedstat");
+  const std::string task = "/proc/self/task/" + std::to_string(thread);
+  std::ifstream stat(task + "/schedstat");
   double running = 0, waiting = 0;
   stat >> running >> waiting;
-  return {running / 1000, waiting / 1000};
+  ThreadTimes t{running / 1000, waiting / 1000};
+  const std::string sched = ReadWhole(task + "/sched");
+  if (!sched.empty()) {
+    t.migrations = std::max(0.0, FieldOf(sched, "se.nr_migrations"));
+    t.switches = std::max(0.0, FieldOf(sched, "nr_switches"));
+    t.forced = std::max(0.0, FieldOf(sched, "nr_involuntary_switches"));
+  }
+  return t;
 }
+
+// Whether the kernel gives a thread's moves and switches (a kernel built with its scheduler's
+// debugging tables).
+bool KernelCountsMoves() { return !ReadWhole("/proc/self/sched").empty(); }
 
 long ThisThread() { return static_cast<long>(syscall(SYS_gettid)); }
 
@@ -322,7 +369,7 @@ Played Tally(const std::vector<std::vector<Timing>>& answers, double seconds, co
   const double each = count ? 1.0 / count : 0;
   p.perSecond = count / seconds;
   p.move = Summed(answers);
-  p.perAction = {{clients.running * each, clients.waiting * each}, {serving.running * each, serving.waiting * each}};
+  p.perAction = {clients * each, serving * each};
   return p;
 }
 
@@ -514,6 +561,7 @@ struct Options {
   bool memory = true;
   int thinking = 0;  // tables whose computers think, beside those measured
   int stretches = 4;  // turns the references and the games take in each run
+  bool oneProcess = false;  // every run in the benchmark's own process, beside one server
 };
 
 bool ReadOptions(int argc, char** argv, Options* o) {
@@ -535,6 +583,8 @@ bool ReadOptions(int argc, char** argv, Options* o) {
       o->thinking = std::min(std::max(0, std::atoi(argv[++i])), 100);
     } else if (a == "--stretches" && valued) {
       o->stretches = std::min(std::max(1, std::atoi(argv[++i])), 100);
+    } else if (a == "--one-process") {
+      o->oneProcess = true;
     } else if (a == "--no-memory") {
       o->memory = false;
     } else {
@@ -552,6 +602,10 @@ void PrintLatency(const char* what, const Latency& l) {
 void PrintSide(const char* serving, const Side& s, const char* per) {
   printf("  per %-12s %s running %6.1f us waiting %6.1f us; clients running %6.1f us waiting %6.1f us\n", per,
          serving, s.serving.running, s.serving.waiting, s.clients.running, s.clients.waiting);
+  if (KernelCountsMoves())
+    printf("  per %-12s %s moves to another processor %5.2f, switches %5.2f (forced %5.2f); clients %5.2f, %5.2f (%5.2f)\n",
+           per, serving, s.serving.migrations, s.serving.switches, s.serving.forced, s.clients.migrations,
+           s.clients.switches, s.clients.forced);
 }
 
 double Ratio(double a, double b) { return b > 0 ? a / b : 0; }
@@ -563,18 +617,141 @@ double MachineLoad() {
   return load;
 }
 
+// Sockets of this network namespace in TIME_WAIT: closed connections whose ports the kernel
+// still holds, which earlier runs and benchmarks leave behind for a minute.
+int SocketsInTimeWait() {
+  int count = 0;
+  for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+    std::ifstream lines(table);
+    std::string line;
+    std::getline(lines, line);  // the column names
+    while (std::getline(lines, line)) {
+      std::istringstream fields(line);
+      std::string slot, local, remote, state;
+      if (fields >> slot >> local >> remote >> state && state == "06") count++;
+    }
+  }
+  return count;
+}
+
 }  // namespace
+
+// The server of a run, on a port of its own, from start to quit.
+class RunningServer {
+ public:
+  explicit RunningServer(const std::string& folder) : server(0, folder), run([this] { server.Run(); }) {
+    while (server.GetListeningPort() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    port = server.GetListeningPort();
+  }
+  ~RunningServer() {
+    Connection quit(ConnectLoopback(port));
+    quit.Send(QUIT);
+    int type;
+    std::string first;
+    quit.Next(&type, &first);
+    closesocket(ConnectLoopback(port));
+    run.join();
+  }
+  int port = 0;
+
+ private:
+  Server server;
+  std::thread run;
+};
+
+// A run's ratios against the plain echo: move p50, move p99, hint p50, hint p99, and the server's
+// processor time per action against the echo thread's per round trip. The last one follows the
+// machine's speed less than either time: both swing together, up to twofold within minutes, on a
+// shared machine.
+using Ratios = std::array<double, 5>;
+
+// One run at that number of games: the references and the games, a stretch at a time; prints its
+// figures and gives its ratios.
+Ratios MeasureRun(int port, int games, int actions, const Options& options) {
+  const int timeWait = SocketsInTimeWait();
+  // The thinking tables play through the references' stretches as through the games'.
+  ThinkingTables others(port, options.thinking);
+  Echoes plainEchoes(games, false), slicedEchoes(games, true);
+  Games played(port, games);
+  // The references and the games take turns a stretch at a time, so that the three see the
+  // same moments of a machine whose load changes by the second.
+  Pooled echoTimes(games), slicedTimes(games), gameTimes(games);
+  for (int stretch = 0; stretch < options.stretches; stretch++) {
+    const int share = actions / options.stretches + (stretch < actions % options.stretches ? 1 : 0);
+    plainEchoes.Play(share * 5 / 2, &echoTimes);
+    slicedEchoes.Play(share * 5 / 2, &slicedTimes);
+    played.Play(share, &gameTimes);
+  }
+  const Played echo = echoTimes.Result(), sliced = slicedTimes.Result(), game = gameTimes.Result();
+  printf("%2d echoes: reference frame echo  %8.0f round trips/s (machine load %.1f, %d sockets in TIME_WAIT)\n",
+         games, echo.perSecond, MachineLoad(), timeWait);
+  PrintLatency("round trip", echo.move);
+  PrintSide("echo thread", echo.perAction, "round trip");
+  printf("%2d echoes with the server's short slice  %8.0f round trips/s\n", games, sliced.perSecond);
+  PrintLatency("round trip", sliced.move);
+  printf("%2d games: %8.0f actions/s\n", games, game.perSecond);
+  PrintLatency("action to its move", game.move);
+  PrintLatency("action to the next hint", game.hint);
+  PrintSide("server", game.perAction, "action");
+  const Ratios ratios{Ratio(game.move.whole.p50, echo.move.whole.p50), Ratio(game.move.whole.p99, echo.move.whole.p99),
+                      Ratio(game.hint.whole.p50, echo.move.whole.p50), Ratio(game.hint.whole.p99, echo.move.whole.p99),
+                      Ratio(game.perAction.serving.running, echo.perAction.serving.running)};
+  printf("%2d games: action to its move p50 %5.2fx p99 %5.2fx the echo's; to the next hint p50 %5.2fx p99 %5.2fx;"
+         " server processor per action %5.2fx the echo thread's per round trip\n",
+         games, ratios[0], ratios[1], ratios[2], ratios[3], ratios[4]);
+  printf("%2d games: against the echo with the short slice: action to its move p50 %5.2fx p99 %5.2fx\n", games,
+         Ratio(game.move.whole.p50, sliced.move.whole.p50), Ratio(game.move.whole.p99, sliced.move.whole.p99));
+  return ratios;
+}
+
+// Runs measure() in a child process of its own and gives what it returned; false when the child
+// failed. The caller must have no thread of its own: the child starts from a copy of it, with the
+// heap, the threads' stacks and the process's counts of a process that has measured nothing yet.
+template <typename Result, typename Measure>
+bool InFreshProcess(Measure measure, Result* result) {
+  int pipeEnds[2];
+  if (pipe(pipeEnds) != 0) return false;
+  fflush(stdout);
+  const pid_t child = fork();
+  if (child < 0) {
+    close(pipeEnds[0]);
+    close(pipeEnds[1]);
+    return false;
+  }
+  if (child == 0) {
+    close(pipeEnds[0]);
+    const Result r = measure();
+    fflush(stdout);
+    const bool written = write(pipeEnds[1], &r, sizeof r) == static_cast<ssize_t>(sizeof r);
+    _exit(written ? 0 : 1);
+  }
+  close(pipeEnds[1]);
+  size_t got = 0;
+  char* into = reinterpret_cast<char*>(result);
+  for (ssize_t n; got < sizeof *result && (n = read(pipeEnds[0], into + got, sizeof *result - got)) != 0;)
+    if (n > 0) got += static_cast<size_t>(n);
+    else if (errno != EINTR) break;
+  close(pipeEnds[0]);
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  return got == sizeof *result && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
 
 int main(int argc, char** argv) {
   setvbuf(stdout, nullptr, _IOLBF, 0);
   Options options;
   if (!ReadOptions(argc, argv, &options)) {
-    printf("usage: bench_server [--games 1,10,50] [--runs N] [--stretches N] [--actions N] [--thinking N] [--no-memory]\n"
+    printf("usage: bench_server [--games 1,10,50] [--runs N] [--stretches N] [--actions N] [--thinking N] [--one-process]"
+           " [--no-memory]\n"
            "  --games    numbers of games played at once (each beside as many echo connections)\n"
-           "  --runs     times each number is measured (with more than one, the middle run's ratios follow)\n"
+           "  --runs     times each number is measured, each run in a fresh process (with more than one, the middle\n"
+           "             run's ratios follow)\n"
            "  --stretches  turns the echoes and the games take within a run (default 4)\n"
            "  --actions  actions each client plays (default 2,000 for one game, 400 for more)\n"
            "  --thinking tables whose computers think for milliseconds, played beside the games measured\n"
+           "  --one-process  every run in this process, beside one server (a run then measures what the runs before\n"
+           "             it left: the heap, the threads' stacks, their placement)\n"
            "  --no-memory  leaves out the server's memory per game\n");
     return 2;
   }
@@ -589,80 +766,70 @@ int main(int argc, char** argv) {
     std::ofstream(folder + "/games/fr/" + shipped + ".pl", std::ios::binary)
         << std::ifstream(std::string(GAME_FOLDER) + "/games/fr/" + shipped + ".pl", std::ios::binary).rdbuf();
 
-  Server server(0, folder);
-  std::thread run([&] { server.Run(); });
-  while (server.GetListeningPort() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  const int port = server.GetListeningPort();
-
+  // Each run, and the memory's measure, in a process of its own by default: a process that has
+  // measured keeps the heap its games left, its threads' stacks and the machine's placement of
+  // them, and a later run in it measures that state too.
+  std::unique_ptr<RunningServer> shared;
+  if (options.oneProcess) shared.reset(new RunningServer(folder));
+  auto measured = [&](auto measure, auto* result) {
+    if (shared) {
+      *result = measure(shared->port);
+      return true;
+    }
+    return InFreshProcess(
+        [&] {
+          RunningServer server(folder);
+          return measure(server.port);
+        },
+        result);
+  };
   for (int games : options.games) {
     const int actions = options.actions ? options.actions : (games == 1 ? 2000 : 400);
-    // Each run's ratios against the plain echo: move p50, move p99, hint p50, hint p99.
-    std::vector<std::vector<double>> ratios(4);
+    std::vector<std::vector<double>> ratios(std::tuple_size<Ratios>::value);
     for (int r = 0; r < options.runs; r++) {
-      // The thinking tables play through the references' stretches as through the games'.
-      ThinkingTables others(port, options.thinking);
-      Echoes plainEchoes(games, false), slicedEchoes(games, true);
-      Games played(port, games);
-      // The references and the games take turns a stretch at a time, so that the three see the
-      // same moments of a machine whose load changes by the second.
-      Pooled echoTimes(games), slicedTimes(games), gameTimes(games);
-      for (int stretch = 0; stretch < options.stretches; stretch++) {
-        const int share = actions / options.stretches + (stretch < actions % options.stretches ? 1 : 0);
-        plainEchoes.Play(share * 5 / 2, &echoTimes);
-        slicedEchoes.Play(share * 5 / 2, &slicedTimes);
-        played.Play(share, &gameTimes);
+      Ratios run;
+      if (!measured([&](int port) { return MeasureRun(port, games, actions, options); }, &run)) {
+        printf("%2d games: the run's process failed\n", games);
+        continue;
       }
-      const Played echo = echoTimes.Result(), sliced = slicedTimes.Result(), game = gameTimes.Result();
-      printf("%2d echoes: reference frame echo  %8.0f round trips/s (machine load %.1f)\n", games, echo.perSecond,
-             MachineLoad());
-      PrintLatency("round trip", echo.move);
-      PrintSide("echo thread", echo.perAction, "round trip");
-      printf("%2d echoes with the server's short slice  %8.0f round trips/s\n", games, sliced.perSecond);
-      PrintLatency("round trip", sliced.move);
-      printf("%2d games: %8.0f actions/s\n", games, game.perSecond);
-      PrintLatency("action to its move", game.move);
-      PrintLatency("action to the next hint", game.hint);
-      PrintSide("server", game.perAction, "action");
-      printf("%2d games: action to its move p50 %5.2fx p99 %5.2fx the echo's; to the next hint p50 %5.2fx p99 %5.2fx\n",
-             games, Ratio(game.move.whole.p50, echo.move.whole.p50), Ratio(game.move.whole.p99, echo.move.whole.p99),
-             Ratio(game.hint.whole.p50, echo.move.whole.p50), Ratio(game.hint.whole.p99, echo.move.whole.p99));
-      printf("%2d games: against the echo with the short slice: action to its move p50 %5.2fx p99 %5.2fx\n", games,
-             Ratio(game.move.whole.p50, sliced.move.whole.p50), Ratio(game.move.whole.p99, sliced.move.whole.p99));
-      ratios[0].push_back(Ratio(game.move.whole.p50, echo.move.whole.p50));
-      ratios[1].push_back(Ratio(game.move.whole.p99, echo.move.whole.p99));
-      ratios[2].push_back(Ratio(game.hint.whole.p50, echo.move.whole.p50));
-      ratios[3].push_back(Ratio(game.hint.whole.p99, echo.move.whole.p99));
+      for (size_t k = 0; k < run.size(); k++) ratios[k].push_back(run[k]);
     }
     // A single run's tail swings with the machine's load: the middle run says more.
-    if (options.runs > 1) {
-      double middle[4];
-      for (int k = 0; k < 4; k++) {
+    if (ratios[0].size() > 1) {
+      Ratios middle;
+      for (size_t k = 0; k < middle.size(); k++) {
         std::sort(ratios[k].begin(), ratios[k].end());
         middle[k] = ratios[k][ratios[k].size() / 2];
       }
-      printf("%2d games over %d runs, the middle ratio: action to its move p50 %5.2fx p99 %5.2fx the echo's; to the next"
-             " hint p50 %5.2fx p99 %5.2fx\n",
-             games, options.runs, middle[0], middle[1], middle[2], middle[3]);
+      printf("%2d games over %zu runs%s, the middle ratio: action to its move p50 %5.2fx p99 %5.2fx the echo's; to the"
+             " next hint p50 %5.2fx p99 %5.2fx; server processor %5.2fx the echo thread's\n",
+             games, ratios[0].size(), shared ? " in one process" : ", each in a fresh process", middle[0], middle[1],
+             middle[2], middle[3], middle[4]);
     }
   }
 
   if (options.memory)
     for (const char* script : {"belote", "tarot"}) {
       // The first game compiles the script's programs, which every later game shares.
-      const auto first = MemoryPerGame(port, script, 1);
-      const auto memory = MemoryPerGame(port, script, 100);
+      using PerGame = std::array<double, 3>;  // per connection, per game, the first game's
+      PerGame perGame;
+      const bool done = measured(
+          [&](int port) {
+            const auto first = MemoryPerGame(port, script, 1);
+            const auto memory = MemoryPerGame(port, script, 100);
+            return PerGame{memory.first, memory.second, first.second};
+          },
+          &perGame);
+      if (!done) {
+        printf("%s: the memory's process failed\n", script);
+        continue;
+      }
       printf("%s: server memory per started game %8.1f KB (reference: per connection %8.1f KB); the first game"
              " with the compilation %8.1f KB\n",
-             script, memory.second / 1024, memory.first / 1024, first.second / 1024);
+             script, perGame[1] / 1024, perGame[0] / 1024, perGame[2] / 1024);
     }
 
-  Connection quit(ConnectLoopback(port));
-  quit.Send(QUIT);
-  int type;
-  std::string first;
-  quit.Next(&type, &first);
-  closesocket(ConnectLoopback(port));
-  run.join();
+  shared.reset();
   std::system(("rm -rf '" + folder + "'").c_str());
   return 0;
 }

@@ -28,7 +28,10 @@ int SendAll(SOCKET s, const void* data, int length) {
 
 int SendAllWithin(SOCKET s, const void* data, int length, int timeoutMs) {
   using Clock = std::chrono::steady_clock;
-  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  // The clock is read only once the socket's buffer is full: a send that is taken at once, as
+  // nearly all are, reads no clock.
+  Clock::time_point deadline;
+  bool deadlineSet = false;
   const char* p = static_cast<const char*>(data);
   int left = length;
   while (left > 0) {
@@ -40,6 +43,10 @@ int SendAllWithin(SOCKET s, const void* data, int length, int timeoutMs) {
     }
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return -1;
+    if (!deadlineSet) {
+      deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+      deadlineSet = true;
+    }
     const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
     if (wait <= 0) return -1;
     pollfd ready{s, POLLOUT, 0};

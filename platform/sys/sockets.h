@@ -17,9 +17,10 @@ int closesocket(SOCKET s);
 // Sends all length bytes, over short counts and interruptions. length or -1.
 int SendAll(SOCKET s, const void* data, int length);
 
-// Sends all length bytes unless timeoutMs milliseconds pass first, however the peer reads in
-// between: a slow reader cannot hold the sender longer than that. length, or -1 on failure or
-// when the time is up (the frame may then be half sent).
+// Sends all length bytes unless timeoutMs milliseconds pass first from the moment the socket's
+// buffer is first found full, however the peer reads in between: a slow reader cannot hold the
+// sender longer than that. length, or -1 on failure or when the time is up (the frame may then
+// be half sent).
 int SendAllWithin(SOCKET s, const void* data, int length, int timeoutMs);
 
 // Waits until the socket has something to read (or the peer closed it).

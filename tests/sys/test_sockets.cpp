@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <pthread.h>
@@ -26,6 +27,38 @@ TEST(Sockets, WholeBuffersCrossOverShortCounts) {
             static_cast<int>(received.size()));
   writer.join();
   EXPECT_TRUE(received == sent);
+}
+
+// The time a sender may be held counts from the first full buffer, whatever the peer reads
+// after it: a peer that takes a byte now and then cannot hold the sender past it, and one that
+// reads everything lets the whole buffer through.
+TEST(Sockets, SendWithinAnswersInTimeWhateverThePeerReads) {
+  constexpr int kTimeoutMs = 200;
+  const std::string sent(8 << 20, 'x');
+  {
+    SocketPair pair;
+    std::atomic<bool> done{false};
+    std::thread trickle([&] {
+      char byte;
+      while (!done && recv(pair.b, &byte, 1, 0) == 1) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    });
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(SendAllWithin(pair.a, sent.data(), static_cast<int>(sent.size()), kTimeoutMs), -1);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(kTimeoutMs + 2000));
+    done = true;
+    shutdown(pair.b, SHUT_RDWR);
+    trickle.join();
+  }
+  {
+    SocketPair pair;
+    std::thread reader([&] {
+      std::string received(sent.size(), '\0');
+      EXPECT_EQ(ReceiveAll(pair.b, &received[0], static_cast<int>(received.size())),
+                static_cast<int>(received.size()));
+    });
+    EXPECT_EQ(SendAllWithin(pair.a, sent.data(), static_cast<int>(sent.size()), 5000), static_cast<int>(sent.size()));
+    reader.join();
+  }
 }
 
 TEST(Sockets, InterruptedReceiveGoesOn) {

@@ -1,5 +1,6 @@
 #include "client/table/game.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -223,6 +224,24 @@ void CGame::DrawLastTrick() {
   }
 }
 
+// The hint points at the card where it rests in its hand, also while it is still held in view
+// elsewhere (a handful going back stays on the row for a while).
+void CGame::DrawBestMove() {
+  CCard* card = CCard::GetBestMove();
+  CContainer* holder = card ? GetContainer(card->GetContainerIndex()) : nullptr;
+  if (!holder) return CCard::DrawBestMove();
+  const std::vector<CCard*>& held = holder->Cards();
+  const auto at = std::find(held.begin(), held.end(), card);
+  if (at == held.end()) return CCard::DrawBestMove();
+  const CVector3 position = card->GetPosition();
+  const CQuaternion orientation = card->GetOrientation();
+  holder->PlacementOf(static_cast<int>(at - held.begin()), card->IsFaceUp(), card->GetPosition(),
+                      card->GetOrientation());
+  CCard::DrawBestMove();
+  card->GetPosition() = position;
+  card->GetOrientation() = orientation;
+}
+
 void CGame::PointCard(int cardId) {
   CCard* found = nullptr;
   for (CContainer* container : containers)
@@ -386,7 +405,7 @@ void CGame::Draw() {
   for (CContainer* container : containers) container->DrawCards();
   if (lastTrickShown) DrawLastTrick();
   if (running) CPlayer::DrawSeatPlates(containers);
-  if (showBestMove) CCard::DrawBestMove();
+  if (showBestMove) DrawBestMove();
   if (textsDirty) {
     font.Release(-1);
     font.ClearSprites();

@@ -27,6 +27,9 @@ constexpr int kTextBoxHeight = 24;
 // How far the last trick's view lies over the table's cards, and where its caption stands.
 constexpr float kLastTrickRise = 3.0f;
 constexpr int kLastTrickCaptionY = 62;
+// How far towards the eye a card leaving a hand first rises: out of its fan, over the card that
+// covers it there.
+constexpr float kRiseFromHand = 40.0f;
 // The width of the virtual screen that table texts are placed in.
 constexpr int kVirtualWidth = 800;
 
@@ -162,6 +165,8 @@ int CGame::MoveCard(int cardId, int destination, int position, int duration, int
     lastTrickShown = 0;
   }
   CMove* move = new CMove(card, p.x, p.y, p.z, q.w, q.x, q.y, q.z, MoveTime(duration), notifyId, true);
+  if (source->GetType() == CONTAINER_HAND && source != to && renderer && renderer->GetCamera())
+    move->RiseTowards(renderer->GetCamera()->GetPosition(), kRiseFromHand);
   if (beginsHold || backToShowingHand) CTrickHold::Begin();
   if (gathered || backToShowingHand) move->HoldForTrick();
   CMoveManager::Add(move);

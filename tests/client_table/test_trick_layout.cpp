@@ -195,6 +195,64 @@ TEST_P(TrickLayout, EveryTrickCardLiesClearOfEveryHandAndOnItsPlayersSide) {
   }
 }
 
+float Dot(const CVector3& a, const CVector3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+
+// Where along the ray from the eye (the point at 1 being `to`) it crosses the card's middle
+// plane inside the card; a negative number when it misses the card.
+float RayMeetsCard(const CVector3& eye, const CVector3& to, CCard& card) {
+  const CMatrix pose = PoseMatrix(card.GetPosition(), card.GetOrientation());
+  const CVector3 across{pose.m[0], pose.m[1], pose.m[2]}, normal{pose.m[4], pose.m[5], pose.m[6]},
+      along{pose.m[8], pose.m[9], pose.m[10]};
+  const CVector3 ray = Difference(to, eye), fromCard = Difference(eye, card.GetPosition());
+  const float facing = Dot(ray, normal);
+  if (std::fabs(facing) < 1e-6f) return -1.0f;
+  const float t = -Dot(fromCard, normal) / facing;
+  const CVector3 hit = Sum(fromCard, t * ray);
+  const bool inside = std::fabs(Dot(hit, across)) <= 0.5f * CCard::GetCardWidth() &&
+                      std::fabs(Dot(hit, along)) <= 0.5f * CCard::GetCardHeight();
+  return inside && t > 0 ? t : -1.0f;
+}
+
+// South plays its first, middle and last cards to the trick, one after the other, at the
+// card speed a player sets by default: at every step of each flight every point of the card's
+// face is seen before the other cards of the hand, as a card lifted out of the fan.
+TEST_P(TrickLayout, SouthsCardFliesOverTheRestOfItsHand) {
+  const Case& c = GetParam();
+  LayTheTable();
+  if (HasFatalFailure()) return;
+  game->SetSpeedCard(200);
+  Settle();
+  CContainer* hand = game->GetContainer(hands[0]);
+  const CVector3 eye = r.GetCamera()->GetPosition();
+  for (const int index : {0, c.handCards / 2, c.handCards - 3}) {
+    CCard* flying = hand->Cards()[index];
+    ASSERT_EQ(game->MoveCard(flying->GetId(), trick, -1, 0, 1, 0), 0);
+    const CVector3 from = flying->GetPosition();
+    int steps = 0, covered = 0;
+    std::string first;
+    for (; CMoveManager::IsBusy() && steps < 1000; ++steps) {
+      out.now += 10;
+      CMoveManager::Update();
+      if (Difference(flying->GetPosition(), from).Length() < 1e-3f) continue;  // not gone yet
+      const CMatrix pose = PoseMatrix(flying->GetPosition(), flying->GetOrientation());
+      for (float u = -0.45f; u <= 0.46f; u += 0.15f)
+        for (float v = -0.45f; v <= 0.46f; v += 0.15f) {
+          const CVector3 local{u * CCard::GetCardWidth(), 0.0f, v * CCard::GetCardHeight()};
+          CVector3 point;
+          TransformPoint(&point, &local, &pose);
+          for (CCard* other : hand->Cards()) {
+            const float t = RayMeetsCard(eye, point, *other);
+            if (t < 0 || t >= 1.0f) continue;
+            if (covered++ == 0) first = "step " + std::to_string(steps) + ", card " + std::to_string(other->GetId());
+          }
+        }
+    }
+    EXPECT_GT(steps, 5) << "card " << index << " did not fly";
+    EXPECT_EQ(covered, 0) << "card " << index << " of South's hand passes under the hand's other cards (" << covered
+                          << " points, first at " << first << ")";
+  }
+}
+
 // Every game at the client's two window sizes; the hands as dealt, before any card is played.
 INSTANTIATE_TEST_SUITE_P(Games, TrickLayout,
                          testing::Values(Case{"belote", 8, 1024, 768}, Case{"belote", 8, 800, 600},

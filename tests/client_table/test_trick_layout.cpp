@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -48,6 +49,33 @@ GameTable ReadTable(const std::string& game) {
       table.southsEye.assign(numbers.begin() + 1, numbers.begin() + 7);
   }
   return table;
+}
+
+// The places a game's script lays each seat's tricks and discard at (its `int pileX[n]={...};`
+// lines and their like in the game's folder), as x, z pairs with their names.
+std::vector<std::pair<std::string, std::pair<int, int>>> ReadPilePlaces(const std::string& game) {
+  std::map<std::string, std::vector<int>> arrays;
+  for (const char* file : {"three_seats.pli", "four_seats.pli", "five_seats.pli"}) {
+    std::ifstream in(std::string(GAMES_SOURCE_FOLDER) + "/" + game + "/" + file);
+    for (std::string line; std::getline(in, line);) {
+      for (const char* name : {"pileX", "pileZ", "asideX", "asideZ"}) {
+        const std::string start = std::string("int ") + name + "[";
+        if (line.rfind(start, 0) != 0 || line.find('{') == std::string::npos) continue;
+        std::stringstream values(line.substr(line.find('{') + 1));
+        std::vector<int>& out = arrays[name];
+        for (std::string v; std::getline(values, v, ',');) out.push_back(std::atoi(v.c_str()));
+      }
+    }
+  }
+  std::vector<std::pair<std::string, std::pair<int, int>>> places;
+  for (const char* kind : {"pile", "aside"}) {
+    const std::vector<int>& xs = arrays[std::string(kind) + "X"];
+    const std::vector<int>& zs = arrays[std::string(kind) + "Z"];
+    for (size_t seat = 0; seat < xs.size() && seat < zs.size(); ++seat)
+      places.push_back({std::string("seat ") + std::to_string(seat) + (kind[0] == 'p' ? "'s tricks" : "'s discard"),
+                        {xs[seat], zs[seat]}});
+  }
+  return places;
 }
 
 struct Case {
@@ -267,12 +295,14 @@ using ShownRowLayout = LaidTable;
 // Each seat in turn shows a handful on the row as the play begins, the others' cards lying in
 // the trick, every hand as dealt; the cards come back to the hand and stay on the row for a
 // while. Every card of the row lies clear of every hand (South's resting and raised), of the
-// trick and of the seats' plates.
+// trick, of the seats' plates and of every place where a seat's tricks or discard may lie.
 TEST_P(ShownRowLayout, TheShownCardsLieClearOfTheHandsTheTrickAndThePlates) {
   const Case& c = GetParam();
   LayTheTable();
   if (HasFatalFailure()) return;
   ASSERT_GE(shownRow, 0) << c.game << " has no row in view";
+  const auto piles = ReadPilePlaces(c.game);
+  ASSERT_FALSE(piles.empty()) << c.game << " names no place for the tricks taken";
   for (size_t shower = 0; shower < hands.size(); ++shower) {
     SCOPED_TRACE("seat " + std::to_string(shower) + " shows");
     // One more card than dealt to each seat, so that the hands hold theirs once each has played.
@@ -304,6 +334,22 @@ TEST_P(ShownRowLayout, TheShownCardsLieClearOfTheHandsTheTrickAndThePlates) {
     }
     std::vector<CContainer*> containers;
     for (int i = 0; i < game->GetContainerCount(); ++i) containers.push_back(game->GetContainer(i));
+    // A card on each place the tricks taken and the discard may lie at.
+    for (const auto& [what, at] : piles) {
+      CReserve pile(-1, static_cast<float>(at.first), 0.0f, static_cast<float>(at.second), 0.0f, 0.0f, 1.0f, 0.0f, 0);
+      CVector3 p;
+      CQuaternion q;
+      pile.PlacementOf(0, 0, p, q);
+      const CMatrix pose = PoseMatrix(p, q);
+      CVector3 corners[4];
+      for (int k = 0; k < 4; ++k) {
+        const CVector3 local{CCard::GetCardWidth() * ((k & 1) - 0.5f), 0.0f, CCard::GetCardHeight() * ((k >> 1) - 0.5f)};
+        TransformPoint(&corners[k], &local, &pose);
+      }
+      PixelBounds b;
+      ASSERT_TRUE(map.Bounds(corners, 4, &b)) << what << " off the window";
+      others.emplace_back(what, b);
+    }
     for (const CPlayer::PlateBadge& badge : CPlayer::PlateBadges(containers)) {
       PixelBounds b;
       ASSERT_TRUE(map.Bounds(badge.corners, 4, &b)) << "seat " << badge.seat << "'s plate off the window";

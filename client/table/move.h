@@ -1,9 +1,8 @@
 // CMove: one animation of one card from its pose to a target pose in 10 ms steps: a straight
 // line at constant speed (an arc for a card leaving a hand), the orientation slerped one step
-// behind, an exact end pose. A move
-// waits while another move animates its card. A server move (one the server asked for) belongs
-// to the server's chain and is acknowledged when it ends, whatever its chain number; the
-// containers' glides are silent.
+// behind, an exact end pose. A move waits while another move animates its card. A server move
+// (one the server asked for) belongs to the server's chain and is acknowledged when it ends,
+// whatever its chain number; the containers' glides are silent.
 #pragma once
 
 #include <cstdint>

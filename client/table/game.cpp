@@ -1,5 +1,6 @@
 #include "client/table/game.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -26,6 +27,9 @@ constexpr int kTextBoxHeight = 24;
 // How far the last trick's view lies over the table's cards, and where its caption stands.
 constexpr float kLastTrickRise = 3.0f;
 constexpr int kLastTrickCaptionY = 62;
+// How far towards the eye a card leaving a hand first rises: out of its fan, over the card that
+// covers it there.
+constexpr float kRiseFromHand = 40.0f;
 // The width of the virtual screen that table texts are placed in.
 constexpr int kVirtualWidth = 800;
 
@@ -161,6 +165,8 @@ int CGame::MoveCard(int cardId, int destination, int position, int duration, int
     lastTrickShown = 0;
   }
   CMove* move = new CMove(card, p.x, p.y, p.z, q.w, q.x, q.y, q.z, MoveTime(duration), notifyId, true);
+  if (source->GetType() == CONTAINER_HAND && source != to && renderer && renderer->GetCamera())
+    move->RiseTowards(renderer->GetCamera()->GetPosition(), kRiseFromHand);
   if (beginsHold || backToShowingHand) CTrickHold::Begin();
   if (gathered || backToShowingHand) move->HoldForTrick();
   CMoveManager::Add(move);
@@ -221,6 +227,24 @@ void CGame::DrawLastTrick() {
     card->GetPosition() = position;
     card->GetOrientation() = orientation;
   }
+}
+
+// The hint points at the card where it rests in its hand, also while it is still held in view
+// elsewhere (a handful going back stays on the row for a while).
+void CGame::DrawBestMove() {
+  CCard* card = CCard::GetBestMove();
+  CContainer* holder = card ? GetContainer(card->GetContainerIndex()) : nullptr;
+  if (!holder) return CCard::DrawBestMove();
+  const std::vector<CCard*>& held = holder->Cards();
+  const auto at = std::find(held.begin(), held.end(), card);
+  if (at == held.end()) return CCard::DrawBestMove();
+  const CVector3 position = card->GetPosition();
+  const CQuaternion orientation = card->GetOrientation();
+  holder->PlacementOf(static_cast<int>(at - held.begin()), card->IsFaceUp(), card->GetPosition(),
+                      card->GetOrientation());
+  CCard::DrawBestMove();
+  card->GetPosition() = position;
+  card->GetOrientation() = orientation;
 }
 
 void CGame::PointCard(int cardId) {
@@ -386,7 +410,7 @@ void CGame::Draw() {
   for (CContainer* container : containers) container->DrawCards();
   if (lastTrickShown) DrawLastTrick();
   if (running) CPlayer::DrawSeatPlates(containers);
-  if (showBestMove) CCard::DrawBestMove();
+  if (showBestMove) DrawBestMove();
   if (textsDirty) {
     font.Release(-1);
     font.ClearSprites();

@@ -143,6 +143,7 @@ class CGame {
   // The nearest card under the pointer as the frame shows it, moving and held cards skipped.
   CCard* NearestCard(int x, int y);
   void DrawLastTrick();
+  void DrawBestMove();
   // Notes a card a hand shows on a row; true when the card goes from there back to that hand.
   bool NoteShown(const CContainer* source, const CContainer* to, int cardId, int destination);
   // The card leaves the trick in front of its players: it joins the last trick.

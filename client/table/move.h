@@ -1,8 +1,8 @@
 // CMove: one animation of one card from its pose to a target pose in 10 ms steps: a straight
-// line at constant speed, the orientation slerped one step behind, an exact end pose. A move
-// waits while another move animates its card. A server move (one the server asked for) belongs
-// to the server's chain and is acknowledged when it ends, whatever its chain number; the
-// containers' glides are silent.
+// line at constant speed (an arc for a card leaving a hand), the orientation slerped one step
+// behind, an exact end pose. A move waits while another move animates its card. A server move
+// (one the server asked for) belongs to the server's chain and is acknowledged when it ends,
+// whatever its chain number; the containers' glides are silent.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +25,13 @@ class CMove {
   // pause runs from the trick's last landing.
   void Wait();
 
+  // The card leaves a hand: as it begins, it rises from its place that far towards the eye (it
+  // does not move on the screen, it comes out of the fan), then flies in an arc to its target,
+  // over the hand's other cards.
+  void RiseTowards(const CVector3& eye, float distance) {
+    riseEye = eye;
+    riseDistance = distance;
+  }
   // The move gathers a finished trick: it waits for the trick's hold to end (CTrickHold), and
   // its card glides from where the trick showed it, unlifted.
   void HoldForTrick() { heldForTrick = gathersTrick = true; }
@@ -40,7 +47,10 @@ class CMove {
   CQuaternion startOrientation;
   CVector3 targetPosition;
   CQuaternion targetOrientation;
-  CVector3 delta{0.0f, 0.0f, 0.0f};
+  CVector3 startPosition{0.0f, 0.0f, 0.0f};
+  CVector3 riseEye{0.0f, 0.0f, 0.0f};
+  float riseDistance = 0.0f;
+  CVector3 rise{0.0f, 0.0f, 0.0f};
   int32_t chain;
   bool serverMove;
   bool heldForTrick = false;

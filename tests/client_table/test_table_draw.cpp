@@ -80,6 +80,30 @@ TEST_F(Drawing, TheBestMoveMarkerLiesBeyondTheTopEdgeFurtherWhenHovered) {
   ExpectNear(Translation(r.world), CVector3{5, 1, 7 - 10});  // the selection plays no part
 }
 
+// A handful going back to its hand stays on the row for a while: the hint on one of its cards
+// points at the card's place in the hand, where a click plays it, not at the row.
+TEST_F(Drawing, TheHintOnACardHeldOnTheRowPointsAtItsPlaceInTheHand) {
+  game->CreateContainer(1, 0, 200, 40, -500, -40, 180, 0, 1);
+  game->CreateContainer(4, -1, 495, 0, -435, 0, 180, 0, 1);
+  for (int id = 0; id < 10; ++id) ASSERT_EQ(game->CreateCard(0, id, 5, id + 1, "", "", 1), 0);
+  for (int id : {6, 7, 8}) ASSERT_EQ(game->MoveCard(id, 1, -1, 0, 1, 0), 0);
+  Settle();
+  for (int id : {6, 7, 8}) ASSERT_EQ(game->MoveCard(id, 0, -1, 0, 1, 0), 0);
+  CCard* hinted = game->GetCardById(7);
+  const CVector3 onRow = hinted->GetPosition();
+  CVector3 inHand;
+  CQuaternion turn;
+  game->GetContainer(0)->PlacementOf(7, 1, inHand, turn);
+  ASSERT_GT(Difference(onRow, inHand).Length(), 100.0f) << "the card is not held on the row";
+  game->SetShowBestMove(1);
+  game->PointCard(7);
+  game->Draw();
+  const CVector3 marker = Translation(r.world);
+  EXPECT_LT(Difference(marker, inHand).Length(), 20.0f) << "the hint is not at the card's place in the hand";
+  EXPECT_GT(Difference(marker, onRow).Length(), 100.0f) << "the hint points at the row";
+  ExpectNear(hinted->GetPosition(), onRow);  // the card itself stays where it is held
+}
+
 // The translations of the world transforms the device received, in order.
 std::vector<CVector3> WorldTranslations(const std::vector<std::string>& calls) {
   std::vector<CVector3> out;

@@ -134,12 +134,13 @@ class Builder {
   Word FloatOperation(int kind, Word left, Word right);
   int32_t IntOperation(RegisterCode code, int32_t left, int32_t right, bool unary);
   int32_t Element(RegisterCode code, const ExprNode* node, int mode);
-  static bool IsNativeIntCall(const ExprNode* node);
-  int32_t NativeCall(const ExprNode* call, int mode);
+  static bool IsIntCall(const ExprNode* node);
+  int32_t Call(const ExprNode* call, int mode);
   void Branch(const ExprNode* condition, bool jumpWhen, int label);
   void BranchOrTest(const ExprNode* condition, bool jumpWhen, int label);
   void Assignment(const Instruction& instruction);
   void Return(const ExprNode* value);
+  void CallStatement(const Instruction& instruction);
   bool Statement(size_t index);
 
   // Undoes the operations of a statement whose register form failed.
@@ -210,9 +211,10 @@ int32_t Builder::Element(RegisterCode code, const ExprNode* node, int mode) {
   return d;
 }
 
-// A call of a built-in with int arguments only, as many as an operation holds.
-bool Builder::IsNativeIntCall(const ExprNode* node) {
-  if (!node || node->kind != kNodeCall || !node->callee || !node->callee->native) return false;
+// A call of a built-in or a script function with int arguments only, as many as an operation
+// holds.
+bool Builder::IsIntCall(const ExprNode* node) {
+  if (!node || node->kind != kNodeCall || !node->callee) return false;
   int count = 0;
   for (const ExprNode* argument = node->next; argument; argument = argument->next, ++count)
     if (count == 3 || !argument->right || argument->paramType != kCellInt) return false;
@@ -220,14 +222,14 @@ bool Builder::IsNativeIntCall(const ExprNode* node) {
 }
 
 // Its arguments in order, each in the call's mode, then the call into a new int temporary.
-int32_t Builder::NativeCall(const ExprNode* call, int mode) {
+int32_t Builder::Call(const ExprNode* call, int mode) {
   int32_t words[3] = {0, 0, 0};
   int count = 0;
   for (const ExprNode* argument = call->next; argument; argument = argument->next, ++count) {
     words[count] = IntWord(argument->right, mode);
     for (const ExprNode* later = argument->next; later; later = later->next) Before(words[count], later->right);
   }
-  RegisterOp& op = Emit(kRegNativeCall);
+  RegisterOp& op = Emit(call->callee->native ? kRegNativeCall : kRegScriptCall);
   op.callee = call->callee;
   op.compare = static_cast<uint8_t>(count);
   op.a = words[0];
@@ -280,7 +282,7 @@ Word Builder::FloatWord(const ExprNode* node, int mode) {
       break;
     case kNodeCall:
       // Its int as a float, as the call's float evaluator converts it.
-      if (IsNativeIntCall(node)) return {NativeCall(node, mode), true};
+      if (IsIntCall(node)) return {Call(node, mode), true};
       break;
     default:
       break;
@@ -321,7 +323,7 @@ int32_t Builder::IntWord(const ExprNode* node, int mode) {
         return IntOperation(kRegFloatToInt, Element(kRegFloatElement, node, mode), 0, true);
       break;
     case kNodeCall:
-      if (IsNativeIntCall(node)) return NativeCall(node, mode);
+      if (IsIntCall(node)) return Call(node, mode);
       break;
     default:
       break;
@@ -434,8 +436,8 @@ void Builder::Assignment(const Instruction& instruction) {
       } else if (last && ops_.back().code == kRegIntElement) {
         ops_.back().code = kRegIntElementToIntCell;
         ops_.back().d = target->cellOffset + kIntWord;
-      } else if (last && ops_.back().code == kRegNativeCall) {
-        ops_.back().code = kRegNativeCallToIntCell;
+      } else if (last && (ops_.back().code == kRegNativeCall || ops_.back().code == kRegScriptCall)) {
+        ops_.back().code = ops_.back().code == kRegNativeCall ? kRegNativeCallToIntCell : kRegScriptCallToIntCell;
         ops_.back().d = target->cellOffset + kIntWord;
       } else if (intCell || target->kind == kNodeFloatCell) {
         RegisterOp& op = Emit(intCell ? (stored.isInt ? kRegStoreIntCellI : kRegStoreIntCellF)
@@ -490,6 +492,22 @@ void Builder::Return(const ExprNode* value) {
   op.intEval = value->intEval[kOperandMode];
 }
 
+// A call statement of a function with int arguments as its call operation, its value unused
+// (the arguments in the operand mode); any other through its own step.
+void Builder::CallStatement(const Instruction& instruction) {
+  const ExprNode* call = instruction.firstTree;
+  if (instruction.actionKind == kActionCall && IsIntCall(call)) {
+    const size_t mark = Mark();
+    Call(call, kOperandMode);
+    if (!Undo(mark)) {
+      ops_.back().code = call->callee->native ? kRegNativeCallStatement : kRegScriptCallStatement;
+      ops_.back().d = 0;
+      return;
+    }
+  }
+  Emit(kRegAction).instruction = &instruction;
+}
+
 bool Builder::Statement(size_t index) {
   const Instruction& instruction = code_[index];
   switch (instruction.kind) {
@@ -522,7 +540,7 @@ bool Builder::Statement(size_t index) {
       return instruction.firstTree != nullptr;
     }
     case TYPE_ACTION:
-      Emit(kRegAction).instruction = &instruction;
+      CallStatement(instruction);
       return true;
     case TYPE_FOR: {
       // An int variable counted by one, started by an int value when the loop names one.
@@ -584,14 +602,16 @@ bool Builder::Build() {
     labels_[i] = static_cast<int32_t>(ops_.size());
     if (!Statement(i)) return false;
   }
-  for (RegisterOp& op : ops_) {
+  for (size_t k = 0; k < ops_.size(); ++k) {
+    RegisterOp& op = ops_[k];
     const bool jumps = op.code == kRegJump || op.code == kRegJumpIntCompare || op.code == kRegJumpCompare ||
                        op.code == kRegJumpTest || op.code == kRegLoopBack || op.code == kRegJumpElementIntCompare ||
                        op.code == kRegNextIntLoop || op.code == kRegReturnUnlessIntCompare;
     if (!jumps) continue;
     if (op.jump < 0 || static_cast<size_t>(op.jump) >= labels_.size() || labels_[static_cast<size_t>(op.jump)] < 0)
       return false;
-    op.jump = labels_[static_cast<size_t>(op.jump)];
+    // Jumps count from the operation itself.
+    op.jump = labels_[static_cast<size_t>(op.jump)] - static_cast<int32_t>(k);
   }
   function_.registerCode = std::move(ops_);
   return true;

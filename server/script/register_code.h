@@ -73,6 +73,12 @@ enum RegisterCode : uint8_t {
   // each into its parameter cell, and those cells emptied again after the call:
   kRegNativeCall,               // int d = the built-in's int
   kRegNativeCallToIntCell,      // int variable d = the built-in's int as a float store converts
+  kRegNativeCallStatement,      // the call statement of it; the run ends when the budget is spent
+  // A script function called with int words as its int arguments (a, b then c), all read
+  // before its parameters are bound as a call node binds them, then run one call deeper:
+  kRegScriptCall,               // int d = the function's int
+  kRegScriptCallToIntCell,      // int variable d = its int as a float store converts
+  kRegScriptCallStatement,      // the call statement of it; the run ends when the budget is spent
   kRegCodeCount
 };
 
@@ -83,19 +89,20 @@ struct RegisterOp {
   uint8_t jumpWhen = 0;
   uint8_t orders = 0;    // kRegJumpIntCompare: the orders of a and b on which it jumps: bit 0 a
                          // below b, bit 1 equal, bit 2 above
-  uint8_t compare = 0;   // kRegJump*Compare: the node kind; kRegNativeCall*: the arguments
+  uint8_t compare = 0;   // kRegJump*Compare: the node kind; kRegNativeCall*, kRegScriptCall*: the
+                         // arguments
   int32_t a = 0;
   int32_t b = 0;
   int32_t d = 0;
   int32_t c = 0;
-  int32_t jump = 0;
+  int32_t jump = 0;      // where a jump goes on, counted in operations from this one
   const ExprNode* tree = nullptr;
   union {
     IntEvaluator intEval;
     FloatEvaluator floatEval;
     ConditionEvaluator test;
     const Instruction* instruction;  // kRegAssignment, kRegAction
-    const ScriptFunction* callee;    // kRegNativeCall*
+    const ScriptFunction* callee;    // kRegNativeCall*, kRegScriptCall*
   };
   RegisterOp() : instruction(nullptr) {}
 };

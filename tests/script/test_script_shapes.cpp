@@ -24,14 +24,18 @@ const char kGlobals[] =
 const char kFunctions[] =
     "int bump()\n{\ncalls++;\nreturn calls*3;\n}\n"
     "int twice(int v)\n{\ncalls++;\nreturn v*2;\n}\n"
-    "int mix(float p, int q, char* t)\n{\ncalls=p*10+q+calls;\nreturn calls;\n}\n";
+    "int mix(float p, int q, char* t)\n{\ncalls=p*10+q+calls;\nreturn calls;\n}\n"
+    "int both(int p, int q)\n{\ncalls=calls*2+p-q;\nreturn calls+q;\n}\n"
+    // Calls itself with its parameters swapped: each argument is read before any is bound.
+    "int weigh(int p, int q, int r)\n{\ncalls++;\nif (p>q)\nreturn weigh(q,p,r-1)*2+r;\nreturn p*5-q+r;\n}\n";
 
 const char* const kLeaves[] = {"a", "b", "n", "z", "big", "top", "low", "i", "f", "nf",
                                "huge", "3", "0", "1", "7", "1000", "16777217", "2147483647", "2.5", "5000000000.5", "g[i]", "g[a-6]",
                                "g[n]", "h[1]", "h[i-1]", "bump()", "calls", "twice(a-calls)", "twice(calls+2)", "twice(top+1)", "twice(low-1)",
                                "mix(nf,twice(b))", "mix(f)", "pair(a,3)", "pair(i-1,b)",
                                "pair(twice(b),n)", "pair(pair(a,1),pair(b,2))", "getNbCard(7)",
-                               "pair(f,h[i-1])", "triple(g[i],a*b-1,calls)", "getNbCard(pair(i,n))"};
+                               "pair(f,h[i-1])", "triple(g[i],a*b-1,calls)", "getNbCard(pair(i,n))",
+                               "both(b,a)", "both(twice(a),calls-1)", "weigh(a,b,i)", "weigh(calls,g[i],low)"};
 const char* const kOperators[] = {"+", "-", "*", "/", "%"};
 const char* const kComparisons[] = {"<", "<=", ">", ">=", "==", "!=", "="};
 
@@ -366,8 +370,9 @@ TEST(LoopShapes, CountedLoopsRunTheRoundsOfTheGeneralLoop) {
 }
 
 // Whole functions in register code against the instruction loop: random assignments, ifs with
-// elses, counted loops with breaks and returns over the leaves above (calls with side effects
-// among them), each program compiled twice and the second copy run without its register code.
+// elses, counted loops with breaks, returns and call statements over the leaves above (calls with
+// side effects among them), each program compiled twice and the second copy run without its
+// register code.
 // The value returned, every global and the calls made must be the same.
 TEST(RegisterCode, RunsWhatTheInstructionLoopRuns) {
   ValueCell* callsOfRun = nullptr;
@@ -387,16 +392,33 @@ TEST(RegisterCode, RunsWhatTheInstructionLoopRuns) {
     const std::string target = targets[random() % 8];
     return target + op + (op[1] == op[0] ? "" : RandomExpression(random, 1 + random() % 3)) + ";\n";
   };
+  // Call statements of built-ins and script functions of none to three int arguments, and of one
+  // with a float and a text parameter.
+  const char* const statementCalls[] = {"bump(", "twice(", "both(", "weigh(", "pair(", "triple(", "getNbCard(", "mix("};
+  const int statementArguments[] = {0, 1, 2, 3, 2, 3, 1, 2};
+  auto callStatement = [&]() {
+    const int callee = static_cast<int>(random() % 8);
+    std::string text = statementCalls[callee];
+    for (int argument = 0; argument < statementArguments[callee]; ++argument)
+      text += (argument ? "," : "") + RandomExpression(random, 1 + random() % 2);
+    return text + ");\n";
+  };
   int withRegisterCode = 0;
   int nativeCalls[4] = {};
   int nativeCallsToVariables = 0;
+  int scriptCalls[4] = {};
+  int scriptCallsToVariables = 0;
+  int callStatements[2] = {};
   constexpr int kPrograms = 400;
   for (int k = 0; k < kPrograms; ++k) {
     std::string body = "int j;\n";
     for (int statement = 0; statement < 5; ++statement) {
-      switch (random() % 4) {
+      switch (random() % 5) {
         case 0:
           body += assignment();
+          break;
+        case 3:
+          body += callStatement();
           break;
         case 1:
           body += "if (" + RandomCondition(random, 2) + ")\n{\n" + assignment() + "}\nelse\n{\n" + assignment() + "}\n";
@@ -416,9 +438,18 @@ TEST(RegisterCode, RunsWhatTheInstructionLoopRuns) {
     CompiledBlock instructions(script);
     ASSERT_TRUE(registers.linked && instructions.linked) << registers.errors << body;
     if (!registers.program->loop->registerCode.empty()) ++withRegisterCode;
-    for (const RegisterOp& op : registers.program->loop->registerCode) {
-      if (op.code == kRegNativeCall || op.code == kRegNativeCallToIntCell) ++nativeCalls[op.compare];
-      if (op.code == kRegNativeCallToIntCell) ++nativeCallsToVariables;
+    std::vector<const ScriptFunction*> compiled = {registers.program->loop};
+    for (const ScriptFunction* function = registers.program->functions; function; function = function->next)
+      compiled.push_back(function);
+    for (const ScriptFunction* function : compiled) {
+      for (const RegisterOp& op : function->registerCode) {
+        if (op.code == kRegNativeCall || op.code == kRegNativeCallToIntCell) ++nativeCalls[op.compare];
+        if (op.code == kRegNativeCallToIntCell) ++nativeCallsToVariables;
+        if (op.code == kRegScriptCall || op.code == kRegScriptCallToIntCell) ++scriptCalls[op.compare];
+        if (op.code == kRegScriptCallToIntCell) ++scriptCallsToVariables;
+        if (op.code == kRegNativeCallStatement || op.code == kRegScriptCallStatement)
+          ++callStatements[op.code == kRegScriptCallStatement];
+      }
     }
     instructions.program->loop->registerCode.clear();
     for (ScriptFunction* function = instructions.program->functions; function; function = function->next)
@@ -449,6 +480,11 @@ TEST(RegisterCode, RunsWhatTheInstructionLoopRuns) {
   // arguments, into temporaries and straight into variables.
   for (int arguments = 1; arguments <= 3; ++arguments) EXPECT_GT(nativeCalls[arguments], 0) << arguments;
   EXPECT_GT(nativeCallsToVariables, 0);
+  // Script functions too, from none to three arguments, and call statements of both.
+  for (int arguments = 0; arguments <= 3; ++arguments) EXPECT_GT(scriptCalls[arguments], 0) << arguments;
+  EXPECT_GT(scriptCallsToVariables, 0);
+  EXPECT_GT(callStatements[0], 0);
+  EXPECT_GT(callStatements[1], 0);
 }
 
 // Every literal is a constant cell of its own value: many distinct ints and floats, and the same

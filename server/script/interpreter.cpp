@@ -44,7 +44,7 @@ inline float LoadFloat(const void* p) {
   return v;
 }
 
-inline const int32_t* HostWord(const ProgramInstance* run, int32_t field) {
+inline int32_t* HostWord(const ProgramInstance* run, int32_t field) {
   return run->hostInt && field < run->hostFieldCount ? run->hostInt + field
                                                                  : nullptr;
 }
@@ -86,8 +86,7 @@ Slot Locate(ProgramInstance* run, const ExprNode* target) {
       return {&cell->floatValue, 2};
     case kNodeHostInt:
     case kNodeHostFloat:
-      if (const int32_t* word = HostWord(run, target->index))
-        return {const_cast<int32_t*>(word), target->kind == kNodeHostInt ? 1 : 2};
+      if (int32_t* word = HostWord(run, target->index)) return {word, target->kind == kNodeHostInt ? 1 : 2};
       return slot;
     case kNodeHostCInt:
       return {target->entry->intVariable, target->entry->intVariable ? 1 : 0};
@@ -927,6 +926,15 @@ inline const ValueCell* ElementCell(const char* cells, const RegisterOp& op, int
   return static_cast<uint32_t>(*index) < static_cast<uint32_t>(cell->count) ? cell : nullptr;
 }
 
+// The int of a host field; 0 outside the record.
+inline int32_t HostIntAt(const ProgramInstance* run, int32_t field) {
+  const int32_t* word = HostWord(run, field);
+  return word ? LoadInt(word) : 0;
+}
+inline void PutHostInt(const ProgramInstance* run, int32_t field, int32_t value) {
+  if (int32_t* word = HostWord(run, field)) std::memcpy(word, &value, 4);
+}
+
 // The built-in of a register operation called with its int words as arguments, as a call node
 // binds them: the built-in's cells are empty between calls, so only the arguments are written,
 // and only their values emptied again after.
@@ -1001,8 +1009,9 @@ struct RegisterFrame {
       &&addToIntCell, &&incrementIntCell, &&decrementIntCell, &&assignment, &&action, &&loopBack,
       &&retour, &&retourTree, &&intElementToIntCell, &&jumpElementIntCompare, &&nextIntLoop,
       &&returnUnlessIntCompare, &&nativeCall, &&nativeCallToIntCell, &&nativeCallStatement, &&scriptCall,
-      &&scriptCall, &&scriptCall};
-  static_assert(kRegCodeCount == 58, "one entry per register operation");
+      &&scriptCall, &&scriptCall, &&hostInt, &&hostIntToIntCell, &&jumpHostIntCompare, &&storeHostIntF,
+      &&storeHostIntI};
+  static_assert(kRegCodeCount == 63, "one entry per register operation");
   // The most frequent operations (the compares of ints, of an int element, and a call into an
   // int variable) are reached by tests before the jump through the table: the processor guesses
   // a test from the branches taken before it, far better than the table's one jump per site.
@@ -1207,6 +1216,21 @@ scriptCall: {
   op = callee->registerCode.data();
   NEXT_OP;
 }
+hostInt:
+  Put(cells, op->d, HostIntAt(run, op->a));
+  GO_ON;
+hostIntToIntCell:
+  Put(cells, op->d, FloatToInt(static_cast<float>(HostIntAt(run, op->a))));
+  GO_ON;
+jumpHostIntCompare:
+  op = IntCompareJumps(HostIntAt(run, op->a), IntAt(cells, op->c), *op) ? op + op->jump : op + 1;
+  NEXT_OP;
+storeHostIntF:
+  PutHostInt(run, op->d, FloatToInt(FloatAt(cells, op->a)));
+  GO_ON;
+storeHostIntI:
+  PutHostInt(run, op->d, FloatToInt(IntAsFloatAt(cells, op->a)));
+  GO_ON;
 scriptCallValue:
   if (op->code == kRegScriptCall) {
     Put(cells, op->d, value);

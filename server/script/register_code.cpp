@@ -134,6 +134,7 @@ class Builder {
   Word FloatOperation(int kind, Word left, Word right);
   int32_t IntOperation(RegisterCode code, int32_t left, int32_t right, bool unary);
   int32_t Element(RegisterCode code, const ExprNode* node, int mode);
+  int32_t HostInt(const ExprNode* node);
   static bool IsIntCall(const ExprNode* node);
   int32_t Call(const ExprNode* call, int mode);
   void Branch(const ExprNode* condition, bool jumpWhen, int label);
@@ -211,6 +212,15 @@ int32_t Builder::Element(RegisterCode code, const ExprNode* node, int mode) {
   return d;
 }
 
+// An int field of the host record.
+int32_t Builder::HostInt(const ExprNode* node) {
+  RegisterOp& op = Emit(kRegHostInt);
+  op.a = node->index;
+  const int32_t d = Temporary(true);
+  ops_.back().d = d;
+  return d;
+}
+
 // A call of a built-in or a script function with int arguments only, as many as an operation
 // holds.
 bool Builder::IsIntCall(const ExprNode* node) {
@@ -253,6 +263,8 @@ Word Builder::FloatWord(const ExprNode* node, int mode) {
     case kNodeFloatCell:
       if (node->cellOffset >= 0) return {node->cellOffset + kFloatWord, false};
       break;
+    case kNodeHostInt:
+      return {HostInt(node), true};
     case kNodeAdd:
     case kNodeMul:
     case kNodeSub:
@@ -302,6 +314,8 @@ int32_t Builder::IntWord(const ExprNode* node, int mode) {
     case kNodeFloatCell:
       if (node->cellOffset >= 0) return IntOperation(kRegFloatToInt, node->cellOffset + kFloatWord, 0, true);
       break;
+    case kNodeHostInt:
+      return HostInt(node);
     case kNodeAdd:
     case kNodeSub:
     case kNodeMul: {
@@ -364,9 +378,11 @@ void Builder::Branch(const ExprNode* condition, bool jumpWhen, int label) {
       Before(left.offset, condition->right);
       const size_t rightStart = ops_.size();
       const Word right = FloatWord(condition->right, kStatementMode);
-      // The left operand an int element, the right one read in place: one operation.
-      const bool elementLeft = rightStart > 0 && ops_.size() == rightStart &&
-                               ops_.back().code == kRegIntElement && ops_.back().d == left.offset;
+      // The left operand an int element or a host field, the right one read in place: one
+      // operation.
+      const bool leftLast = rightStart > 0 && ops_.size() == rightStart && ops_.back().d == left.offset;
+      const bool elementLeft = leftLast && ops_.back().code == kRegIntElement;
+      const bool hostLeft = leftLast && ops_.back().code == kRegHostInt;
       // An int literal compares as an int.
       const bool rightInt = right.isInt || (condition->right->kind == kNodeIntLiteral);
       const bool leftInt = left.isInt || (condition->left->kind == kNodeIntLiteral);
@@ -381,9 +397,9 @@ void Builder::Branch(const ExprNode* condition, bool jumpWhen, int label) {
       op.jump = label;
       Release(right.offset);
       Release(left.offset);
-      if (elementLeft && op.code == kRegJumpIntCompare) {
+      if ((elementLeft || hostLeft) && op.code == kRegJumpIntCompare) {
         RegisterOp& element = ops_[ops_.size() - 2];
-        element.code = kRegJumpElementIntCompare;
+        element.code = elementLeft ? kRegJumpElementIntCompare : kRegJumpHostIntCompare;
         element.c = op.b;
         element.compare = op.compare;
         element.orders = op.orders;
@@ -424,9 +440,10 @@ void Builder::Assignment(const Instruction& instruction) {
   const ExprNode* value = instruction.firstTree;
   const size_t mark = Mark();
   const bool intCell = IsCell(target, kNodeIntCell);
+  const bool hostField = target && target->kind == kNodeHostInt;
   switch (instruction.vectorFlag || !target ? -1 : instruction.method) {
     case kAssignSet: {
-      if (!intCell && !IsCell(target, kNodeFloatCell) && !IsElement(target, kNodeIntElement)) break;
+      if (!intCell && !hostField && !IsCell(target, kNodeFloatCell) && !IsElement(target, kNodeIntElement)) break;
       const Word stored = FloatWord(value, kStatementMode);
       const bool last = intCell && ops_.size() > mark && ops_.back().d == stored.offset;
       if (last && ops_.back().code == kRegTreeFloat) {
@@ -439,6 +456,13 @@ void Builder::Assignment(const Instruction& instruction) {
       } else if (last && (ops_.back().code == kRegNativeCall || ops_.back().code == kRegScriptCall)) {
         ops_.back().code = ops_.back().code == kRegNativeCall ? kRegNativeCallToIntCell : kRegScriptCallToIntCell;
         ops_.back().d = target->cellOffset + kIntWord;
+      } else if (last && ops_.back().code == kRegHostInt) {
+        ops_.back().code = kRegHostIntToIntCell;
+        ops_.back().d = target->cellOffset + kIntWord;
+      } else if (hostField) {
+        RegisterOp& op = Emit(stored.isInt ? kRegStoreHostIntI : kRegStoreHostIntF);
+        op.a = stored.offset;
+        op.d = target->index;
       } else if (intCell || target->kind == kNodeFloatCell) {
         RegisterOp& op = Emit(intCell ? (stored.isInt ? kRegStoreIntCellI : kRegStoreIntCellF)
                                       : (stored.isInt ? kRegStoreFloatCellI : kRegStoreFloatCellF));
@@ -606,7 +630,8 @@ bool Builder::Build() {
     RegisterOp& op = ops_[k];
     const bool jumps = op.code == kRegJump || op.code == kRegJumpIntCompare || op.code == kRegJumpCompare ||
                        op.code == kRegJumpTest || op.code == kRegLoopBack || op.code == kRegJumpElementIntCompare ||
-                       op.code == kRegNextIntLoop || op.code == kRegReturnUnlessIntCompare;
+                       op.code == kRegNextIntLoop || op.code == kRegReturnUnlessIntCompare ||
+                       op.code == kRegJumpHostIntCompare;
     if (!jumps) continue;
     if (op.jump < 0 || static_cast<size_t>(op.jump) >= labels_.size() || labels_[static_cast<size_t>(op.jump)] < 0)
       return false;

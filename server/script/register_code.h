@@ -79,6 +79,12 @@ enum RegisterCode : uint8_t {
   kRegScriptCall,               // int d = the function's int
   kRegScriptCallToIntCell,      // int variable d = its int as a float store converts
   kRegScriptCallStatement,      // the call statement of it; the run ends when the budget is spent
+  // A field of the host record (a: its index; 0 read, nothing written outside the record):
+  kRegHostInt,                  // int d = the field's int
+  kRegHostIntToIntCell,         // int variable d = the field's int as a float store converts
+  kRegJumpHostIntCompare,       // kRegHostInt, then kRegJumpIntCompare of its word with c
+  kRegStoreHostIntF,            // field d = a truncated, as a float store converts
+  kRegStoreHostIntI,
   kRegCodeCount
 };
 

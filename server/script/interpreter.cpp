@@ -1010,8 +1010,8 @@ struct RegisterFrame {
       &&retour, &&retourTree, &&intElementToIntCell, &&jumpElementIntCompare, &&nextIntLoop,
       &&returnUnlessIntCompare, &&nativeCall, &&nativeCallToIntCell, &&nativeCallStatement, &&scriptCall,
       &&scriptCall, &&scriptCall, &&hostInt, &&hostIntToIntCell, &&jumpHostIntCompare, &&storeHostIntF,
-      &&storeHostIntI};
-  static_assert(kRegCodeCount == 63, "one entry per register operation");
+      &&storeHostIntI, &&intElementAddF, &&intElementAddToIntCell, &&addFIFToIntCell, &&mulAddI};
+  static_assert(kRegCodeCount == 67, "one entry per register operation");
   // The most frequent operations (the compares of ints, of an int element, and a call into an
   // int variable) are reached by tests before the jump through the table: the processor guesses
   // a test from the branches taken before it, far better than the table's one jump per site.
@@ -1230,6 +1230,24 @@ storeHostIntF:
   GO_ON;
 storeHostIntI:
   PutHostInt(run, op->d, FloatToInt(IntAsFloatAt(cells, op->a)));
+  GO_ON;
+intElementAddF: {
+  int32_t i;
+  const ValueCell* cell = ElementCell(cells, *op, &i);
+  Put(cells, op->d, static_cast<float>(cell ? cell->intArray[i] : 0) + FloatAt(cells, op->c));
+  GO_ON;
+}
+intElementAddToIntCell: {
+  int32_t i;
+  const ValueCell* cell = ElementCell(cells, *op, &i);
+  Put(cells, op->d, FloatToInt(static_cast<float>(cell ? cell->intArray[i] : 0) + FloatAt(cells, op->c)));
+  GO_ON;
+}
+addFIFToIntCell:
+  Put(cells, op->d, FloatToInt(IntAsFloatAt(cells, op->a) + FloatAt(cells, op->b)));
+  GO_ON;
+mulAddI:
+  Put(cells, op->d, wrapping::Add(wrapping::Mul(IntAt(cells, op->a), IntAt(cells, op->b)), IntAt(cells, op->c)));
   GO_ON;
 scriptCallValue:
   if (op->code == kRegScriptCall) {

@@ -179,7 +179,19 @@ class Builder {
 };
 
 Word Builder::FloatOperation(int kind, Word left, Word right) {
-  RegisterOp& op = Emit(FloatOperationCode(kind, left.isInt, right.isInt));
+  const RegisterCode code = FloatOperationCode(kind, left.isInt, right.isInt);
+  if (code == kRegAddFIF && !ops_.empty() && ops_.back().code == kRegIntElement && ops_.back().d == left.offset) {
+    // An int element plus a float word: the element's operation adds it.
+    RegisterOp& element = ops_.back();
+    element.code = kRegIntElementAddF;
+    element.c = right.offset;
+    Release(right.offset);
+    Release(left.offset);
+    const int32_t d = Temporary(false);
+    ops_.back().d = d;
+    return {d, false};
+  }
+  RegisterOp& op = Emit(code);
   op.a = left.offset;
   op.b = right.offset;
   Release(right.offset);
@@ -190,6 +202,18 @@ Word Builder::FloatOperation(int kind, Word left, Word right) {
 }
 
 int32_t Builder::IntOperation(RegisterCode code, int32_t left, int32_t right, bool unary) {
+  if (code == kRegAddI && !ops_.empty() && ops_.back().code == kRegMulI &&
+      (ops_.back().d == left || ops_.back().d == right)) {
+    // A product plus a word (either side: adding wraps alike): the product's operation adds it.
+    RegisterOp& product = ops_.back();
+    product.code = kRegMulAddI;
+    product.c = product.d == left ? right : left;
+    Release(right);
+    Release(left);
+    const int32_t d = Temporary(true);
+    ops_.back().d = d;
+    return d;
+  }
   RegisterOp& op = Emit(code);
   op.a = left;
   op.b = right;
@@ -458,6 +482,9 @@ void Builder::Assignment(const Instruction& instruction) {
         ops_.back().d = target->cellOffset + kIntWord;
       } else if (last && ops_.back().code == kRegHostInt) {
         ops_.back().code = kRegHostIntToIntCell;
+        ops_.back().d = target->cellOffset + kIntWord;
+      } else if (last && (ops_.back().code == kRegIntElementAddF || ops_.back().code == kRegAddFIF)) {
+        ops_.back().code = ops_.back().code == kRegAddFIF ? kRegAddFIFToIntCell : kRegIntElementAddToIntCell;
         ops_.back().d = target->cellOffset + kIntWord;
       } else if (hostField) {
         RegisterOp& op = Emit(stored.isInt ? kRegStoreHostIntI : kRegStoreHostIntF);

@@ -85,6 +85,11 @@ enum RegisterCode : uint8_t {
   kRegJumpHostIntCompare,       // kRegHostInt, then kRegJumpIntCompare of its word with c
   kRegStoreHostIntF,            // field d = a truncated, as a float store converts
   kRegStoreHostIntI,
+  // Pairs that follow one another most often, joined:
+  kRegIntElementAddF,           // kRegIntElement (a, b), then kRegAddFIF of its word and c
+  kRegIntElementAddToIntCell,   // kRegIntElementAddF, then kRegStoreIntCellF of its word into d
+  kRegAddFIFToIntCell,          // kRegAddFIF, then kRegStoreIntCellF of its word into d
+  kRegMulAddI,                  // kRegMulI (a, b), then kRegAddI of its word and c
   kRegCodeCount
 };
 

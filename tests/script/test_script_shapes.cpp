@@ -393,6 +393,8 @@ TEST(RegisterCode, RunsWhatTheInstructionLoopRuns) {
   auto assignment = [&]() {
     const std::string op = operators[random() % 6];
     const std::string target = targets[random() % 9];
+    // Now and then an element plus a leaf, as counts are kept.
+    if (random() % 10 == 0) return target + "=g[" + kLeaves[random() % 8] + "]+" + RandomExpression(random, 0) + ";\n";
     return target + op + (op[1] == op[0] ? "" : RandomExpression(random, 1 + random() % 3)) + ";\n";
   };
   // Call statements of built-ins and script functions of none to three int arguments, and of one
@@ -412,7 +414,8 @@ TEST(RegisterCode, RunsWhatTheInstructionLoopRuns) {
   int scriptCalls[4] = {};
   int scriptCallsToVariables = 0;
   int callStatements[2] = {};
-  int hostFieldOperations[kRegCodeCount - kRegHostInt] = {};
+  int hostFieldOperations[kRegIntElementAddF - kRegHostInt] = {};
+  int joinedOperations[kRegCodeCount - kRegIntElementAddF] = {};
   constexpr int kPrograms = 400;
   for (int k = 0; k < kPrograms; ++k) {
     std::string body = "int j;\n";
@@ -453,7 +456,8 @@ TEST(RegisterCode, RunsWhatTheInstructionLoopRuns) {
         if (op.code == kRegScriptCallToIntCell) ++scriptCallsToVariables;
         if (op.code == kRegNativeCallStatement || op.code == kRegScriptCallStatement)
           ++callStatements[op.code == kRegScriptCallStatement];
-        if (op.code >= kRegHostInt) ++hostFieldOperations[op.code - kRegHostInt];
+        if (op.code >= kRegHostInt && op.code < kRegIntElementAddF) ++hostFieldOperations[op.code - kRegHostInt];
+        if (op.code >= kRegIntElementAddF) ++joinedOperations[op.code - kRegIntElementAddF];
       }
     }
     instructions.program->loop->registerCode.clear();
@@ -494,7 +498,11 @@ TEST(RegisterCode, RunsWhatTheInstructionLoopRuns) {
   EXPECT_GT(callStatements[0], 0);
   EXPECT_GT(callStatements[1], 0);
   // Host fields read, compared, stored into variables and written.
-  for (int code = kRegHostInt; code < kRegCodeCount; ++code) EXPECT_GT(hostFieldOperations[code - kRegHostInt], 0) << code;
+  for (int code = kRegHostInt; code < kRegIntElementAddF; ++code)
+    EXPECT_GT(hostFieldOperations[code - kRegHostInt], 0) << code;
+  // And the pairs joined in one operation.
+  for (int code = kRegIntElementAddF; code < kRegCodeCount; ++code)
+    EXPECT_GT(joinedOperations[code - kRegIntElementAddF], 0) << code;
 }
 
 // Host fields as register operands: read, compared in place, stored into a variable and written,

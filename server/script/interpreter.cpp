@@ -1012,13 +1012,14 @@ struct RegisterFrame {
       &&scriptCall, &&scriptCall, &&hostInt, &&hostIntToIntCell, &&jumpHostIntCompare, &&storeHostIntF,
       &&storeHostIntI, &&intElementAddF, &&intElementAddToIntCell, &&addFIFToIntCell, &&mulAddI};
   static_assert(kRegCodeCount == 67, "one entry per register operation");
-  // The most frequent operations (the compares of ints, of an int element, and a call into an
-  // int variable) are reached by tests before the jump through the table: the processor guesses
-  // a test from the branches taken before it, far better than the table's one jump per site.
+  // The most frequent operations (the compares of ints, of an int element, and a built-in's call
+  // into an int variable) are reached by tests before the jump through the table: the processor
+  // guesses a test from the branches taken before it, far better than the table's one jump per
+  // site.
 #define NEXT_OP                                                             \
   do {                                                                      \
     if (op->code == kRegJumpIntCompare) goto jumpIntCompare;               \
-    if (op->code == kRegTreeToIntCell) goto treeToIntCell;                 \
+    if (op->code == kRegNativeCallToIntCell) goto nativeCallToIntCell;     \
     if (op->code == kRegJumpElementIntCompare) goto jumpElementIntCompare; \
     goto* kCodes[op->code];                                                 \
   } while (0)

@@ -938,10 +938,9 @@ inline void PutHostInt(const ProgramInstance* run, int32_t field, int32_t value)
 // The built-in of a register operation called with its int words as arguments, as a call node
 // binds them: the built-in's cells are empty between calls, so only the arguments are written,
 // and only their values emptied again after.
-inline int32_t CallNative(ProgramInstance* run, const char* cells, const RegisterOp& op) {
+inline int32_t CallNative(ProgramInstance* run, const char* cells, const RegisterOp& op, int count) {
   const ScriptFunction* callee = op.callee;
   ValueCell* const parameters = run->cells + callee->paramBase;
-  const int count = op.compare;
   if (count > 0) parameters[0].intValue = IntAt(cells, op.a);
   if (count > 1) parameters[1].intValue = IntAt(cells, op.b);
   if (count > 2) parameters[2].intValue = IntAt(cells, op.c);
@@ -954,9 +953,8 @@ inline int32_t CallNative(ProgramInstance* run, const char* cells, const Registe
 
 // Binds the parameters of the script function of a register operation to its int words as a
 // call node binds them: every word is read before any parameter is bound (a word may be one).
-inline void BindScriptCall(ProgramInstance* run, const char* cells, const RegisterOp& op) {
+inline void BindScriptCall(ProgramInstance* run, const char* cells, const RegisterOp& op, int count) {
   const ScriptFunction* callee = op.callee;
-  const int count = op.compare;
   const int32_t first = count > 0 ? IntAt(cells, op.a) : 0;
   const int32_t second = count > 1 ? IntAt(cells, op.b) : 0;
   const int32_t third = count > 2 ? IntAt(cells, op.c) : 0;
@@ -984,6 +982,12 @@ struct RegisterFrame {
   const RegisterOp* call;  // the caller's call operation, which takes the value
   int depth;
 };
+// A call of a register operation with count int words as arguments, run nested.
+inline int32_t CallNested(ProgramInstance* run, const char* cells, const RegisterOp& op, int count) {
+  if (op.callee->native) return CallNative(run, cells, op, count);
+  BindScriptCall(run, cells, op, count);
+  return op.callee->ExecuteScript(run);
+}
 }  // namespace
 
 // The register code runs as the instruction loop does: the same set-up, charges and end. A call of
@@ -994,6 +998,7 @@ struct RegisterFrame {
   char* const cells = reinterpret_cast<char*>(run->cells);
   int result = 0;
   int32_t value = 0;  // what a script call gives its operation
+  int32_t held = 0;   // the first of two calls compared
   const ScriptFunction* function = this;
   int functionDepth = depth;
   const RegisterOp* op = registerCode.data();
@@ -1010,8 +1015,9 @@ struct RegisterFrame {
       &&retour, &&retourTree, &&intElementToIntCell, &&jumpElementIntCompare, &&nextIntLoop,
       &&returnUnlessIntCompare, &&nativeCall, &&nativeCallToIntCell, &&nativeCallStatement, &&scriptCall,
       &&scriptCall, &&scriptCall, &&hostInt, &&hostIntToIntCell, &&jumpHostIntCompare, &&storeHostIntF,
-      &&storeHostIntI, &&intElementAddF, &&intElementAddToIntCell, &&addFIFToIntCell, &&mulAddI};
-  static_assert(kRegCodeCount == 67, "one entry per register operation");
+      &&storeHostIntI, &&intElementAddF, &&intElementAddToIntCell, &&addFIFToIntCell, &&mulAddI, &&holdCall,
+      &&jumpHeldCallCompare};
+  static_assert(kRegCodeCount == 69, "one entry per register operation");
   // The most frequent operations (the compares of ints, of an int element, and a built-in's call
   // into an int variable) are reached by tests before the jump through the table: the processor
   // guesses a test from the branches taken before it, far better than the table's one jump per
@@ -1191,18 +1197,18 @@ returnUnlessIntCompare:
   result = IntAt(cells, op->c);
   goto finished;
 nativeCall:
-  Put(cells, op->d, CallNative(run, cells, *op));
+  Put(cells, op->d, CallNative(run, cells, *op, op->compare));
   GO_ON;
 nativeCallToIntCell:
-  Put(cells, op->d, FloatToInt(static_cast<float>(CallNative(run, cells, *op))));
+  Put(cells, op->d, FloatToInt(static_cast<float>(CallNative(run, cells, *op, op->compare))));
   GO_ON;
 nativeCallStatement:
-  CallNative(run, cells, *op);
+  CallNative(run, cells, *op, op->compare);
   if (budgetLeft < 0) goto finished;
   GO_ON;
 scriptCall: {
   const ScriptFunction* callee = op->callee;
-  BindScriptCall(run, cells, *op);
+  BindScriptCall(run, cells, *op, op->compare);
   const int calleeDepth = callDepth;
   if (!callee->compiled || callee->registerCode.empty() || frameCount == kRegisterFrames || calleeDepth <= 0 ||
       calleeDepth >= kMaxCallDepth) {
@@ -1250,6 +1256,14 @@ addFIFToIntCell:
 mulAddI:
   Put(cells, op->d, wrapping::Add(wrapping::Mul(IntAt(cells, op->a), IntAt(cells, op->b)), IntAt(cells, op->c)));
   GO_ON;
+holdCall:
+  held = CallNested(run, cells, *op, op->compare);
+  GO_ON;
+jumpHeldCallCompare: {
+  const int32_t right = CallNested(run, cells, *op, op->aInt);
+  op = IntCompareJumps(held, right, *op) ? op + op->jump : op + 1;
+  NEXT_OP;
+}
 scriptCallValue:
   if (op->code == kRegScriptCall) {
     Put(cells, op->d, value);

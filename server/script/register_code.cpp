@@ -138,6 +138,7 @@ class Builder {
   static bool IsIntCall(const ExprNode* node);
   int32_t Call(const ExprNode* call, int mode);
   void Branch(const ExprNode* condition, bool jumpWhen, int label);
+  void CallsCompared(const ExprNode* condition, bool jumpWhen, int label);
   void BranchOrTest(const ExprNode* condition, bool jumpWhen, int label);
   void Assignment(const Instruction& instruction);
   void Return(const ExprNode* value);
@@ -397,6 +398,10 @@ void Builder::Branch(const ExprNode* condition, bool jumpWhen, int label) {
     case kNodeLe:
     case kNodeGt:
     case kNodeGe: {
+      if (IsIntCall(condition->left) && IsIntCall(condition->right)) {
+        CallsCompared(condition, jumpWhen, label);
+        return;
+      }
       // Both operands in the statement mode, left first.
       const Word left = FloatWord(condition->left, kStatementMode);
       Before(left.offset, condition->right);
@@ -443,6 +448,30 @@ void Builder::Branch(const ExprNode* condition, bool jumpWhen, int label) {
       return;
     }
   }
+}
+
+// Two calls compared, in the statement mode: the first with its arguments, then the second's
+// arguments, which must be read in place (after the first call, as its evaluator reads them).
+void Builder::CallsCompared(const ExprNode* condition, bool jumpWhen, int label) {
+  const int32_t held = Call(condition->left, kStatementMode);
+  ops_.back().code = kRegHoldCall;
+  Release(held);
+  const size_t rightStart = ops_.size();
+  int32_t words[3] = {0, 0, 0};
+  int count = 0;
+  for (const ExprNode* argument = condition->right->next; argument; argument = argument->next, ++count)
+    words[count] = IntWord(argument->right, kStatementMode);
+  if (ops_.size() != rightStart) failed_ = true;
+  RegisterOp& op = Emit(kRegJumpHeldCallCompare);
+  op.callee = condition->right->callee;
+  op.a = words[0];
+  op.b = words[1];
+  op.c = words[2];
+  op.aInt = static_cast<uint8_t>(count);
+  op.compare = static_cast<uint8_t>(condition->kind);
+  op.orders = jumpWhen ? OrdersOf(condition->kind) : static_cast<uint8_t>(~OrdersOf(condition->kind) & 7);
+  op.jumpWhen = jumpWhen;
+  op.jump = label;
 }
 
 // The condition in register form, or through its own test when it has none.
@@ -658,7 +687,7 @@ bool Builder::Build() {
     const bool jumps = op.code == kRegJump || op.code == kRegJumpIntCompare || op.code == kRegJumpCompare ||
                        op.code == kRegJumpTest || op.code == kRegLoopBack || op.code == kRegJumpElementIntCompare ||
                        op.code == kRegNextIntLoop || op.code == kRegReturnUnlessIntCompare ||
-                       op.code == kRegJumpHostIntCompare;
+                       op.code == kRegJumpHostIntCompare || op.code == kRegJumpHeldCallCompare;
     if (!jumps) continue;
     if (op.jump < 0 || static_cast<size_t>(op.jump) >= labels_.size() || labels_[static_cast<size_t>(op.jump)] < 0)
       return false;

@@ -90,6 +90,12 @@ enum RegisterCode : uint8_t {
   kRegIntElementAddToIntCell,   // kRegIntElementAddF, then kRegStoreIntCellF of its word into d
   kRegAddFIFToIntCell,          // kRegAddFIF, then kRegStoreIntCellF of its word into d
   kRegMulAddI,                  // kRegMulI (a, b), then kRegAddI of its word and c
+  // A compare of two calls with int arguments, each a built-in or a script function (run
+  // nested): the first's int is held by the loop itself, not in a cell, while the second's
+  // arguments are read and it runs:
+  kRegHoldCall,                 // the first call, arguments a, b then c
+  kRegJumpHeldCallCompare,      // the second (aInt: its arguments), then kRegJumpIntCompare of the
+                                // held int with its own
   kRegCodeCount
 };
 

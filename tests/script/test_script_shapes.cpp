@@ -500,7 +500,7 @@ TEST(RegisterCode, RunsWhatTheInstructionLoopRuns) {
   // Host fields read, compared, stored into variables and written.
   for (int code = kRegHostInt; code < kRegIntElementAddF; ++code)
     EXPECT_GT(hostFieldOperations[code - kRegHostInt], 0) << code;
-  // And the pairs joined in one operation.
+  // And the pairs joined in one operation, and two calls compared.
   for (int code = kRegIntElementAddF; code < kRegCodeCount; ++code)
     EXPECT_GT(joinedOperations[code - kRegIntElementAddF], 0) << code;
 }

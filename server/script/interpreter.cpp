@@ -44,7 +44,7 @@ inline float LoadFloat(const void* p) {
   return v;
 }
 
-inline const int32_t* HostWord(const ProgramInstance* run, int32_t field) {
+inline int32_t* HostWord(const ProgramInstance* run, int32_t field) {
   return run->hostInt && field < run->hostFieldCount ? run->hostInt + field
                                                                  : nullptr;
 }
@@ -86,8 +86,7 @@ Slot Locate(ProgramInstance* run, const ExprNode* target) {
       return {&cell->floatValue, 2};
     case kNodeHostInt:
     case kNodeHostFloat:
-      if (const int32_t* word = HostWord(run, target->index))
-        return {const_cast<int32_t*>(word), target->kind == kNodeHostInt ? 1 : 2};
+      if (int32_t* word = HostWord(run, target->index)) return {word, target->kind == kNodeHostInt ? 1 : 2};
       return slot;
     case kNodeHostCInt:
       return {target->entry->intVariable, target->entry->intVariable ? 1 : 0};
@@ -748,30 +747,43 @@ int ScriptFunction::Execute(ProgramInstance* run) const {
   return ExecuteScript(run);
 }
 
-int ScriptFunction::ExecuteScript(ProgramInstance* run) const {
-  if (!compiled) return 0;
+namespace {
+// What a nested call of a compiled function does before its code runs: the call charged, and
+// the value when it ends there (the budget spent, or its opening test returning). False when
+// its code is to run.
+[[gnu::always_inline]] inline bool EndsOnEntry(const ScriptFunction& function, ProgramInstance* run, int32_t* value) {
   // The budget is charged with the length of every function entered and of every loop body
   // run again: never less than the instructions that actually run.
   // Each counter is read once and written back, so that nested runs do not chain
   // read-modify-writes through memory.
+  const int64_t left = budgetLeft - (function.instructionCount + 1);
+  budgetLeft = left;
+  if (left < 0) {
+    ClearParameters(&function, run);
+    *value = 0;
+    return true;
+  }
+  if (function.opensWithReturn) {
+    // What the code would do once charged: test, and return the value.
+    const Instruction& test = function.instructions[0];
+    const uint32_t tested = static_cast<uint32_t>(CellAt(run, test.testedOffset)->intValue);
+    if ((tested - static_cast<uint32_t>(test.testedLow) <= test.testedSpan) != test.testedOutside) {
+      const Instruction& retour = function.instructions[1];
+      *value = retour.returnsLiteral ? retour.returnedLiteral : CellAt(run, retour.valueOffset)->intValue;
+      return true;
+    }
+  }
+  return false;
+}
+}  // namespace
+
+int ScriptFunction::ExecuteScript(ProgramInstance* run) const {
+  if (!compiled) return 0;
   const int depth = callDepth;
   if (depth > 0 && depth < kMaxCallDepth) {
     // A nested call, the usual one.
-    const int64_t left = budgetLeft - (instructionCount + 1);
-    budgetLeft = left;
-    if (left < 0) {
-      ClearParameters(this, run);
-      return 0;
-    }
-    if (opensWithReturn) {
-      // What the code would do once charged: test, and return the value.
-      const Instruction& test = instructions[0];
-      const uint32_t value = static_cast<uint32_t>(CellAt(run, test.testedOffset)->intValue);
-      if ((value - static_cast<uint32_t>(test.testedLow) <= test.testedSpan) != test.testedOutside) {
-        const Instruction& retour = instructions[1];
-        return retour.returnsLiteral ? retour.returnedLiteral : CellAt(run, retour.valueOffset)->intValue;
-      }
-    }
+    int32_t value;
+    if (EndsOnEntry(*this, run, &value)) return value;
     return registerCode.empty() ? RunCode(run, depth, 0) : RunRegisterCode(run, depth, 0);
   }
   // A top-level run, or a call nested too deeply.
@@ -914,13 +926,21 @@ inline const ValueCell* ElementCell(const char* cells, const RegisterOp& op, int
   return static_cast<uint32_t>(*index) < static_cast<uint32_t>(cell->count) ? cell : nullptr;
 }
 
+// The int of a host field; 0 outside the record.
+inline int32_t HostIntAt(const ProgramInstance* run, int32_t field) {
+  const int32_t* word = HostWord(run, field);
+  return word ? LoadInt(word) : 0;
+}
+inline void PutHostInt(const ProgramInstance* run, int32_t field, int32_t value) {
+  if (int32_t* word = HostWord(run, field)) std::memcpy(word, &value, 4);
+}
+
 // The built-in of a register operation called with its int words as arguments, as a call node
 // binds them: the built-in's cells are empty between calls, so only the arguments are written,
 // and only their values emptied again after.
-inline int32_t CallNative(ProgramInstance* run, const char* cells, const RegisterOp& op) {
+inline int32_t CallNative(ProgramInstance* run, const char* cells, const RegisterOp& op, int count) {
   const ScriptFunction* callee = op.callee;
   ValueCell* const parameters = run->cells + callee->paramBase;
-  const int count = op.compare;
   if (count > 0) parameters[0].intValue = IntAt(cells, op.a);
   if (count > 1) parameters[1].intValue = IntAt(cells, op.b);
   if (count > 2) parameters[2].intValue = IntAt(cells, op.c);
@@ -930,15 +950,60 @@ inline int32_t CallNative(ProgramInstance* run, const char* cells, const Registe
   if (count > 2) parameters[2].intValue = 0;
   return result;
 }
+
+// Binds the parameters of the script function of a register operation to its int words as a
+// call node binds them: every word is read before any parameter is bound (a word may be one).
+inline void BindScriptCall(ProgramInstance* run, const char* cells, const RegisterOp& op, int count) {
+  const ScriptFunction* callee = op.callee;
+  const int32_t first = count > 0 ? IntAt(cells, op.a) : 0;
+  const int32_t second = count > 1 ? IntAt(cells, op.b) : 0;
+  const int32_t third = count > 2 ? IntAt(cells, op.c) : 0;
+  ValueCell* const parameters = run->cells + callee->paramBase;
+  if (count > 0) {
+    parameters[0].intValue = first;
+    parameters[0].floatValue = 0.0f;
+  }
+  if (count > 1) {
+    parameters[1].intValue = second;
+    parameters[1].floatValue = 0.0f;
+  }
+  if (count > 2) {
+    parameters[2].intValue = third;
+    parameters[2].floatValue = 0.0f;
+  }
+  EmptyOtherParameters(callee, parameters, count);
+}
+
+// Script calls that one run of register code makes in its own loop, as frames of the callers; a
+// deeper call runs through ExecuteScript.
+constexpr int kRegisterFrames = 32;
+struct RegisterFrame {
+  const ScriptFunction* function;
+  const RegisterOp* call;  // the caller's call operation, which takes the value
+  int depth;
+};
+// A call of a register operation with count int words as arguments, run nested.
+inline int32_t CallNested(ProgramInstance* run, const char* cells, const RegisterOp& op, int count) {
+  if (op.callee->native) return CallNative(run, cells, op, count);
+  BindScriptCall(run, cells, op, count);
+  return op.callee->ExecuteScript(run);
+}
 }  // namespace
 
-// The register code runs as the instruction loop does: the same set-up, charges and end.
+// The register code runs as the instruction loop does: the same set-up, charges and end. A call of
+// a script function with register code does what ExecuteScript does for it, but runs its code in
+// this loop: the caller waits as a frame, and takes the value when the callee's run ends.
 [[gnu::noinline, gnu::aligned(64)]] int ScriptFunction::RunRegisterCode(ProgramInstance* run, int depth, int64_t top) const {
   EnterCode(*this, run, depth);
   char* const cells = reinterpret_cast<char*>(run->cells);
   int result = 0;
-  const RegisterOp* const code = registerCode.data();
-  const RegisterOp* op = code;
+  int32_t value = 0;  // what a script call gives its operation
+  int32_t held = 0;   // the first of two calls compared
+  const ScriptFunction* function = this;
+  int functionDepth = depth;
+  const RegisterOp* op = registerCode.data();
+  RegisterFrame frames[kRegisterFrames];
+  int frameCount = 0;
   static const void* const kCodes[kRegCodeCount] = {
       &&finished, &&jump, &&jumpIntCompare, &&jumpCompare, &&jumpTest,
       &&addFII, &&addFIF, &&addFFI, &&addFFF, &&subFII, &&subFIF, &&subFFI, &&subFFF,
@@ -948,15 +1013,19 @@ inline int32_t CallNative(ProgramInstance* run, const char* cells, const Registe
       &&storeFloatCellF, &&storeFloatCellI, &&storeIntElementF, &&storeIntElementI, &&setIntCell,
       &&addToIntCell, &&incrementIntCell, &&decrementIntCell, &&assignment, &&action, &&loopBack,
       &&retour, &&retourTree, &&intElementToIntCell, &&jumpElementIntCompare, &&nextIntLoop,
-      &&returnUnlessIntCompare, &&nativeCall, &&nativeCallToIntCell};
-  static_assert(kRegCodeCount == 54, "one label per register operation");
-  // The most frequent operations (the compares of ints, of an int element, and a call into an
-  // int variable) are reached by tests before the jump through the table: the processor guesses
-  // a test from the branches taken before it, far better than the table's one jump per site.
+      &&returnUnlessIntCompare, &&nativeCall, &&nativeCallToIntCell, &&nativeCallStatement, &&scriptCall,
+      &&scriptCall, &&scriptCall, &&hostInt, &&hostIntToIntCell, &&jumpHostIntCompare, &&storeHostIntF,
+      &&storeHostIntI, &&intElementAddF, &&intElementAddToIntCell, &&addFIFToIntCell, &&mulAddI, &&holdCall,
+      &&jumpHeldCallCompare};
+  static_assert(kRegCodeCount == 69, "one entry per register operation");
+  // The most frequent operations (the compares of ints, of an int element, and a built-in's call
+  // into an int variable) are reached by tests before the jump through the table: the processor
+  // guesses a test from the branches taken before it, far better than the table's one jump per
+  // site.
 #define NEXT_OP                                                             \
   do {                                                                      \
     if (op->code == kRegJumpIntCompare) goto jumpIntCompare;               \
-    if (op->code == kRegTreeToIntCell) goto treeToIntCell;                 \
+    if (op->code == kRegNativeCallToIntCell) goto nativeCallToIntCell;     \
     if (op->code == kRegJumpElementIntCompare) goto jumpElementIntCompare; \
     goto* kCodes[op->code];                                                 \
   } while (0)
@@ -969,19 +1038,19 @@ inline int32_t CallNative(ProgramInstance* run, const char* cells, const Registe
   GO_ON;
   NEXT_OP;
 jump:
-  op = code + op->jump;
+  op = op + op->jump;
   NEXT_OP;
 jumpIntCompare:
-  op = IntCompareJumps(cells, *op) ? code + op->jump : op + 1;
+  op = IntCompareJumps(cells, *op) ? op + op->jump : op + 1;
   NEXT_OP;
 jumpCompare: {
   const float left = op->aInt ? IntAsFloatAt(cells, op->a) : FloatAt(cells, op->a);
   const float right = op->bInt ? IntAsFloatAt(cells, op->b) : FloatAt(cells, op->b);
-  op = CompareFloats(op->compare, left, right) == static_cast<bool>(op->jumpWhen) ? code + op->jump : op + 1;
+  op = CompareFloats(op->compare, left, right) == static_cast<bool>(op->jumpWhen) ? op + op->jump : op + 1;
   NEXT_OP;
 }
 jumpTest:
-  op = op->test(run, op->tree) == static_cast<bool>(op->jumpWhen) ? code + op->jump : op + 1;
+  op = op->test(run, op->tree) == static_cast<bool>(op->jumpWhen) ? op + op->jump : op + 1;
   NEXT_OP;
 FLOAT_OPERATION(addFII, IntAsFloatAt, IntAsFloatAt, +)
 FLOAT_OPERATION(addFIF, IntAsFloatAt, FloatAt, +)
@@ -1089,7 +1158,7 @@ action:
   GO_ON;
 loopBack:
   if ((budgetLeft -= op->b) < 0) goto finished;
-  op = code + op->jump;
+  op = op + op->jump;
   NEXT_OP;
 retour:
   result = IntAt(cells, op->a);
@@ -1106,7 +1175,7 @@ intElementToIntCell: {
 jumpElementIntCompare: {
   int32_t i;
   const ValueCell* cell = ElementCell(cells, *op, &i);
-  op = IntCompareJumps(cell ? cell->intArray[i] : 0, IntAt(cells, op->c), *op) ? code + op->jump : op + 1;
+  op = IntCompareJumps(cell ? cell->intArray[i] : 0, IntAt(cells, op->c), *op) ? op + op->jump : op + 1;
   NEXT_OP;
 }
 nextIntLoop: {
@@ -1117,25 +1186,106 @@ nextIntLoop: {
     NEXT_OP;
   }
   if ((budgetLeft -= op->c) < 0) goto finished;
-  op = code + op->jump;
+  op = op + op->jump;
   NEXT_OP;
 }
 returnUnlessIntCompare:
   if (IntCompareJumps(cells, *op)) {
-    op = code + op->jump;
+    op = op + op->jump;
     NEXT_OP;
   }
   result = IntAt(cells, op->c);
   goto finished;
 nativeCall:
-  Put(cells, op->d, CallNative(run, cells, *op));
+  Put(cells, op->d, CallNative(run, cells, *op, op->compare));
   GO_ON;
 nativeCallToIntCell:
-  Put(cells, op->d, FloatToInt(static_cast<float>(CallNative(run, cells, *op))));
+  Put(cells, op->d, FloatToInt(static_cast<float>(CallNative(run, cells, *op, op->compare))));
+  GO_ON;
+nativeCallStatement:
+  CallNative(run, cells, *op, op->compare);
+  if (budgetLeft < 0) goto finished;
+  GO_ON;
+scriptCall: {
+  const ScriptFunction* callee = op->callee;
+  BindScriptCall(run, cells, *op, op->compare);
+  const int calleeDepth = callDepth;
+  if (!callee->compiled || callee->registerCode.empty() || frameCount == kRegisterFrames || calleeDepth <= 0 ||
+      calleeDepth >= kMaxCallDepth) {
+    value = callee->ExecuteScript(run);
+    goto scriptCallValue;
+  }
+  if (EndsOnEntry(*callee, run, &value)) goto scriptCallValue;
+  frames[frameCount++] = RegisterFrame{function, op, functionDepth};
+  function = callee;
+  functionDepth = calleeDepth;
+  EnterCode(*callee, run, calleeDepth);
+  op = callee->registerCode.data();
+  NEXT_OP;
+}
+hostInt:
+  Put(cells, op->d, HostIntAt(run, op->a));
+  GO_ON;
+hostIntToIntCell:
+  Put(cells, op->d, FloatToInt(static_cast<float>(HostIntAt(run, op->a))));
+  GO_ON;
+jumpHostIntCompare:
+  op = IntCompareJumps(HostIntAt(run, op->a), IntAt(cells, op->c), *op) ? op + op->jump : op + 1;
+  NEXT_OP;
+storeHostIntF:
+  PutHostInt(run, op->d, FloatToInt(FloatAt(cells, op->a)));
+  GO_ON;
+storeHostIntI:
+  PutHostInt(run, op->d, FloatToInt(IntAsFloatAt(cells, op->a)));
+  GO_ON;
+intElementAddF: {
+  int32_t i;
+  const ValueCell* cell = ElementCell(cells, *op, &i);
+  Put(cells, op->d, static_cast<float>(cell ? cell->intArray[i] : 0) + FloatAt(cells, op->c));
+  GO_ON;
+}
+intElementAddToIntCell: {
+  int32_t i;
+  const ValueCell* cell = ElementCell(cells, *op, &i);
+  Put(cells, op->d, FloatToInt(static_cast<float>(cell ? cell->intArray[i] : 0) + FloatAt(cells, op->c)));
+  GO_ON;
+}
+addFIFToIntCell:
+  Put(cells, op->d, FloatToInt(IntAsFloatAt(cells, op->a) + FloatAt(cells, op->b)));
+  GO_ON;
+mulAddI:
+  Put(cells, op->d, wrapping::Add(wrapping::Mul(IntAt(cells, op->a), IntAt(cells, op->b)), IntAt(cells, op->c)));
+  GO_ON;
+holdCall:
+  held = CallNested(run, cells, *op, op->compare);
+  GO_ON;
+jumpHeldCallCompare: {
+  const int32_t right = CallNested(run, cells, *op, op->aInt);
+  op = IntCompareJumps(held, right, *op) ? op + op->jump : op + 1;
+  NEXT_OP;
+}
+scriptCallValue:
+  if (op->code == kRegScriptCall) {
+    Put(cells, op->d, value);
+  } else if (op->code == kRegScriptCallToIntCell) {
+    Put(cells, op->d, FloatToInt(static_cast<float>(value)));
+  } else if (budgetLeft < 0) {
+    goto finished;
+  }
   GO_ON;
 #undef FLOAT_OPERATION
 #undef GO_ON
 #undef NEXT_OP
 finished:
+  if (frameCount > 0) {
+    // A callee's run ended: its caller goes on with the value.
+    value = LeaveCode(*function, run, functionDepth, 0, result);
+    result = 0;
+    const RegisterFrame& caller = frames[--frameCount];
+    function = caller.function;
+    functionDepth = caller.depth;
+    op = caller.call;
+    goto scriptCallValue;
+  }
   return LeaveCode(*this, run, depth, top, result);
 }

@@ -109,6 +109,22 @@ inline void EmptyNativeCells(ValueCell* cells, int count) {
   }
 }
 
+// After the first count parameters of a script function took their arguments' values: the
+// others get none, and every parameter the empty text (only one of another type than int and
+// float reads its text).
+inline void EmptyOtherParameters(const ScriptFunction* callee, ValueCell* cells, int count) {
+  for (int k = count; k < callee->paramCount; ++k) {
+    cells[k].intValue = 0;
+    cells[k].floatValue = 0.0f;
+  }
+  if (!callee->scalarParams) {
+    for (int k = 0; k < callee->paramCount; ++k) {
+      cells[k].text = kEmptyParameterText;
+      cells[k].textSize = 0;
+    }
+  }
+}
+
 // Storage of a structure node: the instance's first word and the words left from it, or
 // null when the instance lies outside the variable.
 int32_t* StructInstance(ProgramInstance* run, const ExprNode* node, int32_t* wordsLeft);

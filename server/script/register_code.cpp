@@ -134,12 +134,15 @@ class Builder {
   Word FloatOperation(int kind, Word left, Word right);
   int32_t IntOperation(RegisterCode code, int32_t left, int32_t right, bool unary);
   int32_t Element(RegisterCode code, const ExprNode* node, int mode);
-  static bool IsNativeIntCall(const ExprNode* node);
-  int32_t NativeCall(const ExprNode* call, int mode);
+  int32_t HostInt(const ExprNode* node);
+  static bool IsIntCall(const ExprNode* node);
+  int32_t Call(const ExprNode* call, int mode);
   void Branch(const ExprNode* condition, bool jumpWhen, int label);
+  void CallsCompared(const ExprNode* condition, bool jumpWhen, int label);
   void BranchOrTest(const ExprNode* condition, bool jumpWhen, int label);
   void Assignment(const Instruction& instruction);
   void Return(const ExprNode* value);
+  void CallStatement(const Instruction& instruction);
   bool Statement(size_t index);
 
   // Undoes the operations of a statement whose register form failed.
@@ -177,7 +180,19 @@ class Builder {
 };
 
 Word Builder::FloatOperation(int kind, Word left, Word right) {
-  RegisterOp& op = Emit(FloatOperationCode(kind, left.isInt, right.isInt));
+  const RegisterCode code = FloatOperationCode(kind, left.isInt, right.isInt);
+  if (code == kRegAddFIF && !ops_.empty() && ops_.back().code == kRegIntElement && ops_.back().d == left.offset) {
+    // An int element plus a float word: the element's operation adds it.
+    RegisterOp& element = ops_.back();
+    element.code = kRegIntElementAddF;
+    element.c = right.offset;
+    Release(right.offset);
+    Release(left.offset);
+    const int32_t d = Temporary(false);
+    ops_.back().d = d;
+    return {d, false};
+  }
+  RegisterOp& op = Emit(code);
   op.a = left.offset;
   op.b = right.offset;
   Release(right.offset);
@@ -188,6 +203,18 @@ Word Builder::FloatOperation(int kind, Word left, Word right) {
 }
 
 int32_t Builder::IntOperation(RegisterCode code, int32_t left, int32_t right, bool unary) {
+  if (code == kRegAddI && !ops_.empty() && ops_.back().code == kRegMulI &&
+      (ops_.back().d == left || ops_.back().d == right)) {
+    // A product plus a word (either side: adding wraps alike): the product's operation adds it.
+    RegisterOp& product = ops_.back();
+    product.code = kRegMulAddI;
+    product.c = product.d == left ? right : left;
+    Release(right);
+    Release(left);
+    const int32_t d = Temporary(true);
+    ops_.back().d = d;
+    return d;
+  }
   RegisterOp& op = Emit(code);
   op.a = left;
   op.b = right;
@@ -210,9 +237,19 @@ int32_t Builder::Element(RegisterCode code, const ExprNode* node, int mode) {
   return d;
 }
 
-// A call of a built-in with int arguments only, as many as an operation holds.
-bool Builder::IsNativeIntCall(const ExprNode* node) {
-  if (!node || node->kind != kNodeCall || !node->callee || !node->callee->native) return false;
+// An int field of the host record.
+int32_t Builder::HostInt(const ExprNode* node) {
+  RegisterOp& op = Emit(kRegHostInt);
+  op.a = node->index;
+  const int32_t d = Temporary(true);
+  ops_.back().d = d;
+  return d;
+}
+
+// A call of a built-in or a script function with int arguments only, as many as an operation
+// holds.
+bool Builder::IsIntCall(const ExprNode* node) {
+  if (!node || node->kind != kNodeCall || !node->callee) return false;
   int count = 0;
   for (const ExprNode* argument = node->next; argument; argument = argument->next, ++count)
     if (count == 3 || !argument->right || argument->paramType != kCellInt) return false;
@@ -220,14 +257,14 @@ bool Builder::IsNativeIntCall(const ExprNode* node) {
 }
 
 // Its arguments in order, each in the call's mode, then the call into a new int temporary.
-int32_t Builder::NativeCall(const ExprNode* call, int mode) {
+int32_t Builder::Call(const ExprNode* call, int mode) {
   int32_t words[3] = {0, 0, 0};
   int count = 0;
   for (const ExprNode* argument = call->next; argument; argument = argument->next, ++count) {
     words[count] = IntWord(argument->right, mode);
     for (const ExprNode* later = argument->next; later; later = later->next) Before(words[count], later->right);
   }
-  RegisterOp& op = Emit(kRegNativeCall);
+  RegisterOp& op = Emit(call->callee->native ? kRegNativeCall : kRegScriptCall);
   op.callee = call->callee;
   op.compare = static_cast<uint8_t>(count);
   op.a = words[0];
@@ -251,6 +288,8 @@ Word Builder::FloatWord(const ExprNode* node, int mode) {
     case kNodeFloatCell:
       if (node->cellOffset >= 0) return {node->cellOffset + kFloatWord, false};
       break;
+    case kNodeHostInt:
+      return {HostInt(node), true};
     case kNodeAdd:
     case kNodeMul:
     case kNodeSub:
@@ -280,7 +319,7 @@ Word Builder::FloatWord(const ExprNode* node, int mode) {
       break;
     case kNodeCall:
       // Its int as a float, as the call's float evaluator converts it.
-      if (IsNativeIntCall(node)) return {NativeCall(node, mode), true};
+      if (IsIntCall(node)) return {Call(node, mode), true};
       break;
     default:
       break;
@@ -300,6 +339,8 @@ int32_t Builder::IntWord(const ExprNode* node, int mode) {
     case kNodeFloatCell:
       if (node->cellOffset >= 0) return IntOperation(kRegFloatToInt, node->cellOffset + kFloatWord, 0, true);
       break;
+    case kNodeHostInt:
+      return HostInt(node);
     case kNodeAdd:
     case kNodeSub:
     case kNodeMul: {
@@ -321,7 +362,7 @@ int32_t Builder::IntWord(const ExprNode* node, int mode) {
         return IntOperation(kRegFloatToInt, Element(kRegFloatElement, node, mode), 0, true);
       break;
     case kNodeCall:
-      if (IsNativeIntCall(node)) return NativeCall(node, mode);
+      if (IsIntCall(node)) return Call(node, mode);
       break;
     default:
       break;
@@ -357,14 +398,20 @@ void Builder::Branch(const ExprNode* condition, bool jumpWhen, int label) {
     case kNodeLe:
     case kNodeGt:
     case kNodeGe: {
+      if (IsIntCall(condition->left) && IsIntCall(condition->right)) {
+        CallsCompared(condition, jumpWhen, label);
+        return;
+      }
       // Both operands in the statement mode, left first.
       const Word left = FloatWord(condition->left, kStatementMode);
       Before(left.offset, condition->right);
       const size_t rightStart = ops_.size();
       const Word right = FloatWord(condition->right, kStatementMode);
-      // The left operand an int element, the right one read in place: one operation.
-      const bool elementLeft = rightStart > 0 && ops_.size() == rightStart &&
-                               ops_.back().code == kRegIntElement && ops_.back().d == left.offset;
+      // The left operand an int element or a host field, the right one read in place: one
+      // operation.
+      const bool leftLast = rightStart > 0 && ops_.size() == rightStart && ops_.back().d == left.offset;
+      const bool elementLeft = leftLast && ops_.back().code == kRegIntElement;
+      const bool hostLeft = leftLast && ops_.back().code == kRegHostInt;
       // An int literal compares as an int.
       const bool rightInt = right.isInt || (condition->right->kind == kNodeIntLiteral);
       const bool leftInt = left.isInt || (condition->left->kind == kNodeIntLiteral);
@@ -379,9 +426,9 @@ void Builder::Branch(const ExprNode* condition, bool jumpWhen, int label) {
       op.jump = label;
       Release(right.offset);
       Release(left.offset);
-      if (elementLeft && op.code == kRegJumpIntCompare) {
+      if ((elementLeft || hostLeft) && op.code == kRegJumpIntCompare) {
         RegisterOp& element = ops_[ops_.size() - 2];
-        element.code = kRegJumpElementIntCompare;
+        element.code = elementLeft ? kRegJumpElementIntCompare : kRegJumpHostIntCompare;
         element.c = op.b;
         element.compare = op.compare;
         element.orders = op.orders;
@@ -403,6 +450,30 @@ void Builder::Branch(const ExprNode* condition, bool jumpWhen, int label) {
   }
 }
 
+// Two calls compared, in the statement mode: the first with its arguments, then the second's
+// arguments, which must be read in place (after the first call, as its evaluator reads them).
+void Builder::CallsCompared(const ExprNode* condition, bool jumpWhen, int label) {
+  const int32_t held = Call(condition->left, kStatementMode);
+  ops_.back().code = kRegHoldCall;
+  Release(held);
+  const size_t rightStart = ops_.size();
+  int32_t words[3] = {0, 0, 0};
+  int count = 0;
+  for (const ExprNode* argument = condition->right->next; argument; argument = argument->next, ++count)
+    words[count] = IntWord(argument->right, kStatementMode);
+  if (ops_.size() != rightStart) failed_ = true;
+  RegisterOp& op = Emit(kRegJumpHeldCallCompare);
+  op.callee = condition->right->callee;
+  op.a = words[0];
+  op.b = words[1];
+  op.c = words[2];
+  op.aInt = static_cast<uint8_t>(count);
+  op.compare = static_cast<uint8_t>(condition->kind);
+  op.orders = jumpWhen ? OrdersOf(condition->kind) : static_cast<uint8_t>(~OrdersOf(condition->kind) & 7);
+  op.jumpWhen = jumpWhen;
+  op.jump = label;
+}
+
 // The condition in register form, or through its own test when it has none.
 void Builder::BranchOrTest(const ExprNode* condition, bool jumpWhen, int label) {
   const size_t mark = Mark();
@@ -422,9 +493,10 @@ void Builder::Assignment(const Instruction& instruction) {
   const ExprNode* value = instruction.firstTree;
   const size_t mark = Mark();
   const bool intCell = IsCell(target, kNodeIntCell);
+  const bool hostField = target && target->kind == kNodeHostInt;
   switch (instruction.vectorFlag || !target ? -1 : instruction.method) {
     case kAssignSet: {
-      if (!intCell && !IsCell(target, kNodeFloatCell) && !IsElement(target, kNodeIntElement)) break;
+      if (!intCell && !hostField && !IsCell(target, kNodeFloatCell) && !IsElement(target, kNodeIntElement)) break;
       const Word stored = FloatWord(value, kStatementMode);
       const bool last = intCell && ops_.size() > mark && ops_.back().d == stored.offset;
       if (last && ops_.back().code == kRegTreeFloat) {
@@ -434,9 +506,19 @@ void Builder::Assignment(const Instruction& instruction) {
       } else if (last && ops_.back().code == kRegIntElement) {
         ops_.back().code = kRegIntElementToIntCell;
         ops_.back().d = target->cellOffset + kIntWord;
-      } else if (last && ops_.back().code == kRegNativeCall) {
-        ops_.back().code = kRegNativeCallToIntCell;
+      } else if (last && (ops_.back().code == kRegNativeCall || ops_.back().code == kRegScriptCall)) {
+        ops_.back().code = ops_.back().code == kRegNativeCall ? kRegNativeCallToIntCell : kRegScriptCallToIntCell;
         ops_.back().d = target->cellOffset + kIntWord;
+      } else if (last && ops_.back().code == kRegHostInt) {
+        ops_.back().code = kRegHostIntToIntCell;
+        ops_.back().d = target->cellOffset + kIntWord;
+      } else if (last && (ops_.back().code == kRegIntElementAddF || ops_.back().code == kRegAddFIF)) {
+        ops_.back().code = ops_.back().code == kRegAddFIF ? kRegAddFIFToIntCell : kRegIntElementAddToIntCell;
+        ops_.back().d = target->cellOffset + kIntWord;
+      } else if (hostField) {
+        RegisterOp& op = Emit(stored.isInt ? kRegStoreHostIntI : kRegStoreHostIntF);
+        op.a = stored.offset;
+        op.d = target->index;
       } else if (intCell || target->kind == kNodeFloatCell) {
         RegisterOp& op = Emit(intCell ? (stored.isInt ? kRegStoreIntCellI : kRegStoreIntCellF)
                                       : (stored.isInt ? kRegStoreFloatCellI : kRegStoreFloatCellF));
@@ -490,6 +572,22 @@ void Builder::Return(const ExprNode* value) {
   op.intEval = value->intEval[kOperandMode];
 }
 
+// A call statement of a function with int arguments as its call operation, its value unused
+// (the arguments in the operand mode); any other through its own step.
+void Builder::CallStatement(const Instruction& instruction) {
+  const ExprNode* call = instruction.firstTree;
+  if (instruction.actionKind == kActionCall && IsIntCall(call)) {
+    const size_t mark = Mark();
+    Call(call, kOperandMode);
+    if (!Undo(mark)) {
+      ops_.back().code = call->callee->native ? kRegNativeCallStatement : kRegScriptCallStatement;
+      ops_.back().d = 0;
+      return;
+    }
+  }
+  Emit(kRegAction).instruction = &instruction;
+}
+
 bool Builder::Statement(size_t index) {
   const Instruction& instruction = code_[index];
   switch (instruction.kind) {
@@ -522,7 +620,7 @@ bool Builder::Statement(size_t index) {
       return instruction.firstTree != nullptr;
     }
     case TYPE_ACTION:
-      Emit(kRegAction).instruction = &instruction;
+      CallStatement(instruction);
       return true;
     case TYPE_FOR: {
       // An int variable counted by one, started by an int value when the loop names one.
@@ -584,14 +682,17 @@ bool Builder::Build() {
     labels_[i] = static_cast<int32_t>(ops_.size());
     if (!Statement(i)) return false;
   }
-  for (RegisterOp& op : ops_) {
+  for (size_t k = 0; k < ops_.size(); ++k) {
+    RegisterOp& op = ops_[k];
     const bool jumps = op.code == kRegJump || op.code == kRegJumpIntCompare || op.code == kRegJumpCompare ||
                        op.code == kRegJumpTest || op.code == kRegLoopBack || op.code == kRegJumpElementIntCompare ||
-                       op.code == kRegNextIntLoop || op.code == kRegReturnUnlessIntCompare;
+                       op.code == kRegNextIntLoop || op.code == kRegReturnUnlessIntCompare ||
+                       op.code == kRegJumpHostIntCompare || op.code == kRegJumpHeldCallCompare;
     if (!jumps) continue;
     if (op.jump < 0 || static_cast<size_t>(op.jump) >= labels_.size() || labels_[static_cast<size_t>(op.jump)] < 0)
       return false;
-    op.jump = labels_[static_cast<size_t>(op.jump)];
+    // Jumps count from the operation itself.
+    op.jump = labels_[static_cast<size_t>(op.jump)] - static_cast<int32_t>(k);
   }
   function_.registerCode = std::move(ops_);
   return true;

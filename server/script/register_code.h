@@ -73,6 +73,29 @@ enum RegisterCode : uint8_t {
   // each into its parameter cell, and those cells emptied again after the call:
   kRegNativeCall,               // int d = the built-in's int
   kRegNativeCallToIntCell,      // int variable d = the built-in's int as a float store converts
+  kRegNativeCallStatement,      // the call statement of it; the run ends when the budget is spent
+  // A script function called with int words as its int arguments (a, b then c), all read
+  // before its parameters are bound as a call node binds them, then run one call deeper:
+  kRegScriptCall,               // int d = the function's int
+  kRegScriptCallToIntCell,      // int variable d = its int as a float store converts
+  kRegScriptCallStatement,      // the call statement of it; the run ends when the budget is spent
+  // A field of the host record (a: its index; 0 read, nothing written outside the record):
+  kRegHostInt,                  // int d = the field's int
+  kRegHostIntToIntCell,         // int variable d = the field's int as a float store converts
+  kRegJumpHostIntCompare,       // kRegHostInt, then kRegJumpIntCompare of its word with c
+  kRegStoreHostIntF,            // field d = a truncated, as a float store converts
+  kRegStoreHostIntI,
+  // Pairs that follow one another most often, joined:
+  kRegIntElementAddF,           // kRegIntElement (a, b), then kRegAddFIF of its word and c
+  kRegIntElementAddToIntCell,   // kRegIntElementAddF, then kRegStoreIntCellF of its word into d
+  kRegAddFIFToIntCell,          // kRegAddFIF, then kRegStoreIntCellF of its word into d
+  kRegMulAddI,                  // kRegMulI (a, b), then kRegAddI of its word and c
+  // A compare of two calls with int arguments, each a built-in or a script function (run
+  // nested): the first's int is held by the loop itself, not in a cell, while the second's
+  // arguments are read and it runs:
+  kRegHoldCall,                 // the first call, arguments a, b then c
+  kRegJumpHeldCallCompare,      // the second (aInt: its arguments), then kRegJumpIntCompare of the
+                                // held int with its own
   kRegCodeCount
 };
 
@@ -83,19 +106,20 @@ struct RegisterOp {
   uint8_t jumpWhen = 0;
   uint8_t orders = 0;    // kRegJumpIntCompare: the orders of a and b on which it jumps: bit 0 a
                          // below b, bit 1 equal, bit 2 above
-  uint8_t compare = 0;   // kRegJump*Compare: the node kind; kRegNativeCall*: the arguments
+  uint8_t compare = 0;   // kRegJump*Compare: the node kind; kRegNativeCall*, kRegScriptCall*: the
+                         // arguments
   int32_t a = 0;
   int32_t b = 0;
   int32_t d = 0;
   int32_t c = 0;
-  int32_t jump = 0;
+  int32_t jump = 0;      // where a jump goes on, counted in operations from this one
   const ExprNode* tree = nullptr;
   union {
     IntEvaluator intEval;
     FloatEvaluator floatEval;
     ConditionEvaluator test;
     const Instruction* instruction;  // kRegAssignment, kRegAction
-    const ScriptFunction* callee;    // kRegNativeCall*
+    const ScriptFunction* callee;    // kRegNativeCall*, kRegScriptCall*
   };
   RegisterOp() : instruction(nullptr) {}
 };

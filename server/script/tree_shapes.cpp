@@ -359,22 +359,6 @@ struct NativeIntCallStep {
   }
 };
 
-// After the first count parameters of a script function took their arguments' values: the
-// others get none, and every parameter the empty text (only one of another type than int and
-// float reads its text).
-inline void EmptyOtherParameters(const ScriptFunction* callee, ValueCell* cells, int count) {
-  for (int k = count; k < callee->paramCount; ++k) {
-    cells[k].intValue = 0;
-    cells[k].floatValue = 0.0f;
-  }
-  if (!callee->scalarParams) {
-    for (int k = 0; k < callee->paramCount; ++k) {
-      cells[k].text = kEmptyParameterText;
-      cells[k].textSize = 0;
-    }
-  }
-}
-
 // A call of a script function with kCount int and float arguments (kAnyCount: as many as the
 // node lists): every argument is evaluated before the callee's cells are rebound (an argument
 // may read them, or call the callee), then each parameter gets its argument's value or none.

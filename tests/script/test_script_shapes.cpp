@@ -24,14 +24,19 @@ const char kGlobals[] =
 const char kFunctions[] =
     "int bump()\n{\ncalls++;\nreturn calls*3;\n}\n"
     "int twice(int v)\n{\ncalls++;\nreturn v*2;\n}\n"
-    "int mix(float p, int q, char* t)\n{\ncalls=p*10+q+calls;\nreturn calls;\n}\n";
+    "int mix(float p, int q, char* t)\n{\ncalls=p*10+q+calls;\nreturn calls;\n}\n"
+    "int both(int p, int q)\n{\ncalls=calls*2+p-q;\nreturn calls+q;\n}\n"
+    // Calls itself with its parameters swapped: each argument is read before any is bound.
+    "int weigh(int p, int q, int r)\n{\ncalls++;\nif (p>q)\nreturn weigh(q,p,r-1)*2+r;\nreturn p*5-q+r;\n}\n";
 
 const char* const kLeaves[] = {"a", "b", "n", "z", "big", "top", "low", "i", "f", "nf",
                                "huge", "3", "0", "1", "7", "1000", "16777217", "2147483647", "2.5", "5000000000.5", "g[i]", "g[a-6]",
                                "g[n]", "h[1]", "h[i-1]", "bump()", "calls", "twice(a-calls)", "twice(calls+2)", "twice(top+1)", "twice(low-1)",
                                "mix(nf,twice(b))", "mix(f)", "pair(a,3)", "pair(i-1,b)",
                                "pair(twice(b),n)", "pair(pair(a,1),pair(b,2))", "getNbCard(7)",
-                               "pair(f,h[i-1])", "triple(g[i],a*b-1,calls)", "getNbCard(pair(i,n))"};
+                               "pair(f,h[i-1])", "triple(g[i],a*b-1,calls)", "getNbCard(pair(i,n))",
+                               "both(b,a)", "both(twice(a),calls-1)", "weigh(a,b,i)", "weigh(calls,g[i],low)",
+                               "rule.count", "rule.player"};
 const char* const kOperators[] = {"+", "-", "*", "/", "%"};
 const char* const kComparisons[] = {"<", "<=", ">", ">=", "==", "!=", "="};
 
@@ -51,6 +56,8 @@ std::string RandomCondition(std::mt19937& random, int depth) {
     return RandomCondition(random, depth - 1) + (random() % 2 ? "&&" : "||") +
            RandomCondition(random, depth - 1);
   }
+  // A host field against a leaf now and then, as rules compare them.
+  if (random() % 8 == 0) return std::string("rule.count") + kComparisons[random() % 7] + RandomExpression(random, 0);
   return RandomExpression(random, 2) + kComparisons[random() % 7] + RandomExpression(random, 2);
 }
 
@@ -366,8 +373,9 @@ TEST(LoopShapes, CountedLoopsRunTheRoundsOfTheGeneralLoop) {
 }
 
 // Whole functions in register code against the instruction loop: random assignments, ifs with
-// elses, counted loops with breaks and returns over the leaves above (calls with side effects
-// among them), each program compiled twice and the second copy run without its register code.
+// elses, counted loops with breaks, returns and call statements over the leaves above (calls with
+// side effects among them), each program compiled twice and the second copy run without its
+// register code.
 // The value returned, every global and the calls made must be the same.
 TEST(RegisterCode, RunsWhatTheInstructionLoopRuns) {
   ValueCell* callsOfRun = nullptr;
@@ -379,24 +387,45 @@ TEST(RegisterCode, RunsWhatTheInstructionLoopRuns) {
     callsOfRun->intValue = wrapping::Add(callsOfRun->intValue, 2);
     return wrapping::Add(wrapping::Mul(wrapping::Sub(call.ints[0], call.ints[1]), 5), call.ints[2]);
   };
-  const char* const targets[] = {"a", "b", "f", "g[i]", "g[b]", "h[1]", "calls", "big"};
+  const char* const targets[] = {"a", "b", "f", "g[i]", "g[b]", "h[1]", "calls", "big", "rule.count"};
   const char* const operators[] = {"=", "=", "+=", "-=", "++", "--"};
   std::mt19937 random(20261225);
   auto assignment = [&]() {
     const std::string op = operators[random() % 6];
-    const std::string target = targets[random() % 8];
+    const std::string target = targets[random() % 9];
+    // Now and then an element plus a leaf, as counts are kept.
+    if (random() % 10 == 0) return target + "=g[" + kLeaves[random() % 8] + "]+" + RandomExpression(random, 0) + ";\n";
     return target + op + (op[1] == op[0] ? "" : RandomExpression(random, 1 + random() % 3)) + ";\n";
+  };
+  // Call statements of built-ins and script functions of none to three int arguments, and of one
+  // with a float and a text parameter.
+  const char* const statementCalls[] = {"bump(", "twice(", "both(", "weigh(", "pair(", "triple(", "getNbCard(", "mix("};
+  const int statementArguments[] = {0, 1, 2, 3, 2, 3, 1, 2};
+  auto callStatement = [&]() {
+    const int callee = static_cast<int>(random() % 8);
+    std::string text = statementCalls[callee];
+    for (int argument = 0; argument < statementArguments[callee]; ++argument)
+      text += (argument ? "," : "") + RandomExpression(random, 1 + random() % 2);
+    return text + ");\n";
   };
   int withRegisterCode = 0;
   int nativeCalls[4] = {};
   int nativeCallsToVariables = 0;
+  int scriptCalls[4] = {};
+  int scriptCallsToVariables = 0;
+  int callStatements[2] = {};
+  int hostFieldOperations[kRegIntElementAddF - kRegHostInt] = {};
+  int joinedOperations[kRegCodeCount - kRegIntElementAddF] = {};
   constexpr int kPrograms = 400;
   for (int k = 0; k < kPrograms; ++k) {
     std::string body = "int j;\n";
     for (int statement = 0; statement < 5; ++statement) {
-      switch (random() % 4) {
+      switch (random() % 5) {
         case 0:
           body += assignment();
+          break;
+        case 3:
+          body += callStatement();
           break;
         case 1:
           body += "if (" + RandomCondition(random, 2) + ")\n{\n" + assignment() + "}\nelse\n{\n" + assignment() + "}\n";
@@ -416,20 +445,33 @@ TEST(RegisterCode, RunsWhatTheInstructionLoopRuns) {
     CompiledBlock instructions(script);
     ASSERT_TRUE(registers.linked && instructions.linked) << registers.errors << body;
     if (!registers.program->loop->registerCode.empty()) ++withRegisterCode;
-    for (const RegisterOp& op : registers.program->loop->registerCode) {
-      if (op.code == kRegNativeCall || op.code == kRegNativeCallToIntCell) ++nativeCalls[op.compare];
-      if (op.code == kRegNativeCallToIntCell) ++nativeCallsToVariables;
+    std::vector<const ScriptFunction*> compiled = {registers.program->loop};
+    for (const ScriptFunction* function = registers.program->functions; function; function = function->next)
+      compiled.push_back(function);
+    for (const ScriptFunction* function : compiled) {
+      for (const RegisterOp& op : function->registerCode) {
+        if (op.code == kRegNativeCall || op.code == kRegNativeCallToIntCell) ++nativeCalls[op.compare];
+        if (op.code == kRegNativeCallToIntCell) ++nativeCallsToVariables;
+        if (op.code == kRegScriptCall || op.code == kRegScriptCallToIntCell) ++scriptCalls[op.compare];
+        if (op.code == kRegScriptCallToIntCell) ++scriptCallsToVariables;
+        if (op.code == kRegNativeCallStatement || op.code == kRegScriptCallStatement)
+          ++callStatements[op.code == kRegScriptCallStatement];
+        if (op.code >= kRegHostInt && op.code < kRegIntElementAddF) ++hostFieldOperations[op.code - kRegHostInt];
+        if (op.code >= kRegIntElementAddF) ++joinedOperations[op.code - kRegIntElementAddF];
+      }
     }
     instructions.program->loop->registerCode.clear();
     for (ScriptFunction* function = instructions.program->functions; function; function = function->next)
       function->registerCode.clear();
-    int32_t after[2][18];
+    int32_t after[2][18 + kRuleFieldCount];
     for (int run = 0; run < 2; ++run) {
       CompiledBlock& block = run == 0 ? registers : instructions;
       block.Global("big")->intValue = 16777217;
       block.Global("top")->intValue = INT_MAX;
       block.Global("low")->intValue = INT_MIN;
       block.Global("huge")->floatValue = 3e9f;
+      block.record[kRuleCount] = 3;
+      block.record[kRulePlayer] = 16777217;
       callsOfRun = block.Global("calls");
       after[run][0] = block.Run("LOOP");
       int word = 1;
@@ -438,6 +480,7 @@ TEST(RegisterCode, RunsWhatTheInstructionLoopRuns) {
       for (const char* name : {"f", "nf", "huge"}) std::memcpy(&after[run][word++], &block.Global(name)->floatValue, 4);
       for (int e = 0; e < 3; ++e) after[run][word++] = block.Global("g")->intArray[e];
       std::memcpy(&after[run][word], block.Global("h")->floatArray, 8);
+      std::memcpy(&after[run][18], block.record, sizeof block.record);
     }
     ASSERT_EQ(0, std::memcmp(after[0], after[1], sizeof after[0])) << body;
   }
@@ -449,6 +492,61 @@ TEST(RegisterCode, RunsWhatTheInstructionLoopRuns) {
   // arguments, into temporaries and straight into variables.
   for (int arguments = 1; arguments <= 3; ++arguments) EXPECT_GT(nativeCalls[arguments], 0) << arguments;
   EXPECT_GT(nativeCallsToVariables, 0);
+  // Script functions too, from none to three arguments, and call statements of both.
+  for (int arguments = 0; arguments <= 3; ++arguments) EXPECT_GT(scriptCalls[arguments], 0) << arguments;
+  EXPECT_GT(scriptCallsToVariables, 0);
+  EXPECT_GT(callStatements[0], 0);
+  EXPECT_GT(callStatements[1], 0);
+  // Host fields read, compared, stored into variables and written.
+  for (int code = kRegHostInt; code < kRegIntElementAddF; ++code)
+    EXPECT_GT(hostFieldOperations[code - kRegHostInt], 0) << code;
+  // And the pairs joined in one operation, and two calls compared.
+  for (int code = kRegIntElementAddF; code < kRegCodeCount; ++code)
+    EXPECT_GT(joinedOperations[code - kRegIntElementAddF], 0) << code;
+}
+
+// Host fields as register operands: read, compared in place, stored into a variable and written,
+// against the instruction loop, with values a float does not hold exactly and a record too short
+// for the field read.
+TEST(RegisterCode, ReadsAndWritesHostFieldsAsTheInstructionLoopDoes) {
+  struct Case {
+    const char* body;
+    RegisterCode operation;
+  };
+  const Case cases[] = {
+      {"r=rule.count+1;\nreturn r;", kRegHostInt},
+      {"r=rule.player;\nreturn r;", kRegHostIntToIntCell},
+      {"if (rule.count==r)\nreturn 1;\nreturn 2;", kRegJumpHostIntCompare},
+      {"if (rule.player>16777216)\nreturn 1;\nreturn 2;", kRegJumpHostIntCompare},
+      {"rule.count=r;\nreturn rule.count;", kRegStoreHostIntI},
+      {"rule.result=rule.player;\nreturn rule.result;", kRegStoreHostIntI},
+      {"rule.count=rule.count*f;\nreturn rule.count;", kRegStoreHostIntF},
+  };
+  for (const Case& c : cases) {
+    const std::string script = LoopScript("int r = 3;\nfloat f = 0.5;", c.body);
+    for (const int fields : {kRuleFieldCount, kRuleCount}) {
+      CompiledBlock registers(script);
+      CompiledBlock instructions(script);
+      ASSERT_TRUE(registers.linked && instructions.linked) << registers.errors << c.body;
+      bool found = false;
+      for (const RegisterOp& op : registers.program->loop->registerCode) found = found || op.code == c.operation;
+      EXPECT_TRUE(found) << c.body;
+      instructions.program->loop->registerCode.clear();
+      int32_t answers[2];
+      int32_t records[2][kRuleFieldCount];
+      for (int run = 0; run < 2; ++run) {
+        CompiledBlock& block = run == 0 ? registers : instructions;
+        block.record[kRuleCount] = 3;
+        block.record[kRulePlayer] = 16777217;
+        // A record of fewer fields: those past its end read 0 and take nothing.
+        block.program->OwnInstanceIfLinked()->hostFieldCount = fields;
+        answers[run] = block.Run("LOOP");
+        std::memcpy(records[run], block.record, sizeof block.record);
+      }
+      EXPECT_EQ(answers[0], answers[1]) << c.body << " fields " << fields;
+      EXPECT_EQ(0, std::memcmp(records[0], records[1], sizeof records[0])) << c.body << " fields " << fields;
+    }
+  }
 }
 
 // Every literal is a constant cell of its own value: many distinct ints and floats, and the same

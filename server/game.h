@@ -265,6 +265,13 @@ class Game {
   int GetSearchSampleLimit() const { return searchSampleLimit; }
   // A test's cap in place of the environment's, for the game and the copies made after.
   void SetSearchSampleLimit(int limit) { searchSampleLimit = limit; }
+  // The deal's history (a copy of its start and the steps judged since), which SampleForSeat and
+  // the seats' lessons need, is kept for a deal that starts while the search may draw deals (a
+  // limit other than 0); a deal started with the search off has none, and its searches draw no
+  // deal. KeepDealHistory keeps it from the next deal on whatever the limit, for whoever draws
+  // deals of the game itself.
+  void KeepDealHistory() { keepsDealHistory = true; }
+  bool KeepsDealHistory() const { return !playsOneDeal && (keepsDealHistory || searchSampleLimit != 0); }
 
   void SetCardTextureSet(const char* name) { cardTextureSet = name ? name : ""; }
   const char* GetCardTextureSet() const { return cardTextureSet.c_str(); }
@@ -397,8 +404,10 @@ class Game {
   std::vector<int> dialogRecipients;
   bool playsOneDeal = false;  // a copy: the end of the deal ends its play
   // A real game's deal so far: a copy made as it started and the steps judged since. No history
-  // (dealStart null) once the steps outgrow their room.
+  // (dealStart null) once the steps outgrow their room, nor for a deal started while none was
+  // wanted (KeepsDealHistory).
   std::unique_ptr<Game> dealStart;
+  bool keepsDealHistory = false;  // KeepDealHistory asked
   // The copy TrialCopy lends, kept between trials so that its room is reused.
   mutable std::unique_ptr<Game> trial;
   std::vector<DealStep> dealSteps;

@@ -55,7 +55,8 @@ void Game::StartDeal() {
   if (!playsOneDeal) {
     // The copy kept of the deal's start deals as the game does, also before the game's first draw.
     random.TakeSeedIfNone();
-    if (dealStart) dealStart->CopyAgain(*this);
+    if (!KeepsDealHistory()) dealStart.reset();
+    else if (dealStart) dealStart->CopyAgain(*this);
     else dealStart = Copy();
     dealSteps.clear();
     dealsStarted++;

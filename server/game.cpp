@@ -288,3 +288,28 @@ std::string MakeGameId() {
   snprintf(text + n, sizeof text - n, "%03u", static_cast<unsigned>(stamp % 1000));
   return text;
 }
+
+ScoreLine* ScoreBreakdown::Find(std::string_view text) {
+  for (size_t i = 0; i < used; i++)
+    if (lines[i].text == text) return &lines[i];
+  return nullptr;
+}
+
+ScoreLine& ScoreBreakdown::Add(std::string_view text, int teams) {
+  if (used == lines.size()) lines.emplace_back();
+  ScoreLine& line = lines[used++];
+  line.text.assign(text.data(), text.size());
+  line.given.assign(static_cast<size_t>(std::max(teams, 0)), 0);
+  line.points.assign(static_cast<size_t>(std::max(teams, 0)), 0);
+  return line;
+}
+
+void ScoreBreakdown::CopyFrom(const ScoreBreakdown& other) {
+  if (&other == this) return;
+  Clear();
+  for (const ScoreLine& line : other) {
+    ScoreLine& mine = Add(line.text, 0);
+    mine.given = line.given;
+    mine.points = line.points;
+  }
+}

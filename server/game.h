@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -39,6 +40,26 @@ struct ScoreLine {
   std::string text;
   std::vector<int> given;
   std::vector<int> points;
+};
+
+// The breakdown of the deal being scored: its lines in the order they were first given. Emptied
+// at every deal, it keeps its lines' room (texts and points) for the next deal's.
+class ScoreBreakdown {
+ public:
+  const ScoreLine* begin() const { return lines.data(); }
+  const ScoreLine* end() const { return lines.data() + used; }
+  size_t Size() const { return used; }
+  void Clear() { used = 0; }
+  // The line of that text; null when there is none.
+  ScoreLine* Find(std::string_view text);
+  // A new last line of that text, giving nothing to any of `teams` teams.
+  ScoreLine& Add(std::string_view text, int teams);
+  // Becomes a copy of the other, in the room it has.
+  void CopyFrom(const ScoreBreakdown& other);
+
+ private:
+  std::vector<ScoreLine> lines;  // the first `used` are the breakdown's
+  size_t used = 0;
 };
 
 // A seat's place: its team and its index within that team.
@@ -332,7 +353,7 @@ class Game {
   int cardHeight = 0;
   std::vector<ScoreRow> scoreRows;
   // The breakdown of the deal being scored, sent with the next score table.
-  std::vector<ScoreLine> scoreLines;
+  ScoreBreakdown scoreLines;
   // The game's own generator: the shuffles, cuts and getRand of its programs.
   RandomGenerator random;
   // When set, told each decision of the game's computer seats (a copy tells none), to measure

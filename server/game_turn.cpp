@@ -51,7 +51,7 @@ void Game::ShowLegalCards(int seat, bool evenNone) {
 
 void Game::StartDeal() {
   // The last deal's breakdown is no part of the new deal, nor of the copy kept of its start.
-  scoreLines.clear();
+  scoreLines.Clear();
   if (!playsOneDeal) {
     // The copy kept of the deal's start deals as the game does, also before the game's first draw.
     random.TakeSeedIfNone();

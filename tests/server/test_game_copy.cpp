@@ -198,9 +198,12 @@ TEST(GameCopy, MadeAgainItHoldsTheScoresAsTheyNowStand) {
       for (int seat = 0; seat < game.GetNbPlayers(); seat++) game.SetScoreCell(static_cast<int>(game.scoreRows.size()) - 1, seat, ++value);
       game.scoreRows.back().teamScores[1] = ++value;
     }
-    game.scoreLines.resize(step.lines);
-    for (size_t k = 0; k < step.lines; k++)
-      game.scoreLines[k] = {"line " + std::to_string(++value), std::vector<int>(k + 1, 1), std::vector<int>(k + 2, value)};
+    game.scoreLines.Clear();
+    for (size_t k = 0; k < step.lines; k++) {
+      ScoreLine& line = game.scoreLines.Add("line " + std::to_string(++value), static_cast<int>(k) + 2);
+      line.given.assign(k + 1, 1);
+      line.points.assign(k + 2, value);
+    }
     copy->CopyAgain(game);
     EXPECT_EQ(Scores(*copy), Scores(game));
     EXPECT_EQ(lineTexts(*copy), lineTexts(game));

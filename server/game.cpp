@@ -14,7 +14,7 @@
 #include "server/server_frame.h"
 #include "server/trace.h"
 
-thread_local Game* CurrentGame = nullptr;
+__thread Game* CurrentGame = nullptr;
 
 void Game::MakeCurrent() { CurrentGame = this; }
 

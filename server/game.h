@@ -444,8 +444,10 @@ class Game {
 };
 
 // The game whose programs the calling thread runs; the built-ins reach their table, and the
-// records ruleInit, ruleAction and ruleAI, through it.
-extern thread_local Game* CurrentGame;
+// records ruleInit, ruleAction and ruleAI, through it. A plain pointer of each thread, set before
+// any run (`__thread`, which takes no initialisation at run time, where `thread_local` would
+// have every built-in ask first whether the variable needs one).
+extern __thread Game* CurrentGame;
 
 // INIT_PLAYER of a seat: its name, eye, target, angle and container. A seat gets it when it is
 // joined, and every human seat again when the scripts start a new series of turns.

@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/message.h"
@@ -171,7 +173,7 @@ void SendScoreLines(Game& game) {
     }
     game.SendToHumans(m);
   }
-  game.scoreLines.clear();
+  game.scoreLines.Clear();
 }
 
 // SCORE_BOX with the last `kept` turns of the history and the totals.
@@ -264,14 +266,13 @@ int Builtin_unsetTeamScore(ValueCell* cells) {
 // with a team that is none of the game's, the line is its text alone.
 int Builtin_addScoreLine(ValueCell* cells) {
   Game& game = *CurrentGame;
-  const std::string text = std::string(TextArg(cells, 0)).substr(0, kScoreLineTextLimit);
+  const char* given = TextArg(cells, 0);
+  const std::string_view text(given, strnlen(given, kScoreLineTextLimit));
   const int team = cells[1].intValue, teams = game.GetNbTeams();
-  auto line = std::find_if(game.scoreLines.begin(), game.scoreLines.end(),
-                           [&](const ScoreLine& l) { return l.text == text; });
-  if (line == game.scoreLines.end()) {
-    if (game.scoreLines.size() == kScoreLineLimit) return 0;
-    game.scoreLines.push_back({text, std::vector<int>(teams, 0), std::vector<int>(teams, 0)});
-    line = game.scoreLines.end() - 1;
+  ScoreLine* line = game.scoreLines.Find(text);
+  if (!line) {
+    if (game.scoreLines.Size() == kScoreLineLimit) return 0;
+    line = &game.scoreLines.Add(text, teams);
   }
   if (team < 0 || team >= teams || team >= static_cast<int>(line->points.size())) return 1;
   line->given[team] = 1;
@@ -341,7 +342,7 @@ int Builtin_ShowDialogScore(ValueCell* cells) {
     SendScoreLines(game);
     game.SendToHumans(box);
   }
-  game.scoreLines.clear();
+  game.scoreLines.Clear();
   game.OpenDialogToHumans(1);
   AwaitAnswer(id);
   return 1;

@@ -14,7 +14,7 @@
 #include "server/server_frame.h"
 #include "server/trace.h"
 
-thread_local Game* CurrentGame = nullptr;
+__thread Game* CurrentGame = nullptr;
 
 void Game::MakeCurrent() { CurrentGame = this; }
 
@@ -287,4 +287,29 @@ std::string MakeGameId() {
   const size_t n = strftime(text, sizeof text, "%y%j%H%M%S", &local);
   snprintf(text + n, sizeof text - n, "%03u", static_cast<unsigned>(stamp % 1000));
   return text;
+}
+
+ScoreLine* ScoreBreakdown::Find(std::string_view text) {
+  for (size_t i = 0; i < used; i++)
+    if (lines[i].text == text) return &lines[i];
+  return nullptr;
+}
+
+ScoreLine& ScoreBreakdown::Add(std::string_view text, int teams) {
+  if (used == lines.size()) lines.emplace_back();
+  ScoreLine& line = lines[used++];
+  line.text.assign(text.data(), text.size());
+  line.given.assign(static_cast<size_t>(std::max(teams, 0)), 0);
+  line.points.assign(static_cast<size_t>(std::max(teams, 0)), 0);
+  return line;
+}
+
+void ScoreBreakdown::CopyFrom(const ScoreBreakdown& other) {
+  if (&other == this) return;
+  Clear();
+  for (const ScoreLine& line : other) {
+    ScoreLine& mine = Add(line.text, 0);
+    mine.given = line.given;
+    mine.points = line.points;
+  }
 }

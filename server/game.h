@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -39,6 +40,26 @@ struct ScoreLine {
   std::string text;
   std::vector<int> given;
   std::vector<int> points;
+};
+
+// The breakdown of the deal being scored: its lines in the order they were first given. Emptied
+// at every deal, it keeps its lines' room (texts and points) for the next deal's.
+class ScoreBreakdown {
+ public:
+  const ScoreLine* begin() const { return lines.data(); }
+  const ScoreLine* end() const { return lines.data() + used; }
+  size_t Size() const { return used; }
+  void Clear() { used = 0; }
+  // The line of that text; null when there is none.
+  ScoreLine* Find(std::string_view text);
+  // A new last line of that text, giving nothing to any of `teams` teams.
+  ScoreLine& Add(std::string_view text, int teams);
+  // Becomes a copy of the other, in the room it has.
+  void CopyFrom(const ScoreBreakdown& other);
+
+ private:
+  std::vector<ScoreLine> lines;  // the first `used` are the breakdown's
+  size_t used = 0;
 };
 
 // A seat's place: its team and its index within that team.
@@ -265,6 +286,13 @@ class Game {
   int GetSearchSampleLimit() const { return searchSampleLimit; }
   // A test's cap in place of the environment's, for the game and the copies made after.
   void SetSearchSampleLimit(int limit) { searchSampleLimit = limit; }
+  // The deal's history (a copy of its start and the steps judged since), which SampleForSeat and
+  // the seats' lessons need, is kept for a deal that starts while the search may draw deals (a
+  // limit other than 0); a deal started with the search off has none, and its searches draw no
+  // deal. KeepDealHistory keeps it from the next deal on whatever the limit, for whoever draws
+  // deals of the game itself.
+  void KeepDealHistory() { keepsDealHistory = true; }
+  bool KeepsDealHistory() const { return !playsOneDeal && (keepsDealHistory || searchSampleLimit != 0); }
 
   void SetCardTextureSet(const char* name) { cardTextureSet = name ? name : ""; }
   const char* GetCardTextureSet() const { return cardTextureSet.c_str(); }
@@ -325,7 +353,7 @@ class Game {
   int cardHeight = 0;
   std::vector<ScoreRow> scoreRows;
   // The breakdown of the deal being scored, sent with the next score table.
-  std::vector<ScoreLine> scoreLines;
+  ScoreBreakdown scoreLines;
   // The game's own generator: the shuffles, cuts and getRand of its programs.
   RandomGenerator random;
   // When set, told each decision of the game's computer seats (a copy tells none), to measure
@@ -397,8 +425,10 @@ class Game {
   std::vector<int> dialogRecipients;
   bool playsOneDeal = false;  // a copy: the end of the deal ends its play
   // A real game's deal so far: a copy made as it started and the steps judged since. No history
-  // (dealStart null) once the steps outgrow their room.
+  // (dealStart null) once the steps outgrow their room, nor for a deal started while none was
+  // wanted (KeepsDealHistory).
   std::unique_ptr<Game> dealStart;
+  bool keepsDealHistory = false;  // KeepDealHistory asked
   // The copy TrialCopy lends, kept between trials so that its room is reused.
   mutable std::unique_ptr<Game> trial;
   std::vector<DealStep> dealSteps;
@@ -414,8 +444,10 @@ class Game {
 };
 
 // The game whose programs the calling thread runs; the built-ins reach their table, and the
-// records ruleInit, ruleAction and ruleAI, through it.
-extern thread_local Game* CurrentGame;
+// records ruleInit, ruleAction and ruleAI, through it. A plain pointer of each thread, set before
+// any run (`__thread`, which takes no initialisation at run time, where `thread_local` would
+// have every built-in ask first whether the variable needs one).
+extern __thread Game* CurrentGame;
 
 // INIT_PLAYER of a seat: its name, eye, target, angle and container. A seat gets it when it is
 // joined, and every human seat again when the scripts start a new series of turns.

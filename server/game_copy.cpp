@@ -30,7 +30,7 @@ void Game::TakeStateOf(const Game& original) {
   cardWidth = original.cardWidth;
   cardHeight = original.cardHeight;
   CopyListInPlace(scoreRows, original.scoreRows);
-  CopyListInPlace(scoreLines, original.scoreLines);
+  scoreLines.CopyFrom(original.scoreLines);
   random = original.random;
   programsReady = original.programsReady;
   script = original.script;

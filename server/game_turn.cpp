@@ -51,11 +51,12 @@ void Game::ShowLegalCards(int seat, bool evenNone) {
 
 void Game::StartDeal() {
   // The last deal's breakdown is no part of the new deal, nor of the copy kept of its start.
-  scoreLines.clear();
+  scoreLines.Clear();
   if (!playsOneDeal) {
     // The copy kept of the deal's start deals as the game does, also before the game's first draw.
     random.TakeSeedIfNone();
-    if (dealStart) dealStart->CopyAgain(*this);
+    if (!KeepsDealHistory()) dealStart.reset();
+    else if (dealStart) dealStart->CopyAgain(*this);
     else dealStart = Copy();
     dealSteps.clear();
     dealsStarted++;
@@ -212,28 +213,34 @@ int Game::GoStep(const Message* message, int seat, bool* computerNext) {
   int chosen = -1;
   if (R.player == R.currentPlayer) {
     chosen = R.card;
+    // The step as the action program is given it, for the deal's history when one is kept.
+    const bool noted = !playsOneDeal && dealStart;
     DealStep step;
-    step.seat = R.player;
-    step.computer = computerMoves;
-    step.type = R.type;
-    step.container = R.container;
-    const Container* from = GetContainer(R.container);
+    const Container* from = noted ? GetContainer(R.container) : nullptr;
     const Card* card = from ? from->GetCard(R.card) : nullptr;
-    step.cardId = card ? card->GetId() : -1;
-    step.clic = R.clic;
-    step.dialogAnswer = R.dialogAnswer;
-    step.accept = R.accept;
-    const int fifth[5] = {R.variable1, R.variable2, R.variable3, R.variable4, R.variable5};
-    std::copy(fifth, fifth + 5, step.variables);
+    if (noted) {
+      step.seat = R.player;
+      step.computer = computerMoves;
+      step.type = R.type;
+      step.container = R.container;
+      step.cardId = card ? card->GetId() : -1;
+      step.clic = R.clic;
+      step.dialogAnswer = R.dialogAnswer;
+      step.accept = R.accept;
+      const int fifth[5] = {R.variable1, R.variable2, R.variable3, R.variable4, R.variable5};
+      std::copy(fifth, fifth + 5, step.variables);
+    }
     const int playing = R.player;
     Play();
     // The action program handed the turn to another seat itself (a trick's winner leads the next
     // one): the players learn it with the moves, while the trick still lies there, not once the
     // moves that gather it have been shown and acknowledged.
     if (R.player != playing && !R.accept && R.endGame == 0) ShowCurrentPlayer();
-    step.accepted = R.accept;
-    step.cardLeft = card && from->IndexOfId(step.cardId) == -1;
-    NoteStep(step);
+    if (noted) {
+      step.accepted = R.accept;
+      step.cardLeft = card && from->IndexOfId(step.cardId) == -1;
+      NoteStep(step);
+    }
   }
 
   // The cards the human to play may play, and in action mode 1 the hint: what the computer would

@@ -4,6 +4,13 @@
 
 #include "server/owned_copies.h"
 
+namespace {
+
+// Room for the cut lists of every suit of a pack, tarot's trumps and more.
+constexpr size_t kCoupesRoom = 8;
+
+}  // namespace
+
 Player::Player(const char* name, int eyeX, int eyeY, int eyeZ, int targetX, int targetY, int targetZ,
                int angle, int container)
     : name(name ? name : ""),
@@ -64,5 +71,8 @@ int Player::HasCoupe(int group) const {
 }
 
 void Player::AddCoupe(int group) {
-  if (!HasCoupe(group)) coupes.push_back(group);
+  if (HasCoupe(group)) return;
+  // The list is emptied at each deal and fills again in the room it has.
+  if (coupes.capacity() == 0) coupes.reserve(kCoupesRoom);
+  coupes.push_back(group);
 }

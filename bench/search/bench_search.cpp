@@ -56,6 +56,7 @@ bool SearchFirstBids(const std::string& folder, const char* game, int deals, int
     RandomSeed(static_cast<uint32_t>(seed));
     Game g(game, "fr", folder);
     if (!g.IsReady()) return false;
+    g.KeepDealHistory();  // its bids are searched here, not by its program
     bool asked = false;
     g.computerDecisionWatch = [&](int seat, bool done) {
       if (done || asked || g.GetRuleAction()->action != action) return;

@@ -149,6 +149,7 @@ class ScriptTable {
   void Start(int humans, const std::string& language) {
     game.reset(new Game("table", language.c_str(), folder.Path()));
     EXPECT_TRUE(game->IsReady()) << "the test script did not compile";
+    game->KeepDealHistory();  // the tests draw deals themselves, with the scripts' searches off
     game->Init();
     listener = ListenLoopback(0, 8);
     for (int h = 0; h < humans; h++) Read(AddHuman(h));  // the table sent at joining is dropped

@@ -363,6 +363,29 @@ TEST(BuiltinsScores, TheDealsBreakdownGoesJustBeforeItsScoreTableOnce) {
         EXPECT_EQ(got[15], "5007|L15|2|1|15|0|0");
       }
     }
-    EXPECT_TRUE(t.game->scoreLines.empty());
+    EXPECT_EQ(t.game->scoreLines.Size(), 0u);
   }
+}
+
+// A deal's breakdown holds its own lines only, however many the deal before held and whatever
+// their texts: a line the deal before also gave starts again from nothing given to any team.
+TEST(BuiltinsScores, EachDealsBreakdownHoldsOnlyItsOwnLines) {
+  ScriptTable t(StandardInit(0),
+                "d=d+1;\r\n"
+                "if (d==1)\r\n{\r\naddScoreLine(\"Points faits par la defense\",1,62);\r\n"
+                "addScoreLine(\"Belote et rebelote annoncees\",0,20);\r\naddScoreLine(\"Dix de der\",0,10);\r\n}\r\n"
+                "if (d==2)\r\n{\r\naddScoreLine(\"Belote et rebelote annoncees\",1,20);\r\n"
+                "addScoreLine(\"Capot\",-1,0);\r\n}\r\n"
+                "ShowDialogScore(4,\"Score\",\"Total\");\r\n",
+                "", 1, "int d;\r\n");
+  const auto lines = [&] {
+    std::vector<std::string> got;
+    for (const std::string& m : t.Read(0))
+      if (m.rfind("5007|", 0) == 0) got.push_back(m);
+    return got;
+  };
+  t.game->StartDeal();
+  EXPECT_EQ(lines().size(), 3u);
+  t.game->StartDeal();
+  EXPECT_EQ(lines(), (std::vector<std::string>{"5007|Belote et rebelote annoncees|2|0|0|1|20", "5007|Capot|2|0|0|0|0"}));
 }

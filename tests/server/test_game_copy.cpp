@@ -198,9 +198,12 @@ TEST(GameCopy, MadeAgainItHoldsTheScoresAsTheyNowStand) {
       for (int seat = 0; seat < game.GetNbPlayers(); seat++) game.SetScoreCell(static_cast<int>(game.scoreRows.size()) - 1, seat, ++value);
       game.scoreRows.back().teamScores[1] = ++value;
     }
-    game.scoreLines.resize(step.lines);
-    for (size_t k = 0; k < step.lines; k++)
-      game.scoreLines[k] = {"line " + std::to_string(++value), std::vector<int>(k + 1, 1), std::vector<int>(k + 2, value)};
+    game.scoreLines.Clear();
+    for (size_t k = 0; k < step.lines; k++) {
+      ScoreLine& line = game.scoreLines.Add("line " + std::to_string(++value), static_cast<int>(k) + 2);
+      line.given.assign(k + 1, 1);
+      line.points.assign(k + 2, value);
+    }
     copy->CopyAgain(game);
     EXPECT_EQ(Scores(*copy), Scores(game));
     EXPECT_EQ(lineTexts(*copy), lineTexts(game));
@@ -301,6 +304,55 @@ TEST(GameCopy, ComputerDecisionsAreWatchedOnTheGameAndNotOnItsCopies) {
     EXPECT_EQ(heard[i].first, heard[i + 1].first);
   }
   EXPECT_EQ(heard.size() % 2, 0u);
+}
+
+// A deal keeps its history (the copy of its start that deals are drawn from) when it starts while
+// the search may draw deals, or when the history was asked for; a deal started without one draws
+// no deal, even once the search is turned on within it, and the next deal has one again. Kept or
+// not, the game plays the same games: its table, scores and generator after every deal.
+TEST(GameCopy, TheDealsHistoryIsKeptWhenTheSearchMayDrawDealsOrWhenAsked) {
+  struct HistoryCase {
+    int limit;
+    bool asked;
+    bool kept;
+  };
+  const HistoryCase cases[] = {{0, false, false}, {0, true, true}, {4, false, true}, {-1, false, true}};
+  std::vector<std::vector<Snapshot>> played;
+  for (const HistoryCase& c : cases) {
+    Game game("belote", "fr", GAME_FOLDER);
+    ASSERT_TRUE(game.IsReady());
+    game.SetSearchSampleLimit(c.limit);
+    if (c.asked) game.KeepDealHistory();
+    game.random.Seed(22);
+    game.Init();
+    game.StartDeal();
+    // The scripts' searches stay off: every case plays the same moves.
+    game.SetSearchSampleLimit(0);
+    RandomGenerator draw;
+    draw.Seed(3);
+    EXPECT_EQ(game.SampleForSeat(1, draw, 50) != nullptr, c.kept) << c.limit << " " << c.asked;
+    std::vector<Snapshot> ends;
+    RuleAction& R = *game.GetRuleAction();
+    for (int step = 0; step < 100000 && game.turnCount < 3 && R.endGame != 2; ++step) {
+      const int deals = game.turnCount;
+      R.type = 2;
+      game.Go(nullptr, -1);
+      if (game.turnCount != deals) ends.emplace_back(game);
+    }
+    ASSERT_EQ(ends.size(), 3u) << c.limit << " " << c.asked;
+    played.push_back(ends);
+    EXPECT_EQ(game.SampleForSeat(1, draw, 50) != nullptr, c.asked) << "with the search off since the last deal";
+    if (c.asked) continue;
+    game.SetSearchSampleLimit(4);
+    EXPECT_FALSE(game.SampleForSeat(1, draw, 50)) << "the search turned on within a deal started without it";
+    for (int step = 0; step < 100000 && game.turnCount < 4 && R.endGame != 2; ++step) {
+      R.type = 2;
+      game.Go(nullptr, -1);
+    }
+    ASSERT_EQ(game.turnCount, 4);
+    EXPECT_TRUE(game.SampleForSeat(1, draw, 50)) << "the next deal started with the search on";
+  }
+  for (size_t k = 1; k < played.size(); ++k) EXPECT_TRUE(played[k] == played[0]) << "case " << k;
 }
 
 }  // namespace

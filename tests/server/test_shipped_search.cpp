@@ -550,6 +550,7 @@ TEST(ShippedSearch, AtFiveTheHiddenPartnerIsNotLearntFromWhereHisTricksLie) {
     RandomSeed(seed);
     Game game("tarot5", "fr", GAME_FOLDER);
     ASSERT_TRUE(game.IsReady());
+    game.KeepDealHistory();
     game.Init();
     game.StartDeal();
     RuleAction& R = *game.GetRuleAction();
@@ -657,6 +658,7 @@ TEST(ShippedSearch, CardsHeldInADealThrownInAreUnseenInTheNext) {
       Game game(script, "fr", GAME_FOLDER);
       ASSERT_TRUE(game.IsReady()) << script;
       game.SetSearchSampleLimit(0);
+      game.KeepDealHistory();
       game.Init();
       game.StartDeal();
       const int seats = game.GetNbPlayers();

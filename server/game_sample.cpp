@@ -183,6 +183,20 @@ void Game::KeepLessons(int seat, const SampleLessons& startedFrom, const SampleL
   kept.learnt = learnt;
 }
 
+void Game::NoteShown(int card, uint64_t seats) {
+  if (!playsOneDeal) {
+    if (dealStart && seats) dealShown.push_back({dealSteps.size(), card, seats});
+    return;
+  }
+  ShownToSeat* check = shownCheck;
+  if (!check || !(seats & check->seat) || check->differs) return;
+  const bool asSeen = check->next < check->expected.size() && check->expected[check->next].first == check->step &&
+                      (check->expected[check->next].second == -1 ? InPool(*check->unseen, card)
+                                                                 : check->expected[check->next].second == card);
+  if (asSeen) check->next++;
+  else check->differs = true;
+}
+
 std::unique_ptr<Game> Game::SampleForSeat(int seat, RandomGenerator& draw, int tries, SampleLessons* lessons,
                                           const std::chrono::steady_clock::time_point* deadline) const {
   if (!dealStart || seat < 0 || seat >= GetNbPlayers() || seat >= 64) return nullptr;
@@ -200,6 +214,12 @@ std::unique_ptr<Game> Game::SampleForSeat(int seat, RandomGenerator& draw, int t
     }
   std::vector<int> pool = slots;
   std::sort(pool.begin(), pool.end());
+  // What the deal showed the seat, which every replay must show it again.
+  ShownToSeat shown;
+  shown.seat = bit;
+  shown.unseen = &pool;
+  for (const CardShown& s : dealShown)
+    if (s.seats & bit) shown.expected.emplace_back(s.step, InPool(pool, s.card) ? -1 : s.card);
   if (lessons && lessons->cards != nextCardId) {
     lessons->steps.clear();
     lessons->excluded.clear();
@@ -226,7 +246,9 @@ std::unique_ptr<Game> Game::SampleForSeat(int seat, RandomGenerator& draw, int t
     std::unique_ptr<Game> replay = DealtThrough(*dealStart, faceOf, cardOf);
     const bool judged = lessons && lessons->answerDraws > 0;
     HeardAnswers heard{seat, sample ? fewestMissed : std::numeric_limits<int>::max()};
-    const size_t reached = replay->ReplayDeal(dealSteps, faceOf, dealSteps.size(), judged ? &heard : nullptr);
+    const size_t reached =
+        replay->ReplayDeal(dealSteps, faceOf, dealSteps.size(), judged ? &heard : nullptr, &shown);
+    if (lessons && shown.differs) lessons->shownOtherwise++;
     const bool fartherThanKept =
         sample && (heard.missed > fewestMissed || (heard.missed == fewestMissed && heard.distance >= nearest));
     if (judged && fartherThanKept) {  // gives the answers heard no better than a draw kept
@@ -336,11 +358,21 @@ void Game::LearnStep(size_t at, const std::vector<int>& pool, const std::vector<
 }
 
 size_t Game::ReplayDeal(const std::vector<DealStep>& steps, const std::vector<int>& faceOf, size_t upTo,
-                        HeardAnswers* heard) {
+                        HeardAnswers* heard, ShownToSeat* shown) {
   const SeparateRuns separate;
+  if (shown) {
+    shown->next = shown->step = 0;
+    shown->differs = false;
+  }
+  shownCheck = shown;
   StartDeal();
   size_t replayed = 0;
-  while (replayed < std::min(upTo, steps.size()) && ReplayStep(steps[replayed], faceOf, false, heard)) replayed++;
+  while (replayed < std::min(upTo, steps.size()) && ReplayStep(steps[replayed], faceOf, false, heard) &&
+         (!shown || shown->AsSeenThrough(replayed))) {
+    replayed++;
+    if (shown) shown->step = replayed;
+  }
+  shownCheck = nullptr;
   return replayed;
 }
 

@@ -58,6 +58,7 @@ void Game::StartDeal() {
     if (dealStart) dealStart->CopyAgain(*this);
     else dealStart = Copy();
     dealSteps.clear();
+    dealShown.clear();
     dealsStarted++;
   }
   // A new deal: each seat knows the cards it sees, and no others.
@@ -314,6 +315,7 @@ void Game::NoteStep(DealStep step) {
   if (dealSteps.size() == MaxDealSteps) {
     dealStart.reset();
     dealSteps.clear();
+    dealShown.clear();
     return;
   }
   dealSteps.push_back(step);

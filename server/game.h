@@ -143,6 +143,8 @@ struct ShownToSeat {
   size_t next = 0;     // the next card of `expected` the replay is to show
   size_t step = 0;     // the step the replay is at
   bool differs = false;
+  int from = -1;         // where the first card shown otherwise came from
+  bool refused = false;  // a step the action program took ended the replay for what it showed
   // The replay showed the seat what it saw up to the end of the step.
   bool AsSeenThrough(size_t at) const { return !differs && (next == expected.size() || expected[next].first > at); }
 };
@@ -298,7 +300,8 @@ class Game {
 
   // A card move showed the card to those seats: a real game keeps it in its deal's history, and a
   // drawn deal's replay checks it against what the seat drawing saw (ShownToSeat).
-  void NoteShown(int card, uint64_t seats);
+  // `from` is the container the card left.
+  void NoteShown(int card, uint64_t seats, int from);
 
   // Chain numbers of MOVE_CARD: NextBreak keeps the counter within 1..65535 (0 only right after a
   // break lowered it to -1).
@@ -393,10 +396,13 @@ class Game {
                   HeardAnswers* heard = nullptr);
   // Asks the action program the lessons of step `at` of the deal for the unseen cards `pool`
   // (ids), on a copy of the deal's start dealt through faceOf; slotOf gives the id each card was
-  // drawn for. No card is asked about after the deadline, when one is given.
+  // drawn for. No card is asked about after the deadline, when one is given. A probe is judged
+  // as the action program takes the step and as it shows the seat what it saw (`shown`, the
+  // seat's); when the draw's replay showed the seat another card than it saw, `shownFrom` is the
+  // container it came from, whose cards are asked about in place of those the move came from.
   void LearnStep(size_t at, const std::vector<int>& pool, const std::vector<int>& faceOf,
                  const std::vector<int>& slotOf, const std::vector<const Card*>& cardOf, SampleLessons& lessons,
-                 const std::chrono::steady_clock::time_point* deadline) const;
+                 const std::chrono::steady_clock::time_point* deadline, ShownToSeat& shown, int shownFrom) const;
   int GoStep(const Message* message, int seat, bool* computerNext);
   // Runs the program's LOOP (or OPEN) with the record when the game is ready and the program has it.
   void RunEntry(ProgramInstance* instance, bool loop, int* record);

@@ -47,8 +47,15 @@ struct SeatEntry {
   int index;
 };
 
+// The words of the action program's record that every seat's computer program is handed with
+// its turn (the contract, the trump or the card called, the taker, the trick's lead and best
+// card...): what the table tells every seat.
+constexpr int ToldWords = 11;
+void ToldOf(const RuleAction& R, int (&told)[ToldWords]);
+
 // One step of a deal as the action program judged it: the seat to play and what the program was
-// given (the card by id), with its verdict. A refused move is no step of the deal.
+// given (the card by id), with its verdict and what the table told every seat after it. A
+// refused move is no step of the deal.
 struct DealStep {
   int seat = 0;
   bool computer = false;  // the computer program chose the move
@@ -61,6 +68,7 @@ struct DealStep {
   int variables[5] = {};
   int accepted = 0;
   bool cardLeft = false;  // the card left its container: a computer's refused card may be replaced
+  int told[ToldWords] = {};
 };
 
 // What one step of the deal taught a seat: the cards kept out of the places of the unseen cards
@@ -133,9 +141,11 @@ struct CardShown {
 
 // What the replay of a deal drawn for a seat must show that seat, step by step: the cards it saw
 // land in the deal as it went, in their order, each as its id, or -1 for a card the seat has lost
-// sight of since (a pack shuffled out of its sight), which any card it has not seen may stand for.
-// A replay that shows the seat another card, or that shows it more or fewer cards in a step, is
-// another deal than the one the seat saw.
+// sight of since (a pack shuffled out of its sight), which any card it has not seen may stand for,
+// and after each step what the table told every seat (DealStep::told). A replay that shows the
+// seat another card, or more or fewer cards in a step, or that tells it otherwise (a computer
+// taker calling another king from the hand drawn for him), is another deal than the one the seat
+// saw.
 struct ShownToSeat {
   uint64_t seat = 0;  // the seat's bit
   std::vector<std::pair<size_t, int>> expected;  // (step, card)

@@ -103,6 +103,13 @@ bool InPool(const std::vector<int>& pool, int id) { return std::binary_search(po
 
 }  // namespace
 
+void ToldOf(const RuleAction& R, int (&told)[ToldWords]) {
+  const int words[ToldWords] = {R.atout,         R.contrat,      R.mainHasPlay,   R.firstPlayer,
+                                R.startPlayer,   R.mainPlayer,   R.bestPlayer,    R.bestCardGroup,
+                                R.bestCardValue, R.playGroup,    R.playValue};
+  std::copy(words, words + ToldWords, told);
+}
+
 bool SampleLessons::Excludes(int card, int slot) const {
   return card >= 0 && slot >= 0 && card < cards && slot < cards && !excluded.empty() &&
          excluded[static_cast<size_t>(card) * static_cast<size_t>(cards) + static_cast<size_t>(slot)];
@@ -396,7 +403,9 @@ size_t Game::ReplayDeal(const std::vector<DealStep>& steps, const std::vector<in
   StartDeal();
   size_t replayed = 0;
   while (replayed < std::min(upTo, steps.size()) && ReplayStep(steps[replayed], faceOf, false, heard)) {
-    if (shown && !shown->AsSeenThrough(replayed)) {
+    int told[ToldWords];
+    ToldOf(*ruleAction, told);
+    if (shown && (!shown->AsSeenThrough(replayed) || !std::equal(told, told + ToldWords, steps[replayed].told))) {
       shown->refused = true;
       break;
     }

@@ -234,6 +234,7 @@ int Game::GoStep(const Message* message, int seat, bool* computerNext) {
     if (R.player != playing && !R.accept && R.endGame == 0) ShowCurrentPlayer();
     step.accepted = R.accept;
     step.cardLeft = card && from->IndexOfId(step.cardId) == -1;
+    ToldOf(R, step.told);
     NoteStep(step);
   }
 

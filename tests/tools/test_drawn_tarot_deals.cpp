@@ -1,10 +1,13 @@
-// The deals drawn for a seat at shipped tarot show it the handful it saw. A handful is shown as the
+// The deals drawn for a seat at shipped tarot show it what the table showed it. A handful is shown as the
 // highest trumps of the hand (FFT rules: the trumps are spread before the seat plays its first
 // card; the table shows the highest ones, the Excuse only in place of a missing trump), so a seat
 // that saw the ten trumps from the 19 down knows that the hand holding them has neither the 20 nor
 // the 21: a drawn deal that gives it either would, replayed, spread that trump instead. On a
 // stacked deal the seat after the handful's holder draws deals as its first card is asked, and
-// none gives the holder the 20 or the 21, though a draw by chance alone often would.
+// none gives the holder the 20 or the 21, though a draw by chance alone often would. At five a
+// computer taker calls the king of his longest suit without its king, read from his hand: a deal
+// drawn for another seat calls the same king, as the table did, so the hand drawn for the taker
+// is one from which he calls it.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -25,7 +28,7 @@ std::vector<std::string> Join(std::vector<std::string> a, const std::vector<std:
   return a;
 }
 
-TEST(DrawnHandfuls, ShowTheSeatTheHandfulItSaw) {
+TEST(DrawnTarotDeals, ShowTheSeatTheHandfulItSaw) {
   static OneDealScripts scripts({"tarot"});
   ASSERT_TRUE(scripts.ready);
   // The first bidder takes short of trumps, the next seat holds the ten trumps from the 19, and
@@ -77,6 +80,46 @@ TEST(DrawnHandfuls, ShowTheSeatTheHandfulItSaw) {
     EXPECT_TRUE(drawn) << "seed " << seed << ": the seat after the holder never played its first card";
   }
   EXPECT_GE(watched, 1) << "the holder showed the handful in no deal";
+}
+
+TEST(DrawnTarotDeals, AtFiveCallTheKingTheTakerCalled) {
+  static OneDealScripts scripts({"tarot5"});
+  ASSERT_TRUE(scripts.ready);
+  constexpr int kDraws = 10;
+  int watched = 0;
+  for (uint32_t seed = 1; seed <= 6; seed++) {
+    std::unique_ptr<Game> game = scripts.NewGame("tarot5", seed);
+    ASSERT_TRUE(game && game->IsReady());
+    game->SetSearchSampleLimit(8);
+    game->StartDeal();
+    RuleAction& R = *game->GetRuleAction();
+    bool drawn = false;
+    game->computerDecisionWatch = [&](int seat, bool done) {
+      // A defender's first card, the king called and the discard made.
+      if (done || drawn || seat == R.mainPlayer || R.action != 1 || R.atout < 1 ||
+          game->GetContainer(seat + 1)->GetSize() != 15)
+        return;
+      drawn = true;
+      watched++;
+      RandomGenerator draw;
+      draw.Seed(seed);
+      SampleLessons lessons;
+      int kept = 0;
+      for (int n = 0; n < kDraws; n++) {
+        std::unique_ptr<Game> sample = game->SampleForSeat(seat, draw, 50, &lessons);
+        if (!sample) continue;
+        kept++;
+        EXPECT_EQ(sample->GetRuleAction()->atout, R.atout) << "seed " << seed << ", draw " << n << ": another call";
+      }
+      EXPECT_GE(kept, kDraws - 1) << "seed " << seed;
+    };
+    for (int calls = 0; calls < 20000 && R.endGame != 2 && !drawn; calls++) {
+      R.type = 2;
+      game->Go(nullptr, -1);
+    }
+    game->computerDecisionWatch = nullptr;
+  }
+  EXPECT_GE(watched, 4) << "too few deals were taken";
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 // is one from which he calls it.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +27,22 @@ namespace {
 std::vector<std::string> Join(std::vector<std::string> a, const std::vector<std::string>& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
+}
+
+// Draws `draws` deals for the seat, seeded, each as SampleForSeat gives it (50 tries), and hands
+// each one kept to `check` with its number; the deals kept.
+int Drawn(const Game& game, int seat, uint32_t seed, int draws, SampleLessons& lessons,
+          const std::function<void(const Game&, int)>& check) {
+  RandomGenerator draw;
+  draw.Seed(seed);
+  int kept = 0;
+  for (int n = 0; n < draws; n++) {
+    std::unique_ptr<Game> sample = game.SampleForSeat(seat, draw, 50, &lessons);
+    if (!sample) continue;
+    kept++;
+    check(*sample, n);
+  }
+  return kept;
 }
 
 TEST(DrawnTarotDeals, ShowTheSeatTheHandfulItSaw) {
@@ -55,20 +72,14 @@ TEST(DrawnTarotDeals, ShowTheSeatTheHandfulItSaw) {
       drawn = true;
       if (!(TarotCounts(R.variable3).handfulSeats >> holder & 1)) return;  // the holder kept it hidden
       watched++;
-      RandomGenerator draw;
-      draw.Seed(seed);
       SampleLessons lessons;
-      int kept = 0;
-      for (int n = 0; n < kDraws; n++) {
-        std::unique_ptr<Game> sample = game->SampleForSeat(drawer, draw, 50, &lessons);
-        if (!sample) continue;
-        kept++;
-        const Container* hand = sample->GetContainer(holder + 1);
+      const int kept = Drawn(*game, drawer, seed, kDraws, lessons, [&](const Game& sample, int n) {
+        const Container* hand = sample.GetContainer(holder + 1);
         for (int i = 0; i < hand->GetSize(); i++)
           EXPECT_FALSE(NameOf(hand->GetCard(i)) == "t20" || NameOf(hand->GetCard(i)) == "t21")
               << "seed " << seed << ", draw " << n << ": the holder of the handful from the 19 has the "
               << NameOf(hand->GetCard(i));
-      }
+      });
       EXPECT_EQ(kept, kDraws) << "seed " << seed;
       EXPECT_GT(lessons.shownOtherwise, 0u) << "seed " << seed << ": no draw would have shown another handful";
     };
@@ -101,16 +112,10 @@ TEST(DrawnTarotDeals, AtFiveCallTheKingTheTakerCalled) {
         return;
       drawn = true;
       watched++;
-      RandomGenerator draw;
-      draw.Seed(seed);
       SampleLessons lessons;
-      int kept = 0;
-      for (int n = 0; n < kDraws; n++) {
-        std::unique_ptr<Game> sample = game->SampleForSeat(seat, draw, 50, &lessons);
-        if (!sample) continue;
-        kept++;
-        EXPECT_EQ(sample->GetRuleAction()->atout, R.atout) << "seed " << seed << ", draw " << n << ": another call";
-      }
+      const int kept = Drawn(*game, seat, seed, kDraws, lessons, [&](const Game& sample, int n) {
+        EXPECT_EQ(sample.GetRuleAction()->atout, R.atout) << "seed " << seed << ", draw " << n << ": another call";
+      });
       EXPECT_GE(kept, kDraws - 1) << "seed " << seed;
     };
     for (int calls = 0; calls < 20000 && R.endGame != 2 && !drawn; calls++) {

@@ -192,7 +192,16 @@ void Game::KeepLessons(int seat, const SampleLessons& startedFrom, const SampleL
 
 void Game::NoteShown(int card, uint64_t seats, int from) {
   if (!playsOneDeal) {
-    if (dealStart && seats) dealShown.push_back({dealSteps.size(), card, seats});
+    if (!dealStart || !seats) return;
+    // A deal that shows cards past this many times keeps no history, as one with too many steps.
+    constexpr size_t MaxDealShown = 1000000;
+    if (dealShown.size() == MaxDealShown) {
+      dealStart.reset();
+      dealSteps.clear();
+      dealShown.clear();
+      return;
+    }
+    dealShown.push_back({dealSteps.size(), card, seats});
     return;
   }
   ShownToSeat* check = shownCheck;

@@ -156,6 +156,23 @@ TEST(DealSamples, ADrawnDealShowsTheSeatTheCardsItSawAndNoOthers) {
   FAIL() << "no seed leaves four cards above seat 1's greatest in the hands seat 0 does not see";
 }
 
+// A deal whose moves show cards past the history's room (here a card turned face up from one
+// place to another 1.2 million times as the deal starts) keeps no history, as a deal with too
+// many steps: the draws give way, and nothing grows without bound.
+TEST(DealSamples, ADealShowingCardsPastItsRoomKeepsNoHistory) {
+  const std::string open = std::string(kTrickOpen) +
+                           "moveCard(1,0,0,5,0,1);\r\nfor (g=0;g<600000;g++)\r\n{\r\n"
+                           "moveCard(5,0,0,6,0,1);\r\nmoveCard(6,0,0,5,0,1);\r\n}\r\nmoveCard(5,0,0,1,0,0);\r\n";
+  RandomGenerator draw;
+  draw.Seed(1);
+  for (const bool shownPastRoom : {true, false}) {
+    ScriptTable table(TrickInit(), shownPastRoom ? open : kTrickOpen, kTrickLoop, 0, kTrickGlobals, TrickAI());
+    table.game->StartDeal();
+    ASSERT_EQ(table.game->GetContainer(1)->GetSize(), 8) << "the deal was cut short";
+    EXPECT_EQ(table.game->SampleForSeat(2, draw, 5) == nullptr, shownPastRoom);
+  }
+}
+
 // Two cards that neither the seat nor the history shows change places before the deal, and the
 // deal goes the same way as the seat sees it: the draws and lessons for the seat are the same,
 // also where a hand shows one of its cards to every seat (the card shown being the same).

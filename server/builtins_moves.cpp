@@ -60,6 +60,7 @@ class CardMoves {
     const uint64_t lostTrack = allSeats & ~(sawItLeave | seesItLand);
     if (lostTrack) src.Forget(lostTrack);
     card->ShowTo(seesItLand);
+    game.NoteShown(card->GetId(), seesItLand, srcIndex);
     int from = src.GetCard(srcPosition) == card ? srcPosition : src.IndexOfId(card->GetId());
     const int at = dstPosition < 0 || dstPosition > dst.GetSize() ? 0 : dstPosition;
     dst.InsertCard(at, card);
@@ -88,6 +89,7 @@ class CardMoves {
       lostTrack |= allSeats & ~(sawItLeave | seesItLand);
       card->SetKnownTo(card->GetKnownTo() & ~lostTrack);
       card->ShowTo(seesItLand);
+      game.NoteShown(card->GetId(), seesItLand, srcIndex);
     }
     src.RemoveCards(first, size);
     if (lostTrack) src.Forget(lostTrack);

@@ -158,6 +158,7 @@ int SearchCandidates(const Game& game, int seat, const SearchBudget& budget, siz
   Tally.deals += static_cast<uint64_t>(played);
   Tally.judgedDraws += lessons.judgedDraws;
   Tally.agreeingDraws += lessons.agreeingDraws;
+  Tally.shownOtherwise += lessons.shownOtherwise;
   if (!played) Tally.withoutDeal++;
   if (means) {
     means->clear();

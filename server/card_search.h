@@ -22,8 +22,9 @@ struct SearchBudget {
 // game's seat to play, those in which the action program accepted none of its moves, those that
 // played out no deal, the deals played out, the deals drawn and those of them for which no draw
 // replayed the deal so far, the deals drawn that were judged by the answers heard and those of
-// them in which every answer was given again, and the searches by their time in whole
-// milliseconds (the last count holds the longer ones).
+// them in which every answer was given again, the draws whose replay showed the seat a card other
+// than it saw, and the searches by their time in whole milliseconds (the last count holds the
+// longer ones).
 constexpr int SearchTimeCounts = 1001;
 struct SearchTally {
   uint64_t searches = 0;
@@ -34,6 +35,7 @@ struct SearchTally {
   uint64_t failedDraws = 0;
   uint64_t judgedDraws = 0;
   uint64_t agreeingDraws = 0;
+  uint64_t shownOtherwise = 0;
   uint32_t byMillisecond[SearchTimeCounts] = {};
 };
 SearchTally& ThreadSearchTally();

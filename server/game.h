@@ -68,8 +68,15 @@ struct SeatEntry {
   int index;
 };
 
+// The words of the action program's record that every seat's computer program is handed with
+// its turn (the contract, the trump or the card called, the taker, the trick's lead and best
+// card...): what the table tells every seat.
+constexpr int ToldWords = 11;
+void ToldOf(const RuleAction& R, int (&told)[ToldWords]);
+
 // One step of a deal as the action program judged it: the seat to play and what the program was
-// given (the card by id), with its verdict. A refused move is no step of the deal.
+// given (the card by id), with its verdict and what the table told every seat after it. A
+// refused move is no step of the deal.
 struct DealStep {
   int seat = 0;
   bool computer = false;  // the computer program chose the move
@@ -82,6 +89,7 @@ struct DealStep {
   int variables[5] = {};
   int accepted = 0;
   bool cardLeft = false;  // the card left its container: a computer's refused card may be replaced
+  int told[ToldWords] = {};
 };
 
 // What one step of the deal taught a seat: the cards kept out of the places of the unseen cards
@@ -118,6 +126,7 @@ struct SampleLessons {
   int answerDraws = 0;
   uint64_t judgedDraws = 0;    // the draws that replayed the deal and were judged by the answers
   uint64_t agreeingDraws = 0;  // those of them that gave every answer again
+  uint64_t shownOtherwise = 0;  // the draws whose replay showed the seat a card it did not see there
   bool Excludes(int card, int slot) const;
   // Keeps the card out of the slot, a lesson of the step asked last.
   void Exclude(int card, int slot);
@@ -128,7 +137,7 @@ struct SampleLessons {
   // A search's own counts start again; the lessons stay.
   void StartSearch(int draws) {
     answerDraws = draws;
-    judgedDraws = agreeingDraws = 0;
+    judgedDraws = agreeingDraws = shownOtherwise = 0;
   }
 };
 
@@ -141,6 +150,34 @@ struct SeatLessons {
   size_t steps = 0;
   std::vector<int> pool;  // the ids the seat had not seen
   SampleLessons startedFrom, learnt;
+};
+
+// A card that a move of a real game's deal showed to seats: the steps of the deal noted before
+// the move, the card's id and the seats that saw it land.
+struct CardShown {
+  size_t step = 0;
+  int card = -1;
+  uint64_t seats = 0;
+};
+
+// What the replay of a deal drawn for a seat must show that seat, step by step: the cards it saw
+// land in the deal as it went, in their order, each as its id, or -1 for a card the seat has lost
+// sight of since (a pack shuffled out of its sight), which any card it has not seen may stand for,
+// and after each step what the table told every seat (DealStep::told). A replay that shows the
+// seat another card, or more or fewer cards in a step, or that tells it otherwise (a computer
+// taker calling another king from the hand drawn for him), is another deal than the one the seat
+// saw.
+struct ShownToSeat {
+  uint64_t seat = 0;  // the seat's bit
+  std::vector<std::pair<size_t, int>> expected;  // (step, card)
+  const std::vector<int>* unseen = nullptr;      // the ids the seat has not seen, sorted
+  size_t next = 0;     // the next card of `expected` the replay is to show
+  size_t step = 0;     // the step the replay is at
+  bool differs = false;
+  int from = -1;         // where the first card shown otherwise came from
+  bool refused = false;  // a step the action program took ended the replay for what it showed
+  // The replay showed the seat what it saw up to the end of the step.
+  bool AsSeenThrough(size_t at) const { return !differs && (next == expected.size() || expected[next].first > at); }
 };
 
 // The answers heard judged on a replay: the seat drawing (its own answers teach it nothing), the
@@ -184,7 +221,9 @@ class Game {
   // With lessons, the draws place each card where they do not exclude it, and a step that a
   // draw fails teaches them that step's lessons before the next try. No try starts after the
   // deadline, when one is given. With lessons that hold answer draws, the other seats'
-  // computers' answers judge the draws that replay the deal (SampleLessons::answerDraws).
+  // computers' answers judge the draws that replay the deal (SampleLessons::answerDraws). A draw
+  // whose replay shows the seat, at any step, another card than the seat saw there (a handful, a
+  // card turned face up, an announcement's cards) is refused as one the action program refuses.
   std::unique_ptr<Game> SampleForSeat(int seat, RandomGenerator& draw, int tries, SampleLessons* lessons = nullptr,
                                       const std::chrono::steady_clock::time_point* deadline = nullptr) const;
   // The lessons a seat's search starts from: those the seat's searches of this deal learnt, less
@@ -297,6 +336,11 @@ class Game {
   void SetCardTextureSet(const char* name) { cardTextureSet = name ? name : ""; }
   const char* GetCardTextureSet() const { return cardTextureSet.c_str(); }
 
+  // A card move showed the card to those seats: a real game keeps it in its deal's history, and a
+  // drawn deal's replay checks it against what the seat drawing saw (ShownToSeat).
+  // `from` is the container the card left.
+  void NoteShown(int card, uint64_t seats, int from);
+
   // Chain numbers of MOVE_CARD: NextBreak keeps the counter within 1..65535 (0 only right after a
   // break lowered it to -1).
   int NextBreak() {
@@ -381,17 +425,22 @@ class Game {
   // replayed.
   // With `heard`, each answer of another seat's computer that its program gives otherwise on this
   // table is counted in heard->missed, and the replay stops once more than heard->missLimit are.
+  // With `shown`, a step after which the seat has been shown other cards than it saw is judged
+  // otherwise.
   size_t ReplayDeal(const std::vector<DealStep>& steps, const std::vector<int>& faceOf, size_t upTo,
-                    HeardAnswers* heard = nullptr);
+                    HeardAnswers* heard = nullptr, ShownToSeat* shown = nullptr);
   // One step again; the computer program runs first as it did, unless `judgeOnly`.
   bool ReplayStep(const DealStep& step, const std::vector<int>& faceOf, bool judgeOnly = false,
                   HeardAnswers* heard = nullptr);
   // Asks the action program the lessons of step `at` of the deal for the unseen cards `pool`
   // (ids), on a copy of the deal's start dealt through faceOf; slotOf gives the id each card was
-  // drawn for. No card is asked about after the deadline, when one is given.
+  // drawn for. No card is asked about after the deadline, when one is given. A probe is judged
+  // as the action program takes the step and as it shows the seat what it saw (`shown`, the
+  // seat's); when the draw's replay showed the seat another card than it saw, `shownFrom` is the
+  // container it came from, whose cards are asked about in place of those the move came from.
   void LearnStep(size_t at, const std::vector<int>& pool, const std::vector<int>& faceOf,
                  const std::vector<int>& slotOf, const std::vector<const Card*>& cardOf, SampleLessons& lessons,
-                 const std::chrono::steady_clock::time_point* deadline) const;
+                 const std::chrono::steady_clock::time_point* deadline, ShownToSeat& shown, int shownFrom) const;
   int GoStep(const Message* message, int seat, bool* computerNext);
   // Runs the program's LOOP (or OPEN) with the record when the game is ready and the program has it.
   void RunEntry(ProgramInstance* instance, bool loop, int* record);
@@ -432,6 +481,10 @@ class Game {
   // The copy TrialCopy lends, kept between trials so that its room is reused.
   mutable std::unique_ptr<Game> trial;
   std::vector<DealStep> dealSteps;
+  // The cards the deal's moves showed to seats so far, in their order (a real game's).
+  std::vector<CardShown> dealShown;
+  // A replay's check of the cards shown to the seat it was drawn for, while it runs.
+  ShownToSeat* shownCheck = nullptr;
   uint64_t dealsStarted = 0;  // a real game's deals, counted as they start
   mutable std::vector<SeatLessons> seatLessons;
   // The ids of the cards the seat has not seen this deal, sorted.

@@ -103,6 +103,13 @@ bool InPool(const std::vector<int>& pool, int id) { return std::binary_search(po
 
 }  // namespace
 
+void ToldOf(const RuleAction& R, int (&told)[ToldWords]) {
+  const int words[ToldWords] = {R.atout,         R.contrat,      R.mainHasPlay,   R.firstPlayer,
+                                R.startPlayer,   R.mainPlayer,   R.bestPlayer,    R.bestCardGroup,
+                                R.bestCardValue, R.playGroup,    R.playValue};
+  std::copy(words, words + ToldWords, told);
+}
+
 bool SampleLessons::Excludes(int card, int slot) const {
   return card >= 0 && slot >= 0 && card < cards && slot < cards && !excluded.empty() &&
          excluded[static_cast<size_t>(card) * static_cast<size_t>(cards) + static_cast<size_t>(slot)];
@@ -183,6 +190,33 @@ void Game::KeepLessons(int seat, const SampleLessons& startedFrom, const SampleL
   kept.learnt = learnt;
 }
 
+void Game::NoteShown(int card, uint64_t seats, int from) {
+  if (!playsOneDeal) {
+    if (!dealStart || !seats) return;
+    // A deal that shows cards past this many times keeps no history, as one with too many steps.
+    constexpr size_t MaxDealShown = 1000000;
+    if (dealShown.size() == MaxDealShown) {
+      dealStart.reset();
+      dealSteps.clear();
+      dealShown.clear();
+      return;
+    }
+    dealShown.push_back({dealSteps.size(), card, seats});
+    return;
+  }
+  ShownToSeat* check = shownCheck;
+  if (!check || !(seats & check->seat) || check->differs) return;
+  const bool asSeen = check->next < check->expected.size() && check->expected[check->next].first == check->step &&
+                      (check->expected[check->next].second == -1 ? InPool(*check->unseen, card)
+                                                                 : check->expected[check->next].second == card);
+  if (asSeen) {
+    check->next++;
+    return;
+  }
+  check->differs = true;
+  check->from = from;
+}
+
 std::unique_ptr<Game> Game::SampleForSeat(int seat, RandomGenerator& draw, int tries, SampleLessons* lessons,
                                           const std::chrono::steady_clock::time_point* deadline) const {
   if (!dealStart || seat < 0 || seat >= GetNbPlayers() || seat >= 64) return nullptr;
@@ -200,6 +234,12 @@ std::unique_ptr<Game> Game::SampleForSeat(int seat, RandomGenerator& draw, int t
     }
   std::vector<int> pool = slots;
   std::sort(pool.begin(), pool.end());
+  // What the deal showed the seat, which every replay must show it again.
+  ShownToSeat shown;
+  shown.seat = bit;
+  shown.unseen = &pool;
+  for (const CardShown& s : dealShown)
+    if (s.seats & bit) shown.expected.emplace_back(s.step, InPool(pool, s.card) ? -1 : s.card);
   if (lessons && lessons->cards != nextCardId) {
     lessons->steps.clear();
     lessons->excluded.clear();
@@ -226,7 +266,9 @@ std::unique_ptr<Game> Game::SampleForSeat(int seat, RandomGenerator& draw, int t
     std::unique_ptr<Game> replay = DealtThrough(*dealStart, faceOf, cardOf);
     const bool judged = lessons && lessons->answerDraws > 0;
     HeardAnswers heard{seat, sample ? fewestMissed : std::numeric_limits<int>::max()};
-    const size_t reached = replay->ReplayDeal(dealSteps, faceOf, dealSteps.size(), judged ? &heard : nullptr);
+    const size_t reached =
+        replay->ReplayDeal(dealSteps, faceOf, dealSteps.size(), judged ? &heard : nullptr, &shown);
+    if (lessons && shown.refused) lessons->shownOtherwise++;
     const bool fartherThanKept =
         sample && (heard.missed > fewestMissed || (heard.missed == fewestMissed && heard.distance >= nearest));
     if (judged && fartherThanKept) {  // gives the answers heard no better than a draw kept
@@ -247,7 +289,7 @@ std::unique_ptr<Game> Game::SampleForSeat(int seat, RandomGenerator& draw, int t
     // teaches nothing of where cards may lie.
     if (!lessons || heard.missed > heard.missLimit) continue;
     if (lessons->Asked(reached)) continue;
-    LearnStep(reached, pool, faceOf, slotOf, cardOf, *lessons, deadline);
+    LearnStep(reached, pool, faceOf, slotOf, cardOf, *lessons, deadline, shown, shown.refused ? shown.from : -1);
   }
   CurrentGame = outer;
   if (sample && sampleJudged) {
@@ -259,19 +301,34 @@ std::unique_ptr<Game> Game::SampleForSeat(int seat, RandomGenerator& draw, int t
 
 void Game::LearnStep(size_t at, const std::vector<int>& pool, const std::vector<int>& faceOf,
                      const std::vector<int>& slotOf, const std::vector<const Card*>& cardOf,
-                     SampleLessons& lessons, const std::chrono::steady_clock::time_point* deadline) const {
+                     SampleLessons& lessons, const std::chrono::steady_clock::time_point* deadline,
+                     ShownToSeat& shown, int shownFrom) const {
   const SeparateRuns separate;
   const auto late = [deadline] { return deadline && std::chrono::steady_clock::now() >= *deadline; };
   lessons.steps.push_back({at, false, {}, false});
   StepLessons& learnt = lessons.steps.back();
   std::unique_ptr<Game> before = DealtThrough(*dealStart, faceOf, cardOf);
-  if (before->ReplayDeal(dealSteps, faceOf, at) != at) return;
+  if (before->ReplayDeal(dealSteps, faceOf, at, nullptr, &shown) != at || shown.differs) return;
+  const size_t shownBefore = shown.next;
   const DealStep& step = dealSteps[at];
-  const Container* from = before->GetContainer(step.container);
+  // The step on a probe as the action program judges it and as the seat saw it.
+  const auto takes = [&](Game& probe, const std::vector<int>& faces) {
+    shown.next = shownBefore;
+    shown.step = at;
+    shown.differs = false;
+    probe.shownCheck = &shown;
+    const bool taken = probe.ReplayStep(step, faces, true) && shown.AsSeenThrough(at);
+    probe.shownCheck = nullptr;
+    return taken;
+  };
+  // The place asked about: the one a card was shown from otherwise than the seat saw it, else the
+  // one the move came from.
+  const int asked = shownFrom != -1 ? shownFrom : step.container;
+  const Container* from = before->GetContainer(asked);
   if (!from) return;
   const bool movesCard = step.cardId >= 0 && step.cardId < static_cast<int>(faceOf.size());
   const int moved = movesCard ? faceOf[step.cardId] : -1;
-  if (movesCard && InPool(pool, moved)) {
+  if (movesCard && InPool(pool, moved) && asked == step.container) {
     // The moved card was not seen: each unseen card is tried in its stead, trading places with it.
     for (int card : pool) {
       if (late()) return;
@@ -285,12 +342,12 @@ void Game::LearnStep(size_t at, const std::vector<int>& pool, const std::vector<
       other->TakeFaceOf(*cardOf[moved]);
       std::vector<int> traded = faceOf;
       traded[step.cardId] = card;
-      if (!probe->ReplayStep(step, traded, true)) lessons.Exclude(card, slotOf[moved]);
+      if (!takes(*probe, traded)) lessons.Exclude(card, slotOf[moved]);
     }
     learnt.lasting = learnt.whole = true;
     return;
   }
-  // Each unseen card alone beside the seen cards of the place the move came from.
+  // Each unseen card alone beside the seen cards of the place asked about.
   std::vector<int> unseenThere;
   for (int i = 0; i < from->GetSize(); i++) {
     const int id = from->GetCard(i)->GetId();
@@ -300,10 +357,14 @@ void Game::LearnStep(size_t at, const std::vector<int>& pool, const std::vector<
     learnt.lasting = learnt.whole = true;  // nothing to ask
     return;
   }
+  // A place kept in order (a sorted hand) takes a card at its place in the order, so that a
+  // program reading it there sees it where it would lie.
+  bool ordered = true;
+  for (int i = 1; i < from->GetSize() && ordered; i++) ordered = CompareCards(from->GetCard(i - 1), from->GetCard(i)) >= 0;
   // The step on the place that holds its seen cards and `card`, or only the seen cards (-1).
   const auto acceptedWith = [&](int card) {
     std::unique_ptr<Game> probe = before->Copy();
-    Container* place = probe->GetContainer(step.container);
+    Container* place = probe->GetContainer(asked);
     int visible = 0;
     for (int i = place->GetSize() - 1; i >= 0; i--) {
       Card* c = place->GetCard(i);
@@ -315,8 +376,13 @@ void Game::LearnStep(size_t at, const std::vector<int>& pool, const std::vector<
     if (card != -1) {
       const Card& face = *cardOf[card];
       place->AddCard(face.GetName(), card, visible, face.GetGroup(), face.GetValue());
+      if (ordered) {
+        Card* added = place->GetCard(place->GetSize() - 1);
+        place->RemoveAt(place->GetSize() - 1);
+        place->InsertCard(place->SortedPosition(added), added);
+      }
     }
-    return probe->ReplayStep(step, faceOf, true);
+    return takes(*probe, faceOf);
   };
   // A step refused on the seen cards alone asks for cards the place held (a run it announced, a
   // count it showed): no card is refused there for itself, and one card at a time teaches nothing.
@@ -336,11 +402,26 @@ void Game::LearnStep(size_t at, const std::vector<int>& pool, const std::vector<
 }
 
 size_t Game::ReplayDeal(const std::vector<DealStep>& steps, const std::vector<int>& faceOf, size_t upTo,
-                        HeardAnswers* heard) {
+                        HeardAnswers* heard, ShownToSeat* shown) {
   const SeparateRuns separate;
+  if (shown) {
+    shown->next = shown->step = 0;
+    shown->differs = shown->refused = false;
+  }
+  shownCheck = shown;
   StartDeal();
   size_t replayed = 0;
-  while (replayed < std::min(upTo, steps.size()) && ReplayStep(steps[replayed], faceOf, false, heard)) replayed++;
+  while (replayed < std::min(upTo, steps.size()) && ReplayStep(steps[replayed], faceOf, false, heard)) {
+    int told[ToldWords];
+    ToldOf(*ruleAction, told);
+    if (shown && (!shown->AsSeenThrough(replayed) || !std::equal(told, told + ToldWords, steps[replayed].told))) {
+      shown->refused = true;
+      break;
+    }
+    replayed++;
+    if (shown) shown->step = replayed;
+  }
+  shownCheck = nullptr;
   return replayed;
 }
 

@@ -59,6 +59,7 @@ void Game::StartDeal() {
     else if (dealStart) dealStart->CopyAgain(*this);
     else dealStart = Copy();
     dealSteps.clear();
+    dealShown.clear();
     dealsStarted++;
   }
   // A new deal: each seat knows the cards it sees, and no others.
@@ -239,6 +240,7 @@ int Game::GoStep(const Message* message, int seat, bool* computerNext) {
     if (noted) {
       step.accepted = R.accept;
       step.cardLeft = card && from->IndexOfId(step.cardId) == -1;
+      ToldOf(R, step.told);
       NoteStep(step);
     }
   }
@@ -321,6 +323,7 @@ void Game::NoteStep(DealStep step) {
   if (dealSteps.size() == MaxDealSteps) {
     dealStart.reset();
     dealSteps.clear();
+    dealShown.clear();
     return;
   }
   dealSteps.push_back(step);

@@ -3,8 +3,9 @@
 // deal of each game that is played to its score. Prints per game the searches, their median, 99th
 // percentile and longest time, the deals each search played out, the searches that found no deal
 // replaying the deal so far and the deals drawn in vain (in percent), the deals kept in which the
-// other computers gave every answer heard again (of those judged by them), and the whole deal's time
-// against the rules' own. Then the answer search on the first bid of each seeded deal, every
+// other computers gave every answer heard again (of those judged by them), the tries refused
+// because their replay showed the seat a card it did not see there (per deal drawn), and the whole
+// deal's time against the rules' own. Then the answer search on the first bid of each seeded deal, every
 // answer of the box tried (belote's take or pass and coinche's opening, a pass or 80 in a suit,
 // from 16 deals; tarot's contract from 8): its median and longest time against the bidding
 // program's own decision on the same deals, and how often it changed that decision (coinche's
@@ -89,8 +90,8 @@ bool SearchFirstBids(const std::string& folder, const char* game, int deals, int
 int main(int argc, char** argv) {
   const std::string folder = argc > 1 ? argv[1] : GAME_FOLDER;
   const int deals = argc > 2 ? std::atoi(argv[2]) : 6;
-  std::printf("%-8s %9s %9s %9s %9s %12s %10s %12s %14s %14s\n", "game", "searches", "median", "p99", "longest",
-              "deals/search", "no deal", "failed draws", "answers given", "deal vs rules");
+  std::printf("%-8s %9s %9s %9s %9s %12s %10s %12s %14s %12s %14s\n", "game", "searches", "median", "p99", "longest",
+              "deals/search", "no deal", "failed draws", "answers given", "shown other", "deal vs rules");
   for (const char* game : {"belote", "coinche", "tarot3", "tarot", "tarot5"}) {
     setenv("CARDTABLE_SEARCH_SAMPLES", "0", 1);
     const double rulesStart = CpuSeconds();
@@ -112,11 +113,12 @@ int main(int argc, char** argv) {
     int longest = 0;
     for (int ms = 0; ms < SearchTimeCounts; ++ms)
       if (t.byMillisecond[ms]) longest = ms;
-    std::printf("%-8s %9llu %6d ms %6d ms %6d ms %12.1f %9.1f%% %11.1f%% %13.1f%% %13.0fx\n", game,
+    std::printf("%-8s %9llu %6d ms %6d ms %6d ms %12.1f %9.1f%% %11.1f%% %13.1f%% %12.2f %13.0fx\n", game,
                 static_cast<unsigned long long>(t.searches), Percentile(t, n, 0.5), Percentile(t, n, 0.99), longest,
                 static_cast<double>(t.deals) / n, 100.0 * static_cast<double>(t.withoutDeal) / n,
                 t.draws ? 100.0 * static_cast<double>(t.failedDraws) / static_cast<double>(t.draws) : 0.0,
                 t.judgedDraws ? 100.0 * static_cast<double>(t.agreeingDraws) / static_cast<double>(t.judgedDraws) : 0.0,
+                t.draws ? static_cast<double>(t.shownOtherwise) / static_cast<double>(t.draws) : 0.0,
                 rules > 0 ? searched / rules : 0.0);
   }
   std::printf("\n%-8s %9s %9s %9s %9s %13s\n", "first bid", "deals", "median", "longest", "changed", "vs own bid");

@@ -12,6 +12,7 @@
 //   bench_strength [--game belote|coinche|tarot|tarot3|tarot5] [--deals N] [--first-deal N] [--seconds S]
 //                  [--folder GAME_FOLDER] [--reference FOLDER] [--jobs N]
 //                  [--against reference|random|ours] [--versus GAME_FOLDER]
+//                  [--deals-out FILE] [--paired-with FILE]
 //
 // All five games by default, against the reference and random play unless --against names one
 // (ours: our program at every seat, whose points difference is naught by construction but whose
@@ -24,7 +25,10 @@
 // plays each matchup too, against the same opponent on the same duplicate deals, and a last line
 // gives ours minus the second program per deal, paired deal by deal, with its 95 % interval:
 // the small differences between two versions of the program are far narrower paired than the
-// two matchups' intervals side by side.
+// two matchups' intervals side by side. A change of the server itself (its sampler, its search)
+// plays the same scripts in two builds: --deals-out writes each duplicate deal of our matchups
+// (the game, the opponent, the seed, ours minus theirs), and a run of the other build given
+// that file with --paired-with ends each matchup with ours minus the file's, paired by seed.
 // Per game and opponent it prints:
 //   points    each side's points per deal (a belote team's, the sum of a tarot side's
 //             seats), and ours minus theirs per duplicate deal with its 95 % interval: an
@@ -47,6 +51,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -419,10 +424,39 @@ void ReportPaired(const GameBench& game, SeatProgram opponent, const Matchup& ou
               mean + interval);
 }
 
+// Appends each duplicate deal of the matchup to the file: the game, the opponent's option, the
+// seed and ours minus theirs, a line each.
+void WriteDeals(const std::string& path, const GameBench& game, const char* opponentOption, const Matchup& m) {
+  std::ofstream out(path, std::ios::app);
+  out.precision(17);
+  for (size_t k = 0; k < m.deals.size(); ++k)
+    out << game.name << ' ' << opponentOption << ' ' << m.deals[k] << ' ' << m.differences[k] << '\n';
+}
+
+// The duplicate deals of the game and opponent that a --deals-out file holds; lines of another
+// shape are passed over.
+Matchup ReadDeals(const std::string& path, const GameBench& game, const char* opponentOption) {
+  Matchup m;
+  std::ifstream in(path);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream fields(line);
+    std::string name, opponent;
+    long deal = 0;
+    double difference = 0;
+    if (!(fields >> name >> opponent >> deal >> difference) || name != game.name || opponent != opponentOption)
+      continue;
+    m.deals.push_back(deal);
+    m.differences.push_back(difference);
+  }
+  return m;
+}
+
 int Usage() {
   std::fprintf(stderr,
                "usage: bench_strength [--game belote|coinche|tarot|tarot3|tarot5] [--deals N] [--first-deal N] [--seconds S] [--folder GAME_FOLDER]"
-               " [--reference FOLDER] [--jobs N] [--against reference|random|ours] [--versus GAME_FOLDER]\n");
+               " [--reference FOLDER] [--jobs N] [--against reference|random|ours] [--versus GAME_FOLDER]"
+               " [--deals-out FILE] [--paired-with FILE]\n");
   return 2;
 }
 
@@ -439,6 +473,7 @@ bool ReadNumber(const char* text, long low, long high, long& value) {
 
 int main(int argc, char** argv) {
   std::string gameFolder = GAME_FOLDER, referenceFolder = REFERENCE_FOLDER, only, against, secondFolder;
+  std::string dealsOut, pairedWith;
   DealRange deals;
   long seconds = 30, jobs = 1;
   for (int i = 1; i < argc; ++i) {
@@ -461,6 +496,10 @@ int main(int argc, char** argv) {
       if (against != "reference" && against != "random" && against != "ours") return Usage();
     } else if (option == "--versus") {
       secondFolder = value;
+    } else if (option == "--deals-out") {
+      dealsOut = value;
+    } else if (option == "--paired-with") {
+      pairedWith = value;
     } else if (option == "--jobs") {
       if (!ReadNumber(value, 1, 64, jobs)) return Usage();
     } else if (option == "--seconds") {
@@ -506,6 +545,9 @@ int main(int argc, char** argv) {
       const bool played = RunMatchup(game, script, reference, opponent, folder, deals, static_cast<double>(seconds),
                                      static_cast<int>(jobs), "ours", ours);
       ok = played && ok;
+      if (played && !dealsOut.empty()) WriteDeals(dealsOut, game, opponentOption, ours);
+      if (played && !pairedWith.empty() && opponent != OurProgram)
+        ReportPaired(game, opponent, ours, ReadDeals(pairedWith, game, opponentOption), pairedWith);
       if (!played || secondScript.empty() || opponent == OurProgram) continue;
       if (!RunMatchup(game, secondScript, reference, opponent, folder, deals, static_cast<double>(seconds),
                       static_cast<int>(jobs), "the second program", second)) {

@@ -116,14 +116,78 @@ TEST(DealSamples, LessonsPlaceEveryCardWhereTheHistoryLetsItLie) {
   EXPECT_LT(plainFirstTries, 15) << "draws without lessons replay as often: the deal shows nothing";
 }
 
+// Seat 1 turns its greatest card face up as the deal starts and takes it back: a deal drawn for
+// seat 0 must show seat 0 that card again, so no draw gives seat 1 a greater one (its replay would
+// turn that one up instead), where a draw by chance alone often does. The draws are refused for
+// what they would show, and the ones kept show the card seen.
+TEST(DealSamples, ADrawnDealShowsTheSeatTheCardsItSawAndNoOthers) {
+  constexpr int kSeat = 0, kShower = 1, kDraws = 20;
+  for (uint32_t seed = 1; seed <= 30; seed++) {
+    TrickTable t(seed, TrickAI(), nullptr, ShowingOpen());
+    Game& game = t.game();
+    const Card* top = game.GetContainer(kShower + 1)->GetCard(0);
+    ASSERT_TRUE(top);
+    const int shownGroup = top->GetGroup(), shownValue = top->GetValue();
+    const auto above = [&](const Card* card) {
+      return card->GetGroup() > shownGroup || (card->GetGroup() == shownGroup && card->GetValue() > shownValue);
+    };
+    int greaterUnseen = 0;  // in the hands of seats 2 and 3
+    for (int c : {3, 4})
+      for (int i = 0; i < game.GetContainer(c)->GetSize(); i++) greaterUnseen += above(game.GetContainer(c)->GetCard(i));
+    if (greaterUnseen < 4) continue;
+    for (int played = 0; played < 4; played++) ASSERT_TRUE(t.PlayOne());
+    RandomGenerator draw;
+    draw.Seed(3);
+    SampleLessons lessons;
+    int kept = 0;
+    for (int n = 0; n < kDraws; n++) {
+      std::unique_ptr<Game> sample = game.SampleForSeat(kSeat, draw, 50, &lessons);
+      if (!sample) continue;
+      kept++;
+      const Container* hand = sample->GetContainer(kShower + 1);
+      for (int i = 0; i < hand->GetSize(); i++)
+        EXPECT_FALSE(above(hand->GetCard(i))) << "seed " << seed << ", draw " << n << ": card " << hand->GetCard(i)->GetId()
+                                              << " lies above the card seat 1 showed";
+    }
+    EXPECT_EQ(kept, kDraws) << "seed " << seed;
+    EXPECT_GT(lessons.shownOtherwise, 0u) << "no draw would have shown another card: the deal tests nothing";
+    return;
+  }
+  FAIL() << "no seed leaves four cards above seat 1's greatest in the hands seat 0 does not see";
+}
+
+// A deal whose moves show cards past the history's room (here a card turned face up from one
+// place to another 1.2 million times as the deal starts) keeps no history, as a deal with too
+// many steps: the draws give way, and nothing grows without bound.
+TEST(DealSamples, ADealShowingCardsPastItsRoomKeepsNoHistory) {
+  const std::string open = std::string(kTrickOpen) +
+                           "moveCard(1,0,0,5,0,1);\r\nfor (g=0;g<600000;g++)\r\n{\r\n"
+                           "moveCard(5,0,0,6,0,1);\r\nmoveCard(6,0,0,5,0,1);\r\n}\r\nmoveCard(5,0,0,1,0,0);\r\n";
+  RandomGenerator draw;
+  draw.Seed(1);
+  for (const bool shownPastRoom : {true, false}) {
+    ScriptTable table(TrickInit(), shownPastRoom ? open : kTrickOpen, kTrickLoop, 0, kTrickGlobals, TrickAI());
+    table.game->StartDeal();
+    ASSERT_EQ(table.game->GetContainer(1)->GetSize(), 8) << "the deal was cut short";
+    EXPECT_EQ(table.game->SampleForSeat(2, draw, 5) == nullptr, shownPastRoom);
+  }
+}
+
 // Two cards that neither the seat nor the history shows change places before the deal, and the
-// deal goes the same way as the seat sees it: the draws and lessons for the seat are the same.
+// deal goes the same way as the seat sees it: the draws and lessons for the seat are the same,
+// also where a hand shows one of its cards to every seat (the card shown being the same).
 TEST(DealSamples, CardsTheSeatHasNotSeenPlayNoPartInTheDrawsOrTheLessons) {
+  for (const std::string& open : {std::string(kTrickOpen), ShowingOpen()}) {
   constexpr int kSeat = 2, kPlayed = 18;
   static int first = -1, second = -1;
   const auto swapped = [](Game& game) { SwapInDeck(game, first, second); };
-  const auto view = [](TrickTable& t) {
-    return std::vector<std::multiset<int>>{Ids(t.game(), kSeat + 1), Ids(t.game(), 5), Ids(t.game(), 6)};
+  // What the seat saw: its hand, the cards played, and the card seat 1 showed as the deal began
+  // (its greatest then: the first card of its hand once a trick has gone).
+  const auto view = [](TrickTable& t, int shown) {
+    return std::vector<std::multiset<int>>{Ids(t.game(), kSeat + 1), Ids(t.game(), 5), Ids(t.game(), 6), {shown}};
+  };
+  const auto shownBy = [&open](TrickTable& t) {
+    return open == kTrickOpen ? -1 : t.game().GetContainer(2)->GetCard(0)->GetId();
   };
   const auto draws = [](Game& game) {
     RandomGenerator draw;
@@ -138,7 +202,8 @@ TEST(DealSamples, CardsTheSeatHasNotSeenPlayNoPartInTheDrawsOrTheLessons) {
   };
   int compared = 0;
   for (uint32_t seed = 1; seed <= 12 && compared < 2; seed++) {
-    TrickTable plain(seed);
+    TrickTable plain(seed, TrickAI(), nullptr, open);
+    const int shown = shownBy(plain);
     std::vector<std::pair<int, int>> unseen;  // the cards left in seats 1 and 3 after the play
     for (int played = 0; played < kPlayed; played++) ASSERT_TRUE(plain.PlayOne());
     if (plain.voids.empty()) continue;
@@ -148,16 +213,19 @@ TEST(DealSamples, CardsTheSeatHasNotSeenPlayNoPartInTheDrawsOrTheLessons) {
     for (const auto& [a, b] : unseen) {
       first = a;
       second = b;
-      TrickTable changed(seed, TrickAI(), swapped);
+      TrickTable changed(seed, TrickAI(), swapped, open);
+      const int changedShown = shownBy(changed);
       bool same = true;
       for (int played = 0; played < kPlayed && same; played++) same = changed.PlayOne();
-      if (!same || view(changed) != view(plain) || Ids(changed.game(), 2) == Ids(plain.game(), 2)) continue;
-      EXPECT_EQ(draws(changed.game()), draws(plain.game())) << "seed " << seed;
+      if (!same || view(changed, changedShown) != view(plain, shown) || Ids(changed.game(), 2) == Ids(plain.game(), 2))
+        continue;
+      EXPECT_EQ(draws(changed.game()), draws(plain.game())) << "seed " << seed << (shown == -1 ? "" : ", a card shown");
       compared++;
       break;
     }
   }
-  EXPECT_EQ(compared, 2);
+  EXPECT_EQ(compared, 2) << (open == kTrickOpen ? "" : "a card shown");
+  }
 }
 
 struct KnowledgeCase {

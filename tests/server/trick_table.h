@@ -42,6 +42,11 @@ constexpr const char* kTrickLoop =
     "}\r\n"
     "if (getNbCard(6)==32)\r\n{\r\nruleAction.endGame=1;\r\n}\r\n"
     "}\r\n}\r\n}\r\n";
+// The deal as kTrickOpen makes it, then seat 1 turns its greatest card face up before every seat
+// and takes it back face down.
+inline std::string ShowingOpen() {
+  return std::string(kTrickOpen) + "moveCard(2,0,0,5,0,1);\r\nmoveCard(5,0,0,2,0,0);\r\n";
+}
 // The computer's rule, in r: the last card of the suit led in its hand c, or its first card.
 constexpr const char* kTrickRule =
     "c=ruleAI.player+1;\r\n"
@@ -78,9 +83,10 @@ inline std::set<int> Groups(const Game& game, int container) {
 // taken as given; it notes each seat that did not follow the suit led.
 class TrickTable {
  public:
-  // Before the deal starts, `arrange` may change the deck (container 0).
-  explicit TrickTable(uint32_t seed, const std::string& ai = TrickAI(), void (*arrange)(Game&) = nullptr)
-      : table(TrickInit(), kTrickOpen, kTrickLoop, 1, kTrickGlobals, ai) {
+  // Before the deal starts, `arrange` may change the deck (container 0); `open` deals.
+  explicit TrickTable(uint32_t seed, const std::string& ai = TrickAI(), void (*arrange)(Game&) = nullptr,
+                      const std::string& open = kTrickOpen)
+      : table(TrickInit(), open, kTrickLoop, 1, kTrickGlobals, ai) {
     game().random.Seed(seed);
     if (arrange) arrange(game());
     game().StartDeal();

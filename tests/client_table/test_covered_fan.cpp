@@ -3,7 +3,8 @@
 // table, against the same cards drawn whole. The pictures agree but for a few pixels on the
 // outline of a card (an edge drawn in two pieces may round the other way), and the fans cost
 // far fewer fragments. Where the cut pieces of a card meet, nothing behind the card shows through.
-// A pile shows what its whole cards show, its cards under the top one drawn as their rims.
+// A pile shows what its whole cards show, its cards under the top one drawn as their rims, and
+// a row of two lines what its whole cards show.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -18,6 +19,9 @@ namespace {
 constexpr int kCards = 10;
 const char* const kFaces[kCards] = {"ac.png", "7d.png", "8h.png", "9s.png", "10c.png",
                                     "jd.png", "qh.png", "ks.png", "ah.png", "10s.png"};
+// Sixteen faces of the classic pack, every one drawn in the game folder.
+const char* const kSixteenFaces[16] = {"7c.png", "8c.png", "9c.png", "10c.png", "jc.png", "qc.png", "kc.png", "ac.png",
+                                       "7h.png", "8h.png", "9h.png", "10h.png", "jh.png", "qh.png", "kh.png", "ah.png"};
 
 // The fans drawn as the table draws them show what the whole cards show, but for a few pixels
 // on the cards' outlines.
@@ -169,14 +173,13 @@ TEST_F(CoveredFan, AFanOfMoreThanEighteenCardsIsCutToo) {
 // A pile's cards under the next one are drawn as their rims alone: from eyes round and above
 // the table the pile shows what its whole cards show, for a fraction of their fragments.
 TEST_F(CoveredFan, APileShowsWhatItsWholeCardsShowForAFractionOfTheFill) {
-  const char* const pile[] = {"jc.png", "qc.png", "kc.png", "2d.png", "3d.png", "4d.png", "5d.png", "6d.png",
-                              "2h.png", "3h.png", "4h.png", "5h.png", "6h.png", "7h.png", "9h.png", "jh.png"};
+  const char* const* pile = kSixteenFaces;
   game->CreateContainer(3, -1, 200, 0, -175, 0, 0, 0, 1);
   const int reserve = game->GetContainerCount() - 1;
-  for (int i = 0; i < static_cast<int>(std::size(pile)); ++i)
+  for (int i = 0; i < static_cast<int>(std::size(kSixteenFaces)); ++i)
     ASSERT_EQ(game->CreateCard(reserve, 500 + i, 0, i, pile[i], "classic", i == 15), 0);
   SettleMoves();
-  ASSERT_EQ(game->GetContainer(reserve)->Cards().size(), std::size(pile));
+  ASSERT_EQ(game->GetContainer(reserve)->Cards().size(), std::size(kSixteenFaces));
   const struct View {
     const char* name;
     int x, y, z;
@@ -196,6 +199,36 @@ TEST_F(CoveredFan, APileShowsWhatItsWholeCardsShowForAFractionOfTheFill) {
     ExpectTheSameFans(reference, covered);
     if (wholeFragments > 0) {
       EXPECT_LT(coveredFragments * 3, wholeFragments) << coveredFragments << " against " << wholeFragments;
+    }
+  }
+}
+
+// A row of sixteen cards face up, seen from the seat and from above: its second line lies over
+// the first, each card cut only where the next one of its line covers it.
+TEST_F(CoveredFan, ARowOfTwoLinesShowsWhatItsWholeCardsShow) {
+  game->CreateContainer(4, -1, 300, 0, -150, 0, 180, 0, 1);
+  const int row = game->GetContainerCount() - 1;
+  for (int i = 0; i < static_cast<int>(std::size(kSixteenFaces)); ++i)
+    ASSERT_EQ(game->CreateCard(row, 700 + i, 0, i, kSixteenFaces[i], "classic", 1), 0);
+  SettleMoves();
+  const struct View {
+    const char* name;
+    int x, y, z;
+  } views[] = {{"south seat", 200, 400, -725}, {"from above", 200, 900, -180}};
+  for (const View& v : views) {
+    SCOPED_TRACE(v.name);
+    CCamera& camera = *renderer->GetCamera();
+    camera.SetTarget(200, 0, -175);
+    camera.SetPosition(v.x, v.y, v.z);
+    uint64_t wholeFragments = 0, coveredFragments = 0;
+    const gfxtest::Frame reference = Draw(true, &wholeFragments, row);
+    const gfxtest::Frame covered = Draw(false, &coveredFragments, row);
+    std::string file = v.name;
+    for (char& c : file) c = c == ' ' ? '_' : c;
+    gfxtest::WritePng(covered, std::string(previous) + "/CoveredFan.row_" + file + ".png");
+    ExpectTheSameFans(reference, covered);
+    if (wholeFragments > 0) {
+      EXPECT_LT(coveredFragments, wholeFragments) << coveredFragments << " against " << wholeFragments;
     }
   }
 }

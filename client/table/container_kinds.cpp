@@ -22,6 +22,11 @@ constexpr float kWidestFan = 19 * kFanStep;
 // The distance of the held cards from the camera, and the camera pitch they lean back by.
 constexpr float kHeldDistance = 800.0f;
 constexpr float kHeldLean = 0.2f;
+// A row lays this many cards side by side on a line; the next cards start a new line a third
+// of a card height down their faces, over the line before, whose ranks and suits still show
+// above it: tarot's longest row at four seats, a petit sec's eighteen cards, takes two lines.
+constexpr int kRowLineLength = 9;
+constexpr float kRowLineDrop = 0.32f;
 // The pot's heap wraps every this many cards.
 constexpr int kPotRowLength = 8;
 // How far from the pot a card played from a seat lies, in card heights. The player's own seat,
@@ -72,9 +77,15 @@ void CRow::DrawMarker() {
   if (visible == 1) RenderMarker();
 }
 
+// A line lies a card's tilt and two thicknesses higher than the one before, over every card of
+// it that it meets.
 void CRow::GetPlacement(CVector3* outPosition, CQuaternion* outOrientation, int index, int faceUp) {
-  const int i = ResolvedIndex(index, cards);
-  *outPosition = Along(position, 0.25f * i * CCard::GetCardWidth(), LocalX(orientation));
+  const int i = std::max(0, ResolvedIndex(index, cards));
+  const int line = i / kRowLineLength, place = i % kRowLineLength;
+  const float lift = CCard::GetCardWidth() * kTilt + 2.0f * CCard::GetCardThickness();
+  const CVector3 lineStart = Along(Along(position, line * kRowLineDrop * CCard::GetCardHeight(), LocalZ(orientation)),
+                                   line * lift, LocalY(orientation));
+  *outPosition = Along(lineStart, 0.25f * place * CCard::GetCardWidth(), LocalX(orientation));
   const CQuaternion q1 = AxisAngle(-1.0f * LocalZ(orientation), kTilt).Multiply(orientation);
   *outOrientation = faceUp ? q1 : Flip(q1);
 }

@@ -24,7 +24,10 @@ AddContainer(1,1,-100,0,-175,0,270,0,1);
 AddContainer(1,2,200,0,75,0,0,0,1);
 AddContainer(1,3,500,0,-175,0,90,0,1);
 AddContainer(4,-1,260,0,-275,0,180,0,0);
-AddContainer(4,-1,260,0,-275,0,180,0,1);
+# The cards shown to every seat lie in the bottom-left corner, under West's tricks and discard
+# and left of South's fan, in lines of nine: a petit sec's hand (eighteen cards) leaves the hands,
+# the trick, the plates and the texts in view.
+AddContainer(4,-1,488,0,-460,0,180,0,1);
 AddContainer(2,-1,200,0,-175,0,180,0,1);
 AddContainer(3,-1,400,0,-325,0,180,0,0);
 AddContainer(3,-1,0,0,-25,0,180,0,0);

@@ -22,9 +22,10 @@ AddContainer(1,0,200,40,-500,-40,180,0,1);
 AddContainer(1,1,-100,0,-175,0,270,0,1);
 AddContainer(1,2,500,0,-175,0,90,0,1);
 AddContainer(4,-1,260,0,-275,0,180,0,0);
-# The cards shown to every seat lie across the far side of the table, where no seat sits: a
-# triple handful (eighteen cards) leaves the hands, the trick, the plates and the texts in view.
-AddContainer(4,-1,320,0,50,0,180,0,1);
+# The cards shown to every seat lie across the far side of the table, where no seat sits, in
+# lines of nine about its middle: a triple handful (eighteen cards) or a petit sec's hand
+# (twenty-four) leaves the hands, the trick, the plates and the texts in view.
+AddContainer(4,-1,255,0,50,0,180,0,1);
 AddContainer(2,-1,200,0,-175,0,180,0,1);
 AddContainer(3,-1,400,0,-325,0,180,0,0);
 AddContainer(3,-1,0,0,-25,0,180,0,0);

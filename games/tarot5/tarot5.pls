@@ -27,7 +27,8 @@ AddContainer(1,3,325,0,75,0,0,0,1);
 AddContainer(1,4,500,0,-175,0,90,0,1);
 AddContainer(4,-1,260,0,-275,0,180,0,0);
 # The cards shown to every seat lie in the bottom-left corner, under West's tricks and discard,
-# where a double handful (ten cards) leaves the hands, the trick, the plates and the texts in view.
+# in lines of nine, where a triple handful (thirteen cards) or a petit sec's hand (fifteen) leaves
+# the hands, the trick, the plates and the texts in view.
 AddContainer(4,-1,490,0,-458,0,180,0,1);
 AddContainer(2,-1,200,0,-175,0,180,0,1);
 AddContainer(3,-1,400,0,-325,0,180,0,0);

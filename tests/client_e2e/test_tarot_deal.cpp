@@ -9,6 +9,7 @@
 // game. The interface texts are checked against the English text table, the boxes'
 // texts against the English script, the screenshots where a player looks.
 #include <set>
+#include <tuple>
 
 #include "tests/client_e2e/road.h"
 
@@ -291,14 +292,22 @@ void PrintTo(const HandfulLeadTexts& texts, std::ostream* out) { *out << "tarot 
 constexpr const char* kHandfulSeed = "92";
 constexpr int kTrick = 7, kHandfulText = 2;
 
-class TarotHandfulLead : public TarotDeal, public ::testing::WithParamInterface<HandfulLeadTexts> {};
+struct WindowSize {
+  int width, height;
+};
+void PrintTo(const WindowSize& size, std::ostream* out) { *out << size.width << "x" << size.height; }
+constexpr WindowSize kWindowSizes[] = {{1024, 768}, {800, 600}};
 
-// A fixed deal played by the test driver: South takes, discards, announces a slam and so leads
-// the first trick holding a handful. The question comes as the play starts, before any card of
-// South is marked playable; the answer shows the handful and the table tells it; then the first
-// click on the advised card plays it into the trick.
+class TarotHandfulLead : public TarotDeal,
+                         public ::testing::WithParamInterface<std::tuple<HandfulLeadTexts, WindowSize>> {};
+
+// A fixed deal played by the test driver in each window size: South takes, discards, announces a
+// slam and so leads the first trick holding a handful. The question comes as the play starts,
+// before any card of South is marked playable; the answer shows the handful and the table tells
+// it; then the first click on the advised card plays it into the trick.
 TEST_P(TarotHandfulLead, TheFirstClickPlaysTheCard) {
-  const HandfulLeadTexts& t = GetParam();
+  const HandfulLeadTexts& t = std::get<0>(GetParam());
+  screenWidth = std::get<1>(GetParam()).width, screenHeight = std::get<1>(GetParam()).height;
   run.SetClientEnvironment("CARDTABLE_SEED", kHandfulSeed);
   if (!StartToMainMenu(t.lang)) {
     if (!HasFailure()) GTEST_SKIP() << run.Why();
@@ -388,8 +397,12 @@ TEST_P(TarotHandfulLead, TheFirstClickPlaysTheCard) {
   ConfirmExit();
 }
 
-INSTANTIATE_TEST_SUITE_P(BothLanguages, TarotHandfulLead, ::testing::ValuesIn(kHandfulLeads),
-                         [](const ::testing::TestParamInfo<HandfulLeadTexts>& info) { return std::string(info.param.lang); });
+INSTANTIATE_TEST_SUITE_P(BothLanguagesAndSizes, TarotHandfulLead,
+                         ::testing::Combine(::testing::ValuesIn(kHandfulLeads), ::testing::ValuesIn(kWindowSizes)),
+                         [](const ::testing::TestParamInfo<std::tuple<HandfulLeadTexts, WindowSize>>& info) {
+                           return std::string(std::get<0>(info.param).lang) + "_" +
+                                  std::to_string(std::get<1>(info.param).width);
+                         });
 
 // The containers of tarot for five, and its table texts of the called king and the partner.
 constexpr int kFiveChien = 6, kFiveTrick = 8, kFiveAside = 11;

@@ -84,6 +84,32 @@ TEST_F(Containers, AColumnStepsAQuarterHeightAlongItsZAndARowAQuarterWidthAlongI
   EXPECT_NEAR(Lean(o), 0.05f, 1e-4);
 }
 
+// Nine cards to a line; the tenth starts the next line a third of a card height down the faces
+// (local +Z, the pictures' tops being at -Z), lifted over the line before by the tilt across a
+// card and two thicknesses.
+TEST_F(Containers, ARowStartsANewLineDownTheFacesEveryNineCards) {
+  CRow row(0, 0, 0, 0, 1, 0, 0, 0, 1);
+  for (int id = 1; id <= 21; ++id) AddCard(row, id);
+  const float lift = 55 * 0.05f + 2 * 0.5f, drop = 0.32f * 85;
+  struct Case {
+    int index;
+    CVector3 at;
+  } cases[] = {{0, {0, 0, 0}},
+               {8, {8 * 13.75f, 0, 0}},
+               {9, {0, lift, drop}},
+               {11, {2 * 13.75f, lift, drop}},
+               {20, {2 * 13.75f, 2 * lift, 2 * drop}},
+               {-1, {3 * 13.75f, 2 * lift, 2 * drop}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.index);
+    CVector3 p;
+    CQuaternion o;
+    row.PlacementOf(c.index, 1, p, o);
+    ExpectNear(p, c.at);
+    EXPECT_NEAR(Lean(o), 0.05f, 1e-4);
+  }
+}
+
 TEST_F(Containers, AHandFansItsCardsByTheCountBeforeTheInsertion) {
   CHand hand(0, 0, 0, 0, 1, 0, 0, 0, 0);
   AddCard(hand, 1);

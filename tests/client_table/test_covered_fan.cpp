@@ -3,10 +3,12 @@
 // table, against the same cards drawn whole. The pictures agree but for a few pixels on the
 // outline of a card (an edge drawn in two pieces may round the other way), and the fans cost
 // far fewer fragments. Where the cut pieces of a card meet, nothing behind the card shows through.
-// A pile shows what its whole cards show, its cards under the top one drawn as their rims.
+// A pile shows what its whole cards show, its cards under the top one drawn as their rims, and
+// a row of two lines what its whole cards show.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <initializer_list>
 #include <iterator>
 #include <string>
 
@@ -18,6 +20,9 @@ namespace {
 constexpr int kCards = 10;
 const char* const kFaces[kCards] = {"ac.png", "7d.png", "8h.png", "9s.png", "10c.png",
                                     "jd.png", "qh.png", "ks.png", "ah.png", "10s.png"};
+// Sixteen faces of the classic pack, every one drawn in the game folder.
+const char* const kSixteenFaces[16] = {"7c.png", "8c.png", "9c.png", "10c.png", "jc.png", "qc.png", "kc.png", "ac.png",
+                                       "7h.png", "8h.png", "9h.png", "10h.png", "jh.png", "qh.png", "kh.png", "ah.png"};
 
 // The fans drawn as the table draws them show what the whole cards show, but for a few pixels
 // on the cards' outlines.
@@ -43,6 +48,32 @@ class CoveredFan : public TableOnGl {
       for (int i = 0; i < kCards; ++i)
         ASSERT_EQ(game->CreateCard(hand, 100 * (hand + 1) + i, 0, i, kFaces[i], "classic", hand == 0), 0);
     SettleMoves();
+  }
+
+  struct Eye {
+    const char* name;
+    int x, y, z;
+  };
+  // The container seen from each eye looking at the trick's point, drawn as the table draws it,
+  // shows what its whole cards show for less than 1 / `saving` of their fragments; each picture
+  // kept under its eye's name.
+  void ExpectTheSameFromEachEye(int container, const std::string& file, int saving, std::initializer_list<Eye> eyes) {
+    for (const Eye& eye : eyes) {
+      SCOPED_TRACE(eye.name);
+      CCamera& camera = *renderer->GetCamera();
+      camera.SetTarget(200, 0, -175);
+      camera.SetPosition(eye.x, eye.y, eye.z);
+      uint64_t wholeFragments = 0, coveredFragments = 0;
+      const gfxtest::Frame reference = Draw(true, &wholeFragments, container);
+      const gfxtest::Frame covered = Draw(false, &coveredFragments, container);
+      std::string name = eye.name;
+      for (char& c : name) c = c == ' ' ? '_' : c;
+      gfxtest::WritePng(covered, std::string(previous) + "/CoveredFan." + file + name + ".png");
+      ExpectTheSameFans(reference, covered);
+      if (wholeFragments > 0) {
+        EXPECT_LT(coveredFragments * saving, wholeFragments) << coveredFragments << " against " << wholeFragments;
+      }
+    }
   }
 
   // The containers (or only that one) drawn as the table draws them, or every card whole; the
@@ -169,35 +200,28 @@ TEST_F(CoveredFan, AFanOfMoreThanEighteenCardsIsCutToo) {
 // A pile's cards under the next one are drawn as their rims alone: from eyes round and above
 // the table the pile shows what its whole cards show, for a fraction of their fragments.
 TEST_F(CoveredFan, APileShowsWhatItsWholeCardsShowForAFractionOfTheFill) {
-  const char* const pile[] = {"jc.png", "qc.png", "kc.png", "2d.png", "3d.png", "4d.png", "5d.png", "6d.png",
-                              "2h.png", "3h.png", "4h.png", "5h.png", "6h.png", "7h.png", "9h.png", "jh.png"};
   game->CreateContainer(3, -1, 200, 0, -175, 0, 0, 0, 1);
   const int reserve = game->GetContainerCount() - 1;
-  for (int i = 0; i < static_cast<int>(std::size(pile)); ++i)
-    ASSERT_EQ(game->CreateCard(reserve, 500 + i, 0, i, pile[i], "classic", i == 15), 0);
+  for (int i = 0; i < static_cast<int>(std::size(kSixteenFaces)); ++i)
+    ASSERT_EQ(game->CreateCard(reserve, 500 + i, 0, i, kSixteenFaces[i], "classic", i == 15), 0);
   SettleMoves();
-  ASSERT_EQ(game->GetContainer(reserve)->Cards().size(), std::size(pile));
-  const struct View {
-    const char* name;
-    int x, y, z;
-  } views[] = {{"south seat", 200, 400, -725}, {"from the east", 800, 300, -175}, {"from above", 200, 900, -180},
-               {"low from the west", -100, 70, -160}};
-  for (const View& v : views) {
-    SCOPED_TRACE(v.name);
-    CCamera& camera = *renderer->GetCamera();
-    camera.SetTarget(200, 0, -175);
-    camera.SetPosition(v.x, v.y, v.z);
-    uint64_t wholeFragments = 0, coveredFragments = 0;
-    const gfxtest::Frame reference = Draw(true, &wholeFragments, reserve);
-    const gfxtest::Frame covered = Draw(false, &coveredFragments, reserve);
-    std::string file = v.name;
-    for (char& c : file) c = c == ' ' ? '_' : c;
-    gfxtest::WritePng(covered, std::string(previous) + "/CoveredFan.pile_" + file + ".png");
-    ExpectTheSameFans(reference, covered);
-    if (wholeFragments > 0) {
-      EXPECT_LT(coveredFragments * 3, wholeFragments) << coveredFragments << " against " << wholeFragments;
-    }
-  }
+  ASSERT_EQ(game->GetContainer(reserve)->Cards().size(), std::size(kSixteenFaces));
+  ExpectTheSameFromEachEye(reserve, "pile_", 3,
+                           {{"south seat", 200, 400, -725},
+                            {"from the east", 800, 300, -175},
+                            {"from above", 200, 900, -180},
+                            {"low from the west", -100, 70, -160}});
+}
+
+// A row of sixteen cards face up, seen from the seat and from above: its second line lies over
+// the first, each card cut only where the next one of its line covers it.
+TEST_F(CoveredFan, ARowOfTwoLinesShowsWhatItsWholeCardsShow) {
+  game->CreateContainer(4, -1, 300, 0, -150, 0, 180, 0, 1);
+  const int row = game->GetContainerCount() - 1;
+  for (int i = 0; i < static_cast<int>(std::size(kSixteenFaces)); ++i)
+    ASSERT_EQ(game->CreateCard(row, 700 + i, 0, i, kSixteenFaces[i], "classic", 1), 0);
+  SettleMoves();
+  ExpectTheSameFromEachEye(row, "row_", 1, {{"south seat", 200, 400, -725}, {"from above", 200, 900, -180}});
 }
 
 }  // namespace

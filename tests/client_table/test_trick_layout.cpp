@@ -82,7 +82,8 @@ struct Case {
   const char* game;
   int handCards;  // a seat's cards once dealt
   int width, height;
-  int shownCards = 0;  // the most a seat shows on the table's row while the play goes on
+  // The counts of cards a seat shows on the table's row: each handful, the hand of a petit sec.
+  std::vector<int> shownCounts = {};
 };
 
 std::string Name(const testing::TestParamInfo<Case>& info) {
@@ -292,10 +293,15 @@ INSTANTIATE_TEST_SUITE_P(Games, TrickLayout,
 
 using ShownRowLayout = LaidTable;
 
+// Where a card face's corner index stands, in card units: its centre this far in from the side,
+// the rank's and the suit's centres this far down from the top edge.
+constexpr float kIndexIn = 8.8f, kRankDown = 11.2f, kSuitDown = 20.0f;
+
 // Each seat in turn shows a handful on the row as the play begins, the others' cards lying in
 // the trick, every hand as dealt; the cards come back to the hand and stay on the row for a
-// while. Every card of the row lies clear of every hand (South's resting and raised), of the
-// trick, of the seats' plates and of every place where a seat's tricks or discard may lie.
+// while. Every card of the row shows its rank and suit in a top corner and lies clear of every
+// hand (South's resting and raised), of the trick, of the seats' plates and of every place where
+// a seat's tricks or discard may lie.
 TEST_P(ShownRowLayout, TheShownCardsLieClearOfTheHandsTheTrickAndThePlates) {
   const Case& c = GetParam();
   LayTheTable();
@@ -303,15 +309,17 @@ TEST_P(ShownRowLayout, TheShownCardsLieClearOfTheHandsTheTrickAndThePlates) {
   ASSERT_GE(shownRow, 0) << c.game << " has no row in view";
   const auto piles = ReadPilePlaces(c.game);
   ASSERT_FALSE(piles.empty()) << c.game << " names no place for the tricks taken";
-  for (size_t shower = 0; shower < hands.size(); ++shower) {
-    SCOPED_TRACE("seat " + std::to_string(shower) + " shows");
+  for (size_t round = 0; round < hands.size() * c.shownCounts.size(); ++round) {
+    const size_t shower = round % hands.size();
+    const int shownCards = c.shownCounts[round / hands.size()];
+    SCOPED_TRACE("seat " + std::to_string(shower) + " shows " + std::to_string(shownCards) + " cards");
     // One more card than dealt to each seat, so that the hands hold theirs once each has played.
     for (size_t seat = 0; seat < hands.size(); ++seat)
       ASSERT_EQ(game->CreateCard(hands[seat], 1000 + static_cast<int>(seat), 0, 99, "", "", 1), 0);
     const std::vector<int> played = PlayAFullTrick();
     CContainer* hand = game->GetContainer(hands[shower]);
     std::vector<int> shown;
-    for (int k = 0; k < c.shownCards; ++k) shown.push_back(hand->Cards()[k]->GetId());
+    for (int k = 0; k < shownCards; ++k) shown.push_back(hand->Cards()[k]->GetId());
     for (int id : shown) ASSERT_EQ(game->MoveCard(id, shownRow, -1, 0, 1, 0), 0);
     Settle();
     // Back to the hand: the hand lays them out while they still lie on the row.
@@ -323,6 +331,29 @@ TEST_P(ShownRowLayout, TheShownCardsLieClearOfTheHandsTheTrickAndThePlates) {
       PixelBounds b;
       ASSERT_TRUE(map.CardBounds(*game->GetCardById(id), &b)) << "shown card " << id << " off the window";
       onRow.push_back(b);
+    }
+    // Each shown card's rank and suit at one of its top corners at least are seen before any
+    // other card of the row.
+    const CVector3 eye = r.GetCamera()->GetPosition();
+    for (size_t k = 0; k < shown.size(); ++k) {
+      CCard& card = *game->GetCardById(shown[k]);
+      const CMatrix pose = PoseMatrix(card.GetPosition(), card.GetOrientation());
+      bool readable = false;
+      for (const float side : {-1.0f, 1.0f}) {
+        bool seen = true;
+        for (const float down : {kRankDown, kSuitDown}) {
+          const CVector3 local{side * (0.5f * CCard::GetCardWidth() - kIndexIn), 0.0f, down - 0.5f * CCard::GetCardHeight()};
+          CVector3 point;
+          TransformPoint(&point, &local, &pose);
+          for (int other : shown) {
+            if (other == shown[k]) continue;
+            const float t = RayMeetsCard(eye, point, *game->GetCardById(other));
+            if (t >= 0 && t < 1.0f) seen = false;
+          }
+        }
+        readable = readable || seen;
+      }
+      EXPECT_TRUE(readable) << "shown card " << k << " has both its top indices under other shown cards";
     }
     std::vector<std::pair<std::string, PixelBounds>> others;
     for (const auto& [seat, b] : HandCardBounds(map, shown)) others.emplace_back("a card of seat " + std::to_string(seat) + "'s hand", b);
@@ -367,10 +398,15 @@ TEST_P(ShownRowLayout, TheShownCardsLieClearOfTheHandsTheTrickAndThePlates) {
   }
 }
 
-// Three seats: the triple handful, eighteen trumps. Five seats: the double handful, ten trumps
-// (the triple, thirteen of fifteen cards, is wider than the corner).
+// The three handfuls of each game and the whole hand of a petit sec (shown before the bids, when
+// the trick is still empty): 13, 15 and 18 trumps and 24 cards at three seats, 10, 13 and 15
+// trumps and 18 cards at four, 8, 10 and 13 trumps and 15 cards at five.
 INSTANTIATE_TEST_SUITE_P(Games, ShownRowLayout,
-                         testing::Values(Case{"tarot3", 24, 1024, 768, 18}, Case{"tarot3", 24, 800, 600, 18},
-                                         Case{"tarot5", 15, 1024, 768, 10}, Case{"tarot5", 15, 800, 600, 10}),
+                         testing::Values(Case{"tarot3", 24, 1024, 768, {13, 15, 18, 24}},
+                                         Case{"tarot3", 24, 800, 600, {13, 15, 18, 24}},
+                                         Case{"tarot", 18, 1024, 768, {10, 13, 15, 18}},
+                                         Case{"tarot", 18, 800, 600, {10, 13, 15, 18}},
+                                         Case{"tarot5", 15, 1024, 768, {8, 10, 13, 15}},
+                                         Case{"tarot5", 15, 800, 600, {8, 10, 13, 15}}),
                          Name);
 }  // namespace

@@ -102,6 +102,7 @@ BuiltinEntry AIBuiltins[] = {
     Fn("int searchAnswer(int samples, int milliseconds, int seed, int firstAnswer, int lastAnswer)",
        Builtin_searchAnswer),
     Fn("int searchMargin(int samples, int milliseconds, int seed, int answer, int against)", Builtin_searchMargin),
+    Fn("int searchPlan(int samples, int milliseconds, int seed, int firstPlan, int lastPlan)", Builtin_searchPlan),
     Fn("int message(char * msg)", Builtin_message),
     Fn("int printDec(int var1)", Builtin_printDec),
     Fn("int getNbCard(int container)", Builtin_getNbCard),

@@ -87,5 +87,7 @@ int Builtin_unsetTeamScore(ValueCell* cells);  // int unsetTeamScore(int team)
 int Builtin_searchCard(ValueCell* cells);  // int searchCard(int samples, int milliseconds, int seed)
 // int searchAnswer(int samples, int milliseconds, int seed, int firstAnswer, int lastAnswer)
 int Builtin_searchAnswer(ValueCell* cells);
+// int searchPlan(int samples, int milliseconds, int seed, int firstPlan, int lastPlan)
+int Builtin_searchPlan(ValueCell* cells);
 // int searchMargin(int samples, int milliseconds, int seed, int answer, int against)
 int Builtin_searchMargin(ValueCell* cells);

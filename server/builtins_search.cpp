@@ -1,5 +1,6 @@
 // The search built-ins of the computer program: the card, or the answer, the search prefers for
-// the seat it plays, and what one answer brings over another on average.
+// the seat it plays, the plan its program follows over several moves, and what one answer brings
+// over another on average.
 #include <algorithm>
 
 #include "server/builtins.h"
@@ -43,4 +44,10 @@ int Builtin_searchMargin(ValueCell* c) {
   SearchBudget budget;
   if (!CurrentGame || !ScriptBudget(c, -1, &budget)) return NoSearchMargin;
   return SearchAnswerMargin(*CurrentGame, CurrentGame->GetRuleAI()->player, budget, c[3].intValue, c[4].intValue);
+}
+
+int Builtin_searchPlan(ValueCell* c) {
+  SearchBudget budget;
+  if (!CurrentGame || !ScriptBudget(c, CurrentGame->GetRuleAI()->variable5, &budget)) return -1;
+  return SearchPlan(*CurrentGame, CurrentGame->GetRuleAI()->player, budget, c[3].intValue, c[4].intValue);
 }

@@ -218,13 +218,20 @@ std::vector<int> TakenAnswers(const Game& game, const RuleAI& move, int cardId, 
   return taken;
 }
 
-int SearchAnswers(const Game& game, int seat, const SearchBudget& budget, int firstAnswer, int lastAnswer) {
-  if (game.GetRuleAction()->player != seat || !game.GetPlayer(seat)) return -1;
-  if (firstAnswer > lastAnswer || static_cast<int64_t>(lastAnswer) - firstAnswer >= MaxSearchAnswers) {
-    Trace(1, "game %s: answers %d to %d are no range to search", game.GetId(), firstAnswer, lastAnswer);
-    return -1;
+// True when the seat is the one to play and the range from first to last (answers or plans, as
+// `what` names them) holds from one to MaxSearchAnswers of them; the search is then counted.
+bool StartsRangeSearch(const Game& game, int seat, int first, int last, const char* what) {
+  if (game.GetRuleAction()->player != seat || !game.GetPlayer(seat)) return false;
+  if (first > last || static_cast<int64_t>(last) - first >= MaxSearchAnswers) {
+    Trace(1, "game %s: %s %d to %d are no range to search", game.GetId(), what, first, last);
+    return false;
   }
   Tally.searches++;
+  return true;
+}
+
+int SearchAnswers(const Game& game, int seat, const SearchBudget& budget, int firstAnswer, int lastAnswer) {
+  if (!StartsRangeSearch(game, seat, firstAnswer, lastAnswer, "answers")) return -1;
   const RuleAI move = *game.GetRuleAI();
   const int cardId = MoveCardId(game, move);
   std::vector<int> range;
@@ -241,6 +248,19 @@ int SearchAnswers(const Game& game, int seat, const SearchBudget& budget, int fi
     return GivesAnswer(copy, move, cardId, taken[k]);
   });
   return best == -1 ? -1 : taken[static_cast<size_t>(best)];
+}
+
+int SearchPlans(const Game& game, int seat, const SearchBudget& budget, int firstPlan, int lastPlan) {
+  if (!StartsRangeSearch(game, seat, firstPlan, lastPlan, "plans")) return -1;
+  const int count = lastPlan - firstPlan + 1;
+  const int preferred =
+      budget.preferred >= firstPlan && budget.preferred <= lastPlan ? budget.preferred - firstPlan : -1;
+  // The program finds the plan where the computer's variables pass from one move to the next.
+  const int best = SearchCandidates(game, seat, budget, static_cast<size_t>(count), preferred, [&](Game& copy, size_t k) {
+    copy.GetRuleAction()->variable5 = firstPlan + static_cast<int>(k);
+    return true;
+  });
+  return best == -1 ? -1 : firstPlan + best;
 }
 
 int AnswerMargin(const Game& game, int seat, const SearchBudget& budget, int answer, int against) {
@@ -317,6 +337,10 @@ int SearchCard(const Game& game, int seat, const SearchBudget& budget) {
 
 int SearchAnswer(const Game& game, int seat, const SearchBudget& budget, int firstAnswer, int lastAnswer) {
   return Searched(game, [&] { return SearchAnswers(game, seat, budget, firstAnswer, lastAnswer); });
+}
+
+int SearchPlan(const Game& game, int seat, const SearchBudget& budget, int firstPlan, int lastPlan) {
+  return Searched(game, [&] { return SearchPlans(game, seat, budget, firstPlan, lastPlan); });
 }
 
 int SearchAnswerMargin(const Game& game, int seat, const SearchBudget& budget, int answer, int against) {

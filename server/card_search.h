@@ -75,6 +75,17 @@ int SearchCard(const Game& game, int seat, const SearchBudget& budget);
 // gives the program's answer when it is taken, else the first answer taken. Only what the seat knows is read; the game is left as it was.
 int SearchAnswer(const Game& game, int seat, const SearchBudget& budget, int firstAnswer, int lastAnswer);
 
+// The plan from firstPlan to lastPlan that the search prefers for the seat, for a decision its
+// computer program makes over several moves (a discard of a few cards, one at a time): on each
+// deal drawn, the program makes the seat's move and its later ones finding the plan in variable5,
+// where it keeps it from move to move, and the deal is played out. budget.preferred is the
+// program's own plan, which stands unless another ends clearly better. -1 when the game is a
+// copy, when the seat is not the one to play, when the range is empty or holds more than
+// MaxSearchAnswers plans, or when no deal drawn replays the deal so far. A budget spent before a
+// deal that replayed was played out gives the program's plan when it lies in the range, else the
+// first. Only what the seat knows is read; the game is left as it was.
+int SearchPlan(const Game& game, int seat, const SearchBudget& budget, int firstPlan, int lastPlan);
+
 // What `answer` brings the seat's team over `against` on average, in the game's points rounded
 // down, over the deals drawn for the seat and played out with each (the same deals and the same
 // play-out seed for both), the seat's move made as SearchAnswer makes it; within

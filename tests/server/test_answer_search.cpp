@@ -2,7 +2,8 @@
 // contract that a hand makes for sure, keeps the program's answer unless another is clearly
 // better, replays by seed, chooses the same answer when only cards the seat does not know
 // change, leaves the game as it was, refuses a range or a script that takes no answer, and plays
-// whole deals from a computer program's calls; and measures what one answer brings over another.
+// whole deals from a computer program's calls; measures what one answer brings over another; and
+// finds the plan a program follows over its moves.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -89,6 +90,13 @@ class BidTable {
     return SearchAnswer(game(), kBidder, {samples, 60000, seed, own}, first, last);
   }
 
+  // The plan the search prefers for the bidder, the program's own being `own`: the trick game's
+  // program leaves variable5 as it finds it, so that the bid it makes is the plan.
+  int Plan(int own, int samples = 6, uint32_t seed = 11, int first = 0, int last = 3) {
+    game().GetRuleAI()->variable5 = own;
+    return SearchPlan(game(), kBidder, {samples, 60000, seed, own}, first, last);
+  }
+
   // What answer brings the bidder over against on average, the program's own answer being 0.
   int Margin(int answer, int against, int samples = 6, uint32_t seed = 11) {
     game().GetRuleAI()->variable5 = 0;
@@ -158,6 +166,7 @@ TEST(AnswerSearch, CardsTheSeatDoesNotKnowPlayNoPartInItsAnswer) {
     ASSERT_NE(Ids(changed.game(), 1), Ids(plain.game(), 1)) << "seat 0's hand changed";
     EXPECT_EQ(changed.Answer(0, 8, 9), plain.Answer(0, 8, 9)) << "seed " << seed;
     EXPECT_EQ(changed.Margin(2, 0, 8, 9), plain.Margin(2, 0, 8, 9)) << "seed " << seed;
+    EXPECT_EQ(changed.Plan(0, 8, 9), plain.Plan(0, 8, 9)) << "seed " << seed;
     compared++;
   }
   EXPECT_EQ(compared, 4);
@@ -211,6 +220,40 @@ TEST(AnswerSearch, RefusesWhatItCannotJudge) {
     EXPECT_EQ(SearchAnswer(t.game(), c.seat, {6, 60000, 1, 0}, c.first, c.last), -1) << c.what;
   std::unique_ptr<Game> copy = t.game().Copy();
   EXPECT_EQ(SearchAnswer(*copy, kBidder, {6, 60000, 1, 0}, 0, 3), -1) << "a copy";
+}
+
+// The program makes its moves by the plan it finds in variable5: the bidder with a whole suit
+// bids the plan, and the contract of 3 is made on every deal; its own plan stands where nothing
+// judges it; a range the search cannot try, a seat not to play and a copy are refused; the same
+// seed gives the same plan and leaves the table as it was.
+TEST(AnswerSearch, APlanIsFollowedByTheProgramsMovesOnTheDealsDrawn) {
+  BidTable sure(1, false);
+  struct Case {
+    int own, samples, first, last, plan;
+    const char* what;
+  };
+  for (const Case& c : {Case{0, 6, 0, 3, 3, "the whole suit makes the contract of 3"},
+                        Case{2, 6, 1, 3, 3, "a range that leaves out the program's plan 0"},
+                        Case{1, 1, 0, 3, 1, "one deal judges nothing"}, Case{1, 0, 0, 3, 1, "no deal"},
+                        Case{9, 0, 0, 3, 0, "no deal, the program's plan out of the range: the first"},
+                        Case{0, 6, 4, 9, 4, "plans the game refuses: each bid the same, the first stands"},
+                        Case{0, 6, 3, 0, -1, "an empty range"}, Case{0, 6, 0, MaxSearchAnswers, -1, "too many plans"},
+                        Case{0, 6, -2147483647 - 1, 2147483647, -1, "the widest range"}})
+    EXPECT_EQ(sure.Plan(c.own, c.samples, 11, c.first, c.last), c.plan) << c.what;
+  EXPECT_EQ(SearchPlan(sure.game(), 0, {6, 60000, 1, 0}, 0, 3), -1) << "a seat that is not to play";
+  std::unique_ptr<Game> copy = sure.game().Copy();
+  EXPECT_EQ(SearchPlan(*copy, kBidder, {6, 60000, 1, 0}, 0, 3), -1) << "a copy";
+
+  BidTable t(3);
+  t.table.Read(0);
+  const std::vector<int> table = TableState(t.game());
+  const uint32_t random = t.game().random.State();
+  const int chosen = t.Plan(0, 8, 4);
+  ASSERT_GE(chosen, 0);
+  EXPECT_EQ(t.Plan(0, 8, 4), chosen);
+  EXPECT_EQ(TableState(t.game()), table);
+  EXPECT_EQ(t.game().random.State(), random);
+  EXPECT_TRUE(t.table.Read(0).empty()) << "the search sent the human nothing";
 }
 
 TEST(AnswerSearch, AScriptThatTakesNoAnswerIsRefused) {

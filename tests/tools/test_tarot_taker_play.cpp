@@ -143,3 +143,23 @@ TEST(TarotTakerPlay, TheTakerLeadsAMasterQueenOnceHisKingHasFallen) {
     EXPECT_EQ(leads[1], "qh") << what;
   });
 }
+// Once no opponent can hold a trump, none can take the Petit, and the taker keeps it for the last
+// trick, where it takes the petit au bout (FFT rules: the side that wins the last trick with the
+// Petit in it scores 10 points, multiplied by the contract) rather than lead it as soon as it is
+// safe. The taker, first to play, holds the twelve top trumps with the Petit and draws the
+// defence's nine; his low club gives a trick away, so that he keeps no Excuse for a slam's last
+// trick.
+TEST(TarotTakerPlay, TheTakerHoldingTheLastTrumpsKeepsThePetitForTheLastTrick) {
+  const StackedTake c = {{{"t01", "t21", "t20", "t19", "t18", "t17", "t16", "t15", "t14", "t13", "t12", "t11",
+                           "excuse", "kh", "qh", "kd", "qd", "5c"}},
+                         {"2h", "3h", "4h", "2d", "3d", "4d"},
+                         0};
+  ForEachSeed(c, [](const std::string& what, const Game& game, const std::vector<Played>& cards, int taker) {
+    std::vector<std::string> played;
+    for (const Played& p : cards)
+      if (p.seat == taker) played.push_back(p.card);
+    ASSERT_EQ(played.size(), 18u) << what;
+    EXPECT_EQ(played.back(), "t01") << what;
+    EXPECT_TRUE(InContainer(game, kTakerTricks, "t01")) << what << ": the Petit was lost";
+  });
+}

@@ -99,7 +99,6 @@ BuiltinEntry ActionBuiltins[] = {
 BuiltinEntry AIBuiltins[] = {
     End,
     Fn("int searchCard(int samples, int milliseconds, int seed)", Builtin_searchCard),
-    Fn("int searchCardSure(int samples, int milliseconds, int seed, int sureness)", Builtin_searchCardSure),
     Fn("int searchAnswer(int samples, int milliseconds, int seed, int firstAnswer, int lastAnswer)",
        Builtin_searchAnswer),
     Fn("int searchMargin(int samples, int milliseconds, int seed, int answer, int against)", Builtin_searchMargin),

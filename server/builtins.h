@@ -85,10 +85,6 @@ int Builtin_unsetTeamScore(ValueCell* cells);  // int unsetTeamScore(int team)
 
 // Computer play by search (builtins_search.cpp).
 int Builtin_searchCard(ValueCell* cells);  // int searchCard(int samples, int milliseconds, int seed)
-// int searchCardSure(int samples, int milliseconds, int seed, int sureness): searchCard, the
-// program's card overruled only by a card whose mean gain is above `sureness` tenths of its
-// standard error (searchCard: 20), from 0 to 100.
-int Builtin_searchCardSure(ValueCell* cells);
 // int searchAnswer(int samples, int milliseconds, int seed, int firstAnswer, int lastAnswer)
 int Builtin_searchAnswer(ValueCell* cells);
 // int searchMargin(int samples, int milliseconds, int seed, int answer, int against)

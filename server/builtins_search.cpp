@@ -33,13 +33,6 @@ int Builtin_searchCard(ValueCell* c) {
   return SearchCard(*CurrentGame, CurrentGame->GetRuleAI()->player, budget);
 }
 
-int Builtin_searchCardSure(ValueCell* c) {
-  SearchBudget budget;
-  if (!CurrentGame || !ScriptBudget(c, CurrentGame->GetRuleAI()->result, &budget)) return -1;
-  budget.sureness = std::clamp(c[3].intValue, 0, MaxSearchSureness);
-  return SearchCard(*CurrentGame, CurrentGame->GetRuleAI()->player, budget);
-}
-
 int Builtin_searchAnswer(ValueCell* c) {
   SearchBudget budget;
   if (!CurrentGame || !ScriptBudget(c, CurrentGame->GetRuleAI()->variable5, &budget)) return -1;

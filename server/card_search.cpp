@@ -56,13 +56,13 @@ bool PlaysCard(Game& copy, int container, int id, int type) {
 }
 
 // True when a card's gains over the program's own card, summed over the deals with their squares,
-// are above zero by more than `sureness` tenths of their standard error: the search is sure
-// enough of it to overrule the program's rules.
-bool ClearlyBetter(double gains, double squaredGains, int deals, int sureness) {
+// are above zero by more than twice their standard error: the search is sure enough of it to
+// overrule the program's rules.
+bool ClearlyBetter(double gains, double squaredGains, int deals) {
   if (deals < 2 || gains <= 0) return false;
   const double mean = gains / deals;
   const double variance = std::max(0.0, (squaredGains / deals - mean * mean) * deals / (deals - 1));
-  return mean > std::clamp(sureness, 0, MaxSearchSureness) / 10.0 * std::sqrt(variance / deals);
+  return mean > 2 * std::sqrt(variance / deals);
 }
 
 // The words of the action program's record that a move leaves as they were when the program
@@ -166,7 +166,7 @@ int SearchCandidates(const Game& game, int seat, const SearchBudget& budget, siz
   }
   if (!played && drawn && !cutByTime) return -1;  // no deal drawn replays the deal so far: nothing to judge by
   const size_t best = played ? static_cast<size_t>(std::max_element(total.begin(), total.end()) - total.begin()) : 0;
-  if (preferred != -1 && !ClearlyBetter(gains[best], squaredGains[best], played, budget.sureness)) return preferred;
+  if (preferred != -1 && !ClearlyBetter(gains[best], squaredGains[best], played)) return preferred;
   return static_cast<int>(best);
 }
 

@@ -8,21 +8,14 @@
 
 class Game;
 
-// How sure a search must be that another choice beats the program's own before it overrules it:
-// that choice's mean gain above this many tenths of its standard error, by default twice it, at
-// most MaxSearchSureness.
-constexpr int DefaultSearchSureness = 20;
-constexpr int MaxSearchSureness = 100;
-
 struct SearchBudget {
   int samples = 0;       // deals drawn, at most
   int milliseconds = 0;  // time for the whole search, at most
   uint32_t seed = 0;     // the same seed, the same deals and the same choice
   // The position in the seat's container of the card its program has chosen by its own rules, or
   // -1: that card stands unless another does better over the deals played out, clearly enough
-  // (its mean gain above `sureness` tenths of its standard error).
+  // (its mean gain above twice its standard error).
   int preferred = -1;
-  int sureness = DefaultSearchSureness;
 };
 
 // What the calling thread's searches did, for the tests and benchmarks: the searches of a real

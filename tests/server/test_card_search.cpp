@@ -241,46 +241,6 @@ TEST(Search, TheProgramsOwnCardStandsUnlessClearlyBeaten) {
   EXPECT_TRUE(chosen == lastLegal || chosen == SearchCard(game, seat, {40, 60000, 2})) << chosen;
 }
 
-// The sureness a search asks for decides only whether the card it would choose without the
-// program's own card overrules that card: on the same deals the same card wins at every sureness
-// below one at which it won; a sureness outside 0 to MaxSearchSureness counts as the nearer end,
-// and none given as DefaultSearchSureness.
-TEST(Search, TheSurenessAskedOnlyDecidesWhenTheProgramsCardIsOverruled) {
-  int overruled = 0;
-  for (uint32_t deal : {5u, 11u, 17u}) {
-    TrickTable t(deal);
-    for (int played = 0; played < 4; played++) ASSERT_TRUE(t.PlayOne());
-    Game& game = t.game();
-    const int seat = game.GetRuleAction()->player;
-    const std::vector<int> legal = LegalPositions(game, seat);
-    ASSERT_GT(legal.size(), 1u) << "deal " << deal << ": the seat leads the second trick";
-    const int best = SearchCard(game, seat, {24, 60000, 9});
-    for (const int preferred : legal) {
-      SearchBudget budget = {24, 60000, 9, preferred};
-      const int byDefault = SearchCard(game, seat, budget);
-      bool wonAbove = false;
-      std::vector<int> chosen;
-      for (const int sureness : {MaxSearchSureness + 50, MaxSearchSureness, 40, DefaultSearchSureness, 10, 0, -30}) {
-        budget.sureness = sureness;
-        chosen.push_back(SearchCard(game, seat, budget));
-        const std::string where = "deal " + std::to_string(deal) + ", sureness " + std::to_string(sureness);
-        EXPECT_TRUE(chosen.back() == preferred || chosen.back() == best) << where;
-        if (wonAbove) {
-          EXPECT_EQ(chosen.back(), best) << where;
-        }
-        wonAbove = wonAbove || (chosen.back() == best && preferred != best);
-        if (sureness == DefaultSearchSureness) {
-          EXPECT_EQ(chosen.back(), byDefault) << where;
-        }
-        overruled += chosen.back() != preferred;
-      }
-      EXPECT_EQ(chosen.front(), chosen[1]) << "deal " << deal << ": above the most";
-      EXPECT_EQ(chosen.back(), chosen[chosen.size() - 2]) << "deal " << deal << ": below naught";
-    }
-  }
-  EXPECT_GT(overruled, 0) << "no sureness let the search overrule the program";
-}
-
 // Seat 0 leads the first trick; the deck is arranged so that two cards that land in the hands
 // of seats 1 and 2 change places, and nothing else.
 int LeaderChoice(void (*arrange)(Game&)) {
@@ -433,20 +393,13 @@ TEST(Search, EachGameReadsTheLimitOfDealsWhenItIsMade) {
   else unsetenv("CARDTABLE_SEARCH_SAMPLES");
 }
 
-// Whatever sureness a script asks for, its searching computers play the deal to its end.
 TEST(Search, ComputersThatCallItPlayAWholeDeal) {
-  const std::string byDefault = "s=searchCard(4,5000,7);";
-  for (const char* call : {"", "s=searchCardSure(4,5000,7,0);", "s=searchCardSure(4,5000,7,-2147483647);",
-                           "s=searchCardSure(4,5000,7,2147483647);"}) {
-    std::string ai = SearchingAI();
-    if (*call) ai.replace(ai.find(byDefault), byDefault.size(), call);
-    TrickTable t(6, ai);
-    int played = 0;
-    while (t.PlayOne()) played++;
-    EXPECT_EQ(played, 32) << call;
-    EXPECT_EQ(t.game().GetContainer(6)->GetSize(), 32) << call;
-    EXPECT_EQ(t.game().GetTeam(0)->GetTotal() + t.game().GetTeam(1)->GetTotal(), 8) << call << ": eight tricks scored";
-  }
+  TrickTable t(6, SearchingAI());
+  int played = 0;
+  while (t.PlayOne()) played++;
+  EXPECT_EQ(played, 32);
+  EXPECT_EQ(t.game().GetContainer(6)->GetSize(), 32);
+  EXPECT_EQ(t.game().GetTeam(0)->GetTotal() + t.game().GetTeam(1)->GetTotal(), 8) << "eight tricks scored";
 }
 
 }  // namespace

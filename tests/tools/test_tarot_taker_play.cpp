@@ -143,3 +143,47 @@ TEST(TarotTakerPlay, TheTakerLeadsAMasterQueenOnceHisKingHasFallen) {
     EXPECT_EQ(leads[1], "qh") << what;
   });
 }
+// Once no opponent can hold a trump, none can take the Petit, and the taker keeps it for the last
+// trick, where it takes the petit au bout (FFT rules: the side that wins the last trick with the
+// Petit in it scores 10 points, multiplied by the contract) rather than lead it as soon as it is
+// safe. The taker, first to play, holds the twelve top trumps with the Petit and draws the
+// defence's nine; his low club gives a trick away, so that he keeps no Excuse for a slam's last
+// trick.
+TEST(TarotTakerPlay, TheTakerHoldingTheLastTrumpsKeepsThePetitForTheLastTrick) {
+  const StackedTake c = {{{"t01", "t21", "t20", "t19", "t18", "t17", "t16", "t15", "t14", "t13", "t12", "t11",
+                           "excuse", "kh", "qh", "kd", "qd", "5c"}},
+                         {"2h", "3h", "4h", "2d", "3d", "4d"},
+                         0};
+  ForEachSeed(c, [](const std::string& what, const Game& game, const std::vector<Played>& cards, int taker) {
+    std::vector<std::string> played;
+    for (const Played& p : cards)
+      if (p.seat == taker) played.push_back(p.card);
+    ASSERT_EQ(played.size(), 18u) << what;
+    EXPECT_EQ(played.back(), "t01") << what;
+    EXPECT_TRUE(InContainer(game, kTakerTricks, "t01")) << what << ": the Petit was lost";
+  });
+}
+// A trick worth taking is trumped with the lowest trump that takes it while no opponent after the
+// taker may trump over it: the last to play still holds the suit led, of which the taker has seen
+// too few cards for him to be short. The first bidder leads his long hearts' two, the second
+// defender gives his only heart, the king, and the taker, void in hearts, trumps with his four,
+// not his 21.
+TEST(TarotTakerPlay, AKingIsTrumpedLowWhileNoOpponentAfterTheTakerMayTrumpOver) {
+  const StackedTake c = {{{"2h", "3h", "4h", "5h", "6h", "7h", "8h", "9h", "10h", "1s", "2s", "3s", "1d", "2d", "1c",
+                           "2c", "t02", "t03"},
+                          {"kh", "4s", "5s", "6s", "7s", "8s", "3d", "4d", "5d", "6d", "3c", "4c", "5c", "6c", "t05",
+                           "t07", "t09", "t11"},
+                          {"t04", "t06", "t08", "t10", "t12", "t14", "t16", "t17", "t18", "t19", "t20", "t21",
+                           "excuse", "kd", "qd", "kc", "qc", "ks"},
+                          {"1h", "jh", "ch", "qh", "9s", "10s", "js", "cs", "qs", "7d", "8d", "9d", "10d", "7c", "8c",
+                           "9c", "t13", "t01"}},
+                         {"10c", "t15", "jd", "cd", "jc", "cc"},
+                         2};
+  ForEachSeed(c, [](const std::string& what, const Game&, const std::vector<Played>& cards, int taker) {
+    ASSERT_GE(cards.size(), 3u) << what;
+    ASSERT_EQ(cards[0].card, "2h") << what;
+    ASSERT_EQ(cards[1].card, "kh") << what;
+    ASSERT_EQ(cards[2].seat, taker) << what;
+    EXPECT_EQ(cards[2].card, "t04") << what;
+  });
+}

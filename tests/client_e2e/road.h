@@ -100,10 +100,11 @@ inline bool Idle(const Snapshot& s) {
   return moves && moves->Int("busy") == 0 && moves->Int("queue") == 0;
 }
 
-// Seat 0 is to play, no card moves and no box is open.
+// Seat 0 is to play, no card moves and no box is open. A game whose seats the server has not
+// given yet (its creation's reply read, its first messages still on the way) names seat 0 too.
 inline bool SeatZeroToPlay(const Snapshot& s) {
   const SnapshotLine* seat = s.Find("seat");
-  return seat && seat->Int("to_play") == 0 && Idle(s) && BoxClass(s).empty();
+  return seat && seat->Int("players") > 0 && seat->Int("to_play") == 0 && Idle(s) && BoxClass(s).empty();
 }
 
 // The texts of the items of the current snapshot's lists.

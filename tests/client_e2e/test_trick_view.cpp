@@ -281,9 +281,15 @@ TEST_P(TrickView, EachTrickLiesBeforeItsPlayersStaysAndComesBack) {
   ASSERT_EQ(BoxClass(run.Last()), "ScoreDialogBox") << run.Last().text << "\n" << tricks << " tricks";
   EXPECT_GE(tricks, 7);  // the last one may be gathered behind the score table
   EXPECT_EQ(clicks, game.untilClick ? tricks - underScores : 0);
-  // Each ring seen during a hold is checked; on a slow machine (the sanitized build) the timed
-  // hold of a trick may pass between two snapshots, so at least half of them are asked for.
-  EXPECT_GE(ringsChecked * 2, tricks - 1) << ringsChecked << " of " << tricks
+  // Each ring seen during a hold is checked. On a slow machine the timed hold of a trick, or the
+  // next trick's lead, may pass between two snapshots: at least half of the holds are asked for,
+  // a quarter in the sanitized build, where a snapshot with picks takes several times longer.
+#ifdef CARDTABLE_SANITIZED
+  constexpr int kHoldsPerRingChecked = 4;
+#else
+  constexpr int kHoldsPerRingChecked = 2;
+#endif
+  EXPECT_GE(ringsChecked * kHoldsPerRingChecked, tricks - 1) << ringsChecked << " of " << tricks
                                            << " tricks' rings during their hold were checked against the next leader";
   if (game.untilClick) {
     EXPECT_EQ(Config(run, "TrickClick"), "1");

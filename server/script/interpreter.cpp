@@ -1016,8 +1016,9 @@ inline int32_t CallNested(ProgramInstance* run, const char* cells, const Registe
       &&returnUnlessIntCompare, &&nativeCall, &&nativeCallToIntCell, &&nativeCallStatement, &&scriptCall,
       &&scriptCall, &&scriptCall, &&hostInt, &&hostIntToIntCell, &&jumpHostIntCompare, &&storeHostIntF,
       &&storeHostIntI, &&intElementAddF, &&intElementAddToIntCell, &&addFIFToIntCell, &&mulAddI, &&holdCall,
-      &&jumpHeldCallCompare};
-  static_assert(kRegCodeCount == 69, "one entry per register operation");
+      &&jumpHeldCallCompare, &&storeIntCellFJumpIntCompare, &&setIntCellJumpIntCompare,
+      &&intElementToIntCellJumpIntCompare, &&storeIntElementIJumpIntCompare, &&jumpNativeCallIntCompare};
+  static_assert(kRegCodeCount == 74, "one entry per register operation");
   // The most frequent operations (the compares of ints, of an int element, and a built-in's call
   // into an int variable) are reached by tests before the jump through the table: the processor
   // guesses a test from the branches taken before it, far better than the table's one jump per
@@ -1262,6 +1263,36 @@ holdCall:
 jumpHeldCallCompare: {
   const int32_t right = CallNested(run, cells, *op, op->aInt);
   op = IntCompareJumps(held, right, *op) ? op + op->jump : op + 1;
+  NEXT_OP;
+}
+storeIntCellFJumpIntCompare:
+  Put(cells, op->d, FloatToInt(FloatAt(cells, op->a)));
+  op = IntCompareJumps(IntAt(cells, op->e), IntAt(cells, op->c), *op) ? op + op->jump : op + 1;
+  NEXT_OP;
+setIntCellJumpIntCompare:
+  Put(cells, op->d, IntAt(cells, op->a));
+  op = IntCompareJumps(IntAt(cells, op->e), IntAt(cells, op->c), *op) ? op + op->jump : op + 1;
+  NEXT_OP;
+intElementToIntCellJumpIntCompare: {
+  int32_t i;
+  const ValueCell* cell = ElementCell(cells, *op, &i);
+  Put(cells, op->d, FloatToInt(static_cast<float>(cell ? cell->intArray[i] : 0)));
+  op = IntCompareJumps(IntAt(cells, op->e), IntAt(cells, op->c), *op) ? op + op->jump : op + 1;
+  NEXT_OP;
+}
+storeIntElementIJumpIntCompare: {
+  // The element written is the element compared: the value stored, or 0 outside the array.
+  const int32_t stored = FloatToInt(IntAsFloatAt(cells, op->a));
+  ValueCell* cell = reinterpret_cast<ValueCell*>(cells + op->d);
+  const int32_t i = IntAt(cells, op->b);
+  int32_t element = 0;
+  if (static_cast<uint32_t>(i) < static_cast<uint32_t>(cell->count)) element = cell->intArray[i] = stored;
+  op = IntCompareJumps(element, IntAt(cells, op->c), *op) ? op + op->jump : op + 1;
+  NEXT_OP;
+}
+jumpNativeCallIntCompare: {
+  const int32_t called = CallNative(run, cells, *op, op->bInt);
+  op = IntCompareJumps(called, IntAt(cells, op->e), *op) ? op + op->jump : op + 1;
   NEXT_OP;
 }
 scriptCallValue:

@@ -144,6 +144,7 @@ class Builder {
   void Return(const ExprNode* value);
   void CallStatement(const Instruction& instruction);
   bool Statement(size_t index);
+  void JoinCompares();
 
   // Undoes the operations of a statement whose register form failed.
   size_t Mark() {
@@ -675,6 +676,102 @@ bool Builder::Statement(size_t index) {
   }
 }
 
+bool Jumps(const RegisterOp& op) {
+  switch (op.code) {
+    case kRegJump:
+    case kRegJumpIntCompare:
+    case kRegJumpCompare:
+    case kRegJumpTest:
+    case kRegLoopBack:
+    case kRegJumpElementIntCompare:
+    case kRegNextIntLoop:
+    case kRegReturnUnlessIntCompare:
+    case kRegJumpHostIntCompare:
+    case kRegJumpHeldCallCompare:
+    case kRegStoreIntCellFJumpIntCompare:
+    case kRegSetIntCellJumpIntCompare:
+    case kRegIntElementToIntCellJumpIntCompare:
+    case kRegStoreIntElementIJumpIntCompare:
+    case kRegJumpNativeCallIntCompare:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The operation that does what first and then compare do, when there is one: compare's fields,
+// first's operands, and a code that names both. Code kRegEnd otherwise.
+RegisterOp JoinedWithCompare(const RegisterOp& first, const RegisterOp& compare) {
+  RegisterOp joined = compare;
+  joined.code = kRegEnd;
+  joined.a = first.a;
+  joined.b = first.b;
+  joined.d = first.d;
+  if (compare.code == kRegJumpElementIntCompare) {
+    // The element just written compared.
+    if (first.code == kRegStoreIntElementI && compare.a == first.d && compare.b == first.b)
+      joined.code = kRegStoreIntElementIJumpIntCompare;
+    return joined;
+  }
+  if (compare.code != kRegJumpIntCompare) return joined;
+  joined.e = compare.a;
+  joined.c = compare.b;
+  switch (first.code) {
+    case kRegStoreIntCellF:
+      joined.code = kRegStoreIntCellFJumpIntCompare;
+      break;
+    case kRegSetIntCell:
+      joined.code = kRegSetIntCellJumpIntCompare;
+      break;
+    case kRegIntElementToIntCell:
+      joined.code = kRegIntElementToIntCellJumpIntCompare;
+      break;
+    case kRegNativeCall:
+      // The call's int compared with a word read in place: its temporary is read by the
+      // compare alone.
+      if (compare.a != first.d || compare.b == first.d) break;
+      joined.code = kRegJumpNativeCallIntCompare;
+      joined.callee = first.callee;
+      joined.bInt = first.compare;
+      joined.c = first.c;
+      joined.e = compare.b;
+      break;
+    default:
+      break;
+  }
+  return joined;
+}
+
+// Joins each compare to the operation before it where the pair has a joined form and no jump
+// lands on the compare. Labels and jumps are still labels.
+void Builder::JoinCompares() {
+  std::vector<bool> landed(ops_.size() + 1, false);
+  for (const RegisterOp& op : ops_)
+    if (Jumps(op) && op.jump >= 0 && static_cast<size_t>(op.jump) < labels_.size() &&
+        labels_[static_cast<size_t>(op.jump)] >= 0)
+      landed[static_cast<size_t>(labels_[static_cast<size_t>(op.jump)])] = true;
+  std::vector<RegisterOp> joined;
+  joined.reserve(ops_.size());
+  std::vector<int32_t> moved(ops_.size() + 1);
+  for (size_t k = 0; k < ops_.size(); ++k) {
+    moved[k] = static_cast<int32_t>(joined.size());
+    if (k + 1 < ops_.size() && !landed[k + 1]) {
+      const RegisterOp pair = JoinedWithCompare(ops_[k], ops_[k + 1]);
+      if (pair.code != kRegEnd) {
+        joined.push_back(pair);
+        moved[k + 1] = moved[k];
+        ++k;
+        continue;
+      }
+    }
+    joined.push_back(ops_[k]);
+  }
+  moved[ops_.size()] = static_cast<int32_t>(joined.size());
+  for (int32_t& label : labels_)
+    if (label >= 0 && static_cast<size_t>(label) <= ops_.size()) label = moved[static_cast<size_t>(label)];
+  ops_ = std::move(joined);
+}
+
 bool Builder::Build() {
   if (code_.empty() || code_.size() > 32767 || !function_.program) return false;
   labels_.assign(code_.size(), -1);
@@ -682,13 +779,10 @@ bool Builder::Build() {
     labels_[i] = static_cast<int32_t>(ops_.size());
     if (!Statement(i)) return false;
   }
+  JoinCompares();
   for (size_t k = 0; k < ops_.size(); ++k) {
     RegisterOp& op = ops_[k];
-    const bool jumps = op.code == kRegJump || op.code == kRegJumpIntCompare || op.code == kRegJumpCompare ||
-                       op.code == kRegJumpTest || op.code == kRegLoopBack || op.code == kRegJumpElementIntCompare ||
-                       op.code == kRegNextIntLoop || op.code == kRegReturnUnlessIntCompare ||
-                       op.code == kRegJumpHostIntCompare || op.code == kRegJumpHeldCallCompare;
-    if (!jumps) continue;
+    if (!Jumps(op)) continue;
     if (op.jump < 0 || static_cast<size_t>(op.jump) >= labels_.size() || labels_[static_cast<size_t>(op.jump)] < 0)
       return false;
     // Jumps count from the operation itself.

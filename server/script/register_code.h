@@ -96,6 +96,17 @@ enum RegisterCode : uint8_t {
   kRegHoldCall,                 // the first call, arguments a, b then c
   kRegJumpHeldCallCompare,      // the second (aInt: its arguments), then kRegJumpIntCompare of the
                                 // held int with its own
+  // A compare joined to the operation before it, which no jump lands on (the store ends a
+  // statement, the compare opens the next, or both are one statement's), the compare's words
+  // read after the operation has run:
+  kRegStoreIntCellFJumpIntCompare,        // kRegStoreIntCellF (a, d), then kRegJumpIntCompare of
+                                          // words e and c
+  kRegSetIntCellJumpIntCompare,           // kRegSetIntCell (a, d), the same
+  kRegIntElementToIntCellJumpIntCompare,  // kRegIntElementToIntCell (a, b, d), the same
+  kRegStoreIntElementIJumpIntCompare,     // kRegStoreIntElementI (a, b, d), then the compare of
+                                          // that element (0 outside the array) with word c
+  kRegJumpNativeCallIntCompare,           // kRegNativeCall (arguments a, b then c; bInt of them),
+                                          // then the compare of its int with word e
   kRegCodeCount
 };
 
@@ -113,6 +124,7 @@ struct RegisterOp {
   int32_t d = 0;
   int32_t c = 0;
   int32_t jump = 0;      // where a jump goes on, counted in operations from this one
+  int32_t e = 0;         // a joined compare's first word (its second is c)
   const ExprNode* tree = nullptr;
   union {
     IntEvaluator intEval;

@@ -253,7 +253,7 @@ TEST(RegisterCode, BuiltinCallsLeaveTheirCellsEmpty) {
   ASSERT_TRUE(block.linked) << block.errors;
   int calls = 0;
   for (const RegisterOp& op : block.program->loop->registerCode)
-    calls += op.code == kRegNativeCall || op.code == kRegNativeCallToIntCell;
+    calls += op.code == kRegNativeCall || op.code == kRegNativeCallToIntCell || op.code == kRegJumpNativeCallIntCompare;
   EXPECT_EQ(calls, 5);
   EXPECT_EQ(block.Run("LOOP"), 40 + 12 + 458);
   EXPECT_EQ(block.GlobalInt("s"), 1110);

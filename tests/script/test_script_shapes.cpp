@@ -420,7 +420,7 @@ TEST(RegisterCode, RunsWhatTheInstructionLoopRuns) {
   for (int k = 0; k < kPrograms; ++k) {
     std::string body = "int j;\n";
     for (int statement = 0; statement < 5; ++statement) {
-      switch (random() % 5) {
+      switch (random() % 6) {
         case 0:
           body += assignment();
           break;
@@ -434,9 +434,16 @@ TEST(RegisterCode, RunsWhatTheInstructionLoopRuns) {
           body += "for (j=0;j<3;j++)\n{\n" + assignment() + "if (" + RandomCondition(random, 1) + ")\nbreak;\n" +
                   assignment() + "}\n";
           break;
-        default:
+        case 4:
           body += "if (" + RandomCondition(random, 1) + ")\nreturn " + RandomExpression(random, 2) + ";\n";
           break;
+        default: {
+          // A leaf stored, then compared from where it went.
+          const std::string target = targets[random() % 9];
+          body += target + "=" + kLeaves[random() % (sizeof kLeaves / sizeof *kLeaves)] + ";\nif (" + target +
+                  kComparisons[random() % 7] + kLeaves[random() % 20] + ")\n{\n" + assignment() + "}\n";
+          break;
+        }
       }
     }
     body += "return " + RandomExpression(random, 2) + ";\n";
@@ -547,6 +554,57 @@ TEST(RegisterCode, ReadsAndWritesHostFieldsAsTheInstructionLoopDoes) {
       EXPECT_EQ(0, std::memcmp(records[0], records[1], sizeof records[0])) << c.body << " fields " << fields;
     }
   }
+}
+
+// A compare joins the operation before it, a store ending the statement before or a for's start
+// or call of its own, and runs as the two did; not where a jump lands on the compare, as the end
+// of a then block jumps over its else onto the statement after.
+TEST(RegisterCode, JoinsACompareToTheOperationBeforeItWhereNoJumpLandsOnIt) {
+  TestHost::Results()["getNbCard"] = [](const HostCall& call) { return call.ints[0] * 2; };
+  struct Case {
+    const char* body;
+    RegisterCode operation;
+    bool joined;
+    int32_t answer;
+  };
+  const Case cases[] = {
+      {"s=7;\nif (s>r)\n{\nr=r+10;\n}\nreturn r;", kRegStoreIntCellFJumpIntCompare, true, 13},
+      {"for (s=0;s<r;s++)\n{\nr=r-1;\n}\nreturn r*10+s;", kRegSetIntCellJumpIntCompare, true, 12},
+      {"for (s=big;s<r;s++)\n{\nr=r-1;\n}\nreturn s;", kRegSetIntCellJumpIntCompare, true, 16777217},
+      {"s=v[i];\nif (s==5)\n{\nr=9;\n}\nreturn r;", kRegIntElementToIntCellJumpIntCompare, true, 9},
+      {"s=v[o];\nif (s==0)\n{\nr=9;\n}\nreturn r;", kRegIntElementToIntCellJumpIntCompare, true, 9},
+      {"v[i]=r;\nif (v[i]==3)\n{\nr=8;\n}\nreturn r+v[i];", kRegStoreIntElementIJumpIntCompare, true, 11},
+      // Outside the array the store takes nothing and the element compared reads 0.
+      {"v[o]=r;\nif (v[o]==0)\n{\nr=8;\n}\nreturn r;", kRegStoreIntElementIJumpIntCompare, true, 8},
+      // Another element than the one written: two operations.
+      {"v[i]=r;\nif (v[s]==3)\n{\nr=8;\n}\nreturn r;", kRegStoreIntElementIJumpIntCompare, false, 3},
+      {"if (getNbCard(7)>r)\n{\nr=r+1;\n}\nreturn r;", kRegJumpNativeCallIntCompare, true, 4},
+      {"if (getNbCard(r)==big)\n{\nr=r+1;\n}\nreturn r;", kRegJumpNativeCallIntCompare, true, 3},
+      // A variable compared with a call is read before it: no join.
+      {"if (r<getNbCard(7))\n{\nr=r+1;\n}\nreturn r;", kRegJumpNativeCallIntCompare, false, 4},
+      {"if (r<5)\n{\ns=1;\n}\nelse\n{\ns=2;\n}\nif (s==2)\n{\nr=r+4;\n}\nreturn r*10+s;",
+       kRegStoreIntCellFJumpIntCompare, false, 31},
+      {"if (r>5)\n{\ns=1;\n}\nelse\n{\ns=2;\n}\nif (s==2)\n{\nr=r+4;\n}\nreturn r*10+s;",
+       kRegStoreIntCellFJumpIntCompare, false, 72},
+  };
+  for (const Case& c : cases) {
+    const std::string script = LoopScript("int r = 3;\nint s;\nint v[3];\nint i = 1;\nint o = 7;\nint big = 16777217;", c.body);
+    CompiledBlock registers(script);
+    CompiledBlock instructions(script);
+    ASSERT_TRUE(registers.linked && instructions.linked) << registers.errors << c.body;
+    ASSERT_FALSE(registers.program->loop->registerCode.empty()) << c.body;
+    bool found = false;
+    for (const RegisterOp& op : registers.program->loop->registerCode) found = found || op.code == c.operation;
+    EXPECT_EQ(found, c.joined) << c.body;
+    instructions.program->loop->registerCode.clear();
+    registers.Global("v")->intArray[1] = 5;
+    instructions.Global("v")->intArray[1] = 5;
+    EXPECT_EQ(registers.Run("LOOP"), c.answer) << c.body;
+    EXPECT_EQ(instructions.Run("LOOP"), c.answer) << c.body;
+    for (int k = 0; k < 3; ++k)
+      EXPECT_EQ(registers.Global("v")->intArray[k], instructions.Global("v")->intArray[k]) << c.body;
+  }
+  TestHost::Results().erase("getNbCard");
 }
 
 // Every literal is a constant cell of its own value: many distinct ints and floats, and the same

@@ -1017,8 +1017,8 @@ inline int32_t CallNested(ProgramInstance* run, const char* cells, const Registe
       &&scriptCall, &&scriptCall, &&hostInt, &&hostIntToIntCell, &&jumpHostIntCompare, &&storeHostIntF,
       &&storeHostIntI, &&intElementAddF, &&intElementAddToIntCell, &&addFIFToIntCell, &&mulAddI, &&holdCall,
       &&jumpHeldCallCompare, &&storeIntCellFJumpIntCompare, &&setIntCellJumpIntCompare,
-      &&intElementToIntCellJumpIntCompare, &&storeIntElementIJumpIntCompare, &&jumpNativeCallIntCompare, &&holdInt};
-  static_assert(kRegCodeCount == 75, "one entry per register operation");
+      &&intElementToIntCellJumpIntCompare, &&storeIntElementIJumpIntCompare, &&jumpNativeCallIntCompare};
+  static_assert(kRegCodeCount == 74, "one entry per register operation");
   // The most frequent operations (the compares of ints, of an int element, and a built-in's call
   // into an int variable) are reached by tests before the jump through the table: the processor
   // guesses a test from the branches taken before it, far better than the table's one jump per
@@ -1259,9 +1259,6 @@ mulAddI:
   GO_ON;
 holdCall:
   held = CallNested(run, cells, *op, op->compare);
-  GO_ON;
-holdInt:
-  held = IntAt(cells, op->a);
   GO_ON;
 jumpHeldCallCompare: {
   const int32_t right = CallNested(run, cells, *op, op->aInt);

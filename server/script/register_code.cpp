@@ -399,7 +399,7 @@ void Builder::Branch(const ExprNode* condition, bool jumpWhen, int label) {
     case kNodeLe:
     case kNodeGt:
     case kNodeGe: {
-      if (IsIntCall(condition->right) && (IsIntCall(condition->left) || IsCell(condition->left, kNodeIntCell))) {
+      if (IsIntCall(condition->left) && IsIntCall(condition->right)) {
         CallsCompared(condition, jumpWhen, label);
         return;
       }
@@ -451,17 +451,12 @@ void Builder::Branch(const ExprNode* condition, bool jumpWhen, int label) {
   }
 }
 
-// A call, or an int variable, compared with a call, in the statement mode: the first call with
-// its arguments or the variable's int held, then the second's arguments, which must be read in
-// place (after the first operand, as the compare's evaluator reads them).
+// Two calls compared, in the statement mode: the first with its arguments, then the second's
+// arguments, which must be read in place (after the first call, as its evaluator reads them).
 void Builder::CallsCompared(const ExprNode* condition, bool jumpWhen, int label) {
-  if (condition->left->kind == kNodeCall) {
-    const int32_t held = Call(condition->left, kStatementMode);
-    ops_.back().code = kRegHoldCall;
-    Release(held);
-  } else {
-    Emit(kRegHoldInt).a = condition->left->cellOffset + kIntWord;
-  }
+  const int32_t held = Call(condition->left, kStatementMode);
+  ops_.back().code = kRegHoldCall;
+  Release(held);
   const size_t rightStart = ops_.size();
   int32_t words[3] = {0, 0, 0};
   int count = 0;

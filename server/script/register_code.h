@@ -107,9 +107,6 @@ enum RegisterCode : uint8_t {
                                           // that element (0 outside the array) with word c
   kRegJumpNativeCallIntCompare,           // kRegNativeCall (arguments a, b then c; bInt of them),
                                           // then the compare of its int with word e
-  // An int variable compared with a call: its int held by the loop as kRegHoldCall holds a
-  // call's, read before the call runs, and compared by kRegJumpHeldCallCompare:
-  kRegHoldInt,                            // the int word a
   kRegCodeCount
 };
 

@@ -558,14 +558,13 @@ TEST(RegisterCode, ReadsAndWritesHostFieldsAsTheInstructionLoopDoes) {
 
 // A compare joins the operation before it, a store ending the statement before or a for's start
 // or call of its own, and runs as the two did; not where a jump lands on the compare, as the end
-// of a then block jumps over its else onto the statement after. An int variable compared with a
-// call is read before the call, which may change it.
+// of a then block jumps over its else onto the statement after.
 TEST(RegisterCode, JoinsACompareToTheOperationBeforeItWhereNoJumpLandsOnIt) {
   TestHost::Results()["getNbCard"] = [](const HostCall& call) { return call.ints[0] * 2; };
   struct Case {
     const char* body;
     RegisterCode operation;
-    bool made;
+    bool joined;
     int32_t answer;
   };
   const Case cases[] = {
@@ -583,24 +582,20 @@ TEST(RegisterCode, JoinsACompareToTheOperationBeforeItWhereNoJumpLandsOnIt) {
       {"if (getNbCard(r)==big)\n{\nr=r+1;\n}\nreturn r;", kRegJumpNativeCallIntCompare, true, 3},
       // A variable compared with a call is read before it: no join.
       {"if (r<getNbCard(7))\n{\nr=r+1;\n}\nreturn r;", kRegJumpNativeCallIntCompare, false, 4},
-      {"if (r<getNbCard(7))\n{\nr=r+1;\n}\nreturn r;", kRegHoldInt, true, 4},
-      {"if (r<more())\n{\ns=1;\n}\nreturn r*10+s;", kRegHoldInt, true, 81},
-      {"if (r==more())\n{\ns=1;\n}\nreturn r*10+s;", kRegHoldInt, true, 80},
       {"if (r<5)\n{\ns=1;\n}\nelse\n{\ns=2;\n}\nif (s==2)\n{\nr=r+4;\n}\nreturn r*10+s;",
        kRegStoreIntCellFJumpIntCompare, false, 31},
       {"if (r>5)\n{\ns=1;\n}\nelse\n{\ns=2;\n}\nif (s==2)\n{\nr=r+4;\n}\nreturn r*10+s;",
        kRegStoreIntCellFJumpIntCompare, false, 72},
   };
   for (const Case& c : cases) {
-    const std::string script = LoopScript("int r = 3;\nint s;\nint v[3];\nint i = 1;\nint o = 7;\nint big = 16777217;", c.body,
-                                          "int more()\n{\nr=r+5;\nreturn r;\n}\n");
+    const std::string script = LoopScript("int r = 3;\nint s;\nint v[3];\nint i = 1;\nint o = 7;\nint big = 16777217;", c.body);
     CompiledBlock registers(script);
     CompiledBlock instructions(script);
     ASSERT_TRUE(registers.linked && instructions.linked) << registers.errors << c.body;
     ASSERT_FALSE(registers.program->loop->registerCode.empty()) << c.body;
     bool found = false;
     for (const RegisterOp& op : registers.program->loop->registerCode) found = found || op.code == c.operation;
-    EXPECT_EQ(found, c.made) << c.body;
+    EXPECT_EQ(found, c.joined) << c.body;
     instructions.program->loop->registerCode.clear();
     registers.Global("v")->intArray[1] = 5;
     instructions.Global("v")->intArray[1] = 5;

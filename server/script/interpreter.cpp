@@ -1017,8 +1017,9 @@ inline int32_t CallNested(ProgramInstance* run, const char* cells, const Registe
       &&scriptCall, &&scriptCall, &&hostInt, &&hostIntToIntCell, &&jumpHostIntCompare, &&storeHostIntF,
       &&storeHostIntI, &&intElementAddF, &&intElementAddToIntCell, &&addFIFToIntCell, &&mulAddI, &&holdCall,
       &&jumpHeldCallCompare, &&storeIntCellFJumpIntCompare, &&setIntCellJumpIntCompare,
-      &&intElementToIntCellJumpIntCompare, &&storeIntElementIJumpIntCompare, &&jumpNativeCallIntCompare};
-  static_assert(kRegCodeCount == 74, "one entry per register operation");
+      &&intElementToIntCellJumpIntCompare, &&storeIntElementIJumpIntCompare, &&jumpNativeCallIntCompare,
+      &&nativeCallWordsStatement};
+  static_assert(kRegCodeCount == 75, "one entry per register operation");
   // The most frequent operations (the compares of ints, of an int element, and a built-in's call
   // into an int variable) are reached by tests before the jump through the table: the processor
   // guesses a test from the branches taken before it, far better than the table's one jump per
@@ -1260,6 +1261,17 @@ mulAddI:
 holdCall:
   held = CallNested(run, cells, *op, op->compare);
   GO_ON;
+nativeCallWordsStatement: {
+  // As CallNative, over the function's words.
+  const int32_t* const words = function->registerWords.data() + op->e;
+  const int count = op->compare;
+  ValueCell* const parameters = run->cells + op->callee->paramBase;
+  for (int k = 0; k < count; ++k) parameters[k].intValue = IntAt(cells, words[k]);
+  if (op->callee->handler) op->callee->handler(parameters);
+  for (int k = 0; k < count; ++k) parameters[k].intValue = 0;
+  if (budgetLeft < 0) goto finished;
+  GO_ON;
+}
 jumpHeldCallCompare: {
   const int32_t right = CallNested(run, cells, *op, op->aInt);
   op = IntCompareJumps(held, right, *op) ? op + op->jump : op + 1;

@@ -275,6 +275,9 @@ class ScriptFunction {
   // The same code as register operations (made by the compile pass when every instruction has
   // a register form; empty otherwise).
   std::vector<RegisterOp> registerCode;
+  // The words that register operations of many operands read, each a byte offset from the first
+  // cell, as those operations place them.
+  std::vector<int32_t> registerWords;
   // What a call sets its locals to before the body runs (made by the compile pass): each int or
   // float local's start value, a 32-bit word at its byte offset among an instance's cells, and
   // each local array's start values.

@@ -135,7 +135,7 @@ class Builder {
   int32_t IntOperation(RegisterCode code, int32_t left, int32_t right, bool unary);
   int32_t Element(RegisterCode code, const ExprNode* node, int mode);
   int32_t HostInt(const ExprNode* node);
-  static bool IsIntCall(const ExprNode* node);
+  static bool IsIntCall(const ExprNode* node, int most = 3);
   int32_t Call(const ExprNode* call, int mode);
   void Branch(const ExprNode* condition, bool jumpWhen, int label);
   void CallsCompared(const ExprNode* condition, bool jumpWhen, int label);
@@ -175,6 +175,7 @@ class Builder {
   Program& program_;
   const std::vector<Instruction>& code_;
   std::vector<RegisterOp> ops_;
+  std::vector<int32_t> words_;    // the function's registerWords
   std::vector<int32_t> labels_;  // the first op of each instruction, then the labels made
   int32_t temporaries_ = 0;
   bool failed_ = false;
@@ -247,19 +248,19 @@ int32_t Builder::HostInt(const ExprNode* node) {
   return d;
 }
 
-// A call of a built-in or a script function with int arguments only, as many as an operation
-// holds.
-bool Builder::IsIntCall(const ExprNode* node) {
+// A call of a built-in or a script function with int arguments only, at most as many as given.
+bool Builder::IsIntCall(const ExprNode* node, int most) {
   if (!node || node->kind != kNodeCall || !node->callee) return false;
   int count = 0;
   for (const ExprNode* argument = node->next; argument; argument = argument->next, ++count)
-    if (count == 3 || !argument->right || argument->paramType != kCellInt) return false;
+    if (count == most || !argument->right || argument->paramType != kCellInt) return false;
   return true;
 }
 
-// Its arguments in order, each in the call's mode, then the call into a new int temporary.
+// Its arguments in order, each in the call's mode, then the call into a new int temporary; past
+// three arguments, their words are the function's from e.
 int32_t Builder::Call(const ExprNode* call, int mode) {
-  int32_t words[3] = {0, 0, 0};
+  int32_t words[kMaxRegisterCallStatementArguments] = {};
   int count = 0;
   for (const ExprNode* argument = call->next; argument; argument = argument->next, ++count) {
     words[count] = IntWord(argument->right, mode);
@@ -271,6 +272,10 @@ int32_t Builder::Call(const ExprNode* call, int mode) {
   op.a = words[0];
   op.b = words[1];
   op.c = words[2];
+  if (count > 3) {
+    op.e = static_cast<int32_t>(words_.size());
+    words_.insert(words_.end(), words, words + count);
+  }
   for (int k = count - 1; k >= 0; --k) Release(words[k]);
   const int32_t d = Temporary(true);
   ops_.back().d = d;
@@ -574,17 +579,22 @@ void Builder::Return(const ExprNode* value) {
 }
 
 // A call statement of a function with int arguments as its call operation, its value unused
-// (the arguments in the operand mode); any other through its own step.
+// (the arguments in the operand mode), a built-in's with as many as six; any other through its
+// own step.
 void Builder::CallStatement(const Instruction& instruction) {
   const ExprNode* call = instruction.firstTree;
-  if (instruction.actionKind == kActionCall && IsIntCall(call)) {
+  const bool native = call && call->callee && call->callee->native;
+  if (instruction.actionKind == kActionCall && IsIntCall(call, native ? kMaxRegisterCallStatementArguments : 3)) {
     const size_t mark = Mark();
+    const size_t words = words_.size();
     Call(call, kOperandMode);
     if (!Undo(mark)) {
-      ops_.back().code = call->callee->native ? kRegNativeCallStatement : kRegScriptCallStatement;
-      ops_.back().d = 0;
+      RegisterOp& op = ops_.back();
+      op.code = !native ? kRegScriptCallStatement : op.compare > 3 ? kRegNativeCallWordsStatement : kRegNativeCallStatement;
+      op.d = 0;
       return;
     }
+    words_.resize(words);
   }
   Emit(kRegAction).instruction = &instruction;
 }
@@ -789,6 +799,7 @@ bool Builder::Build() {
     op.jump = labels_[static_cast<size_t>(op.jump)] - static_cast<int32_t>(k);
   }
   function_.registerCode = std::move(ops_);
+  function_.registerWords = std::move(words_);
   return true;
 }
 
@@ -796,6 +807,10 @@ bool Builder::Build() {
 
 void BuildRegisterCode(ScriptFunction& function) {
   function.registerCode.clear();
+  function.registerWords.clear();
   Builder builder(function);
-  if (!builder.Build()) function.registerCode.clear();
+  if (!builder.Build()) {
+    function.registerCode.clear();
+    function.registerWords.clear();
+  }
 }

@@ -20,6 +20,8 @@ class ScriptFunction;
 
 // Temporary cells of a program, shared by every statement of its register code.
 constexpr int kMaxRegisterTemporaries = 16;
+// Int arguments of a built-in's call statement in register code.
+constexpr int kMaxRegisterCallStatementArguments = 6;
 
 // Operations. Operands a, b and d are byte offsets of 32-bit words from the first cell; a suffix
 // names the types of the words read: I an int, F a float (an int word read as a float is
@@ -107,6 +109,9 @@ enum RegisterCode : uint8_t {
                                           // that element (0 outside the array) with word c
   kRegJumpNativeCallIntCompare,           // kRegNativeCall (arguments a, b then c; bInt of them),
                                           // then the compare of its int with word e
+  kRegNativeCallWordsStatement,           // kRegNativeCallStatement of four or more int words
+                                          // (compare of them), their offsets the function's
+                                          // registerWords from e
   kRegCodeCount
 };
 

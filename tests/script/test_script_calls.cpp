@@ -249,12 +249,18 @@ TEST(RegisterCode, BuiltinCallsLeaveTheirCellsEmpty) {
   TestHost::Results()["pair"] = [](const HostCall& call) { return call.ints[0] * 10 + call.ints[1]; };
   TestHost::Results()["triple"] = [](const HostCall& call) { return call.ints[0] * 100 + call.ints[1] * 10 + call.ints[2]; };
   CompiledBlock block(LoopScript("int r;\nint s;\nint a = 4;",
-                                 "r=pair(a);\nr+=pair(1,2,3);\nr=triple(a,a+1,a*2)+r;\nif (probe(9)==0)\ns=triple(7,pair(a,1));\nreturn r;"));
+                                 "moveCard(a,a+1,2,0-3,a*a,6);\nr=pair(a);\nr+=pair(1,2,3);\nr=triple(a,a+1,a*2)+r;\n"
+                                 "if (probe(9)==0)\ns=triple(7,pair(a,1));\nreturn r;"));
   ASSERT_TRUE(block.linked) << block.errors;
   int calls = 0;
   for (const RegisterOp& op : block.program->loop->registerCode)
     calls += op.code == kRegNativeCall || op.code == kRegNativeCallToIntCell || op.code == kRegJumpNativeCallIntCompare;
   EXPECT_EQ(calls, 5);
+  // The six arguments of the call statement read in place, and its cells emptied again (the probe
+  // sees them empty).
+  int statements = 0;
+  for (const RegisterOp& op : block.program->loop->registerCode) statements += op.code == kRegNativeCallWordsStatement;
+  EXPECT_EQ(statements, 1);
   EXPECT_EQ(block.Run("LOOP"), 40 + 12 + 458);
   EXPECT_EQ(block.GlobalInt("s"), 1110);
   std::vector<HostCall> probe = TestHost::CallsOf("probe");
@@ -266,6 +272,7 @@ TEST(RegisterCode, BuiltinCallsLeaveTheirCellsEmpty) {
     EXPECT_EQ(probe[0].texts[k], "") << k;
   }
   EXPECT_EQ(TestHost::CallsOf("triple").back().ints, (std::vector<int>{7, 41, 0}));
+  EXPECT_EQ(TestHost::CallsOf("moveCard").back().ints, (std::vector<int>{4, 5, 2, -3, 16, 6}));
   TestHost::Reset();
 }
 

@@ -387,6 +387,12 @@ TEST(RegisterCode, RunsWhatTheInstructionLoopRuns) {
     callsOfRun->intValue = wrapping::Add(callsOfRun->intValue, 2);
     return wrapping::Add(wrapping::Mul(wrapping::Sub(call.ints[0], call.ints[1]), 5), call.ints[2]);
   };
+  TestHost::Results()["moveCard"] = [&callsOfRun](const HostCall& call) {
+    int32_t weighed = callsOfRun->intValue;
+    for (int k = 0; k < 6; ++k) weighed = wrapping::Add(wrapping::Mul(weighed, 3), call.ints[k]);
+    callsOfRun->intValue = weighed;
+    return 0;
+  };
   const char* const targets[] = {"a", "b", "f", "g[i]", "g[b]", "h[1]", "calls", "big", "rule.count"};
   const char* const operators[] = {"=", "=", "+=", "-=", "++", "--"};
   std::mt19937 random(20261225);
@@ -397,15 +403,18 @@ TEST(RegisterCode, RunsWhatTheInstructionLoopRuns) {
     if (random() % 10 == 0) return target + "=g[" + kLeaves[random() % 8] + "]+" + RandomExpression(random, 0) + ";\n";
     return target + op + (op[1] == op[0] ? "" : RandomExpression(random, 1 + random() % 3)) + ";\n";
   };
-  // Call statements of built-ins and script functions of none to three int arguments, and of one
-  // with a float and a text parameter.
-  const char* const statementCalls[] = {"bump(", "twice(", "both(", "weigh(", "pair(", "triple(", "getNbCard(", "mix("};
-  const int statementArguments[] = {0, 1, 2, 3, 2, 3, 1, 2};
+  // Call statements of built-ins and script functions of none to three int arguments, of a
+  // built-in of six, and of one with a float and a text parameter.
+  const char* const statementCalls[] = {"bump(", "twice(", "both(", "weigh(", "pair(", "triple(", "getNbCard(", "mix(", "moveCard("};
+  const int statementArguments[] = {0, 1, 2, 3, 2, 3, 1, 2, 6};
   auto callStatement = [&]() {
-    const int callee = static_cast<int>(random() % 8);
+    const int callee = static_cast<int>(random() % 9);
     std::string text = statementCalls[callee];
+    // Six arguments are read in place only without a call among them: mostly leaves without one.
     for (int argument = 0; argument < statementArguments[callee]; ++argument)
-      text += (argument ? "," : "") + RandomExpression(random, 1 + random() % 2);
+      text += (argument ? "," : "") + (statementArguments[callee] == 6 && random() % 4 != 0
+                                           ? std::string(kLeaves[random() % 25])
+                                           : RandomExpression(random, 1 + random() % 2));
     return text + ");\n";
   };
   int withRegisterCode = 0;
@@ -438,10 +447,12 @@ TEST(RegisterCode, RunsWhatTheInstructionLoopRuns) {
           body += "if (" + RandomCondition(random, 1) + ")\nreturn " + RandomExpression(random, 2) + ";\n";
           break;
         default: {
-          // A leaf stored, then compared from where it went.
+          // A leaf stored, then compared from where it went with a leaf or a call read in place.
+          const char* const calls[] = {"bump()", "pair(a,3)", "getNbCard(7)", "both(b,a)", "weigh(a,b,i)"};
           const std::string target = targets[random() % 9];
+          const std::string compared = random() % 3 == 0 ? calls[random() % 5] : kLeaves[random() % 20];
           body += target + "=" + kLeaves[random() % (sizeof kLeaves / sizeof *kLeaves)] + ";\nif (" + target +
-                  kComparisons[random() % 7] + kLeaves[random() % 20] + ")\n{\n" + assignment() + "}\n";
+                  kComparisons[random() % 7] + compared + ")\n{\n" + assignment() + "}\n";
           break;
         }
       }
@@ -493,6 +504,7 @@ TEST(RegisterCode, RunsWhatTheInstructionLoopRuns) {
   }
   TestHost::Results().erase("pair");
   TestHost::Results().erase("triple");
+  TestHost::Results().erase("moveCard");
   // Nearly every program is register code; those with a for stepped by an expression are not.
   EXPECT_GT(withRegisterCode, kPrograms * 9 / 10);
   // Built-ins with int arguments were called by operations of their own, as many as three

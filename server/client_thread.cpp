@@ -151,6 +151,7 @@ int Server::QuitGame(Game* game, int seat) {
 }
 
 void Server::SendScriptList(Connection& c, int begin, int item, int end) {
+  ServerFrameBatch frames;  // the list in one send
   c.Reply(begin);
   for (const std::string& name : scripts) {
     Message m;
@@ -161,6 +162,7 @@ void Server::SendScriptList(Connection& c, int begin, int item, int end) {
 }
 
 void Server::HandleList(Connection& c) {
+  ServerFrameBatch frames;  // the list in one send
   c.Reply(LIST_REPLY_BEGIN);
   SDL_LockMutex(gamesMutex);
   for (Game* g : games) {
@@ -199,6 +201,8 @@ void Server::HandleCreate(Connection& c, const Message& m) {
   // Its creator hears of it, takes seat 0 and gets its table while the list is held, and it is
   // listed before the list is let go: a client told of the game by its creator finds it to join
   // (waiting on the list meanwhile), however late this thread runs.
+  // The reply and the table leave in one send once the game is listed.
+  ServerFrameBatch frames;
   Message reply;
   Set(reply, CREATE_REPLY, {1}).AddString(game->GetId());
   SDL_LockMutex(gamesMutex);
@@ -211,6 +215,7 @@ void Server::HandleCreate(Connection& c, const Message& m) {
 }
 
 void Server::HandleJoinStatus(Connection& c, const Message& m) {
+  ServerFrameBatch frames;  // the teams and seats in one send
   c.Reply(JOIN_REPLY_STATUS_BEGIN);
   const char* id = m.GetString(0);
   SDL_LockMutex(gamesMutex);
@@ -239,6 +244,10 @@ void Server::HandleJoinStatus(Connection& c, const Message& m) {
 
 void Server::HandleJoin(Connection& c, const Message& m) {
   Leave(c);
+  // The table in one send to the joiner, the news of it in one to each other human. Those go
+  // before the table lock is let go: only under it are the other humans' connections sure to be
+  // there.
+  ServerFrameBatch frames;
   const char* id = m.GetString(0);
   const int seat = m.GetInt(1);
   Game* joined = nullptr;
@@ -253,6 +262,7 @@ void Server::HandleJoin(Connection& c, const Message& m) {
       Message m9000;
       joined->SendToHumans(Set(m9000, PLAYER_JOINED, {seat}));
     }
+    frames.Flush();
     g->tableLock.Unlock();
     break;
   }

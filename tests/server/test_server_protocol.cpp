@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -16,6 +17,7 @@
 #include "server/random.h"
 #include "tests/server/duel_script.h"
 #include "tests/server/server_harness.h"
+#include "tests/sys/tcp_segments.h"
 
 namespace {
 
@@ -119,6 +121,36 @@ TEST_F(Protocol, ScriptListsInListOrder) {
   EXPECT_EQ(c.Until("103"), (std::vector<std::string>{"101", "102|duel", "102|broken", "102|empty", "103"}));
   c.Send(AD_SCRIPT_REQUEST);
   EXPECT_EQ(c.Until("1030"), (std::vector<std::string>{"1010", "1020|duel", "1020|broken", "1020|empty", "1030"}));
+}
+
+// A reply of many frames leaves in one send: one segment and one wake-up of the client, not one a
+// frame. Joining is two: the table with the news of the join (sent while the table is held),
+// then the reply.
+TEST_F(Protocol, RepliesOfManyFramesLeaveInOneSend) {
+  TestClient a(server->port), b(server->port);
+  std::string id;
+  struct Step {
+    const char* why;
+    TestClient* client;
+    std::function<void()> request;
+    std::string last;  // the reply's last frame starts so
+    long sends;
+  } steps[] = {
+      {"script list", &a, [&] { a.Send(SCRIPT_REQUEST); }, "103", 1},
+      {"creation and table", &a, [&] { a.Send(CREATE_REQUEST, {"duel", "moi"}); }, "422|0|7|", 1},
+      {"games list", &b, [&] { b.Send(LIST_REQUEST); }, "203", 1},
+      {"seats of a game", &b, [&] { b.Send(JOIN_REQUEST_STATUS, {id}); }, "404", 1},
+      {"join", &b, [&] { b.Send(JOIN_REQUEST, {id, "1", "b"}); }, "406|1", 2},
+  };
+  for (const Step& step : steps) {
+    const long before = TcpDataSegmentsIn(step.client->s);
+    ASSERT_GE(before, 0) << "the kernel counts no segments";
+    step.request();
+    const std::vector<std::string> reply = step.client->Until(step.last);
+    if (id.empty() && !reply.empty() && reply.front().compare(0, 6, "301|1|") == 0) id = reply.front().substr(6);
+    EXPECT_EQ(TcpDataSegmentsIn(step.client->s) - before, step.sends) << step.why;
+  }
+  EXPECT_EQ(a.Next(), "9000|1");
 }
 
 TEST_F(Protocol, CreateSendsTheReplyThenTheTable) {

@@ -107,7 +107,7 @@ const Text kTexts[] = {
     {88, "Le serveur de jeu n'a aucun jeu", "The game server has no game"},
     {89, "à proposer.", "to offer."},
     {90, "Le serveur de jeu démarre encore :", "The game server is still starting:"},
-    {91, "celui d'une autre séance tarde à partir.", "an earlier one is slow to quit."},
+    {91, "un serveur précédent tarde à partir.", "an earlier one is slow to quit."},
     {92, "Impossible de se connecter", "Cannot connect"},
     {93, "au serveur de jeu.", "to the game server."},
     {94, "Réessayer", "Try again"},

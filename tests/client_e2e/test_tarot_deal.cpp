@@ -301,13 +301,16 @@ constexpr WindowSize kWindowSizes[] = {{1024, 768}, {800, 600}};
 class TarotHandfulLead : public TarotDeal,
                          public ::testing::WithParamInterface<std::tuple<HandfulLeadTexts, WindowSize>> {
  protected:
-  // The row of the cards shown to every seat, empty, draws no outline: round the point where
-  // the picking finds its place, the shot shows bare felt a card's size each way.
-  void ExpectEmptyRowBare(const Screenshot& shot) {
-    const SnapshotLine* row = run.SnapWithPicks().Find("container", "index", std::to_string(kShownRow));
-    ASSERT_TRUE(row && row->Int("cards") == 0) << run.Last().text;
+  // The row of the cards shown to every seat, empty, draws no outline: once no card moves, round
+  // the point where the picking finds its place a shot shows bare felt a card's size each way.
+  void ExpectEmptyRowBare() {
+    ASSERT_TRUE(run.WaitFor(Idle, std::chrono::seconds(5))) << "cards still move: " << run.Last().text;
+    const Snapshot picked = run.SnapWithPicks();
+    const Screenshot shot = Shoot();
+    const SnapshotLine* row = picked.Find("container", "index", std::to_string(kShownRow));
+    ASSERT_TRUE(row && row->Int("cards") == 0) << picked.text;
     const std::string pick = row->Get("pick");
-    ASSERT_FALSE(pick.empty()) << "the shown row's place is not found: " << run.Last().text;
+    ASSERT_FALSE(pick.empty()) << "the shown row's place is not found: " << picked.text;
     const int x = std::atoi(pick.c_str()), y = std::atoi(pick.c_str() + pick.find(',') + 1);
     const int half = shot.width / 16;  // a card's width and more at either size
     const PixelRegion place = Clip(shot, {x - half, y - half, x + half, y + half});
@@ -352,9 +355,8 @@ TEST_P(TarotHandfulLead, TheFirstClickPlaysTheCard) {
         EXPECT_EQ(s.Find("seat")->Int("to_play"), 0);
         EXPECT_TRUE(CardsIn(s, kTrick).empty());
         for (const SnapshotLine* c : CardsIn(s, kHand)) EXPECT_EQ(c->Int("playable"), 0) << s.text;
-        const Screenshot question = Shoot();
-        ExpectPanel(question, s, "box");
-        ExpectEmptyRowBare(question);
+        ExpectPanel(Shoot(), s, "box");
+        ExpectEmptyRowBare();
         asked = true;
         ASSERT_TRUE(AnswerBox(t.yes));
         // The handful is told on the table's second line; its trumps go to the middle face up for

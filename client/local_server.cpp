@@ -103,6 +103,8 @@ bool ServeLocalServerStart() {
   return false;
 }
 
+bool LocalServerStartWaits() { return waitingStart != nullptr; }
+
 bool LocalServerEnded(int* exitCode) { return SysProgramEnded(&serverEnd, exitCode); }
 
 void EndLocalServer(const std::string& serverPath) {

@@ -27,6 +27,8 @@ bool LaunchLocalServer(const std::string& serverPath);
 // Once a frame: goes on with a start that waits for an old server to go; true while it still
 // waits.
 bool ServeLocalServerStart();
+// Whether a start still waits for an old server to go: the game port is still that server's.
+bool LocalServerStartWaits();
 
 // Whether the server this client started last has ended, without waiting: true once, with its
 // exit code (128 + a signal's number) in *exitCode.

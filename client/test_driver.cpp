@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "client/client.h"
+#include "client/local_server.h"
 #include "client/net/event_manager.h"
 #include "client/net/local_events.h"
 #include "client/net/network.h"
@@ -351,7 +352,8 @@ std::string Snapshot(CClient* client, TestDriverPhase phase, bool withPicks, con
   out << "state frame=" << d.frames << " drawn=" << client->DrawnFrames() << " phase=" << (phase == DRIVER_LOGO ? "logo" : "main")
       << " ticks=" << SDL_GetTicks() << " logo_first=" << (d.seenLogo ? long(d.logoFirst) : -1)
       << " main_first=" << (d.seenMain ? long(d.mainFirst) : -1) << " key_up_at=" << d.keyUpAt
-      << " running=" << client->IsRunning() << " awaiting_reply=" << ReplyAwaited() << "\n";
+      << " running=" << client->IsRunning() << " awaiting_reply=" << ReplyAwaited()
+      << " server_start_waits=" << LocalServerStartWaits() << "\n";
   int mx = 0, my = 0;
   SDL_GetMouseState(&mx, &my);
   out << "pointer x=" << mx << " y=" << my << "\n";

@@ -3,7 +3,8 @@
 // ContainerType: column, hand, pot, reserve, row and the held cards that follow the pointer
 // (CPlayer, which also draws the seat plates, see seat_plates.h). Inserting or removing a
 // card makes the other cards glide to their new places. Column, pot, reserve and row show a
-// flat marker, the drop zone that the pointer highlights. Main thread only.
+// flat marker, the drop zone that the pointer highlights (a row only under its cards). Main
+// thread only.
 #pragma once
 
 #include <cstdint>

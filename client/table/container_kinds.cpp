@@ -73,8 +73,10 @@ void CRow::DrawCards() {
 CContainer::CardCover CRow::CoverInRow(int faceUp) {
   return CRow(0, 0, 0, 0, 1, 0, 0, 0, 0).CoverOfFirstCard(faceUp);
 }
+// The rules alone lay cards on a row (the cards shown to every seat, a turned card): no move of
+// the player targets it, so its drop zone shows only under its cards, never as an empty frame.
 void CRow::DrawMarker() {
-  if (visible == 1) RenderMarker();
+  if (visible == 1 && !cards.empty()) RenderMarker();
 }
 
 // A line lies a card's tilt and two thicknesses higher than the one before, over every card of

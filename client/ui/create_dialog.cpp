@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "client/local_server.h"
 #include "client/ui/dialog_host.h"
 #include "client/net/event_manager.h"
 #include "client/net/network.h"
@@ -11,6 +12,7 @@
 #include "client/table/game.h"
 #include "client/text_table.h"
 #include "client/ui/lan_wait_dialog.h"
+#include "client/ui/main_menu.h"
 #include "client/ui/menu_actions.h"
 #include "client/ui/rules_dialog.h"
 #include "client/ui/toolkit.h"
@@ -39,6 +41,11 @@ const char* SelectedOrWarn(const CComponent* button) {
   if (!script) PushMessageBox(GetText(12), GetText(13));
   return script;
 }
+// The script list brought no name: the connection closed and the box that says why.
+void Refuse(CDialogHost* client, NewGameRefusalLine why) {
+  CNetwork::Disconnect();
+  client->PushDialog(new CNewGameRefusal(why));
+}
 }  // namespace
 
 void StartGameOnServer(CGame* game) {
@@ -60,8 +67,15 @@ class ScriptListWait : public CReplyWait {
     scripts_.emplace_back(name ? name : "");
     return scripts_.size() >= static_cast<size_t>(kMostScripts);
   }
-  void End(bool) override {
-    if (CDialogHost* client = GetDialogClient()) client->PushDialog(new CCreateDialog(GetText(9), scripts_));
+  // What came is offered, even cut short; with nothing, the box says why.
+  void End(bool whole) override {
+    CDialogHost* client = GetDialogClient();
+    if (!client) return;
+    if (scripts_.empty()) {
+      Refuse(client, whole ? kListEmptyLine : kListTimedOutLine);
+      return;
+    }
+    client->PushDialog(new CCreateDialog(GetText(9), scripts_));
   }
   void Cancel() override { CNetwork::Disconnect(); }
 
@@ -115,10 +129,39 @@ void CreateReplyWait::End(bool whole) {
 }
 }  // namespace
 
-void RequestScriptList() {
+void OpenNewGame() {
+  CDialogHost* client = GetDialogClient();
+  if (!client) return;
+  // Until then the game port is the old server's: a frozen one would take the request and never
+  // answer it.
+  if (LocalServerStartWaits()) {
+    client->PushDialog(new CNewGameRefusal(kServerStillStartingLine));
+    return;
+  }
+  if (!CNetwork::Connect("")) {
+    client->PushDialog(new CNewGameRefusal(kNoConnectionLine));
+    return;
+  }
   SendEmpty(SCRIPT_REQUEST);
   AwaitReply(std::make_unique<ScriptListWait>());
 }
+
+CNewGameRefusal::CNewGameRefusal(NewGameRefusalLine firstLine)
+    : CDialog(1, GetText(16), DIALOG_MENU, 0, 0, 300, 200) {
+  const std::string lines = std::string(GetText(firstLine)) + "\n" + GetText(firstLine + 1);
+  AddComponent(new CMsglabel(lines.c_str(), 300));
+  AddComponent(new CNewGameRetryButton(GetText(94)));
+  AddComponent(new CNewGameBackButton(GetText(3)));
+}
+
+bool CNewGameRefusal::CloseOnEscape() { return PopCurrentDialog(); }
+
+void CNewGameRetryButton::OnClick() {
+  PlayClickSound();
+  if (PopCurrentDialog()) OpenNewGame();
+}
+
+void CNewGameBackButton::OnClick() { PopWithClick(); }
 
 CCreateListbox::CCreateListbox(const std::vector<std::string>& scripts)
     : CListbox(kScriptListId, "", 0, 20, 40, 360, 10) {

@@ -15,10 +15,41 @@
 // client in the exchange.
 constexpr int kMostScripts = 4096;
 
-// The script-list exchange on the open connection, then the new-game dialog over the current one
-// with the names in the server's order, as many as came before the list's end, the time-out, a
-// lost connection or kMostScripts. Escape during the wait closes the connection and opens nothing.
-void RequestScriptList();
+// New game: a connection to the local server and the script-list exchange on it, then the
+// new-game dialog over the current one with the names in the server's order, as many as came
+// before the list's end, the time-out, a lost connection or kMostScripts. Escape during the wait
+// closes the connection and opens nothing. When no name can come (no connection, a start that
+// still waits for a server of an earlier run to leave the game port, nothing within the
+// exchange's time, an empty list) the connection is closed and a CNewGameRefusal tells why.
+void OpenNewGame();
+
+// Why a New game brought no list: the box's two lines are text ids `firstLine` and the next.
+enum NewGameRefusalLine : int {
+  kListTimedOutLine = 86,
+  kListEmptyLine = 88,
+  kServerStillStartingLine = 90,
+  kNoConnectionLine = 92,
+};
+
+// The box of a New game that brought no list, over the current dialog: why, then Try again
+// (New game once more) and Back; Escape is Back.
+class CNewGameRefusal : public CDialog {
+ public:
+  explicit CNewGameRefusal(NewGameRefusalLine firstLine);
+  bool CloseOnEscape() override;
+};
+
+class CNewGameRetryButton : public CButton {
+ public:
+  explicit CNewGameRetryButton(const char* text) : CButton(4, text, 30, 150, 100, 30, 1) {}
+  void OnClick() override;
+};
+
+class CNewGameBackButton : public CButton {
+ public:
+  explicit CNewGameBackButton(const char* text) : CButton(3, text, 170, 150, 100, 30, 1) {}
+  void OnClick() override;
+};
 
 class CCreateListbox : public CListbox {
  public:

@@ -5,6 +5,7 @@
 #include "client/net/event_manager.h"
 #include "client/text_table.h"
 #include "client/ui/main_menu.h"
+#include "client/ui/menu_actions.h"
 #include "client/ui/option_dialogs.h"
 #include "client/ui/rules_dialog.h"
 #include "client/ui/toolkit.h"
@@ -46,11 +47,7 @@ CLeaveGameDialog::CLeaveGameDialog(const char* title) : CDialog(1, title, DIALOG
   AddComponent(new CTextlabel(GetText(26)));
 }
 
-bool CLeaveGameDialog::CloseOnEscape() {
-  CDialogHost* client = GetDialogClient();
-  if (client) client->PopDialog();
-  return client != nullptr;
-}
+bool CLeaveGameDialog::CloseOnEscape() { return PopCurrentDialog(); }
 
 bool CGameMenuDialog::CloseOnEscape() {
   CDialogHost* client = GetDialogClient();

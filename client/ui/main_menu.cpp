@@ -2,7 +2,6 @@
 #include "client/ui/main_menu.h"
 
 #include "client/ui/dialog_host.h"
-#include "client/net/network.h"
 #include "client/text_table.h"
 #include "client/ui/create_dialog.h"
 #include "client/ui/menu_actions.h"
@@ -13,18 +12,11 @@
 const char* const kCreditsText =
     "Pelmora v 1.1\n\nBelote et tarot en 3D\ncontre l'ordinateur\n\nR\xe8gles, images, sons\net musique : "
     "l'\xe9quipe Pelmora\n\nPolice DejaVu Sans\nSDL, SDL_ttf, SDL_mixer\nMesa";
-const char* const kConnectionErrorText = "Impossible de se connecter\nau serveur";
-const char* const kConnectionErrorTitle = "Erreur";
 
+// The new-game dialog opens once the script list has come.
 void CNewButton::OnClick() {
   PlayClickSound();
-  CDialogHost* client = GetDialogClient();
-  if (!client) return;
-  // Connected, the new-game dialog opens once the script list has come.
-  if (CNetwork::Connect(""))
-    RequestScriptList();
-  else
-    client->PushDialog(new CMsgdialog(kConnectionErrorText, kConnectionErrorTitle, 300, 200));
+  OpenNewGame();
 }
 
 void CSettingsButton::OnClick() {
@@ -64,11 +56,7 @@ CExitdialog::CExitdialog(const char* title) : CDialog(1, title, DIALOG_MENU, 0, 
 
 void COkbutton::OnClick() { PopWithClick(); }
 
-bool CMsgdialog::CloseOnEscape() {
-  CDialogHost* client = GetDialogClient();
-  if (client) client->PopDialog();
-  return client != nullptr;
-}
+bool CMsgdialog::CloseOnEscape() { return PopCurrentDialog(); }
 
 CMsgdialog::CMsgdialog(const char* text, const char* title, int width_, int height_)
     : CDialog(1, title, DIALOG_MENU, 0, 0, width_, height_) {

@@ -78,6 +78,3 @@ class CMsgdialog : public CDialog {
 
 // The About box's text: the program's own, lines short enough for the 300-unit label.
 extern const char* const kCreditsText;
-// The New game button's box when the local server does not answer.
-extern const char* const kConnectionErrorText;
-extern const char* const kConnectionErrorTitle;

@@ -11,6 +11,12 @@ void PopWithClick() {
   if (CDialogHost* client = GetDialogClient()) client->PopDialog();
 }
 
+bool PopCurrentDialog() {
+  CDialogHost* client = GetDialogClient();
+  if (client) client->PopDialog();
+  return client != nullptr;
+}
+
 void RecentreCurrentDialog() {
   CDialogHost* client = GetDialogClient();
   if (!client) return;

@@ -24,7 +24,9 @@ AddContainer(1,3,500,0,-175,0,90,0,1);
 AddContainer(2,-1,200,0,-175,0,180,0,1);
 AddContainer(3,0,20,0,-470,0,90,0,0);
 AddContainer(3,1,-135,0,-295,0,0,0,0);
-AddContainer(4,-1,200,0,-255,0,180,0,1);
+# The turned card lies on the table's near left, left of South's five cards (raised ones too) and
+# below the trick's West card, clear of the trick, the plates and both piles of tricks.
+AddContainer(4,-1,330,0,-330,0,180,0,1);
 AddTeam("@{team.north_south}");
 AddTeam("@{team.east_west}");
 AddPlayer(0,"@{seat.south}",200,318,-548,200,0,-230,0,1);

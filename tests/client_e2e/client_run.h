@@ -183,6 +183,9 @@ class ClientRun {
   // Before Start: the server program serving the run's game port before the client starts, from
   // a folder of its own, as one left from an earlier run would; ended with the run if still there.
   void ServePortFirst() { servePort_ = true; }
+  // Before Start: that server frozen by SIGSTOP once it listens, before the client starts (the
+  // kernel still takes its connections and their bytes).
+  void FreezeOldServer() { servePort_ = freezeOldServer_ = true; }
   // That server's process id; -1 for none, or once it has ended (OldServerEnded has seen it).
   pid_t OldServerPid() const { return oldServer_; }
   bool OldServerEnded() {
@@ -205,6 +208,7 @@ class ClientRun {
     if ((port_ = FreePort()) <= 0) return why_ = "no free port", false;
     if (takePort_ && (heldPort_ = ListenLoopback(port_, 4)) == INVALID_SOCKET) return why_ = "cannot hold the port", false;
     if (servePort_ && !StartOldServer(lang)) return why_ = "the server left from an earlier run does not listen", false;
+    if (freezeOldServer_ && kill(oldServer_, SIGSTOP) != 0) return why_ = "the old server cannot be frozen", false;
     run_ = folder_ / "run";
     user_ = folder_ / "user/";
     mkdir(run_.c_str(), 0755);
@@ -516,7 +520,7 @@ class ClientRun {
   std::string extraConfig_;
   std::vector<std::string> leftOutData_, leftOut_;
   std::map<std::string, std::string> environment_;
-  bool takePort_ = false, servePort_ = false;
+  bool takePort_ = false, servePort_ = false, freezeOldServer_ = false;
   pid_t oldServer_ = -1;
   SOCKET heldPort_ = INVALID_SOCKET;
   pid_t client_ = -1;

@@ -1,10 +1,14 @@
 // A French game of belote through the whole program against the real server and its rules
 // script, with the pointer: New game, the script list in the server's order, Launch, the table
 // of belote with the game's length asked and answered, then the first question of the bidding,
-// answered once with its first option.
+// answered once with its first option. Then the turned card of the bidding as a player sees it,
+// with the X server's own input, in both languages and window sizes.
 #include "tests/client_e2e/road.h"
 
+#include "tests/client_e2e/x_input.h"
+
 namespace {
+constexpr int kSouthsHand = 1, kTurnedCard = 8;
 
 TEST(BeloteRoad, NewGameLaunchAndTheFirstQuestionAnsweredOnce) {
   ClientRun run;
@@ -75,4 +79,86 @@ TEST(BeloteRoad, NewGameLaunchAndTheFirstQuestionAnsweredOnce) {
   EXPECT_EQ(CountSent(run.Snap(), kDialogResultMessage), before + 1) << run.Last().text;
   EXPECT_TRUE(run.Last().text.find("sent \"5005|1\"") != std::string::npos) << run.Last().text;
 }
+
+struct Look {
+  const char* lang;
+  int width, height;
+};
+void PrintTo(const Look& look, std::ostream* out) { *out << look.lang << " " << look.width << "x" << look.height; }
+
+class BeloteTurnedCard : public Road, public testing::WithParamInterface<Look> {
+ protected:
+  // Clicks the widget of the current dialog (or box) through the X server.
+  bool RealClick(const SnapshotLine* widget) {
+    if (!widget) return ADD_FAILURE() << "no widget in:\n" << run.Last().text, false;
+    return RealClickOn(run, input_, *widget);
+  }
+  // Answers every question with its first button, through the X server, until `done` holds with
+  // no box open and nothing moving; false after 30 s.
+  bool AnswerFirstUntil(const std::function<bool(const Snapshot&)>& done) {
+    const auto end = Clock::now() + std::chrono::seconds(30);
+    while (Clock::now() < end) {
+      const Snapshot s = run.Snap();
+      if (BoxClass(s) == "GameDialogBox" && Idle(s)) {
+        const int serial = s.Find("box")->Int("serial");
+        if (done(s)) return true;
+        if (!RealClick(s.Widget("GameDialogButton", "box"))) return false;
+        run.WaitFor([&](const Snapshot& t) { return !t.Find("box") || t.Find("box")->Int("serial", 0) != serial; },
+                    std::chrono::seconds(5));
+        continue;
+      }
+      if (BoxClass(s).empty() && Idle(s) && done(s)) return true;
+      run.Ok("wait 2");
+    }
+    return ADD_FAILURE() << "not reached: " << run.Last().text, false;
+  }
+  XInput input_;
+};
+
+// New game and Launch clicked, the game's length answered: during the bidding the turned card
+// covers the felt round the point where the picking finds it on top, outside the question box; South takes it,
+// and once every seat holds its eight cards the turned card's place shows the bare felt, with
+// no outline of an empty row.
+TEST_P(BeloteTurnedCard, ShowsClearOfTheBoxAndLeavesBareFelt) {
+  const Look& look = GetParam();
+  screenWidth = look.width, screenHeight = look.height;
+  if (!StartToMainMenu(look.lang)) return;
+  if (!input_.HasXTest()) FAIL() << "the display has no XTEST extension";
+  ASSERT_TRUE(run.WaitFor([&](const Snapshot&) { return input_.FindWindow(kClientCaption); }, std::chrono::seconds(10)));
+  ASSERT_TRUE(RealClick(run.Snap().Widget("CNewButton")));
+  ASSERT_TRUE(WaitDialog("CCreateDialog"));
+  ASSERT_EQ(Items(run.Last()).front(), "belote");
+  ASSERT_TRUE(RealClick(run.Last().Widget("CCreateLaunchButton")));
+  const auto bidding = [](const Snapshot& s) {
+    return BoxClass(s) == "GameDialogBox" && CardsIn(s, kTurnedCard).size() == 1 && CardsIn(s, kSouthsHand).size() == 5;
+  };
+  ASSERT_TRUE(AnswerFirstUntil(bidding));
+  const int turned = CardsIn(run.Last(), kTurnedCard).front()->Int("id");
+  const Snapshot picked = run.SnapWithPicks({turned});
+  const std::string pick = picked.Find("card", "id", std::to_string(turned))->Get("pick");
+  ASSERT_FALSE(pick.empty()) << "the picking finds the turned card nowhere: " << picked.text;
+  const int x = std::atoi(pick.c_str()), y = std::atoi(pick.c_str() + pick.find(',') + 1);
+  const SnapshotLine* box = picked.Find("box");
+  EXPECT_FALSE(x >= box->Int("x") && x < box->Int("x") + box->Int("w") && y >= box->Int("y") && y < box->Int("y") + box->Int("h"))
+      << "the question box covers the turned card at " << pick;
+  ExpectBoxClearOfThePlates(picked);
+  const Screenshot asked = Shoot();
+  const PixelRegion face = Clip(asked, {x - 20, y - 20, x + 20, y + 20});
+  EXPECT_LT(ShareOf(asked, face, IsFelt), 0.02) << "the turned card does not cover its place at " << pick << " in " << asked.path;
+
+  // South takes: the turned card goes to South, the deal's last cards follow.
+  ASSERT_TRUE(AnswerFirstUntil([](const Snapshot& s) {
+    return BoxClass(s).empty() && CardsIn(s, kTurnedCard).empty() && CardsIn(s, kSouthsHand).size() == 8;
+  }));
+  const Screenshot dealt = Shoot();
+  const PixelRegion place = Clip(dealt, {x - 45, y - 50, x + 45, y + 50});
+  EXPECT_GT(ShareOf(dealt, place, IsFelt), 0.97) << "the turned card's empty place is not bare felt in " << dealt.path;
+}
+
+INSTANTIATE_TEST_SUITE_P(BothLanguagesAndSizes, BeloteTurnedCard,
+                         testing::Values(Look{"fr", 1024, 768}, Look{"en", 1024, 768}, Look{"fr", 800, 600},
+                                         Look{"en", 800, 600}),
+                         [](const testing::TestParamInfo<Look>& info) {
+                           return std::string(info.param.lang) + "_" + std::to_string(info.param.width);
+                         });
 }  // namespace

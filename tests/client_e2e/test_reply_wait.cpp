@@ -2,15 +2,22 @@
 // its requests), played with the X server's own input: while New game or Launch waits for the
 // reply the window keeps turning its frames and answering, a status line tells the player of the
 // wait in the game's language while it lasts, Escape gives the wait up, the close button ends the program within a second,
-// and Launch's time-out gives the refusal box of a game that could not be created.
+// and Launch's time-out gives the refusal box of a game that could not be created. New game that
+// brings no list, or clicked while the start still waits for a frozen server of an earlier run,
+// is told in a box that offers to try again.
 #include <csignal>
 
+#include "common/text_words.h"
 #include "tests/client_e2e/road.h"
 
 #include "tests/client_e2e/x_input.h"
 
 namespace {
 constexpr int kCreateRefusedLine = 15, kCreateRefusedTitle = 16, kWaitText = 85;
+// The New game refusal box's two lines for a list that did not come and for a start that still
+// waits for a server of an earlier run; its Try again caption.
+constexpr int kListTimedOutLine = 86, kServerStillStartingLine = 90, kTryAgainText = 94;
+constexpr int kServerStartTitle = 75, kPortTakenLine = 76, kNoGameLine = 80;
 // The close button ends the program within a second; room is left for a loaded machine.
 constexpr auto kCloseLimit = std::chrono::milliseconds(2000);
 
@@ -21,14 +28,17 @@ double StatusInk(const Screenshot& shot) {
   return ShareOf(shot, strip, [](const uint8_t* p) { return p[0] >= 200 && p[1] >= 200 && p[2] < 170; });
 }
 
-class ReplyWait : public Road, public testing::WithParamInterface<const char*> {
+// The roads of a frozen server, in the language `lang_`.
+class FrozenServerRoad : public Road {
  protected:
-  // The main menu, the client's window found and the server it started known.
-  bool Ready() {
-    if (!StartToMainMenu(GetParam())) return false;
+  // The main menu, the client's window found and the server it started known (with
+  // `ownServer`; a start that waits for a server of an earlier run has started none yet).
+  bool Ready(bool ownServer = true) {
+    if (!StartToMainMenu(lang_)) return false;
     if (!input_.HasXTest()) return ADD_FAILURE() << "the display has no XTEST extension", false;
     if (!run.WaitFor([&](const Snapshot&) { return input_.FindWindow(kClientCaption); }, std::chrono::seconds(10)))
       return ADD_FAILURE() << "no client window", false;
+    if (!ownServer) return true;
     for (pid_t pid : run.ProcessesInFolder())
       if (pid != run.ClientPid()) server_ = pid;
     if (server_ <= 0) return ADD_FAILURE() << "no server beside the client", false;
@@ -49,7 +59,7 @@ class ReplyWait : public Road, public testing::WithParamInterface<const char*> {
     ASSERT_TRUE(run.WaitFor([](const Snapshot& s) { return s.Find("state")->Int("awaiting_reply") == 1; },
                             std::chrono::seconds(5)))
         << "no reply awaited: " << run.Last().text;
-    const std::string told = TextTable(GetParam())[kWaitText];
+    const std::string told = TextTable(lang_)[kWaitText];
     ASSERT_TRUE(run.WaitFor([&](const Snapshot& s) { return s.Find("console_status", "text", told) != nullptr; },
                             std::chrono::seconds(3)))
         << "the wait is not told: " << run.Last().text;
@@ -75,8 +85,32 @@ class ReplyWait : public Road, public testing::WithParamInterface<const char*> {
     EXPECT_TRUE(run.ProcessesInFolder().empty()) << "the frozen server outlived the client";
   }
 
+  // The refusal box of a New game over the main menu, with the two lines from `firstLine` of
+  // the game's language, its panel and its buttons' captions seen whole in a capture.
+  void ExpectNewGameRefusal(int firstLine) {
+    const std::vector<std::string> texts = TextTable(lang_);
+    ASSERT_TRUE(run.WaitFor([](const Snapshot& s) { return s.DialogClass() == "CNewGameRefusal"; }, std::chrono::seconds(10)))
+        << "no refusal box: " << run.Last().text;
+    const Snapshot box = run.Last();
+    EXPECT_EQ(box.Find("state")->Int("awaiting_reply"), 0);
+    EXPECT_EQ(box.Find("console_status"), nullptr) << "the wait is still told";
+    EXPECT_EQ(box.Find("dialog")->Get("title"), texts[kCreateRefusedTitle]);
+    EXPECT_EQ(WidgetText(box, "CMsglabel"), texts[firstLine] + "\n" + texts[firstLine + 1]);
+    EXPECT_EQ(WidgetText(box, "CNewGameRetryButton"), texts[kTryAgainText]);
+    EXPECT_EQ(box.Find("dialog")->Int("depth"), 1) << "the main menu lies below it";
+    const Screenshot shot = Shoot();
+    ExpectPanel(shot, box, "dialog");
+    EXPECT_LT(StatusInk(shot), 0.002) << "the status line stays drawn in " << shot.path;
+  }
+
+  const char* lang_ = "fr";
   XInput input_;
   pid_t server_ = -1;
+};
+
+class ReplyWait : public FrozenServerRoad, public testing::WithParamInterface<const char*> {
+ protected:
+  ReplyWait() { lang_ = GetParam(); }
 };
 
 // New game with the server frozen: Escape gives the script list up and leaves the main menu;
@@ -114,7 +148,7 @@ TEST_P(ReplyWait, LaunchTimesOutIntoTheRefusalThenANewGamePlays) {
   ExpectAwaitedWhileTheWindowAnswers(true);
   EXPECT_EQ(run.Last().DialogClass(), "CCreateDialog");
 
-  const std::vector<std::string> texts = TextTable(GetParam());
+  const std::vector<std::string> texts = TextTable(lang_);
   ASSERT_TRUE(run.WaitFor([](const Snapshot& s) { return s.DialogClass() == "CMsgdialog"; }, std::chrono::seconds(10)))
       << "no refusal at the time-out: " << run.Last().text;
   const Snapshot box = run.Last();
@@ -142,4 +176,72 @@ TEST_P(ReplyWait, LaunchTimesOutIntoTheRefusalThenANewGamePlays) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ReplyWait, testing::Values("fr", "en"));
+
+struct Look {
+  const char* lang;
+  int width, height;
+};
+void PrintTo(const Look& look, std::ostream* out) { *out << look.lang << " " << look.width << "x" << look.height; }
+
+class NewGameRefusal : public FrozenServerRoad, public testing::WithParamInterface<Look> {
+ protected:
+  NewGameRefusal() {
+    lang_ = GetParam().lang;
+    screenWidth = GetParam().width, screenHeight = GetParam().height;
+  }
+};
+
+// New game with the server frozen: at the exchange's time-out no name has come, and a box over
+// the main menu says the list did not come in time; the server woken, Try again opens the
+// new-game dialog with its list.
+TEST_P(NewGameRefusal, AListThatDoesNotComeIsToldAndTriedAgain) {
+  if (!Ready()) return;
+  ASSERT_EQ(kill(server_, SIGSTOP), 0);
+  ASSERT_TRUE(RealClickWidget("CNewButton"));
+  ExpectAwaitedWhileTheWindowAnswers(true);
+  ExpectNewGameRefusal(kListTimedOutLine);
+  ASSERT_EQ(kill(server_, SIGCONT), 0);
+  ASSERT_TRUE(RealClickWidget("CNewGameRetryButton"));
+  ASSERT_TRUE(WaitDialog("CCreateDialog"));
+  EXPECT_FALSE(Items(run.Last()).empty()) << run.Last().text;
+  EXPECT_EQ(run.Last().Find("dialog")->Int("depth"), 1) << "more than the main menu lies below the list";
+  ExpectPanel(Shoot(), run.Last(), "dialog");
+  ExpectCloseButtonEndsEverything();
+}
+
+// A server of an earlier run frozen on the game port: New game while the start still waits for
+// it to quit reaches no server and is refused with a box that says the game server is still
+// starting; Try again meanwhile gives the box again, Back the main menu, and once the start has
+// given up the old server the box of a port taken by another program comes.
+TEST_P(NewGameRefusal, NewGameWhileTheStartWaitsForAnOldServerIsRefused) {
+  run.FreezeOldServer();
+  if (!Ready(false)) return;
+  if (run.Snap().Find("state")->Int("server_start_waits") != 1)
+    GTEST_SKIP() << "the start gave the old server up before the main menu came (a loaded machine)";
+  ASSERT_TRUE(RealClickWidget("CNewButton"));
+  ExpectNewGameRefusal(kServerStillStartingLine);
+  EXPECT_EQ(CountSent(run.Last(), 100), 0) << "the script request went to the frozen server";
+  if (run.Snap().Find("state")->Int("server_start_waits") == 1) {
+    ASSERT_TRUE(RealClickWidget("CNewGameRetryButton"));
+    ASSERT_TRUE(run.WaitFor([](const Snapshot& s) { return s.DialogClass() == "CNewGameRefusal"; }, std::chrono::seconds(5)));
+  }
+  ASSERT_TRUE(RealClickWidget("CNewGameBackButton"));
+  ASSERT_TRUE(WaitDialog("CMaindialog"));
+  const std::vector<std::string> texts = TextTable(lang_);
+  ASSERT_TRUE(run.WaitFor([](const Snapshot& s) { return s.DialogClass() == "CMsgdialog"; }, std::chrono::seconds(15)))
+      << "no box once the start gave up: " << run.Last().text;
+  EXPECT_EQ(run.Last().Find("dialog")->Get("title"), texts[kServerStartTitle]);
+  EXPECT_EQ(WidgetText(run.Last(), "CMsglabel").rfind(TextWithWords(texts[kPortTakenLine], std::to_string(run.Port())), 0), 0u)
+      << WidgetText(run.Last(), "CMsglabel");
+  EXPECT_NE(WidgetText(run.Last(), "CMsglabel").find(texts[kNoGameLine]), std::string::npos);
+  ExpectPanel(Shoot(), run.Last(), "dialog");
+  ExpectCloseButtonEndsEverything();
+}
+
+INSTANTIATE_TEST_SUITE_P(BothLanguagesAndSizes, NewGameRefusal,
+                         testing::Values(Look{"fr", 1024, 768}, Look{"en", 1024, 768}, Look{"fr", 800, 600},
+                                         Look{"en", 800, 600}),
+                         [](const testing::TestParamInfo<Look>& info) {
+                           return std::string(info.param.lang) + "_" + std::to_string(info.param.width);
+                         });
 }  // namespace

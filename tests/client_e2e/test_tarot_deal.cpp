@@ -16,7 +16,7 @@
 namespace {
 // Containers of the tarot table, in the script's order.
 // Seats in the order of play, to the right: East, seat 1, on South's right, West, seat 3, on its left.
-constexpr int kHand = 1, kEastHand = 2, kWestHand = 4, kChien = 5, kDiscard = 10;
+constexpr int kHand = 1, kEastHand = 2, kWestHand = 4, kChien = 5, kShownRow = 6, kDiscard = 10;
 constexpr int kTrumps = 5, kKing = 14;
 
 std::set<int> IdsIn(const Snapshot& s, int container) {
@@ -299,7 +299,25 @@ void PrintTo(const WindowSize& size, std::ostream* out) { *out << size.width << 
 constexpr WindowSize kWindowSizes[] = {{1024, 768}, {800, 600}};
 
 class TarotHandfulLead : public TarotDeal,
-                         public ::testing::WithParamInterface<std::tuple<HandfulLeadTexts, WindowSize>> {};
+                         public ::testing::WithParamInterface<std::tuple<HandfulLeadTexts, WindowSize>> {
+ protected:
+  // The row of the cards shown to every seat, empty, draws no outline: once no card moves, round
+  // the point where the picking finds its place a shot shows bare felt a card's size each way.
+  void ExpectEmptyRowBare() {
+    ASSERT_TRUE(run.WaitFor(Idle, std::chrono::seconds(5))) << "cards still move: " << run.Last().text;
+    const Snapshot picked = run.SnapWithPicks();
+    const Screenshot shot = Shoot();
+    const SnapshotLine* row = picked.Find("container", "index", std::to_string(kShownRow));
+    ASSERT_TRUE(row && row->Int("cards") == 0) << picked.text;
+    const std::string pick = row->Get("pick");
+    ASSERT_FALSE(pick.empty()) << "the shown row's place is not found: " << picked.text;
+    const int x = std::atoi(pick.c_str()), y = std::atoi(pick.c_str() + pick.find(',') + 1);
+    const int half = shot.width / 16;  // a card's width and more at either size
+    const PixelRegion place = Clip(shot, {x - half, y - half, x + half, y + half});
+    EXPECT_GT(ShareOf(shot, place, IsFelt), 0.97) << "the empty shown row's place is not bare felt at " << pick
+                                                  << " in " << shot.path;
+  }
+};
 
 // A fixed deal played by the test driver in each window size: South takes, discards, announces a
 // slam and so leads the first trick holding a handful. The question comes as the play starts,
@@ -338,6 +356,7 @@ TEST_P(TarotHandfulLead, TheFirstClickPlaysTheCard) {
         EXPECT_TRUE(CardsIn(s, kTrick).empty());
         for (const SnapshotLine* c : CardsIn(s, kHand)) EXPECT_EQ(c->Int("playable"), 0) << s.text;
         ExpectPanel(Shoot(), s, "box");
+        ExpectEmptyRowBare();
         asked = true;
         ASSERT_TRUE(AnswerBox(t.yes));
         // The handful is told on the table's second line; its trumps go to the middle face up for

@@ -1,7 +1,8 @@
 // The trick as each game lays it out, with the game's own containers, camera and hands, in the
 // window sizes the client offers: every card of a full trick lies clear of every hand on the
 // screen (South's fan, tilted up towards the eye, above all, its cards resting or raised), South's
-// clear of the card across the table, and each lies on its player's side of the others.
+// clear of the card across the table, and each lies on its player's side of the others. The
+// cards shown on a row (tarot's handfuls, belote's turned card) lie clear of them all too.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -290,6 +291,60 @@ INSTANTIATE_TEST_SUITE_P(Games, TrickLayout,
                                          Case{"tarot3", 24, 1024, 768}, Case{"tarot3", 24, 800, 600},
                                          Case{"tarot5", 15, 1024, 768}, Case{"tarot5", 15, 800, 600}),
                          Name);
+
+using TurnedCardLayout = LaidTable;
+
+// Belote's turned card during the bidding, every seat holding its first five cards: the whole
+// card in the window and clear of every hand (South's fan resting and raised), of each place
+// the trick's cards take once the play begins, of the seats' plates and of both teams' piles of
+// tricks.
+TEST_P(TurnedCardLayout, TheTurnedCardLiesClearOfTheHandsTheTrickThePilesAndThePlates) {
+  const Case& c = GetParam();
+  LayTheTable();
+  if (HasFatalFailure()) return;
+  ASSERT_GE(shownRow, 0) << c.game << " has no row in view";
+  const int turned = 900;
+  ASSERT_EQ(game->CreateCard(shownRow, turned, 0, 8, "", "", 1), 0);
+  Settle();
+  BeginFrame();
+  const ScreenMap map(&r);
+  PixelBounds card;
+  ASSERT_TRUE(map.CardBounds(*game->GetCardById(turned), &card)) << "the turned card is off the window";
+  EXPECT_TRUE(card.low.x >= 0 && card.low.y >= 0 && card.high.x < c.width && card.high.y < c.height)
+      << "the turned card " << Text(card) << " is cut by the window's edge";
+  std::vector<std::pair<std::string, PixelBounds>> others;
+  for (const auto& [seat, b] : HandCardBounds(map, {turned}))
+    others.emplace_back("a card of seat " + std::to_string(seat) + "'s hand", b);
+  std::vector<CContainer*> containers;
+  for (int i = 0; i < game->GetContainerCount(); ++i) containers.push_back(game->GetContainer(i));
+  for (const CPlayer::PlateBadge& badge : CPlayer::PlateBadges(containers)) {
+    PixelBounds b;
+    ASSERT_TRUE(map.Bounds(badge.corners, 4, &b)) << "seat " << badge.seat << "'s plate off the window";
+    others.emplace_back("seat " + std::to_string(badge.seat) + "'s plate", b);
+  }
+  // A card on each team's pile of tricks (the hidden piles of the script).
+  for (size_t i = 0; i < containers.size(); ++i) {
+    if (containers[i]->GetType() != CONTAINER_RESERVE || containers[i]->GetPlayer() < 0) continue;
+    const int id = 950 + static_cast<int>(i);
+    ASSERT_EQ(game->CreateCard(static_cast<int>(i), id, 0, 1, "", "", 0), 0);
+    PixelBounds b;
+    ASSERT_TRUE(map.CardBounds(*game->GetCardById(id), &b)) << "team " << containers[i]->GetPlayer() << "'s pile off the window";
+    others.emplace_back("team " + std::to_string(containers[i]->GetPlayer()) + "'s tricks", b);
+  }
+  const std::vector<int> played = PlayAFullTrick();
+  const ScreenMap afterTrick(&r);
+  for (size_t seat = 0; seat < played.size(); ++seat) {
+    PixelBounds b;
+    ASSERT_TRUE(afterTrick.CardBounds(*game->GetCardById(played[seat]), &b));
+    others.emplace_back("seat " + std::to_string(seat) + "'s trick card", b);
+  }
+  for (const auto& [what, b] : others)
+    EXPECT_FALSE(Meet(card, b)) << "the turned card " << Text(card) << " meets " << what << " " << Text(b);
+}
+
+// Belote turns a card for the bidding (coinche deals every card before it and turns none).
+INSTANTIATE_TEST_SUITE_P(Games, TurnedCardLayout,
+                         testing::Values(Case{"belote", 5, 1024, 768}, Case{"belote", 5, 800, 600}), Name);
 
 using ShownRowLayout = LaidTable;
 

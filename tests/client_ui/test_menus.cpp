@@ -56,8 +56,9 @@ class Menus : public UiClientTest {
     ASSERT_NE(w, nullptr) << "no widget " << id;
     Click(d, w);
   }
-  // New game with the peer answering the script list with these names after its opening.
-  void NewGame(const std::vector<std::string>& names, int opening = SCRIPT_REPLY_BEGIN) {
+  // New game (or the widget `button` of the current dialog) with the peer answering the script
+  // list with these names after its opening.
+  void NewGame(const std::vector<std::string>& names, int opening = SCRIPT_REPLY_BEGIN, int button = 2) {
     std::thread server([&] {
       ASSERT_TRUE(peer.Accept());
       EXPECT_EQ(peer.Next(), "100");
@@ -65,7 +66,7 @@ class Menus : public UiClientTest {
       for (const std::string& n : names) peer.Send(SCRIPT_REPLY, {n});
       peer.Send(SCRIPT_REPLY_END);
     });
-    ClickId(2);
+    ClickId(button);
     ServeReply();
     server.join();
   }
@@ -148,12 +149,85 @@ TEST_F(Menus, EscapeGivesUpTheAwaitedReplyAndClosesTheConnection) {
   EXPECT_FALSE(ServeReplyWait());
 }
 
+// The refusal box of a New game that brought no list: its title and its two lines.
+void ExpectNewGameRefusal(CDialog* box, int firstLine) {
+  ASSERT_NE(dynamic_cast<CNewGameRefusal*>(box), nullptr) << (box ? box->title : "no dialog");
+  EXPECT_EQ(box->title, GetText(16));
+  auto* label = dynamic_cast<CLabel*>(box->FindComponent(2));
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->text, std::string(GetText(firstLine)) + "\n" + GetText(firstLine + 1));
+}
+
 TEST_F(Menus, NoServerGivesTheConnectionErrorOverTheMainMenu) {
   UseGamePort(1);
   ClickId(2);
+  ExpectNewGameRefusal(Current(), kNoConnectionLine);
   EXPECT_EQ(Current()->title, "Erreur");
   ClickId(3);
   EXPECT_EQ(Current()->title, GetText(0));
+  EXPECT_EQ(client.GetDialogDepth(), 0);
+}
+
+// A list with no name, whole or cut short by the exchange's time-out or the server's close:
+// the connection closed and a box over the main menu that says why. Try again asks the server
+// once more (a list then opens the new-game dialog); Back and Escape leave the main menu alone.
+TEST_F(Menus, AListWithNoNameIsToldInABoxThatTriesAgain) {
+  enum class End { kWhole, kSilent, kClosed };
+  struct Case {
+    End end;
+    bool opened;  // SCRIPT_REPLY_BEGIN sent
+    int line;
+  } cases[] = {{End::kWhole, true, kListEmptyLine},
+               {End::kSilent, true, kListTimedOutLine},
+               {End::kSilent, false, kListTimedOutLine},
+               {End::kClosed, true, kListTimedOutLine}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.end));
+    std::thread server([&] {
+      ASSERT_TRUE(peer.Accept());
+      EXPECT_EQ(peer.Next(), "100");
+      if (c.opened) peer.Send(SCRIPT_REPLY_BEGIN);
+      if (c.end == End::kWhole) peer.Send(SCRIPT_REPLY_END);
+      if (c.end == End::kClosed) peer.CloseConnection();
+    });
+    const auto start = std::chrono::steady_clock::now();
+    ClickId(2);
+    ServeReply();
+    server.join();
+    if (c.end == End::kSilent) {
+      EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(ExchangeTimeoutMs - 50));
+    }
+    ExpectNewGameRefusal(Current(), c.line);
+    EXPECT_EQ(client.GetDialogDepth(), 1) << "the main menu lies below it";
+    EXPECT_FALSE(CNetwork::IsConnected());
+    if (c.end != End::kClosed) {
+      EXPECT_TRUE(peer.ClientClosed());
+    }
+
+    // Try again: this time the list comes.
+    NewGame({"belote"}, SCRIPT_REPLY_BEGIN, 4);
+    ASSERT_NE(ScriptList(), nullptr) << Current()->title;
+    EXPECT_EQ(ScriptList()->items, (std::vector<std::string>{"belote"}));
+    EXPECT_EQ(client.GetDialogDepth(), 1) << "the box went, the main menu lies below the list";
+    ClickId(3);  // the new-game dialog's Back
+    EXPECT_EQ(Current()->title, GetText(0));
+  }
+  // Escape on the box is its Back.
+  std::thread server([&] {
+    ASSERT_TRUE(peer.Accept());
+    EXPECT_EQ(peer.Next(), "100");
+    peer.Send(SCRIPT_REPLY_BEGIN);
+    peer.Send(SCRIPT_REPLY_END);
+  });
+  ClickId(2);
+  ServeReply();
+  server.join();
+  ExpectNewGameRefusal(Current(), kListEmptyLine);
+  EXPECT_TRUE(client.EscapeCurrentDialog());
+  client.DeletePendingDialogs();
+  EXPECT_EQ(Current()->title, GetText(0));
+  EXPECT_EQ(client.GetDialogDepth(), 0);
+  EXPECT_EQ(ComponentCount, 4) << "only the main menu's buttons are left";
 }
 
 TEST_F(Menus, ARefusalSendsExitClosesTheSocketAndShowsTheBoxOverTheMainMenu) {
@@ -200,8 +274,9 @@ TEST_F(Menus, APipeInThePlayerNameTravelsAsASlash) {
   EXPECT_EQ(Launch(nullptr), "300|belote|Jo/eur");
 }
 
+// A list with no name opens no new-game dialog; one built without a name still asks for one.
 TEST_F(Menus, LaunchOrRulesWithoutAScriptAsksForOne) {
-  NewGame({});
+  client.PushDialog(new CCreateDialog(GetText(9), {}));
   CDialog* create = Current();
   for (int button : {2, 6}) {
     ClickId(button);

@@ -141,8 +141,7 @@ TEST_F(TextFit, QuestionLinesAndOptionsOfOurScriptsFitTheBox) {
 }
 
 TEST_F(TextFit, TheProgramsOwnMultiLineTextsFitTheirLabels) {
-  for (const char* text : {kCreditsText, kConnectionErrorText})
-    for (const std::string& line : Lines(text)) EXPECT_LE(Width(line, 15), 300) << line;
+  for (const std::string& line : Lines(kCreditsText)) EXPECT_LE(Width(line, 15), 300) << line;
 }
 
 TEST_F(TextFit, TextTableCaptionsFitTheirWidgets) {
@@ -163,6 +162,9 @@ TEST_F(TextFit, TextTableCaptionsFitTheirWidgets) {
       {48, 100, "speed value"},        {49, 100, "speed value"},       {50, 100, "off"},
       {51, 100, "on"},                 {52, 100, "off"},               {53, 100, "on"},
       {54, 100, "off"},                {55, 100, "on"},                {35, 400, "waiting room title"},
+      {86, 300, "no list in time"},    {87, 300, "no list in time"},   {88, 300, "empty list"},
+      {89, 300, "empty list"},         {90, 300, "server starting"},   {91, 300, "server starting"},
+      {92, 300, "no connection"},      {93, 300, "no connection"},     {94, 100, "Try again"},
   };
   for (const char* lang : kLanguages) {
     SDL_Init(0);

@@ -99,6 +99,18 @@ const Text kTexts[] = {
     {84, "%1 (plein écran)", "%1 (full screen)"},
     // The console's status line while the server is slow to answer the script list or the creation.
     {85, "En attente de la réponse du serveur... (Échap : annuler)", "Waiting for the server's answer... (Escape: cancel)"},
+    // The box of a New game that brought no list of games, two lines for each cause: no list in
+    // the exchange's time, an empty list, a start still waiting for a server of an earlier run
+    // to go, no connection; then the box's button that asks again.
+    {86, "Le serveur de jeu n'a pas envoyé", "The game server did not send"},
+    {87, "la liste des jeux à temps.", "its list of games in time."},
+    {88, "Le serveur de jeu n'a aucun jeu", "The game server has no game"},
+    {89, "à proposer.", "to offer."},
+    {90, "Le serveur de jeu démarre encore :", "The game server is still starting:"},
+    {91, "un serveur précédent tarde à partir.", "an earlier one is slow to quit."},
+    {92, "Impossible de se connecter", "Cannot connect"},
+    {93, "au serveur de jeu.", "to the game server."},
+    {94, "Réessayer", "Try again"},
 };
 
 }  // namespace

@@ -290,7 +290,8 @@ class Game {
 
   // Lookups: null out of range.
   Container* GetContainer(int index) const {
-    return index >= 0 && index < GetNbContainers() ? containers[static_cast<size_t>(index)].get() : nullptr;
+    // One unsigned compare also turns a negative index away.
+    return static_cast<size_t>(index) < containers.size() ? containers[static_cast<size_t>(index)].get() : nullptr;
   }
   int GetNbContainers() const { return static_cast<int>(containers.size()); }
   Team* GetTeam(int index) const;

@@ -55,21 +55,20 @@ class Container {
   int InsertCard(int position, Card* card) {
     if (!card) return 0;
     if (position < 0 || position > GetSize()) position = 0;
-    cards.insert(cards.begin() + position, card);
+    Place(cards, position, card);
     return 0;
   }
   // Takes the count cards from first on (all within the container) and inserts them in their
   // order into another container from position on (within 0..its size); they are its to own.
   void MoveCardsTo(int first, int count, Container& other, int position) {
     const auto from = cards.begin() + first;
-    const auto to = other.cards.begin() + position;
     if (count == 1) {
       Card* card = *from;
       cards.erase(from);
-      other.cards.insert(to, card);
+      Place(other.cards, position, card);
       return;
     }
-    other.cards.insert(to, from, from + count);
+    other.cards.insert(other.cards.begin() + position, from, from + count);
     cards.erase(from, from + count);
   }
   // Takes the card at the position out without deleting it; nothing when out of range.
@@ -126,6 +125,11 @@ class Container {
   void LoseSightOfOrder(int seats);
 
  private:
+  // Inserts the card at the position (within 0..size); at the end, as most moves do, without a call.
+  static void Place(std::vector<Card*>& into, int position, Card* card) {
+    if (static_cast<size_t>(position) == into.size()) into.push_back(card);
+    else into.insert(into.begin() + position, card);
+  }
   int Shuffle(const std::function<int(int)>& below);
 
   int type;

@@ -68,35 +68,63 @@ class CardMoves {
     src.RemoveAt(from);
   }
 
-  // The cards at first.. of src (range, in their order) go to dst from position on, another
-  // container: card by card as Step moves them, and with no human seated as one block, to the
-  // same table and the same knowledge. Each seat that loses track of src as a card leaves
-  // forgets the cards still there then: the later cards of the range, and those that stay.
-  void Range(Card* const* range, int size, int srcIndex, Container& src, int first, int dstIndex, Container& dst,
-             int position, int duration, int visible) {
-    if (humans) {
-      for (int i = 0; i < size; i++)
-        Step(range[i], srcIndex, src, dstIndex, dst, position + i, duration, visible, first);
-      return;
-    }
+  // With no human seated, the count cards at first.. of src go to dst, another container, from
+  // position on, as one block, to the same table and the same knowledge as Step moving them one
+  // by one: each seat that loses track of src as a card leaves forgets the cards still there
+  // then, the later cards of the block and those that stay.
+  void Block(int srcIndex, Container& src, int first, int count, Container& dst, int position, int visible) {
     uint64_t lostTrack = 0;
-    for (int i = 0; i < size; i++) {
-      Card* card = range[i];
-      const uint64_t sawItLeave = src.SeatsShown(*card, seats);
-      card->SetSelected(0);
-      card->SetVisible(visible);
-      const uint64_t seesItLand = dst.SeatsShown(*card, seats);
-      lostTrack |= allSeats & ~(sawItLeave | seesItLand);
-      card->SetKnownTo(card->GetKnownTo() & ~lostTrack);
-      card->ShowTo(seesItLand);
-      game.NoteShown(card->GetId(), seesItLand, srcIndex);
-    }
-    src.RemoveCards(first, size);
+    const std::vector<Card*>& held = src.Cards();
+    for (int i = 0; i < count; i++) Arrive(held[static_cast<size_t>(first + i)], srcIndex, src, dst, visible, &lostTrack);
+    src.MoveCardsTo(first, count, dst, position);
     if (lostTrack) src.Forget(lostTrack);
-    dst.InsertCards(position, range, size);
   }
 
+  // With no human seated, a deal's cards taken from the end of src one by one, each to its
+  // destination, another container than src, at its sorted place or at the end: the seats learn
+  // and lose track of them as Step has them, and src forgets once, at the end, what the seats
+  // that lost track of it would have forgotten card by card.
+  class DealtCards {
+   public:
+    DealtCards(CardMoves& moves, int srcIndex, Container& src, int visible)
+        : moves(moves), srcIndex(srcIndex), src(src), visible(visible) {}
+    ~DealtCards() {
+      if (lostTrack) src.Forget(lostTrack);
+    }
+    DealtCards(const DealtCards&) = delete;
+    DealtCards& operator=(const DealtCards&) = delete;
+    void Last(Container& dst, bool sorted) {
+      Card* card = src.TakeLast();
+      if (!card) return;
+      moves.Arrive(card, srcIndex, src, dst, visible, &lostTrack);
+      dst.InsertCard(sorted ? dst.SortedPosition(card) : dst.GetSize(), card);
+    }
+
+   private:
+    CardMoves& moves;
+    const int srcIndex;
+    Container& src;
+    const int visible;
+    uint64_t lostTrack = 0;
+  };
+  bool Humans() const { return humans; }
+
  private:
+  // The knowledge of a card that leaves src for dst, another container, with nobody to tell:
+  // it arrives unselected with the given face, each seat that sees it neither leave nor land
+  // joins lostTrack, which the card and, once the block is moved, src forget.
+  void Arrive(Card* card, int srcIndex, const Container& src, const Container& dst, int visible,
+              uint64_t* lostTrack) {
+    const uint64_t sawItLeave = src.SeatsShown(*card, seats);
+    card->SetSelected(0);
+    card->SetVisible(visible);
+    const uint64_t seesItLand = dst.SeatsShown(*card, seats);
+    *lostTrack |= allSeats & ~(sawItLeave | seesItLand);
+    card->SetKnownTo(card->GetKnownTo() & ~*lostTrack);
+    card->ShowTo(seesItLand);
+    game.NoteShown(card->GetId(), seesItLand, srcIndex);
+  }
+
   Game& game;
   ServerFrameBurst moves;
   const bool humans;
@@ -121,6 +149,20 @@ int Deal(const ValueCell* cells, bool sorted) {
   if (perDestination == 0) return 1;
 
   CardMoves moves(game, static_cast<int>(perDestination * nbContainer));
+  // With nobody to tell and src none of the destinations, the cards go as one block.
+  const bool srcDealtTo = srcIndex == start || (srcIndex >= dstIndex && srcIndex < end);
+  if (!moves.Humans() && !srcDealtTo) {
+    CardMoves::DealtCards dealt(moves, srcIndex, *src, visible);
+    for (int pass = 0; pass < nbDeal; pass++) {
+      int d = start;
+      for (int k = 0; k < nbContainer; k++) {
+        Container& dst = *game.GetContainer(d);
+        for (int c = 0; c < nbCard; c++) dealt.Last(dst, sorted);
+        d = d + 1 >= end ? dstIndex : d + 1;
+      }
+    }
+    return 1;
+  }
   for (int pass = 0; pass < nbDeal; pass++) {
     int d = start;
     for (int k = 0; k < nbContainer; k++) {
@@ -170,8 +212,14 @@ int MoveRange(const ValueCell* cells, bool hasPosition, int duration) {
   if (last < first) std::swap(first, last);
   if (src.GetSize() == 0) return 0;
 
-  // A hand's range fits on the stack; a larger one takes the heap.
   const int size = last - first + 1;
+  if (visible == -1) visible = 1 - src.GetCard(first)->GetVisible();
+  CardMoves moves(game, size);
+  if (hasPosition && &src != &dst && !moves.Humans()) {
+    moves.Block(srcIndex, src, first, size, dst, position, visible);
+    return 0;
+  }
+  // A hand's range fits on the stack; a larger one takes the heap.
   Card* stackRange[64];
   std::vector<Card*> heapRange;
   Card** range = stackRange;
@@ -180,12 +228,6 @@ int MoveRange(const ValueCell* cells, bool hasPosition, int duration) {
     range = heapRange.data();
   }
   for (int i = 0; i < size; i++) range[i] = src.GetCard(first + i);
-  if (visible == -1) visible = 1 - range[0]->GetVisible();
-  CardMoves moves(game, size);
-  if (hasPosition && &src != &dst) {
-    moves.Range(range, size, srcIndex, src, first, dstIndex, dst, position, duration, visible);
-    return 0;
-  }
   for (int i = 0; i < size; i++) {
     const int at = hasPosition ? position++ : dst.SortedPosition(range[i]);
     moves.Step(range[i], srcIndex, src, dstIndex, dst, at, duration, visible, &src == &dst ? -1 : first);
@@ -231,20 +273,13 @@ int Builtin_mix(ValueCell* cells) {
 }
 
 // The cut: n = 2q - q/2 + (r mod q) cards, q a quarter of the container, go from the top to the
-// bottom one by one. The clients are not told: their order of that container does not change.
+// bottom in their order. The clients are not told: their order of that container does not change.
 int Builtin_coupe(ValueCell* cells) {
   Game& game = *CurrentGame;
   Container* container = game.GetContainer(cells[0].intValue);
   if (!container) return 0;
   const int q = container->GetSize() / 4;
-  if (q > 0) {
-    const int n = 2 * q - q / 2 + game.random.Next() % q;
-    for (int i = 0; i < n; i++) {
-      Card* top = container->GetCard(0);
-      container->RemoveAt(0);
-      container->InsertCard(container->GetSize(), top);
-    }
-  }
+  if (q > 0) container->MoveFrontToBack(2 * q - q / 2 + game.random.Next() % q);
   container->LoseSightOfOrder(game.GetNbPlayers());
   game.SetBreak(1);
   return 1;

@@ -76,7 +76,8 @@ int Builtin_getNbCardValue(ValueCell* cells) {
 // A count, not a position: 2 for a card present twice.
 int Builtin_findCard(ValueCell* cells) {
   const int group = cells[1].intValue, value = cells[2].intValue;
-  return CountCards(cells, [group, value](const Card& c) { return c.GetGroup() == group && c.GetValue() == value; });
+  const uint64_t wanted = Card::GroupAndValue(group, value);
+  return CountCards(cells, [wanted](const Card& c) { return c.GetGroupAndValue() == wanted; });
 }
 
 // The first value of the highest run of nbcard consecutive values of one group whose first value

@@ -16,6 +16,11 @@ class Card {
   int GetId() const { return id; }
   int GetGroup() const { return group; }
   int GetValue() const { return value; }
+  // The group and value as one word, group in the low half: one compare tells a card apart.
+  uint64_t GetGroupAndValue() const { return GroupAndValue(group, value); }
+  static uint64_t GroupAndValue(int group, int value) {
+    return uint64_t{static_cast<uint32_t>(group)} | uint64_t{static_cast<uint32_t>(value)} << 32;
+  }
   int GetVisible() const { return visible; }
   int SetVisible(int v) {
     visible = v;
@@ -76,9 +81,13 @@ class Card {
   uint64_t seenBy = 0;
 };
 
+// The card order as one number: by group, then by value.
+inline int64_t CardOrder(const Card* card) {
+  return int64_t{card->GetGroup()} * (int64_t{1} << 32) + (int64_t{card->GetValue()} - INT32_MIN);
+}
+
 // The card order: by group, then by value. -1, 0 or 1.
 inline int CompareCards(const Card* a, const Card* b) {
-  if (a->GetGroup() != b->GetGroup()) return a->GetGroup() < b->GetGroup() ? -1 : 1;
-  if (a->GetValue() != b->GetValue()) return a->GetValue() < b->GetValue() ? -1 : 1;
-  return 0;
+  const int64_t orderA = CardOrder(a), orderB = CardOrder(b);
+  return (orderA > orderB) - (orderA < orderB);
 }

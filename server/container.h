@@ -2,6 +2,7 @@
 // first. Kind, owner, position, rotation and visibility are only passed on to the clients.
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -42,7 +43,8 @@ class Container {
 
   // Null when the position is out of range.
   Card* GetCard(int position) const {
-    return position >= 0 && position < GetSize() ? cards[static_cast<size_t>(position)] : nullptr;
+    // One unsigned compare also turns a negative position away.
+    return static_cast<size_t>(position) < cards.size() ? cards[static_cast<size_t>(position)] : nullptr;
   }
   // The cards in order, position 0 first.
   const std::vector<Card*>& Cards() const { return cards; }
@@ -53,22 +55,37 @@ class Container {
   int InsertCard(int position, Card* card) {
     if (!card) return 0;
     if (position < 0 || position > GetSize()) position = 0;
-    cards.insert(cards.begin() + position, card);
+    Place(cards, position, card);
     return 0;
   }
-  // Inserts existing cards in their order from the position on (ownership moves in), a position
-  // within 0..size.
-  void InsertCards(int position, Card* const* moved, int count) {
-    cards.insert(cards.begin() + position, moved, moved + count);
-  }
-  // Takes the count cards from the position on out without deleting them, all within the container.
-  void RemoveCards(int position, int count) {
-    cards.erase(cards.begin() + position, cards.begin() + position + count);
+  // Takes the count cards from first on (all within the container) and inserts them in their
+  // order into another container from position on (within 0..its size); they are its to own.
+  void MoveCardsTo(int first, int count, Container& other, int position) {
+    const auto from = cards.begin() + first;
+    if (count == 1) {
+      Card* card = *from;
+      cards.erase(from);
+      Place(other.cards, position, card);
+      return;
+    }
+    other.cards.insert(other.cards.begin() + position, from, from + count);
+    cards.erase(from, from + count);
   }
   // Takes the card at the position out without deleting it; nothing when out of range.
   int RemoveAt(int position) {
     if (position >= 0 && position < GetSize()) cards.erase(cards.begin() + position);
     return 0;
+  }
+  // The first count cards go, in their order, behind the others; a count out of 0..size moves none.
+  void MoveFrontToBack(int count) {
+    if (count > 0 && count < GetSize()) std::rotate(cards.begin(), cards.begin() + count, cards.end());
+  }
+  // Takes the last card out without deleting it (ownership moves out); null when there is none.
+  Card* TakeLast() {
+    if (cards.empty()) return nullptr;
+    Card* last = cards.back();
+    cards.pop_back();
+    return last;
   }
   // First card with that id: its position or -1, the card or null.
   int IndexOfId(int id) const {
@@ -108,6 +125,11 @@ class Container {
   void LoseSightOfOrder(int seats);
 
  private:
+  // Inserts the card at the position (within 0..size); at the end, as most moves do, without a call.
+  static void Place(std::vector<Card*>& into, int position, Card* card) {
+    if (static_cast<size_t>(position) == into.size()) into.push_back(card);
+    else into.insert(into.begin() + position, card);
+  }
   int Shuffle(const std::function<int(int)>& below);
 
   int type;

@@ -22,8 +22,14 @@ int Game::join(int seat, ClientRecord* client, const char* name) {
   Player* p = GetPlayer(seat);
   if (!p || p->GetKind() != PlayerComputer) return 1;
   teams[seats[seat].team]->SeatBecomesHuman(seats[seat].index, client);
+  CountHumanSeats();
   SendTable(client, seat);
   return 0;
+}
+
+void Game::CountHumanSeats() {
+  humanSeats = 0;
+  for (const auto& t : teams) humanSeats += t->GetHumanCount();
 }
 
 void Game::SendTable(ClientRecord* client, int seat) {
@@ -90,6 +96,7 @@ void BuildInitPlayer(Message* m, const Player& p) {
 
 int Game::PlayerLeaves(int seat) {
   if (seat >= 0 && seat < GetNbPlayers()) teams[seats[seat].team]->SeatBecomesAI(seats[seat].index);
+  CountHumanSeats();
   return 1;
 }
 

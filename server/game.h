@@ -290,7 +290,8 @@ class Game {
 
   // Lookups: null out of range.
   Container* GetContainer(int index) const {
-    return index >= 0 && index < GetNbContainers() ? containers[static_cast<size_t>(index)].get() : nullptr;
+    // One unsigned compare also turns a negative index away.
+    return static_cast<size_t>(index) < containers.size() ? containers[static_cast<size_t>(index)].get() : nullptr;
   }
   int GetNbContainers() const { return static_cast<int>(containers.size()); }
   Team* GetTeam(int index) const;
@@ -305,11 +306,8 @@ class Game {
     return seat >= 0 && seat < GetNbPlayers() ? seats[static_cast<size_t>(seat)].team : -1;
   }
   int GetNbPlayers() const { return static_cast<int>(seats.size()); }
-  int GetHumanCount() const {
-    int n = 0;
-    for (const auto& t : teams) n += t->GetHumanCount();
-    return n;
-  }
+  // The human seats (every card move and step asks).
+  int GetHumanCount() const { return humanSeats; }
   const char* GetId() const { return id.c_str(); }
   const char* GetScriptName() const { return scriptName.c_str(); }
   // The language of the game's script ("fr", "en"), in which the built-ins write their texts.
@@ -445,6 +443,7 @@ class Game {
   // Runs the program's LOOP (or OPEN) with the record when the game is ready and the program has it.
   void RunEntry(ProgramInstance* instance, bool loop, int* record);
   void SendTable(ClientRecord* client, int seat);
+  void CountHumanSeats();
 
   int programsReady = 0;
   std::shared_ptr<const CompiledScript> script;  // the programs, shared with the script's other games
@@ -466,6 +465,8 @@ class Game {
   std::vector<Card*> spareCards;  // a copy's cards between two places while it is made again (owned)
   std::vector<int> shownAs;  // ShowContainerAs's index per container; empty while none is set
   std::vector<std::unique_ptr<Team>> teams;
+  // The teams' human seats, counted again whenever a seat changes hands (CountHumanSeats).
+  int humanSeats = 0;
   std::vector<SeatEntry> seats;
   int nextCardId = 0;
   SDL_semaphore* semaphore = nullptr;

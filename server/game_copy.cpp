@@ -66,6 +66,7 @@ void Game::TakeStateOf(const Game& original) {
   for (const auto& t : teams)
     for (int i = 0; i < t->GetCount(); i++)
       if (t->PlayerAt(i)->GetKind() == PlayerHuman) t->SeatBecomesAI(i);
+  CountHumanSeats();
 }
 
 std::unique_ptr<Game> Game::Copy() const { return std::unique_ptr<Game>(new Game(*this)); }

@@ -2,6 +2,7 @@
 // the seat to play, lets computer seats play through the AI program, offers hints, passes the
 // turn, and starts a new deal or ends the game when the scripts say so.
 #include <algorithm>
+#include <optional>
 
 #include "common/message.h"
 #include "server/card_search.h"
@@ -84,8 +85,10 @@ void Game::Play() {
   MakeCurrent();
   RunEntry(instanceAction.get(), true, ruleAction->Words());
   // The seat to play is always a seat: a script may leave it out of range.
+  // Tested first: the seat is nearly always in range already, and the two divisions are slow.
   const int n = GetNbPlayers();
-  if (n > 0) ruleAction->player = ((ruleAction->player % n) + n) % n;
+  int& player = ruleAction->player;
+  if (n > 0 && (player < 0 || player >= n)) player = ((player % n) + n) % n;
 }
 
 int Game::PlayAI() {
@@ -214,22 +217,23 @@ int Game::GoStep(const Message* message, int seat, bool* computerNext) {
   int chosen = -1;
   if (R.player == R.currentPlayer) {
     chosen = R.card;
-    // The step as the action program is given it, for the deal's history when one is kept.
-    const bool noted = !playsOneDeal && dealStart;
-    DealStep step;
-    const Container* from = noted ? GetContainer(R.container) : nullptr;
+    // The step as the action program is given it, for the deal's history when one is kept (and
+    // made only then: a step is a few dozen words to clear).
+    std::optional<DealStep> step;
+    if (!playsOneDeal && dealStart) step.emplace();
+    const Container* from = step ? GetContainer(R.container) : nullptr;
     const Card* card = from ? from->GetCard(R.card) : nullptr;
-    if (noted) {
-      step.seat = R.player;
-      step.computer = computerMoves;
-      step.type = R.type;
-      step.container = R.container;
-      step.cardId = card ? card->GetId() : -1;
-      step.clic = R.clic;
-      step.dialogAnswer = R.dialogAnswer;
-      step.accept = R.accept;
+    if (step) {
+      step->seat = R.player;
+      step->computer = computerMoves;
+      step->type = R.type;
+      step->container = R.container;
+      step->cardId = card ? card->GetId() : -1;
+      step->clic = R.clic;
+      step->dialogAnswer = R.dialogAnswer;
+      step->accept = R.accept;
       const int fifth[5] = {R.variable1, R.variable2, R.variable3, R.variable4, R.variable5};
-      std::copy(fifth, fifth + 5, step.variables);
+      std::copy(fifth, fifth + 5, step->variables);
     }
     const int playing = R.player;
     Play();
@@ -237,11 +241,11 @@ int Game::GoStep(const Message* message, int seat, bool* computerNext) {
     // one): the players learn it with the moves, while the trick still lies there, not once the
     // moves that gather it have been shown and acknowledged.
     if (R.player != playing && !R.accept && R.endGame == 0) ShowCurrentPlayer();
-    if (noted) {
-      step.accepted = R.accept;
-      step.cardLeft = card && from->IndexOfId(step.cardId) == -1;
-      ToldOf(R, step.told);
-      NoteStep(step);
+    if (step) {
+      step->accepted = R.accept;
+      step->cardLeft = card && from->IndexOfId(step->cardId) == -1;
+      ToldOf(R, step->told);
+      NoteStep(*step);
     }
   }
 

@@ -157,6 +157,20 @@ std::vector<uint64_t> CardsAndKnowledge(const Game& game) {
   return state;
 }
 
+// The call, made after the table's moves at a table without humans and at one where seat 0 is
+// human, answers `result` and leaves both tables alike, the same seats knowing the same cards.
+void ExpectAlikeWhetherOrNotTold(const std::string& table, const char* call, int result) {
+  SCOPED_TRACE(call);
+  const std::string open = "int r;\r\n" + table + Report(call);
+  ScriptTable unseen(StandardInit(32), open, "", 0);
+  ScriptTable told(StandardInit(32), open, "", 1);
+  unseen.game->StartDeal();
+  told.game->StartDeal();
+  EXPECT_EQ(CardsAndKnowledge(*unseen.game), CardsAndKnowledge(*told.game));
+  EXPECT_EQ(Results(told.Read(0)), std::vector<int>{result});
+  EXPECT_EQ(unseen.game->GetBreak(), told.game->GetBreak());
+}
+
 }  // namespace
 
 TEST(BuiltinsMoveCard, ARangeMovesAlikeWhetherOrNotAHumanIsTold) {
@@ -177,17 +191,25 @@ TEST(BuiltinsMoveCard, ARangeMovesAlikeWhetherOrNotAHumanIsTold) {
       "moveCard(5,2,1,4,0,-1)",     // the range turned over, first and last exchanged
       "moveCard(1,0,9,0,0,0)",      // a last card past the end: the first only
   };
-  for (const char* call : calls) {
-    SCOPED_TRACE(call);
-    const std::string open = "int r;\r\n" + table + Report(call);
-    ScriptTable unseen(StandardInit(32), open, "", 0);
-    ScriptTable told(StandardInit(32), open, "", 1);
-    unseen.game->StartDeal();
-    told.game->StartDeal();
-    EXPECT_EQ(CardsAndKnowledge(*unseen.game), CardsAndKnowledge(*told.game));
-    EXPECT_EQ(Results(told.Read(0)), std::vector<int>{0});
-    EXPECT_EQ(unseen.game->GetBreak(), told.game->GetBreak());
-  }
+  for (const char* call : calls) ExpectAlikeWhetherOrNotTold(table, call, 0);
+}
+
+TEST(BuiltinsDeal, DealsAlikeWhetherOrNotAHumanIsTold) {
+  // The deck's last eight cards went face up to the pot and back face down, so every seat knows
+  // where they lie; seat 1 holds two cards face up, seen by it alone; the pot keeps two face up.
+  const std::string table =
+      "moveCard(0,24,31,5,0,1);\r\nmoveCard(5,0,7,0,24,0);\r\nmoveCard(0,0,1,2,0,1);\r\n"
+      "moveCard(0,0,1,5,0,1);\r\n";
+  const char* calls[] = {
+      "deal(0,3,1,4,2,0,1)",       // face down: the seats that see no card leave lose track of the deck
+      "deal(0,2,1,4,3,1,3)",       // face up, started at the third hand
+      "dealNoSort(0,1,1,2,5,0,4)", // unsorted, to two hands, the start past them wrapping at once
+      "deal(5,1,1,2,1,0,2)",       // the pot, known to all, face down into two hands
+      "deal(0,2,0,4,3,0,1)",       // the deck among its own destinations: card by card
+      "deal(0,1,1,2,2,0,0)",       // the deck its own start, outside the destinations
+      "deal(2,1,3,2,1,0,5)",       // a hand seen by its owner alone, to the pot first, then a hand
+  };
+  for (const char* call : calls) ExpectAlikeWhetherOrNotTold(table, call, 1);
 }
 
 TEST(BuiltinsMoveCard, MovesWithinOneContainerKeepTheRange) {

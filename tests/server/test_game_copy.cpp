@@ -173,6 +173,24 @@ TEST(GameCopy, LeavesTheGameItsClientsItsGeneratorAndItsScoresAlone) {
   EXPECT_EQ(CurrentGame, &game);
 }
 
+// The human seats a game counts as seats are taken and left, which its copies have none of.
+TEST(GameCopy, CountsNoneOfTheHumanSeatsTheGameCounts) {
+  ScriptTable table(StandardInit(8), kDealOpen, kDealLoop, 2, "", kCountingAI);
+  Game& game = *table.game;
+  EXPECT_EQ(game.GetHumanCount(), 2);
+  EXPECT_EQ(game.Copy()->GetHumanCount(), 0);
+  game.PlayerLeaves(1);
+  EXPECT_EQ(game.GetHumanCount(), 1);
+  game.PlayerLeaves(1);
+  game.PlayerLeaves(7);
+  EXPECT_EQ(game.GetHumanCount(), 1) << "a computer seat or no seat left is no human less";
+  std::unique_ptr<Game> copy = game.Copy();
+  game.PlayerLeaves(0);
+  EXPECT_EQ(game.GetHumanCount(), 0);
+  copy->CopyAgain(game);
+  EXPECT_EQ(copy->GetHumanCount(), 0);
+}
+
 // A copy made again holds the game's score history and breakdown as they now stand, whether they
 // grew or shrank since the copy was last made.
 TEST(GameCopy, MadeAgainItHoldsTheScoresAsTheyNowStand) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <map>
 #include <memory>
 #include <vector>
@@ -34,6 +35,17 @@ TEST(Card, OrderAndName) {
   EXPECT_EQ(CompareCards(&c, &d), -1);  // group first
   EXPECT_EQ(CompareCards(&d, &c), 1);
   EXPECT_EQ(CompareCards(&d, &a), -1);  // then value
+  // A script may number groups and values as it likes: the order holds over every int.
+  Card lowest(5, "l", 0, INT_MIN, INT_MIN), low(6, "m", 0, INT_MIN, INT_MAX), high(7, "h", 0, -1, INT_MIN),
+      highest(8, "x", 0, INT_MAX, INT_MAX);
+  const Card* ordered[] = {&lowest, &low, &high, &c, &d, &highest};
+  for (const Card* x : ordered)
+    for (const Card* y : ordered) {
+      const int expected = x->GetGroup() != y->GetGroup() ? (x->GetGroup() < y->GetGroup() ? -1 : 1)
+                           : x->GetValue() != y->GetValue() ? (x->GetValue() < y->GetValue() ? -1 : 1)
+                                                            : 0;
+      EXPECT_EQ(CompareCards(x, y), expected) << x->GetName() << " against " << y->GetName();
+    }
   EXPECT_EQ(a.GetSelected(), 0);
   const std::string longName(200, 'x');
   Card e(4, longName.c_str(), 1, 0, 0);

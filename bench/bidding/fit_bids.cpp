@@ -1,0 +1,141 @@
+// Four-seat tarot's contracts broken down, and the chance of making a petite fitted on them.
+//
+//   fit_bids [--fit] CONTRACTS_FILE...
+//
+// The files hold the lines bench_strength --contracts-out writes (lines of another shape are
+// counted and passed over). It prints the contracts made by level and by the taker's place in the
+// bidding, then the petites made by hand points, oudlers, trumps, kings, voids, singletons and the
+// Petit kept short, and within 64-83 hand points by each of these. With --fit it fits the
+// logistic regression of the petites made on the hand's counts (bid_fit.h) on the deals of even
+// seeds, tells how well it and the hand points rank the petites of odd seeds (the share of made
+// and failed pairs put in the right order), and prints the weights fitted on every deal, times
+// 100 and rounded, as the tarot program reads them: the same files give the same output.
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "bench/bidding/bid_fit.h"
+
+namespace {
+
+struct Tally {
+  int taken = 0, made = 0;
+  void Add(int m) {
+    ++taken;
+    made += m;
+  }
+};
+
+void PrintTally(const std::string& label, const Tally& t) {
+  std::printf("  %-28s %6d taken, %6d made (%5.1f %%)\n", label.c_str(), t.taken, t.made,
+              t.taken ? 100.0 * t.made / t.taken : 0.0);
+}
+
+// The petites made by each value of one count of the hand.
+void ByCount(const char* title, const std::vector<PlayedContract>& petites, int (*count)(const HandCounts&)) {
+  std::map<int, Tally> tallies;
+  for (const PlayedContract& c : petites) tallies[count(CountHand(c.hand))].Add(c.made);
+  std::printf(" %s\n", title);
+  for (const auto& [value, tally] : tallies) PrintTally(std::to_string(value), tally);
+}
+
+const char* PlaceName(const PlayedContract& c) {
+  static const char* names[4] = {"first to speak", "second", "third", "fourth"};
+  if (c.order == 3 && c.bestBefore == 0) return "fourth after three passes";
+  return names[c.order];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bool fit = false;
+  std::vector<PlayedContract> contracts;
+  int refused = 0;
+  for (int i = 1; i < argc; ++i) {
+    const std::string argument = argv[i];
+    if (argument == "--fit") {
+      fit = true;
+      continue;
+    }
+    std::ifstream in(argument);
+    if (!in) {
+      std::fprintf(stderr, "fit_bids: cannot read %s\n", argument.c_str());
+      return 1;
+    }
+    for (std::string line; std::getline(in, line);) {
+      PlayedContract c;
+      if (ReadContract(line, c)) contracts.push_back(c);
+      else ++refused;
+    }
+  }
+  if (contracts.empty()) {
+    std::fprintf(stderr, "usage: fit_bids [--fit] CONTRACTS_FILE... (no contract read, %d lines refused)\n", refused);
+    return 2;
+  }
+  std::printf("%zu contracts (%d lines of another shape passed over)\n", contracts.size(), refused);
+  static const char* levels[5] = {"", "petite", "garde", "garde sans", "garde contre"};
+  std::map<int, Tally> byLevel;
+  std::map<std::string, Tally> byPlace;
+  std::vector<PlayedContract> petites;
+  for (const PlayedContract& c : contracts) {
+    byLevel[c.contract].Add(c.made);
+    byPlace[std::string(levels[c.contract]) + ", " + PlaceName(c)].Add(c.made);
+    if (c.contract == 1) petites.push_back(c);
+  }
+  std::printf(" by contract\n");
+  for (const auto& [level, tally] : byLevel) PrintTally(levels[level], tally);
+  std::printf(" by contract and the taker's place in the bidding\n");
+  for (const auto& [place, tally] : byPlace) PrintTally(place, tally);
+  ByCount("petites by hand points, in steps of 8", petites, [](const HandCounts& h) { return h.handPoints / 8 * 8; });
+  ByCount("petites by oudlers", petites, [](const HandCounts& h) { return h.oudlers(); });
+  ByCount("petites by trumps", petites, [](const HandCounts& h) { return h.trumps; });
+  ByCount("petites by kings", petites, [](const HandCounts& h) { return h.kings; });
+  ByCount("petites by voids", petites, [](const HandCounts& h) { return h.voids; });
+  ByCount("petites by singletons", petites, [](const HandCounts& h) { return h.singletons; });
+  ByCount("petites by the Petit kept short (held with fewer than five other trumps)", petites,
+          [](const HandCounts& h) { return h.petitShort(); });
+  std::vector<PlayedContract> middle;
+  for (const PlayedContract& c : petites) {
+    const int points = CountHand(c.hand).handPoints;
+    if (points >= 64 && points < 84) middle.push_back(c);
+  }
+  std::printf(" petites of 64-83 hand points: %zu\n", middle.size());
+  ByCount(" by oudlers", middle, [](const HandCounts& h) { return h.oudlers(); });
+  ByCount(" by trumps", middle, [](const HandCounts& h) { return h.trumps; });
+  ByCount(" by kings", middle, [](const HandCounts& h) { return h.kings; });
+  ByCount(" by voids", middle, [](const HandCounts& h) { return h.voids; });
+  ByCount(" by singletons", middle, [](const HandCounts& h) { return h.singletons; });
+  ByCount(" by the Petit kept short", middle, [](const HandCounts& h) { return h.petitShort(); });
+  if (!fit) return 0;
+
+  std::vector<std::vector<double>> rows[2], all;
+  std::vector<int> outcomes[2], allOutcomes;
+  std::vector<double> points[2];
+  for (const PlayedContract& c : petites) {
+    const HandCounts h = CountHand(c.hand);
+    const int half = static_cast<int>(c.seed % 2);
+    rows[half].push_back(Features(h));
+    outcomes[half].push_back(c.made);
+    points[half].push_back(h.handPoints);
+    all.push_back(Features(h));
+    allOutcomes.push_back(c.made);
+  }
+  const std::vector<double> even = FitLogistic(rows[0], outcomes[0]);
+  const std::vector<double> weights = FitLogistic(all, allOutcomes);
+  if (even.empty() || weights.empty()) {
+    std::fprintf(stderr, "fit_bids: the petites cannot be fitted\n");
+    return 1;
+  }
+  std::vector<double> fitted;
+  for (const std::vector<double>& row : rows[1]) fitted.push_back(Chance(even, row));
+  std::printf(" petites of odd seeds (%zu) put in order, made above failed: hand points %.4f, fitted on even seeds"
+              " %.4f\n",
+              rows[1].size(), RankingArea(points[1], outcomes[1]), RankingArea(fitted, outcomes[1]));
+  std::printf(" weights times 100 of the chance's logit, fitted on %zu petites:\n", all.size());
+  for (size_t k = 0; k < weights.size(); ++k)
+    std::printf("  %-12s %+d\n", FeatureNames()[k].c_str(), static_cast<int>(std::lround(100 * weights[k])));
+  return 0;
+}

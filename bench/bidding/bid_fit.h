@@ -38,7 +38,7 @@ inline bool ReadContract(const std::string& line, PlayedContract& c) {
 
 // The counts of a hand the bid reads.
 struct HandCounts {
-  int trumps = 0, highTrumps = 0, trump21 = 0, petit = 0, excuse = 0;
+  int trumps = 0, highTrumps = 0, topTrumps = 0, trump21 = 0, petit = 0, excuse = 0;
   int kings = 0, queens = 0, knights = 0, longCards = 0, voids = 0, singletons = 0;
   int handPoints = 0;  // the program's fitted hand points (tarot.pls, handPoints)
   int oudlers() const { return trump21 + petit + excuse; }
@@ -54,6 +54,7 @@ inline HandCounts CountHand(const std::vector<int>& hand) {
     if (group == 5) {
       ++h.trumps;
       h.highTrumps += value >= 15 && value <= 20;
+      h.topTrumps += value >= 18 && value <= 20;
       h.trump21 += value == 21;
       h.petit += value == 1;
     } else if (group == 6) {
@@ -75,11 +76,13 @@ inline HandCounts CountHand(const std::vector<int>& hand) {
   return h;
 }
 
-// The features of the fitted chance, the constant first; their names, in the same order.
+// The features of the fitted chance, the constant first; their names, in the same order. The
+// trumps from 18 to 20 rank made petites above failed ones better than those from 15 (0.704
+// against 0.701 of the pairs of 56-87 hand points, fitted on other deals).
 inline std::vector<double> Features(const HandCounts& h) {
   return {1.0,
           static_cast<double>(h.trumps),
-          static_cast<double>(h.highTrumps),
+          static_cast<double>(h.topTrumps),
           static_cast<double>(h.trump21),
           static_cast<double>(h.petit),
           static_cast<double>(h.excuse),
@@ -92,7 +95,7 @@ inline std::vector<double> Features(const HandCounts& h) {
           static_cast<double>(h.petitShort())};
 }
 inline const std::vector<std::string>& FeatureNames() {
-  static const std::vector<std::string> names = {"constant", "trumps",  "highTrumps", "trump21", "petit",
+  static const std::vector<std::string> names = {"constant", "trumps",  "topTrumps", "trump21", "petit",
                                                  "excuse",   "kings",   "queens",     "knights", "longCards",
                                                  "voids",    "singletons", "petitShort"};
   return names;

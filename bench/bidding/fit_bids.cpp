@@ -9,7 +9,10 @@
 // logistic regression of the petites made on the hand's counts (bid_fit.h) on the deals of even
 // seeds, tells how well it and the hand points rank the petites of odd seeds (the share of made
 // and failed pairs put in the right order), and prints the weights fitted on every deal, times
-// 100 and rounded, as the tarot program reads them: the same files give the same output.
+// 100 and rounded, as the tarot program reads them, with the steps of that logit that take as
+// many of the files' hands as the hand points' steps of a petite (68) and of the last to speak
+// after three passes (56): the same files give the same output.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -114,12 +117,14 @@ int main(int argc, char** argv) {
   std::vector<std::vector<double>> rows[2], all;
   std::vector<int> outcomes[2], allOutcomes;
   std::vector<double> points[2];
+  std::vector<bool> middling;  // a petite of odd seeds from 56 to 87 hand points
   for (const PlayedContract& c : petites) {
     const HandCounts h = CountHand(c.hand);
     const int half = static_cast<int>(c.seed % 2);
     rows[half].push_back(Features(h));
     outcomes[half].push_back(c.made);
     points[half].push_back(h.handPoints);
+    if (half == 1) middling.push_back(h.handPoints >= 56 && h.handPoints < 88);
     all.push_back(Features(h));
     allOutcomes.push_back(c.made);
   }
@@ -134,8 +139,37 @@ int main(int argc, char** argv) {
   std::printf(" petites of odd seeds (%zu) put in order, made above failed: hand points %.4f, fitted on even seeds"
               " %.4f\n",
               rows[1].size(), RankingArea(points[1], outcomes[1]), RankingArea(fitted, outcomes[1]));
+  std::vector<double> middlePoints, middleFitted;
+  std::vector<int> middleOutcomes;
+  for (size_t i = 0; i < middling.size(); ++i) {
+    if (!middling[i]) continue;
+    middlePoints.push_back(points[1][i]);
+    middleFitted.push_back(fitted[i]);
+    middleOutcomes.push_back(outcomes[1][i]);
+  }
+  std::printf("  of them from 56 to 87 hand points (%zu): hand points %.4f, fitted %.4f\n", middleOutcomes.size(),
+              RankingArea(middlePoints, middleOutcomes), RankingArea(middleFitted, middleOutcomes));
   std::printf(" weights times 100 of the chance's logit, fitted on %zu petites:\n", all.size());
-  for (size_t k = 0; k < weights.size(); ++k)
-    std::printf("  %-12s %+d\n", FeatureNames()[k].c_str(), static_cast<int>(std::lround(100 * weights[k])));
+  std::vector<int> rounded;
+  for (size_t k = 0; k < weights.size(); ++k) {
+    rounded.push_back(static_cast<int>(std::lround(100 * weights[k])));
+    std::printf("  %-12s %+d\n", FeatureNames()[k].c_str(), rounded.back());
+  }
+  // The rounded logit of every hand, and the hands from each step of hand points up.
+  std::vector<int> logits;
+  for (const PlayedContract& c : contracts) {
+    const std::vector<double> row = Features(CountHand(c.hand));
+    int z = 0;
+    for (size_t k = 0; k < rounded.size(); ++k) z += rounded[k] * static_cast<int>(row[k]);
+    logits.push_back(z);
+  }
+  std::sort(logits.begin(), logits.end());
+  for (int step : {68, 56}) {
+    size_t from = 0;
+    for (const PlayedContract& c : contracts) from += CountHand(c.hand).handPoints >= step;
+    const int logitStep = from == 0 ? logits.back() + 1 : logits[logits.size() - from];
+    std::printf(" the logit from %+d takes as many of the %zu hands (%zu) as %d hand points\n", logitStep,
+                contracts.size(), from, step);
+  }
   return 0;
 }

@@ -3,10 +3,12 @@
 // petiteChance). The contracts are the lines bench_strength --contracts-out writes.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 // One contract as bench_strength wrote it.
@@ -169,15 +171,22 @@ inline double Chance(const std::vector<double>& w, const std::vector<double>& ro
 
 // The share of (made, failed) pairs that the scores order rightly, ties counted half: 0.5 for a
 // ranking no better than chance, 1 for one that puts every made contract above every failed one.
+// Sorted once, so that a long file takes no longer than its sort.
 inline double RankingArea(const std::vector<double>& scores, const std::vector<int>& outcomes) {
-  double right = 0, pairs = 0;
-  for (size_t i = 0; i < scores.size(); ++i) {
-    if (!outcomes[i]) continue;
-    for (size_t j = 0; j < scores.size(); ++j) {
-      if (outcomes[j]) continue;
-      pairs += 1;
-      right += scores[i] > scores[j] ? 1 : scores[i] == scores[j] ? 0.5 : 0;
-    }
+  std::vector<std::pair<double, int>> ranked;
+  for (size_t i = 0; i < scores.size() && i < outcomes.size(); ++i) ranked.emplace_back(scores[i], outcomes[i] ? 1 : 0);
+  std::sort(ranked.begin(), ranked.end());
+  double right = 0, failedBelow = 0, made = 0;
+  for (size_t from = 0; from < ranked.size();) {
+    size_t to = from;
+    double madeHere = 0, failedHere = 0;
+    for (; to < ranked.size() && ranked[to].first == ranked[from].first; ++to)
+      (ranked[to].second ? madeHere : failedHere) += 1;
+    right += madeHere * (failedBelow + failedHere / 2);
+    failedBelow += failedHere;
+    made += madeHere;
+    from = to;
   }
+  const double pairs = made * failedBelow;
   return pairs > 0 ? right / pairs : 0.5;
 }

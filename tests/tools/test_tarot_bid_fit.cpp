@@ -88,6 +88,8 @@ TEST(TarotBidFit, RankingAreaCountsPairsInOrder) {
   EXPECT_DOUBLE_EQ(RankingArea({3, 2, 1}, {1, 0, 0}), 1.0);
   EXPECT_DOUBLE_EQ(RankingArea({1, 2, 3}, {1, 0, 0}), 0.0);
   EXPECT_DOUBLE_EQ(RankingArea({2, 2}, {1, 0}), 0.5);
+  EXPECT_DOUBLE_EQ(RankingArea({1, 1, 2}, {1, 0, 1}), 0.75);
+  EXPECT_DOUBLE_EQ(RankingArea({1, 2}, {1, 1}), 0.5);  // no failed contract: nothing to order
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // What a four-seat tarot hand holds for its bid, and a logistic regression of the contracts made
-// on it: the fitting behind the tarot program's chance of making a petite (games/tarot/tarot.pls,
-// petiteChance). The contracts are the lines bench_strength --contracts-out writes.
+// on it, a chance of making a petite to rank hands by. The contracts are the lines
+// bench_strength --contracts-out writes.
 #pragma once
 
 #include <algorithm>

@@ -9,9 +9,17 @@
 // logistic regression of the petites made on the hand's counts (bid_fit.h) on the deals of even
 // seeds, tells how well it and the hand points rank the petites of odd seeds (the share of made
 // and failed pairs put in the right order), and prints the weights fitted on every deal, times
-// 100 and rounded, as the tarot program reads them, with the steps of that logit that take as
-// many of the files' hands as the hand points' steps of a petite (68) and of the last to speak
+// 100 and rounded, as script arithmetic would read them, with the steps of that logit that take
+// as many of the files' hands as the hand points' steps of a petite (68) and of the last to speak
 // after three passes (56): the same files give the same output.
+//
+// On the 7,016 petites that the first to speak took whatever his hand over 10,000 deals (from
+// 100001) played with the cards by the rules alone (bench_strength --rules-only-play
+// --first-speaker-takes), the fitted chance put 70.4 % of the made and failed pairs from 56 to
+// 87 hand points in the right order, the hand points 68.8 %. Bidding by it, with steps by the
+// seat's place in the bidding, only moved along the hand points' line of thrown-in deals
+// against contracts made, with the search as by the rules alone: the hand's own cards tell
+// little more of a petite's fate than its points.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>

@@ -70,9 +70,8 @@ programAI
 # Hand points for the bid, each weight fitted to how often the computer seats make a petite
 # with such a hand over seeded deals: 6 a trump, 1 more a high one (15 to 20) and 1 more each
 # past the seventh; 22 more the 21, 14 more the Petit, 20 the Excuse; 7 a king, 3 a queen, 2 a
-# knight, 1 a card past the fourth of a suit; a king beside its queen changes nothing
-# measurable before the discard. They choose the garde and above and the handful shown; the
-# petite reads petiteChance below.
+# knight, 1 a card past the fourth of a suit. Voids, singletons and a king beside its queen
+# change nothing measurable before the discard.
 int handPoints(int h)
 {
 int p;
@@ -103,84 +102,35 @@ if (n>4) p=p+n-4;
 }
 return p;
 }
-# The chance of making a petite with the hand, as its logit times 100 (0 an even chance, -100
-# about one in four, +100 three in four): a logistic regression of the petites made on the hand's
-# counts, fitted by bench/bidding/fit_bids (Newton's method, a light ridge) on the 7,016 petites
-# that the first to speak took, whatever his hand, over 10,000 seeded deals played by these rules
-# with the cards by the rules alone (bench_strength --rules-only-play --first-speaker-takes,
-# deals 100001 on). It ranks those petites a little better than the hand points: of the pairs of
-# a made and a failed petite from 56 to 87 points, 70.4 % in the right order against 68.8 %. The
-# trumps from 18 to 20 count for more than the lower ones, a void and a singleton for a little.
-int petiteChance(int h)
-{
-int c;
-int g;
-int n;
-int k;
-int v;
-n=getNbCardGroup(h,5);
-c=-655+51*n+171*findCard(h,5,21)+140*findCard(h,5,1)+134*getNbCardGroup(h,6);
-if (findCard(h,5,1)==1)
-{
-if (n<6) c=c+7;
-}
-n=getNbCard(h);
-for (k=0;k<n;k++)
-{
-if (getCardGroup(h,k)==5)
-{
-v=getCardValue(h,k);
-if (v>=18)
-{
-if (v<=20) c=c+37;
-}
-}
-}
-for (g=1;g<5;g++)
-{
-n=getNbCardGroup(h,g);
-c=c+62*findCard(h,g,14)+23*findCard(h,g,13)+18*findCard(h,g,12);
-if (n>4) c=c+15*(n-4);
-if (n==0) c=c+19;
-if (n==1) c=c+13;
-}
-return c;
-}
-# The highest contract the hand is worth, none when it is not above the best bid. A petite from
-# the chance of petiteFrom, by the seat's place in the bidding: the first to speak from -20
-# (about 45 %), the second from -60, the third and the last from -90. The passes heard before a
-# seat tell it the defence holds less; a first speaker who passes leaves the deal to three seats
-# who take with less. Played by these rules with the cards by the rules alone over 2,000 seeded
-# deals (from 200001), these steps threw in 14.9 % of the deals and made 58.4 % of the contracts,
-# where the hand points from 68 threw in 15.4 % and made 57.8 %; other steps moved along one line
-# (-20, -90, -130: 6.5 % and 55.5 %; 0, -40, -80: 19.2 % and 59.1 %; raising the first two seats'
-# steps lost on both). A garde and above by the hand points. A garde sans or contre forgoes the
-# chien (FFT rules: the taker needs 56 points with no oudler, 51 with one, 41 with two, 36 with
-# three; the chien of a garde sans counts for him, that of a garde contre for the defence; a garde
-# doubles the deal's value, a garde sans multiplies it by four, a garde contre by six), so they
-# wait for hands well above the garde's.
-int petiteFrom[4]={-20,-60,-90,-90};
+# The highest contract the hand's points are worth, none when it is not above the best bid. By
+# their rules alone the computer takers make about one petite in four from 68 points, one in two
+# from 80 and nearly all from 100; the search makes more of them. A garde sans or contre forgoes
+# the chien (FFT rules: the taker needs 56 points with no oudler, 51 with one, 41 with two, 36
+# with three; the chien of a garde sans counts for him, that of a garde contre for the defence;
+# a garde doubles the deal's value, a garde sans multiplies it by four, a garde contre by six),
+# so they wait for hands well above the garde's.
 int bidFor(int h)
 {
 int pt;
 int b;
 pt=handPoints(h);
 b=0;
-if (petiteChance(h)>=petiteFrom[(ruleAI.player-ruleAI.firstPlayer+nSeats)%nSeats]) b=1;
+if (pt>=68) b=1;
 if (pt>=84) b=2;
 if (pt>=104) b=3;
 if (pt>=116) b=4;
 if (b<=ruleAI.contrat) b=0;
 return b;
 }
-# The last to speak after three passes takes a petite from a chance of -161 (as many hands as
-# from 56 hand points) unless his search, over deals drawn from his hand and the passes heard,
-# ends clearly better passing or in a garde: the three who passed hold less than a petite each,
-# and a pass throws the deal in (FFT rules: when every player passes, the next dealer deals
-# again).
+# The last to speak after three passes takes a petite from 56 points unless his search, over
+# deals drawn from his hand and the passes heard, ends clearly better passing or in a garde: the
+# three who passed hold less than a petite each. By the rules' card play fewer than one in three
+# of his petites from 56 to 67 points are made, so the search's veto keeps the better ones: at a
+# table of computers, over 700 seeded deals, 15.0 % of the deals thrown in instead of 17.3 %, for
+# as many contracts made (52.9 % against 53.0 %).
 int lastSeatBid(int h)
 {
-if (petiteChance(h)>=-161)
+if (handPoints(h)>=56)
 return 1;
 return -1;
 }

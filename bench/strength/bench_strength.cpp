@@ -636,7 +636,15 @@ int main(int argc, char** argv) {
                                      static_cast<int>(jobs), !contractsOut.empty(), "ours", ours);
       ok = played && ok;
       if (played && !dealsOut.empty()) WriteDeals(dealsOut, game, opponentOption, ours);
-      if (played && !contractsOut.empty()) std::ofstream(contractsOut, std::ios::app) << ours.contracts;
+      if (played && !contractsOut.empty()) {
+        std::ofstream out(contractsOut, std::ios::app);
+        out << ours.contracts;
+        out.close();
+        if (!out) {
+          std::fprintf(stderr, "%s: cannot write the contracts to %s\n", game.name, contractsOut.c_str());
+          ok = false;
+        }
+      }
       if (played && !pairedWith.empty() && opponent != OurProgram)
         ReportPaired(game, opponent, ours, ReadDeals(pairedWith, game, opponentOption), pairedWith);
       if (!played || secondScript.empty() || opponent == OurProgram) continue;

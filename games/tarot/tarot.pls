@@ -113,7 +113,10 @@ return p;
 # same points (FFT rules: each player speaks once, and only to bid above the best bid), so the
 # deal goes to the better of the two hands with as many deals thrown in. By the rules' card play
 # over 4,000 seeded deals (from 300001) the contracts made rose from 58.8 % to 59.8 %, 14.5 % of
-# the deals thrown in either way (from 72 points 59.4 %).
+# the deals thrown in either way (from 72 points 59.4 %); with the search, at a table of computers
+# over 1,000 deals, from 56.2 % to 57.6 % (petites 222 of 504, gardes 248 of 331), 13.5 % thrown
+# in either way, and against the reference copy the points stay within reach of the program's
+# before (-0.74 a deal, 95 % interval [-3.16, +1.67], over 1,000 deals).
 int overcallFrom=76;
 int bidFor(int h)
 {

@@ -13,6 +13,7 @@
 //                  [--folder GAME_FOLDER] [--reference FOLDER] [--jobs N]
 //                  [--against reference|random|ours] [--versus GAME_FOLDER]
 //                  [--deals-out FILE] [--paired-with FILE]
+//                  [--contracts-out FILE] [--rules-only-play] [--first-speaker-takes]
 //
 // All five games by default, against the reference and random play unless --against names one
 // (ours: our program at every seat, whose points difference is naught by construction but whose
@@ -29,6 +30,11 @@
 // plays the same scripts in two builds: --deals-out writes each duplicate deal of our matchups
 // (the game, the opponent, the seed, ours minus theirs), and a run of the other build given
 // that file with --paired-with ends each matchup with ours minus the file's, paired by seed.
+// For the study of tarot's bidding (bench/bidding/fit_bids), --contracts-out appends a line for
+// each contract played (ContractLine below); --rules-only-play has every card search draw no
+// deal, so the computers play their cards by their rules (about fifty times faster, the bids and
+// the discard searched as ever), and --first-speaker-takes has the first to speak take at least a
+// petite, so that every deal shows how a hand of any strength fares as a petite.
 // Per game and opponent it prints:
 //   points    each side's points per deal (a belote team's, the sum of a tarot side's
 //             seats), and ours minus theirs per duplicate deal with its 95 % interval: an
@@ -51,6 +57,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -102,15 +109,36 @@ struct Side {
 
 struct Matchup {
   Side side[2];  // 0 ours, 1 the opponent
+  std::string contracts;  // ContractLine of every tarot contract played, when asked for
   std::vector<double> differences;  // ours minus theirs, a duplicate deal's mean of its two plays
   std::vector<long> deals;          // the seed of each difference's duplicate deal
   int plays = 0, thrownIn = 0;
 };
 
+// What a seat held and heard when it first spoke: its place in the bidding (0 the first to
+// speak), the best bid before it and its cards, each written as group * 100 + value.
+struct FirstWord {
+  int order = -1, bestBefore = 0;
+  std::vector<int> hand;
+};
+
+// A tarot contract's line: the game, the seed, the play (0 or 1), the taker's side (0 ours), his
+// place in the bidding, the best bid before his first word, the contract, 1 when made, his score,
+// and the cards he held when he first spoke.
+std::string ContractLine(const GameBench& game, uint32_t seed, int parity, int side, const FirstWord& word,
+                         int contract, bool made, int score) {
+  std::string line = std::string(game.name) + ' ' + std::to_string(seed) + ' ' + std::to_string(parity) + ' ' +
+                     std::to_string(side) + ' ' + std::to_string(word.order) + ' ' + std::to_string(word.bestBefore) +
+                     ' ' + std::to_string(contract) + ' ' + std::to_string(made ? 1 : 0) + ' ' + std::to_string(score);
+  for (int card : word.hand) line += ' ' + std::to_string(card);
+  return line + '\n';
+}
+
 // Plays the seed's first deal of the script whose seats of side 0 in `sides` are ours; adds it
-// to the matchup and returns ours minus theirs, or false when the deal stalls.
+// to the matchup and returns ours minus theirs, or false when the deal stalls. With `contracts`,
+// a tarot contract adds its ContractLine to the matchup's.
 bool PlayOnce(const std::string& folder, const std::string& script, const GameBench& game, uint32_t seed,
-              const std::vector<int>& sides, Matchup& m, double& difference) {
+              const std::vector<int>& sides, int parity, bool contracts, Matchup& m, double& difference) {
   RandomSeed(seed);
   Game g(script.c_str(), "fr", folder);
   if (!g.IsReady()) {
@@ -119,7 +147,19 @@ bool PlayOnce(const std::string& folder, const std::string& script, const GameBe
   }
   auto sideOf = [&](int seat) { return seat >= 0 && seat < static_cast<int>(sides.size()) ? sides[seat] : 1; };
   double started = 0;
+  std::vector<FirstWord> words(static_cast<size_t>(game.seats));
+  int spoken = 0;
   g.computerDecisionWatch = [&](int seat, bool done) {
+    const RuleAction& table = *g.GetRuleAction();
+    const Player* player = g.GetPlayer(seat);
+    const Container* hand = player ? g.GetContainer(player->GetContainer()) : nullptr;
+    if (!done && contracts && !game.teams && table.action == 2 && seat >= 0 && seat < game.seats && hand &&
+        words[static_cast<size_t>(seat)].order < 0) {
+      FirstWord& word = words[static_cast<size_t>(seat)];
+      word.order = spoken++;
+      word.bestBefore = table.contrat;
+      for (const Card* card : hand->Cards()) word.hand.push_back(card->GetGroup() * 100 + card->GetValue());
+    }
     if (!done) started = CpuSeconds();
     else m.side[sideOf(seat)].decisions.push_back(CpuSeconds() - started);
   };
@@ -168,6 +208,9 @@ bool PlayOnce(const std::string& folder, const std::string& script, const GameBe
       ++taker.takenByLevel[R.contrat];
       taker.madeByLevel[R.contrat] += made;
     }
+    if (contracts && R.mainPlayer >= 0 && R.mainPlayer < game.seats)
+      m.contracts += ContractLine(game, seed, parity, sideOf(R.mainPlayer), words[static_cast<size_t>(R.mainPlayer)],
+                                  R.contrat, made, row.teamScores[R.mainPlayer]);
     const TarotDealCounts counts = TarotCounts(R.variable3);
     for (int seat = 0; seat < game.seats; ++seat) {
       if (!(counts.handfulSeats >> seat & 1)) continue;
@@ -255,7 +298,7 @@ struct DealRange {
 // Plays the duplicate deals of the range whose place in it is `shard` modulo `shards`, until the
 // count or the time is reached; false when a deal stalls.
 bool PlayDeals(const GameBench& game, const ScriptNames& names, const std::string& folder, const DealRange& deals,
-               double seconds, int shard, int shards, Matchup& m) {
+               double seconds, int shard, int shards, bool contracts, Matchup& m) {
   const auto start = std::chrono::steady_clock::now();
   double elapsed = 0;
   for (long deal = deals.first + shard; deal < deals.first + deals.count && (seconds <= 0 || elapsed < seconds);
@@ -264,7 +307,7 @@ bool PlayDeals(const GameBench& game, const ScriptNames& names, const std::strin
     const int rotation = deal % Rotations(game.seats);
     for (int parity = 0; parity < 2; ++parity) {
       if (!PlayOnce(folder, names[2 * rotation + parity], game, static_cast<uint32_t>(deal),
-                    SidesOf(game.seats, deal, parity), m, difference[parity]))
+                    SidesOf(game.seats, deal, parity), parity, contracts, m, difference[parity]))
         return false;
     }
     m.differences.push_back((difference[0] + difference[1]) / 2);
@@ -342,18 +385,21 @@ bool AddMatchup(std::istream& in, Matchup& m) {
 // Plays the matchup's deals in `jobs` processes side by side (one shard each) and adds up their
 // counts; with one job, in this process.
 bool PlayShards(const GameBench& game, const ScriptNames& names, const std::string& folder, const DealRange& deals,
-                double seconds, int jobs, Matchup& m) {
-  if (jobs == 1) return PlayDeals(game, names, folder, deals, seconds, 0, 1, m);
+                double seconds, int jobs, bool contracts, Matchup& m) {
+  if (jobs == 1) return PlayDeals(game, names, folder, deals, seconds, 0, 1, contracts, m);
   std::vector<pid_t> children;
   for (int shard = 0; shard < jobs; ++shard) {
     const pid_t child = fork();
     if (child == 0) {
       Matchup part;
-      const bool ok = PlayDeals(game, names, folder, deals, seconds, shard, jobs, part);
+      const bool ok = PlayDeals(game, names, folder, deals, seconds, shard, jobs, contracts, part);
       std::ofstream out(folder + "/shard_" + std::to_string(shard), std::ios::binary);
       WriteMatchup(part, out);
       out.close();
-      std::_Exit(ok && out ? 0 : 1);
+      std::ofstream lines(folder + "/contracts_" + std::to_string(shard), std::ios::binary);
+      lines << part.contracts;
+      lines.close();
+      std::_Exit(ok && out && lines ? 0 : 1);
     }
     if (child < 0) return false;
     children.push_back(child);
@@ -367,6 +413,8 @@ bool PlayShards(const GameBench& game, const ScriptNames& names, const std::stri
     ok = waited && WIFEXITED(status) && WEXITSTATUS(status) == 0 && ok;
     std::ifstream in(folder + "/shard_" + std::to_string(shard), std::ios::binary);
     ok = AddMatchup(in, m) && ok;
+    std::ifstream lines(folder + "/contracts_" + std::to_string(shard), std::ios::binary);
+    m.contracts += std::string(std::istreambuf_iterator<char>(lines), std::istreambuf_iterator<char>());
   }
   return ok;
 }
@@ -379,8 +427,8 @@ const char* OpponentName(SeatProgram opponent) {
 // duplicate deals until the count or the time is reached. False when the script or the reference
 // has another shape, or a deal stalls.
 bool RunMatchup(const GameBench& game, const std::string& script, const std::string& reference, SeatProgram opponent,
-                const std::string& folder, const DealRange& deals, double seconds, int jobs, const char* ours,
-                Matchup& m) {
+                const std::string& folder, const DealRange& deals, double seconds, int jobs, bool contracts,
+                const char* ours, Matchup& m) {
   const char* opponentName = OpponentName(opponent);
   ScriptNames names;
   for (int rotation = 0; rotation < Rotations(game.seats); ++rotation) {
@@ -398,7 +446,7 @@ bool RunMatchup(const GameBench& game, const std::string& script, const std::str
     }
   }
   const auto start = std::chrono::steady_clock::now();
-  if (!PlayShards(game, names, folder, deals, seconds, jobs, m)) {
+  if (!PlayShards(game, names, folder, deals, seconds, jobs, contracts, m)) {
     std::fprintf(stderr, "%s: a deal against %s stalled, did not compile or its process ended (above)\n", game.name,
                  opponentName);
     return false;
@@ -452,11 +500,36 @@ Matchup ReadDeals(const std::string& path, const GameBench& game, const char* op
   return m;
 }
 
+// The script with every card search of its programs asked for no deal: the computers play their
+// cards by their rules. False when it searches no card.
+bool WithRulesOnlyPlay(std::string& script) {
+  const std::string call = "searchCard(";
+  bool found = false;
+  for (size_t at = script.find(call); at != std::string::npos; at = script.find(call, at + call.size())) {
+    script.insert(at + call.size(), "0*");
+    found = true;
+  }
+  return found;
+}
+
+// The tarot script whose computer program has the first to speak take at least a petite. False
+// when the program asks its bid otherwise.
+bool WithFirstSpeakerTaking(std::string& script) {
+  const std::string bid = "if (ruleAI.mode==2) ruleAI.variable5=bidFor(h);\r\n";
+  const size_t at = script.rfind(bid);
+  if (at == std::string::npos) return false;
+  script.insert(at + bid.size(),
+                "if (ruleAI.mode==2)\r\n{\r\nif (ruleAI.contrat==0)\r\n{\r\nif (ruleAI.variable5==0) "
+                "ruleAI.variable5=1;\r\n}\r\n}\r\n");
+  return true;
+}
+
 int Usage() {
   std::fprintf(stderr,
                "usage: bench_strength [--game belote|coinche|tarot|tarot3|tarot5] [--deals N] [--first-deal N] [--seconds S] [--folder GAME_FOLDER]"
                " [--reference FOLDER] [--jobs N] [--against reference|random|ours] [--versus GAME_FOLDER]"
-               " [--deals-out FILE] [--paired-with FILE]\n");
+               " [--deals-out FILE] [--paired-with FILE] [--contracts-out FILE] [--rules-only-play]"
+               " [--first-speaker-takes]\n");
   return 2;
 }
 
@@ -473,11 +546,16 @@ bool ReadNumber(const char* text, long low, long high, long& value) {
 
 int main(int argc, char** argv) {
   std::string gameFolder = GAME_FOLDER, referenceFolder = REFERENCE_FOLDER, only, against, secondFolder;
-  std::string dealsOut, pairedWith;
+  std::string dealsOut, pairedWith, contractsOut;
   DealRange deals;
   long seconds = 30, jobs = 1;
+  bool rulesOnlyPlay = false, firstSpeakerTakes = false;
   for (int i = 1; i < argc; ++i) {
     const std::string option = argv[i];
+    if (option == "--rules-only-play" || option == "--first-speaker-takes") {
+      (option == "--rules-only-play" ? rulesOnlyPlay : firstSpeakerTakes) = true;
+      continue;
+    }
     const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
     if (!value) return Usage();
     ++i;
@@ -500,6 +578,8 @@ int main(int argc, char** argv) {
       dealsOut = value;
     } else if (option == "--paired-with") {
       pairedWith = value;
+    } else if (option == "--contracts-out") {
+      contractsOut = value;
     } else if (option == "--jobs") {
       if (!ReadNumber(value, 1, 64, jobs)) return Usage();
     } else if (option == "--seconds") {
@@ -522,10 +602,20 @@ int main(int argc, char** argv) {
   bool ok = true;
   for (const GameBench& game : Games) {
     if (!only.empty() && only != game.name) continue;
-    const std::string script = ReadText(gameFolder + "/games/fr/" + game.name + ".pl");
+    std::string script = ReadText(gameFolder + "/games/fr/" + game.name + ".pl");
     const std::string reference = ReadText(referenceFolder + "/" + game.name + "_ai_reference.txt");
-    const std::string secondScript =
-        secondFolder.empty() ? "" : ReadText(secondFolder + "/games/fr/" + game.name + ".pl");
+    std::string secondScript = secondFolder.empty() ? "" : ReadText(secondFolder + "/games/fr/" + game.name + ".pl");
+    bool changed = true;
+    for (std::string* text : {&script, &secondScript}) {
+      if (text->empty()) continue;
+      if (rulesOnlyPlay) changed = WithRulesOnlyPlay(*text) && changed;
+      if (firstSpeakerTakes) changed = !game.teams && WithFirstSpeakerTaking(*text) && changed;
+    }
+    if (!changed) {
+      std::fprintf(stderr, "%s: the script searches no card or asks its bid otherwise\n", game.name);
+      ok = false;
+      continue;
+    }
     if (!secondFolder.empty() && secondScript.empty()) {
       std::fprintf(stderr, "%s: no script in %s\n", game.name, secondFolder.c_str());
       ok = false;
@@ -543,14 +633,23 @@ int main(int argc, char** argv) {
       if (against.empty() ? opponent == OurProgram : against != opponentOption) continue;
       Matchup ours, second;
       const bool played = RunMatchup(game, script, reference, opponent, folder, deals, static_cast<double>(seconds),
-                                     static_cast<int>(jobs), "ours", ours);
+                                     static_cast<int>(jobs), !contractsOut.empty(), "ours", ours);
       ok = played && ok;
       if (played && !dealsOut.empty()) WriteDeals(dealsOut, game, opponentOption, ours);
+      if (played && !contractsOut.empty()) {
+        std::ofstream out(contractsOut, std::ios::app);
+        out << ours.contracts;
+        out.close();
+        if (!out) {
+          std::fprintf(stderr, "%s: cannot write the contracts to %s\n", game.name, contractsOut.c_str());
+          ok = false;
+        }
+      }
       if (played && !pairedWith.empty() && opponent != OurProgram)
         ReportPaired(game, opponent, ours, ReadDeals(pairedWith, game, opponentOption), pairedWith);
       if (!played || secondScript.empty() || opponent == OurProgram) continue;
       if (!RunMatchup(game, secondScript, reference, opponent, folder, deals, static_cast<double>(seconds),
-                      static_cast<int>(jobs), "the second program", second)) {
+                      static_cast<int>(jobs), false, "the second program", second)) {
         ok = false;
         continue;
       }

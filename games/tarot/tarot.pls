@@ -108,7 +108,16 @@ return p;
 # the chien (FFT rules: the taker needs 56 points with no oudler, 51 with one, 41 with two, 36
 # with three; the chien of a garde sans counts for him, that of a garde contre for the defence;
 # a garde doubles the deal's value, a garde sans multiplies it by four, a garde contre by six),
-# so they wait for hands well above the garde's.
+# so they wait for hands well above the garde's. Over a petite already bid, a seat takes a garde
+# from overcallFrom points: a garde keeps the chien for the taker as a petite does and needs the
+# same points (FFT rules: each player speaks once, and only to bid above the best bid), so the
+# deal goes to the better of the two hands with as many deals thrown in. By the rules' card play
+# over 4,000 seeded deals (from 300001) the contracts made rose from 58.8 % to 59.8 %, 14.5 % of
+# the deals thrown in either way (from 72 points 59.4 %); with the search, at a table of computers
+# over 1,000 deals, from 56.2 % to 57.6 % (petites 222 of 504, gardes 248 of 331), 13.5 % thrown
+# in either way, and against the reference copy the points stay within reach of the program's
+# before (-0.74 a deal, 95 % interval [-3.16, +1.67], over 1,000 deals).
+int overcallFrom=76;
 int bidFor(int h)
 {
 int pt;
@@ -119,6 +128,10 @@ if (pt>=68) b=1;
 if (pt>=84) b=2;
 if (pt>=104) b=3;
 if (pt>=116) b=4;
+if (ruleAI.contrat==1)
+{
+if (pt>=overcallFrom) b=2;
+}
 if (b<=ruleAI.contrat) b=0;
 return b;
 }

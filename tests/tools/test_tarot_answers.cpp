@@ -3,11 +3,11 @@
 // search plays out see it made and not when they see it fail, whatever the rule of thumb says,
 // and the handful, which a seat shows only when the deals played out see its side win (the
 // bonus goes to the side that wins the deal), and at three and five seats the petite of a hand
-// just below the prise, which waits for the margin its search measures over a pass. The cases
-// say where the rule of thumb alone would answer otherwise. Each deal is the seed's own with the
-// named cards moved in the deck to the places that deal to the first bidder and the seats after
-// him, so that only their hands are chosen; the searches draw a fixed number of deals, so that
-// the seed replays them.
+// just below the prise, which waits for the margin its search measures over a pass, and at four
+// the garde over a petite that a hand from 76 points bids. The cases say where the rule of thumb
+// alone would answer otherwise. Each deal is the seed's own with the named cards moved in the
+// deck to the places that deal to the first bidder and the seats after him, so that only their
+// hands are chosen; the searches draw a fixed number of deals, so that the seed replays them.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -92,6 +92,13 @@ bool SlamAsked(const RuleAction& R, int taker, int chienSize, const Game& game) 
 std::vector<std::string> Join(std::vector<std::string> a, const std::vector<std::string>& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
+}
+
+// The names of the plain cards of suit `s` (s, h, d, c) from value `from` to `to`.
+std::vector<std::string> Suit(const char* s, int from, int to) {
+  std::vector<std::string> cards;
+  for (int v = from; v <= to; v++) cards.push_back(std::to_string(v) + s);
+  return cards;
 }
 
 // The first bidder's hand takes a garde contre, and the play-outs decide the slam: every trick
@@ -272,11 +279,6 @@ TEST(TarotAnswers, AHandWithoutAHandfulAnswersAsAHiddenOne) {
 // them (at three two a trump, eight an oudler, three a king, one a queen; at five three a trump,
 // nine an oudler, four a king, one a queen).
 TEST(TarotAnswers, AHandJustBelowThePriseTakesAPetiteWhenItsMarginSaysSo) {
-  const auto suit = [](const char* s, int from, int to) {
-    std::vector<std::string> cards;
-    for (int v = from; v <= to; v++) cards.push_back(std::to_string(v) + s);
-    return cards;
-  };
   const struct {
     const char* script;
     std::vector<std::string> hand;  // the first bidder's
@@ -284,17 +286,17 @@ TEST(TarotAnswers, AHandJustBelowThePriseTakesAPetiteWhenItsMarginSaysSo) {
     int bid;
     const char* what;
   } cases[] = {
-      {"tarot3", Join(Trumps(21, 12), Join(suit("s", 1, 10), suit("h", 1, 4))), true, 1,
+      {"tarot3", Join(Trumps(21, 12), Join(Suit("s", 1, 10), Suit("h", 1, 4))), true, 1,
        "ten trumps from the 21 and fourteen low cards (26)"},
-      {"tarot3", Join(Join({"t21", "t01", "t02", "t03", "ks", "kh"}, suit("d", 1, 10)), suit("c", 1, 8)), true, 0,
+      {"tarot3", Join(Join({"t21", "t01", "t02", "t03", "ks", "kh"}, Suit("d", 1, 10)), Suit("c", 1, 8)), true, 0,
        "the 21 and the Petit with two low trumps, two kings and eighteen low cards (26)"},
-      {"tarot3", Join(Trumps(11, 2), Join(suit("s", 1, 10), suit("h", 1, 4))), false, 0,
+      {"tarot3", Join(Trumps(11, 2), Join(Suit("s", 1, 10), Suit("h", 1, 4))), false, 0,
        "ten trumps below the 12 and fourteen low cards (20)"},
-      {"tarot5", Join(Join(Trumps(21, 16), {"qs"}), suit("h", 1, 8)), true, 1,
+      {"tarot5", Join(Join(Trumps(21, 16), {"qs"}), Suit("h", 1, 8)), true, 1,
        "at five, six trumps from the 21, a queen and eight low cards (25)"},
-      {"tarot5", Join(Join(Trumps(6, 2), {"ks", "kh", "qs", "qh"}), suit("d", 1, 6)), true, 0,
+      {"tarot5", Join(Join(Trumps(6, 2), {"ks", "kh", "qs", "qh"}), Suit("d", 1, 6)), true, 0,
        "at five, five low trumps, two kings, two queens and six low cards (25)"},
-      {"tarot5", Join(Trumps(7, 2), suit("h", 1, 9)), false, 0, "at five, six trumps below the 8 and nine low cards (18)"},
+      {"tarot5", Join(Trumps(7, 2), Suit("h", 1, 9)), false, 0, "at five, six trumps below the 8 and nine low cards (18)"},
   };
   for (const auto& c : cases) {
     for (uint32_t seed : {3u, 8u}) {
@@ -315,3 +317,39 @@ TEST(TarotAnswers, AHandJustBelowThePriseTakesAPetiteWhenItsMarginSaysSo) {
 }
 
 }  // namespace
+
+// At four seats a seat holding 76 hand points or more bids a garde over a petite: both keep the
+// chien for the taker and need the same points, so the deal goes to the better hand. Below 76 it
+// passes, as it did below the garde's 84.
+TEST(TarotAnswers, AGardeOverAPetiteTakesTheDealFromSeventySixPoints) {
+  // Seven trumps from the 21, the king of spades and ten low cards: 80 points, a petite.
+  const std::vector<std::string> petite = Join(Join(Trumps(21, 15), {"ks"}), Join(Suit("s", 1, 3), Suit("h", 1, 7)));
+  const struct {
+    std::vector<std::string> hand;  // the second bidder's
+    int bid;
+    const char* what;
+  } cases[] = {
+      {Join(Join(Trumps(14, 6), {"kd", "kc", "qd", "qc"}), Join(Suit("c", 1, 3), Suit("d", 1, 2))), 2,
+       "nine trumps below the 15, two kings and their queens and five low cards (77)"},
+      {Join(Join(Trumps(14, 6), {"kd", "kc", "qd"}), Join(Suit("c", 1, 3), Suit("d", 1, 3))), 0,
+       "nine trumps below the 15, two kings, a queen and six low cards (74)"},
+  };
+  for (const auto& c : cases) {
+    for (uint32_t seed : {3u, 8u}) {
+      int first = -1;
+      std::unique_ptr<Game> game = StackedDeal("tarot", seed, {petite, c.hand}, &first);
+      ASSERT_TRUE(Scripts().ready && game && game->IsReady());
+      const std::string what = std::string(c.what) + ", seed " + std::to_string(seed);
+      ASSERT_TRUE(Holds(*game, first, petite) && Holds(*game, (first + 1) % 4, c.hand)) << what << ": not dealt";
+      Answer bid;
+      ASSERT_TRUE(PlayWatching(
+          *game, [&](const RuleAction& R) { return R.player == (first + 1) % 4 && R.action == 2; }, &bid))
+          << what;
+      ASSERT_TRUE(bid.asked) << what;
+      EXPECT_EQ(bid.variable5, c.bid) << what;
+      const RuleAction& R = *game->GetRuleAction();
+      EXPECT_EQ(R.mainPlayer, c.bid == 2 ? (first + 1) % 4 : first) << what << ": the taker";
+      EXPECT_EQ(R.contrat, c.bid == 2 ? 2 : 1) << what << ": the contract";
+    }
+  }
+}

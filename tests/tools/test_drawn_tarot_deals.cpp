@@ -6,9 +6,10 @@
 // stacked deal the seat after the handful's holder draws deals as its first card is asked, and
 // none gives the holder the 20 or the 21, though a draw by chance alone often would. At five a
 // computer taker's call is his program's answer carried with his move: every deal drawn for
-// another seat replays the call the table heard whatever hand it gives him, keeps each place's
-// count at each spot of the table and the drawing seat's own hand, and may give the taker the called king (he may call
-// himself), but never once he has shown a void in its suit.
+// another seat replays the call the table heard whatever hand it gives him, keeps the count at
+// each spot of the table and the drawing seat's own hand, and may give the taker the called king
+// (he may call himself), but never once he has shown a void in its suit; a queen called gives him
+// the four kings.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -187,6 +188,51 @@ TEST(DrawnTarotDeals, AtFiveReplayTheCallTheTableHeard) {
   EXPECT_GE(firstCards, 6) << "too few deals were taken";
   EXPECT_GE(afterAVoid, 2) << "too few takers showed a void in the called suit before it fell";
   EXPECT_GT(takerCalledHimself, 0) << "no drawn deal gave the taker the card he called, which he may hold";
+}
+
+// A computer taker who holds the four kings calls a queen, and may call one only with them (FFT
+// rules, the game for five): the deals drawn for a defender give him the four kings in every draw,
+// which a draw by chance alone almost never does, and replay his call.
+TEST(DrawnTarotDeals, AtFiveATakerWhoCalledAQueenHoldsTheFourKingsInEveryDraw) {
+  static OneDealScripts scripts({"tarot5"});
+  ASSERT_TRUE(scripts.ready);
+  const std::vector<std::string> kings = {"ks", "kh", "kd", "kc"};
+  constexpr int kDraws = 10;
+  int watched = 0;
+  for (uint32_t seed : {2u, 5u, 9u}) {
+    int first = -1;
+    std::unique_ptr<Game> game = StackedDeal(
+        [&] {
+          std::unique_ptr<Game> g = scripts.NewGame("tarot5", seed);
+          g->KeepDealHistory();
+          return g;
+        },
+        {Join(kings, Trumps(21, 14))}, &first, {}, 0);
+    ASSERT_TRUE(game && game->IsReady());
+    ASSERT_TRUE(Holds(*game, first, kings)) << "seed " << seed;
+    RuleAction& R = *game->GetRuleAction();
+    bool drawn = false;
+    game->computerDecisionWatch = [&](int seat, bool done) {
+      if (done || drawn || R.action != 1 || R.atout < 1 || seat == R.mainPlayer ||
+          game->GetContainer(seat + 1)->GetSize() != 15)
+        return;
+      drawn = true;
+      if (R.mainPlayer != first || R.atout <= 4) return;  // another seat took
+      watched++;
+      SampleLessons lessons;
+      const int kept = Drawn(*game, seat, seed, kDraws, lessons, [&](const Game& sample, int n) {
+        EXPECT_EQ(sample.GetRuleAction()->atout, R.atout) << "seed " << seed << ", draw " << n << ": another call";
+        EXPECT_TRUE(Holds(sample, first, kings)) << "seed " << seed << ", draw " << n << ": the taker lacks a king";
+      });
+      EXPECT_EQ(kept, kDraws) << "seed " << seed;
+    };
+    for (int calls = 0; calls < 20000 && R.endGame == 0 && !drawn; calls++) {
+      R.type = 2;
+      game->Go(nullptr, -1);
+    }
+    game->computerDecisionWatch = nullptr;
+  }
+  EXPECT_GE(watched, 2) << "too few takers with the four kings";
 }
 
 }  // namespace

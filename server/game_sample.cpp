@@ -311,15 +311,19 @@ void Game::LearnStep(size_t at, const std::vector<int>& pool, const std::vector<
   if (before->ReplayDeal(dealSteps, faceOf, at, nullptr, &shown) != at || shown.differs) return;
   const size_t shownBefore = shown.next;
   const DealStep& step = dealSteps[at];
-  // The step on a probe as the action program judges it and as the seat saw it.
+  // The step on a probe as the action program judges it and as the seat saw it, leaving the
+  // record words every computer is handed as the table had them.
   const auto takes = [&](Game& probe, const std::vector<int>& faces) {
     shown.next = shownBefore;
     shown.step = at;
     shown.differs = false;
     probe.shownCheck = &shown;
-    const bool taken = probe.ReplayStep(step, faces, true) && shown.AsSeenThrough(at);
+    bool taken = probe.ReplayStep(step, faces, true) && shown.AsSeenThrough(at);
     probe.shownCheck = nullptr;
-    return taken;
+    if (!taken) return false;
+    int told[ToldWords];
+    ToldOf(*probe.ruleAction, told);
+    return std::equal(told, told + ToldWords, step.told);
   };
   // The place asked about: the one a card was shown from otherwise than the seat saw it, else the
   // one the move came from.
@@ -361,8 +365,8 @@ void Game::LearnStep(size_t at, const std::vector<int>& pool, const std::vector<
   // program reading it there sees it where it would lie.
   bool ordered = true;
   for (int i = 1; i < from->GetSize() && ordered; i++) ordered = CompareCards(from->GetCard(i - 1), from->GetCard(i)) >= 0;
-  // The step on the place that holds its seen cards and `card`, or only the seen cards (-1).
-  const auto acceptedWith = [&](int card) {
+  // The step on the place that holds its seen cards and those unseen ones.
+  const auto acceptedWithCards = [&](const std::vector<int>& cards) {
     std::unique_ptr<Game> probe = before->Copy();
     Container* place = probe->GetContainer(asked);
     int visible = 0;
@@ -373,7 +377,7 @@ void Game::LearnStep(size_t at, const std::vector<int>& pool, const std::vector<
       place->RemoveAt(i);
       delete c;
     }
-    if (card != -1) {
+    for (int card : cards) {
       const Card& face = *cardOf[card];
       place->AddCard(face.GetName(), card, visible, face.GetGroup(), face.GetValue());
       if (ordered) {
@@ -384,10 +388,34 @@ void Game::LearnStep(size_t at, const std::vector<int>& pool, const std::vector<
     }
     return takes(*probe, faceOf);
   };
+  const auto acceptedWith = [&](int card) {
+    return acceptedWithCards(card == -1 ? std::vector<int>{} : std::vector<int>{card});
+  };
   // A step refused on the seen cards alone asks for cards the place held (a run it announced, a
-  // count it showed): no card is refused there for itself, and one card at a time teaches nothing.
+  // count it showed, the four kings of a taker who called a queen): no card is refused there for
+  // itself, and one card at a time teaches nothing. When the place holding every unseen card
+  // takes the step, a card without which it refuses it is one the place holds.
   if (!acceptedWith(-1)) {
-    learnt.whole = true;
+    std::vector<int> movable;  // every unseen card but the one moved
+    for (int id : pool)
+      if (id != moved) movable.push_back(id);
+    if (!acceptedWithCards(movable)) {
+      learnt.whole = true;
+      return;
+    }
+    std::vector<int> elsewhere;  // the slots of the unseen cards of the other places
+    for (int id : movable)
+      if (std::find(unseenThere.begin(), unseenThere.end(), id) == unseenThere.end()) elsewhere.push_back(slotOf[id]);
+    std::vector<int> others;
+    for (int card : movable) {
+      if (late()) return;
+      others.clear();
+      for (int id : movable)
+        if (id != card) others.push_back(id);
+      if (acceptedWithCards(others)) continue;
+      for (int slot : elsewhere) lessons.Exclude(card, slot);
+    }
+    learnt.lasting = learnt.whole = true;
     return;
   }
   for (int card : pool) {

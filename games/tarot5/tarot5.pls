@@ -69,7 +69,8 @@ programAction
 # Phases: 2 bidding, 7 the king's call at five, 5 discard, 6 the taker's slam announcement,
 # 1 trick play, 8 a deal cancelled for a petit sec, 9 waiting for the score box.
 # Action modes: 2 bidding, 1 play with hints, 10 clicks ignored.
-# variable1 tells the computer player what to choose: 5 a discard, 1 a card, 6 the slam.
+# variable1 tells the computer player what to choose: 5 a discard, 1 a card, 6 the slam, 7 the
+# king to call.
 @include "five_seats.pli"
 @include "../tarot/seat_texts.pli"
 @include "../tarot/table_rules.pli"
@@ -79,10 +80,11 @@ programAI
 # Modes: 2 a bid in variable5, 1 with variable1 5 a card to discard (with the last one the
 # slam in variable5, 1 announced, 0 not), with variable1 1 a card to play and in variable2 1 when
 # a handful is to stay hidden, or 2 with the answer in variable5 (1 shown), 10 with variable1 6
-# the slam in variable5. A program that leaves the slam's variable5 alone leaves the slam to the
-# table's rule. In mode 1 the other variables stay untouched, since hint runs copy them back. At five atout is the
-# called card (the king of suit atout, from 5 up the queen of suit atout-4) and playValue its
-# holder plus one once it has fallen.
+# the slam in variable5, with variable1 7 the call in variable5 (as atout below). A program that
+# leaves the slam's variable5 alone leaves the slam to the table's rule, one that gives no call
+# it may make leaves the call to it. In mode 1 the other variables stay untouched, since hint
+# runs copy them back. At five atout is the called card (the king of suit atout, from 5 up the
+# queen of suit atout-4) and playValue its holder plus one once it has fallen.
 @include "five_seats.pli"
 # Hand strength for the bid at five, where each hand holds 15 cards and a partner joins the
 # taker: 3 a trump, 9 an oudler (the 21 and the petit as trumps and 6 more), 4 a king, 1 a

@@ -6,6 +6,7 @@
 // coinche's opening bid are the search's answers where the programs ask it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -645,6 +646,115 @@ TEST(ShippedSearch, AtFiveTheExcuseIsPaidForAlikeByTheDefenceAndTheHiddenPartner
   }
   EXPECT_GE(byPartner, 3) << "too few Excuses of a hidden partner in tricks of the taker's pile";
   EXPECT_GE(byDefender, 3) << "too few Excuses of a defender in tricks of the taker's pile";
+}
+
+// Tarot at five by the programs' rules, two cards of the deck first changing places when asked,
+// played to the first card of the first seat after the call that neither took nor is the one
+// searching nothing (a forced card): there that seat's view (its hand, the answers heard, the
+// call, the cards it saw at each place and each place's count), the hands as dealt, and its
+// searched card, twice under one seed, the table left as it was.
+struct FiveSeatChoice {
+  bool reached = false;
+  int seat = -1, taker = -1;
+  std::vector<int> view;
+  std::vector<std::map<int, std::pair<int, int>>> dealt;  // each hand's cards as dealt: id, suit and value
+  int choice = -1, again = -1;
+  bool tableKept = false;
+};
+
+FiveSeatChoice AfterTheCall(uint32_t seed, const std::pair<int, int>& swapped = {-1, -1}) {
+  FiveSeatChoice at;
+  RandomSeed(seed);
+  Game game("tarot5", "fr", GAME_FOLDER);
+  if (!game.IsReady()) return at;
+  game.SetSearchSampleLimit(0);
+  game.KeepDealHistory();
+  game.Init();
+  if (swapped.first != -1) SwapInDeck(game, swapped.first, swapped.second);
+  game.StartDeal();
+  RuleAction& R = *game.GetRuleAction();
+  std::vector<int> heard;  // each answer without a card: its seat and its answer
+  game.computerDecisionWatch = [&](int seat, bool done) {
+    if (at.reached) return;
+    if (at.dealt.empty())
+      for (int s = 0; s < 5; s++) {
+        at.dealt.emplace_back();
+        for (int i = 0; i < game.GetContainer(s + 1)->GetSize(); i++) {
+          const Card* card = game.GetContainer(s + 1)->GetCard(i);
+          at.dealt.back()[card->GetId()] = {card->GetGroup(), card->GetValue()};
+        }
+      }
+    if (done) {
+      if (game.GetRuleAI()->mode != 1) heard.insert(heard.end(), {seat, game.GetRuleAI()->variable5});
+      return;
+    }
+    if (R.action != 1 || R.variable1 != 1 || R.atout < 1 || seat == R.mainPlayer ||
+        game.GetContainer(seat + 1)->GetSize() != 15 || LegalCards(game, seat).size() < 2)
+      return;
+    at.reached = true;
+    at.seat = seat;
+    at.taker = R.mainPlayer;
+    at.view = heard;
+    at.view.insert(at.view.end(), {-1, R.atout, R.mainPlayer, R.contrat, -1});
+    for (int c = 0; c < game.GetNbContainers(); c++) {
+      std::vector<int> seen;
+      for (int i = 0; i < game.GetContainer(c)->GetSize(); i++) {
+        const Card* card = game.GetContainer(c)->GetCard(i);
+        if ((card->GetKnownTo() | card->GetSeenBy()) >> seat & 1) seen.push_back(card->GetId());
+      }
+      std::sort(seen.begin(), seen.end());
+      at.view.push_back(game.GetContainer(c)->GetSize());
+      at.view.insert(at.view.end(), seen.begin(), seen.end());
+      at.view.push_back(-1);
+    }
+    const std::vector<int> table = TableState(game);
+    at.choice = SearchCard(game, seat, {8, MaxSearchMilliseconds, 11});
+    at.again = SearchCard(game, seat, {8, MaxSearchMilliseconds, 11});
+    at.tableKept = TableState(game) == table;
+  };
+  for (int calls = 0; calls < 2000 && !at.reached && R.endGame == 0; calls++) {
+    R.type = 2;
+    game.Go(nullptr, -1);
+  }
+  game.computerDecisionWatch = nullptr;
+  return at;
+}
+
+// At five the taker's call is the answer his program gave, carried with his move: the deals drawn
+// for a defender replay it whatever hand they give him. A plain card of the taker's and one of
+// the same suit and a neighbouring low value of another seat's (neither the defender's) change
+// places before the deal: where the defender's view stays the same, so does its searched card,
+// and the same seed gives the same card again.
+TEST(ShippedSearch, AtFiveCardsADefenderHasNotSeenPlayNoPartInItsChoiceAfterTheCall) {
+  int compared = 0;
+  for (uint32_t seed = 1; seed <= 30 && compared < 3; seed++) {
+    const FiveSeatChoice plain = AfterTheCall(seed);
+    if (!plain.reached) continue;
+    ASSERT_NE(plain.choice, -1) << "seed " << seed;
+    EXPECT_EQ(plain.again, plain.choice) << "seed " << seed << ": the same seed, the same card";
+    EXPECT_TRUE(plain.tableKept) << "seed " << seed;
+    bool done = false;
+    for (int other = 0; other < 5 && !done; other++) {
+      if (other == plain.seat || other == plain.taker) continue;
+      for (const auto& [a, faceA] : plain.dealt[static_cast<size_t>(plain.taker)]) {
+        for (const auto& [b, faceB] : plain.dealt[static_cast<size_t>(other)]) {
+          // Two plain cards of one suit and neighbouring values below the jack.
+          if (faceA.first > 4 || faceA.first != faceB.first || faceA.second > 10 || faceB.second > 10 ||
+              std::abs(faceA.second - faceB.second) != 1)
+            continue;
+          const FiveSeatChoice changed = AfterTheCall(seed, {a, b});
+          if (!changed.reached || changed.seat != plain.seat || changed.view != plain.view) continue;
+          ASSERT_NE(changed.dealt, plain.dealt) << "seed " << seed << ": the taker's hand changed";
+          EXPECT_EQ(changed.choice, plain.choice) << "seed " << seed << ", seat " << plain.seat;
+          compared++;
+          done = true;
+          break;
+        }
+        if (done) break;
+      }
+    }
+  }
+  EXPECT_GE(compared, 2) << "too few deals kept the defender's view when the taker's unseen cards changed";
 }
 
 // A deal thrown in (every seat passed) is gathered, cut and dealt again: what a seat held in it

@@ -5,14 +5,19 @@
 // the 21: a drawn deal that gives it either would, replayed, spread that trump instead. On a
 // stacked deal the seat after the handful's holder draws deals as its first card is asked, and
 // none gives the holder the 20 or the 21, though a draw by chance alone often would. At five a
-// computer taker calls the king of his longest suit without its king, read from his hand: a deal
-// drawn for another seat calls the same king, as the table did, so the hand drawn for the taker
-// is one from which he calls it.
+// computer taker's call is his program's answer carried with his move: every deal drawn for
+// another seat replays the call the table heard whatever hand it gives him, keeps the count at
+// each spot of the table and the drawing seat's own hand, and may give the taker the called king
+// (he may call himself), but never once he has shown a void in its suit; a queen called gives him
+// the four kings.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/bidding/computer_play_counters.h"
@@ -93,38 +98,141 @@ TEST(DrawnTarotDeals, ShowTheSeatTheHandfulItSaw) {
   EXPECT_GE(watched, 1) << "the holder showed the handful in no deal";
 }
 
-TEST(DrawnTarotDeals, AtFiveCallTheKingTheTakerCalled) {
+// The suit of the card called at five (atout: a king's suit 1 to 4, a queen's 5 to 8) and its rank.
+std::pair<int, int> CalledCard(int atout) { return atout > 4 ? std::pair{atout - 4, 13} : std::pair{atout, 14}; }
+
+// The seat whose hand holds that card, -1 when none does.
+int HolderOf(const Game& game, const std::pair<int, int>& card) {
+  for (int s = 0; s < game.GetNbPlayers(); s++) {
+    const Container* hand = game.GetContainer(s + 1);
+    for (int i = 0; i < hand->GetSize(); i++)
+      if (hand->GetCard(i)->GetGroup() == card.first && hand->GetCard(i)->GetValue() == card.second) return s;
+  }
+  return -1;
+}
+
+// The card count at each spot of the table: containers on one spot (the hidden partner's tricks
+// on the defence's) are one place to the seats.
+std::map<std::array<int, 3>, int> CountsBySpot(const Game& game) {
+  std::map<std::array<int, 3>, int> counts;
+  for (int c = 0; c < game.GetNbContainers(); c++) {
+    const Vec3i at = game.GetContainer(c)->GetPosition();
+    counts[{at.x, at.y, at.z}] += game.GetContainer(c)->GetSize();
+  }
+  return counts;
+}
+
+// The card ids of a container, in order.
+std::vector<int> IdsIn(const Game& game, int container) {
+  std::vector<int> ids;
+  for (int i = 0; i < game.GetContainer(container)->GetSize(); i++) ids.push_back(game.GetContainer(container)->GetCard(i)->GetId());
+  return ids;
+}
+
+// Seeded deals at five, every seat a computer: at a defender's first card and at each card of a
+// seat once the taker has shown a void in the called suit with the called card still in a hand,
+// the deals drawn for that seat are all kept, call the card the taker called, keep the count at
+// every spot of the table and the seat's own hand, and give the taker the called card only while he may
+// hold it.
+TEST(DrawnTarotDeals, AtFiveReplayTheCallTheTableHeard) {
   static OneDealScripts scripts({"tarot5"});
   ASSERT_TRUE(scripts.ready);
   constexpr int kDraws = 10;
-  int watched = 0;
-  for (uint32_t seed = 1; seed <= 6; seed++) {
+  int firstCards = 0, afterAVoid = 0, takerCalledHimself = 0;
+  for (uint32_t seed = 1; seed <= 40 && (firstCards < 6 || afterAVoid < 2); seed++) {
     std::unique_ptr<Game> game = scripts.NewGame("tarot5", seed);
     ASSERT_TRUE(game && game->IsReady());
-    game->SetSearchSampleLimit(8);
+    game->SetSearchSampleLimit(0);
+    game->KeepDealHistory();
     game->StartDeal();
     RuleAction& R = *game->GetRuleAction();
-    bool drawn = false;
+    bool firstDrawn = false, voidDrawn = false;
     game->computerDecisionWatch = [&](int seat, bool done) {
-      // A defender's first card, the king called and the discard made.
-      if (done || drawn || seat == R.mainPlayer || R.action != 1 || R.atout < 1 ||
-          game->GetContainer(seat + 1)->GetSize() != 15)
-        return;
-      drawn = true;
-      watched++;
+      if (done || R.action != 1 || R.atout < 1 || seat == R.mainPlayer) return;
+      const std::pair<int, int> called = CalledCard(R.atout);
+      const int holder = HolderOf(*game, called);
+      const bool first = !firstDrawn && game->GetContainer(seat + 1)->GetSize() == 15;
+      const bool takerVoid = !voidDrawn && holder >= 0 && holder != R.mainPlayer &&
+                             game->GetPlayer(R.mainPlayer)->HasCoupe(called.first);
+      if (!first && !takerVoid) return;
+      firstDrawn = firstDrawn || first;
+      voidDrawn = voidDrawn || takerVoid;
+      firstCards += first;
+      afterAVoid += takerVoid;
+      const std::map<std::array<int, 3>, int> counts = CountsBySpot(*game);
+      const std::vector<int> own = IdsIn(*game, seat + 1);
       SampleLessons lessons;
       const int kept = Drawn(*game, seat, seed, kDraws, lessons, [&](const Game& sample, int n) {
-        EXPECT_EQ(sample.GetRuleAction()->atout, R.atout) << "seed " << seed << ", draw " << n << ": another call";
+        const std::string at = "seed " + std::to_string(seed) + ", seat " + std::to_string(seat) + ", draw " +
+                               std::to_string(n);
+        EXPECT_EQ(sample.GetRuleAction()->atout, R.atout) << at << ": another call";
+        EXPECT_EQ(CountsBySpot(sample), counts) << at;
+        EXPECT_EQ(IdsIn(sample, seat + 1), own) << at << ": its own hand";
+        const bool toTaker = HolderOf(sample, called) == R.mainPlayer;
+        if (holder == seat) {
+          EXPECT_EQ(HolderOf(sample, called), seat) << at << ": the seat's own called card moved";
+        }
+        if (takerVoid) {
+          EXPECT_FALSE(toTaker) << at << ": the taker holds the called card of a suit he did not follow";
+        }
+        takerCalledHimself += toTaker;
       });
-      EXPECT_GE(kept, kDraws - 1) << "seed " << seed;
+      EXPECT_EQ(kept, kDraws) << "seed " << seed << ", seat " << seat;
     };
-    for (int calls = 0; calls < 20000 && R.endGame != 2 && !drawn; calls++) {
+    for (int calls = 0; calls < 20000 && R.endGame == 0; calls++) {
       R.type = 2;
       game->Go(nullptr, -1);
     }
     game->computerDecisionWatch = nullptr;
   }
-  EXPECT_GE(watched, 4) << "too few deals were taken";
+  EXPECT_GE(firstCards, 6) << "too few deals were taken";
+  EXPECT_GE(afterAVoid, 2) << "too few takers showed a void in the called suit before it fell";
+  EXPECT_GT(takerCalledHimself, 0) << "no drawn deal gave the taker the card he called, which he may hold";
+}
+
+// A computer taker who holds the four kings calls a queen, and may call one only with them (FFT
+// rules, the game for five): the deals drawn for a defender give him the four kings in every draw,
+// which a draw by chance alone almost never does, and replay his call.
+TEST(DrawnTarotDeals, AtFiveATakerWhoCalledAQueenHoldsTheFourKingsInEveryDraw) {
+  static OneDealScripts scripts({"tarot5"});
+  ASSERT_TRUE(scripts.ready);
+  const std::vector<std::string> kings = {"ks", "kh", "kd", "kc"};
+  constexpr int kDraws = 10;
+  int watched = 0;
+  for (uint32_t seed : {2u, 5u, 9u}) {
+    int first = -1;
+    std::unique_ptr<Game> game = StackedDeal(
+        [&] {
+          std::unique_ptr<Game> g = scripts.NewGame("tarot5", seed);
+          g->KeepDealHistory();
+          return g;
+        },
+        {Join(kings, Trumps(21, 14))}, &first, {}, 0);
+    ASSERT_TRUE(game && game->IsReady());
+    ASSERT_TRUE(Holds(*game, first, kings)) << "seed " << seed;
+    RuleAction& R = *game->GetRuleAction();
+    bool drawn = false;
+    game->computerDecisionWatch = [&](int seat, bool done) {
+      if (done || drawn || R.action != 1 || R.atout < 1 || seat == R.mainPlayer ||
+          game->GetContainer(seat + 1)->GetSize() != 15)
+        return;
+      drawn = true;
+      if (R.mainPlayer != first || R.atout <= 4) return;  // another seat took
+      watched++;
+      SampleLessons lessons;
+      const int kept = Drawn(*game, seat, seed, kDraws, lessons, [&](const Game& sample, int n) {
+        EXPECT_EQ(sample.GetRuleAction()->atout, R.atout) << "seed " << seed << ", draw " << n << ": another call";
+        EXPECT_TRUE(Holds(sample, first, kings)) << "seed " << seed << ", draw " << n << ": the taker lacks a king";
+      });
+      EXPECT_EQ(kept, kDraws) << "seed " << seed;
+    };
+    for (int calls = 0; calls < 20000 && R.endGame == 0 && !drawn; calls++) {
+      R.type = 2;
+      game->Go(nullptr, -1);
+    }
+    game->computerDecisionWatch = nullptr;
+  }
+  EXPECT_GE(watched, 2) << "too few takers with the four kings";
 }
 
 }  // namespace

@@ -309,7 +309,10 @@ TEST(TarotPlantedFaults, TheIndependentRulesCatchEach) {
       {"tarot5", "a wrong partner at five", {{"if (findCard(s+1,g,calledRank)>0) partner=s;",
          "if (findCard(s+1,g,calledRank)>0) partner=(s+1)%nSeats;"}},
        "the pile of the side"},
-      {"tarot5", "a queen called without the four kings", {{"if (kingsIn(h)==4)", "if (kingsIn(h)>=0)"}},
+      // The computer program's call and the table's own rule, which takes the call a program
+      // gives none of.
+      {"tarot5", "a queen called without the four kings",
+       {{"if (kingsIn(h)==4)", "if (kingsIn(h)>=0)"}, {"if (kingsIn(h)==4)", "if (kingsIn(h)>=0)"}},
        "calls a queen without the four kings"},
       {"tarot5", "the chien may take the last card at five", kChienTakesTheLastCard, "the chien receives the last card"},
   };

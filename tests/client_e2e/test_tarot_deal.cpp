@@ -520,11 +520,12 @@ TEST_F(TarotDeal, AFrenchDealAtFiveWithTheCalledKing) {
         continue;
       }
     }
-    if (cards == 0 && !tableSeen && inHand == 15 && SeatZeroToPlay(s)) {
+    // Seat 0's first card, once the king is called: seat 0 may be named to speak before a deal
+    // is given up and dealt again (a petit sec), so the bidding's turn is no moment to look.
+    if (cards == 0 && !tableSeen && inHand == 15 && CalledSuit(s) != 0 && SeatZeroToPlay(s)) {
       const Screenshot shot = Shoot();
       ExpectTableTextured(shot, kHand, kEastHand);
       ExpectHandsOnTheirSides(shot, kHand, kEastHand, 5);
-      EXPECT_NE(CalledSuit(s), 0) << "no line names the called king: " << s.text;
       // The taker, whom the line of the contract names first, and the holder of the called king.
       const std::string contract = TableText(s, 1);
       for (int seat = 0; seat < 5; ++seat) {
@@ -545,6 +546,7 @@ TEST_F(TarotDeal, AFrenchDealAtFiveWithTheCalledKing) {
   }
   ASSERT_EQ(BoxClass(run.Last()), "ScoreDialogBox") << run.Last().text << "\n" << cards << " cards";
   EXPECT_EQ(cards, 15);
+  EXPECT_TRUE(tableSeen) << "no line named the called king before seat 0's first card";
   if (took) EXPECT_TRUE(called);
   if (!took) std::printf("a computer seat bid a garde contre: seat 0 did not call the king in this deal\n");
   const Snapshot score = run.Last();

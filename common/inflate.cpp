@@ -395,15 +395,15 @@ class Inflater {
   }
 #endif
 
-  // Each step starts with at least 56 bits in the buffer and the entry of the next code looked
-  // up. An entry's bits are taken before its kind is tested. A code of the first level is at
-  // most kLitTableBits long: a literal, then a literal, a length (at most 15 + 5 bits) or a link
-  // and its subtable code leave the bits of the distance's lookup. The refill before the
-  // distance leaves room for it (15 + 13 bits) and the next lookup, and each lookup is made
-  // before the refill that follows it, so that it does not wait for the load. The low byte of
-  // count is the count of bits; whole entries are subtracted from it.
+  // Each step starts with at least 56 bits in the buffer and the entry of the next code looked up.
+  // An entry's bits are taken before its kind is tested. A code of the first level is at most
+  // kLitTableBits long: a literal, then a literal, a length (at most 15 + 5 bits) or a link and its
+  // subtable code leave the bits of the distance's lookup; three literals leave the next one. The
+  // refill before the distance leaves room for it (15 + 13 bits) and the next lookup, and each
+  // lookup is made before the refill that follows it, so that it does not wait for the load. The low
+  // byte of count is the count of bits; whole entries are subtracted from it.
   static_assert(kLitTableBits + 15 + 5 + kDistTableBits <= 56, "a literal and a length leave the distance's lookup");
-  static_assert(3 * kLitTableBits <= 56, "two literals leave the next lookup");
+  static_assert(4 * kLitTableBits <= 56, "three literals leave the next lookup");
   template <bool kBmi2 = false>
   __attribute__((always_inline)) inline bool DecodeFastLoop(const uint32_t* lit, const uint32_t* dist) {
     constexpr uint32_t litMask = (1u << kLitTableBits) - 1;
@@ -431,9 +431,15 @@ class Inflater {
         e = lit[buf & litMask];
         FastTake(e, buf, count, before);
         if (IsLiteral(e)) {
-          // The last literal of a step: the next lookup, the refill, and whether another step fits.
+          // The second literal of a step, a third one if it is next, then the next lookup, the
+          // refill, and whether another step fits.
           *op++ = LiteralByte(e);
           e = lit[buf & litMask];
+          if (IsLiteral(e)) {
+            FastTake(e, buf, count, before);
+            *op++ = LiteralByte(e);
+            e = lit[buf & litMask];
+          }
           FastRefill(buf, count, in);
           if (in < inLimit && op < outLimit) continue;
           break;

@@ -208,6 +208,8 @@ inline uint64_t Load64(const uint8_t* p) {
 
 inline void Copy8(uint8_t* to, const uint8_t* from) { std::memcpy(to, from, 8); }
 
+inline void Copy16(uint8_t* to, const uint8_t* from) { std::memcpy(to, from, 16); }
+
 // One decode: input, output and the bit buffer. Bits [0, count) of buf are the next bits of
 // the stream; bits above them are zero or the stream's next bits. ip points at the first
 // byte not yet in the buffer; overrun counts zero bytes added past the end of the input.
@@ -393,62 +395,59 @@ class Inflater {
   }
 #endif
 
-  // Each step starts with at least 56 bits in the buffer and the entry of the next code looked
-  // up. An entry's bits are taken before its kind is tested. A code of the first level is at
-  // most kLitTableBits long: a literal, then a literal, a length (at most 15 + 5 bits) or a link
-  // and its subtable code leave the bits of the distance's lookup. The refill before the
-  // distance leaves room for it (15 + 13 bits) and the next lookup, and each lookup is made
-  // before the refill that follows it, so that it does not wait for the load. The low byte of
-  // count is the count of bits; whole entries are subtracted from it.
+  // Each step starts with at least 56 bits in the buffer and the entry of the next code looked up.
+  // An entry's bits are taken before its kind is tested. A code of the first level is at most
+  // kLitTableBits long: a literal, then a literal, a length (at most 15 + 5 bits) or a link and its
+  // subtable code leave the bits of the distance's lookup; three literals leave the next one. The
+  // refill before the distance leaves room for it (15 + 13 bits) and the next lookup, and each
+  // lookup is made before the refill that follows it, so that it does not wait for the load. The low
+  // byte of count is the count of bits; whole entries are subtracted from it.
   static_assert(kLitTableBits + 15 + 5 + kDistTableBits <= 56, "a literal and a length leave the distance's lookup");
-  static_assert(3 * kLitTableBits <= 56, "two literals leave the next lookup");
+  static_assert(4 * kLitTableBits <= 56, "three literals leave the next lookup");
   template <bool kBmi2 = false>
   __attribute__((always_inline)) inline bool DecodeFastLoop(const uint32_t* lit, const uint32_t* dist) {
     constexpr uint32_t litMask = (1u << kLitTableBits) - 1;
     constexpr uint32_t distMask = (1u << kDistTableBits) - 1;
     constexpr unsigned kDistanceAndLookupBits = 15 + 13 + kLitTableBits;
+    // Everything the loop changes or compares lives in locals: the output's bytes may alias the
+    // members, and a member's value read back after each byte store would cost a load a step.
     const uint8_t* in = ip_;
     uint8_t* op = op_;
+    const uint8_t* const outStart = out_;
     const uint8_t* const inLimit = end_ - (end_ - in < kFastInputRoom ? end_ - in : kFastInputRoom);
     uint8_t* const outLimit = outEnd_ - (outEnd_ - op < kFastOutputRoom ? outEnd_ - op : kFastOutputRoom);
     if (in >= inLimit || op >= outLimit) return true;
     uint64_t buf = buf_;
     uint32_t count = count_;
-    const auto refill = [&] {
-      buf |= Load64(in) << static_cast<uint8_t>(count);
-      in += 7 - ((static_cast<uint8_t>(count) >> 3) & 7);
-      count |= 56;
-    };
-    uint64_t before;
-    const auto take = [&](uint32_t e) {
-      before = buf;
-      buf >>= static_cast<uint8_t>(e);
-      count -= e;
-    };
+    uint64_t before = 0;
     bool ok = true;
-    refill();
+    bool ended = false;
+    FastRefill(buf, count, in);
     uint32_t e = lit[buf & litMask];
-    // The last literal of a step: the next lookup, the refill, and whether another step fits.
-    const auto lastLiteral = [&](uint32_t literal) {
-      *op++ = LiteralByte(literal);
-      e = lit[buf & litMask];
-      refill();
-      return in < inLimit && op < outLimit;
-    };
     for (;;) {
-      take(e);
+      FastTake(e, buf, count, before);
       if (IsLiteral(e)) {
         *op++ = LiteralByte(e);
         e = lit[buf & litMask];
-        take(e);
+        FastTake(e, buf, count, before);
         if (IsLiteral(e)) {
-          if (lastLiteral(e)) continue;
+          // The second literal of a step, a third one if it is next, then the next lookup, the
+          // refill, and whether another step fits.
+          *op++ = LiteralByte(e);
+          e = lit[buf & litMask];
+          if (IsLiteral(e)) {
+            FastTake(e, buf, count, before);
+            *op++ = LiteralByte(e);
+            e = lit[buf & litMask];
+          }
+          FastRefill(buf, count, in);
+          if (in < inLimit && op < outLimit) continue;
           break;
         }
       }
       if (e & kExceptional) {
         if (e & kEndBlock) {
-          endedBlock_ = true;
+          ended = true;
           break;
         }
         if (!(e & kLink)) {
@@ -456,40 +455,43 @@ class Inflater {
           break;
         }
         e = lit[Value(e) + (buf & ((1u << CodeBits(e)) - 1))];
-        take(e);
+        FastTake(e, buf, count, before);
         if (IsLiteral(e)) {
-          if (lastLiteral(e)) continue;
+          *op++ = LiteralByte(e);
+          e = lit[buf & litMask];
+          FastRefill(buf, count, in);
+          if (in < inLimit && op < outLimit) continue;
           break;
         }
         if (e & kExceptional) {
-          endedBlock_ = (e & kEndBlock) != 0;
-          ok = endedBlock_;
+          ended = (e & kEndBlock) != 0;
+          ok = ended;
           break;
         }
       }
       const uint32_t length = BasePlusExtra<kBmi2>(e, before);
       e = dist[buf & distMask];
-      if (static_cast<uint8_t>(count) < kDistanceAndLookupBits) refill();
-      take(e);
+      if (static_cast<uint8_t>(count) < kDistanceAndLookupBits) FastRefill(buf, count, in);
+      FastTake(e, buf, count, before);
       if (e & kExceptional) {
         if (!(e & kLink)) {
           ok = false;
           break;
         }
         e = dist[Value(e) + (buf & ((1u << CodeBits(e)) - 1))];
-        take(e);
+        FastTake(e, buf, count, before);
         if (e & kExceptional) {
           ok = false;
           break;
         }
       }
       const uint32_t distance = BasePlusExtra<kBmi2>(e, before);
-      if (distance > static_cast<size_t>(op - out_)) {
+      if (distance > static_cast<size_t>(op - outStart)) {
         ok = false;
         break;
       }
       e = lit[buf & litMask];
-      refill();
+      FastRefill(buf, count, in);
       CopyMatch(op, distance, length);
       op += length;
       if (in >= inLimit || op >= outLimit) break;
@@ -498,22 +500,41 @@ class Inflater {
     count_ = static_cast<uint8_t>(count);
     ip_ = in;
     op_ = op;
+    endedBlock_ = ended;
     return ok;
   }
 
+  // The fast loop's refill: whole words, at least 56 bits after it. The low byte of count is
+  // the count of bits.
+  __attribute__((always_inline)) static void FastRefill(uint64_t& buf, uint32_t& count, const uint8_t*& in) {
+    buf |= Load64(in) << static_cast<uint8_t>(count);
+    in += 7 - ((static_cast<uint8_t>(count) >> 3) & 7);
+    count |= 56;
+  }
+
+  // Takes an entry's bits from the fast loop's buffer, keeping the buffer as it was before.
+  __attribute__((always_inline)) static void FastTake(uint32_t e, uint64_t& buf, uint32_t& count,
+                                                      uint64_t& before) {
+    before = buf;
+    buf >>= static_cast<uint8_t>(e);
+    count -= e;
+  }
+
   // Copies a match of the fast loop; may write up to kCopyOvershoot bytes past it. Most
-  // matches are at most 24 bytes long: those take no loop.
+  // matches are at most 24 bytes long, or 32 from 16 bytes back or more: those take no loop.
   static void CopyMatch(uint8_t* op, uint32_t distance, uint32_t length) {
     const uint8_t* from = op - distance;
     uint8_t* const stop = op + length;
-    if (distance >= 8) {
+    if (distance >= 16) {
+      // A 16-byte word from 16 bytes back or more is already written whole.
+      Copy16(op, from);
+      Copy16(op + 16, from + 16);
+      for (op += 32, from += 32; op < stop; op += 16, from += 16) Copy16(op, from);
+    } else if (distance >= 8) {
       Copy8(op, from);
       Copy8(op + 8, from + 8);
       Copy8(op + 16, from + 16);
-      for (op += 24, from += 24; op < stop; op += 16, from += 16) {
-        Copy8(op, from);
-        Copy8(op + 8, from + 8);
-      }
+      for (op += 24, from += 24; op < stop; op += 8, from += 8) Copy8(op, from);
     } else if (distance == 1) {
       const uint64_t run = *from * 0x0101010101010101ull;
       std::memcpy(op, &run, 8);

@@ -1,6 +1,7 @@
 // Our DEFLATE decoder against zlib's inflate and libdeflate's decompressor on the same level-6
 // raw streams: a few MB of text-like and of binary data made at run time. Prints the output
-// rate of each (best of several runs, processor time) and our rate over each reference's.
+// rate of each (best of several rounds, processor time; the decoders take turns in a round) and
+// our rate over each reference's.
 #include <zlib.h>
 
 #include <cstdio>
@@ -14,7 +15,7 @@
 
 namespace {
 
-constexpr int kRuns = 15;
+constexpr int kRuns = 25;
 
 bool OursDecode(const std::vector<uint8_t>& packed, std::vector<uint8_t>* out) {
   InflateSetExpectedSize(static_cast<uint32_t>(out->size()));
@@ -60,10 +61,24 @@ int main() {
       std::printf("%s: decoded bytes differ\n", set.name);
       return 1;
     }
-    const double oursSeconds = BestSeconds(kRuns, [&] { OursDecode(packed, &ours); });
-    const double zlibSeconds = BestSeconds(kRuns, [&] { ZlibDecode(&zs, packed, &theirs); });
-    const double libdeflateSeconds =
-        BestSeconds(kRuns, [&] { LibdeflateInflateRaw(ld, packed.data(), packed.size(), &libdeflates); });
+    // The three decoders take turns in each round, so that a busy spell of the machine falls on
+    // all of them alike; each keeps its best round.
+    double oursSeconds = 1e9, zlibSeconds = 1e9, libdeflateSeconds = 1e9;
+    const auto keepBest = [](double* best, double start) {
+      const double t = CpuSeconds() - start;
+      if (t < *best) *best = t;
+    };
+    for (int run = 0; run < kRuns; ++run) {
+      double start = CpuSeconds();
+      OursDecode(packed, &ours);
+      keepBest(&oursSeconds, start);
+      start = CpuSeconds();
+      ZlibDecode(&zs, packed, &theirs);
+      keepBest(&zlibSeconds, start);
+      start = CpuSeconds();
+      LibdeflateInflateRaw(ld, packed.data(), packed.size(), &libdeflates);
+      keepBest(&libdeflateSeconds, start);
+    }
     const double mb = set.data.size() / 1e6;
     char packedMb[16];
     std::snprintf(packedMb, sizeof packedMb, "%.2f", packed.size() / 1e6);

@@ -18,8 +18,13 @@ constexpr int kCreateRefusedLine = 15, kCreateRefusedTitle = 16, kWaitText = 85;
 // waits for a server of an earlier run; its Try again caption.
 constexpr int kListTimedOutLine = 86, kServerStillStartingLine = 90, kTryAgainText = 94;
 constexpr int kServerStartTitle = 75, kPortTakenLine = 76, kNoGameLine = 80;
-// The close button ends the program within a second; room is left for a loaded machine.
+// The close button ends the program within a second; room is left for a loaded machine, and
+// more for the sanitized build, whose leak check at exit scans the whole heap.
+#ifdef CARDTABLE_SANITIZED
+constexpr auto kCloseLimit = std::chrono::milliseconds(4000);
+#else
 constexpr auto kCloseLimit = std::chrono::milliseconds(2000);
+#endif
 
 // The share of the status line's strip (the window's bottom 20 pixels, from x = 20) that its
 // light yellow ink covers.

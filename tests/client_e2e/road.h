@@ -401,3 +401,17 @@ class Road : public testing::Test {
 
   int advised_ = -1;
 };
+
+// A road played in each language at each window size: its parameter, how a failure names it, the
+// four looks and the test names they give ("fr_1024", ...).
+struct Look {
+  const char* lang;
+  int width, height;
+};
+inline void PrintTo(const Look& look, std::ostream* out) {
+  *out << look.lang << " " << look.width << "x" << look.height;
+}
+inline const Look kBothLanguagesAndSizes[] = {{"fr", 1024, 768}, {"en", 1024, 768}, {"fr", 800, 600}, {"en", 800, 600}};
+inline std::string LookName(const testing::TestParamInfo<Look>& info) {
+  return std::string(info.param.lang) + "_" + std::to_string(info.param.width);
+}

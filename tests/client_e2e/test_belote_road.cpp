@@ -80,12 +80,6 @@ TEST(BeloteRoad, NewGameLaunchAndTheFirstQuestionAnsweredOnce) {
   EXPECT_TRUE(run.Last().text.find("sent \"5005|1\"") != std::string::npos) << run.Last().text;
 }
 
-struct Look {
-  const char* lang;
-  int width, height;
-};
-void PrintTo(const Look& look, std::ostream* out) { *out << look.lang << " " << look.width << "x" << look.height; }
-
 class BeloteTurnedCard : public Road, public testing::WithParamInterface<Look> {
  protected:
   // Clicks the widget of the current dialog (or box) through the X server.
@@ -156,9 +150,5 @@ TEST_P(BeloteTurnedCard, ShowsClearOfTheBoxAndLeavesBareFelt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothLanguagesAndSizes, BeloteTurnedCard,
-                         testing::Values(Look{"fr", 1024, 768}, Look{"en", 1024, 768}, Look{"fr", 800, 600},
-                                         Look{"en", 800, 600}),
-                         [](const testing::TestParamInfo<Look>& info) {
-                           return std::string(info.param.lang) + "_" + std::to_string(info.param.width);
-                         });
+                         testing::ValuesIn(kBothLanguagesAndSizes), LookName);
 }  // namespace

@@ -182,12 +182,6 @@ TEST_P(ReplyWait, LaunchTimesOutIntoTheRefusalThenANewGamePlays) {
 
 INSTANTIATE_TEST_SUITE_P(Languages, ReplyWait, testing::Values("fr", "en"));
 
-struct Look {
-  const char* lang;
-  int width, height;
-};
-void PrintTo(const Look& look, std::ostream* out) { *out << look.lang << " " << look.width << "x" << look.height; }
-
 class NewGameRefusal : public FrozenServerRoad, public testing::WithParamInterface<Look> {
  protected:
   NewGameRefusal() {
@@ -244,9 +238,5 @@ TEST_P(NewGameRefusal, NewGameWhileTheStartWaitsForAnOldServerIsRefused) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothLanguagesAndSizes, NewGameRefusal,
-                         testing::Values(Look{"fr", 1024, 768}, Look{"en", 1024, 768}, Look{"fr", 800, 600},
-                                         Look{"en", 800, 600}),
-                         [](const testing::TestParamInfo<Look>& info) {
-                           return std::string(info.param.lang) + "_" + std::to_string(info.param.width);
-                         });
+                         testing::ValuesIn(kBothLanguagesAndSizes), LookName);
 }  // namespace

@@ -82,6 +82,12 @@ struct Driver {
   // container index and its side up, read from the server's messages as they arrive, under
   // `sentLock` too. Emptied when the client asks for a new game.
   std::map<int, std::pair<int, int>> serverCards;
+  // The cards the server's moves sent into each container, in their order, and the seat ringed
+  // on the last frame of each trick's hold, since the client last asked for a game (under
+  // `sentLock` too): a timed hold, or a whole trick, can pass between two snapshots of a slow build.
+  std::map<int, std::vector<int>> arrivals;
+  std::vector<int> holdRings;
+  bool inHold = false;  // main thread only
 };
 
 Driver& State() {
@@ -121,7 +127,11 @@ std::string Flatten(const Message& message) {
 void WatchSend(const Message& message) {
   Driver& d = State();
   std::lock_guard<std::mutex> hold(d.sentLock);
-  if (message.GetType() == CREATE_REQUEST) d.serverCards.clear();
+  if (message.GetType() == CREATE_REQUEST) {
+    d.serverCards.clear();
+    d.arrivals.clear();
+    d.holdRings.clear();
+  }
   ++d.sentByType[message.GetType()];
   if (message.GetType() == MOVE_END) return;  // counted only: there is one for every move
   d.sent.push_back(Flatten(message));
@@ -133,8 +143,10 @@ void WatchReceive(const Message& message) {
   std::lock_guard<std::mutex> hold(d.sentLock);
   if (message.GetType() == INIT_CARD && message.GetCount() >= 7)
     d.serverCards[message.GetInt(1)] = {message.GetInt(0), message.GetInt(6)};
-  if (message.GetType() == MOVE_CARD && message.GetCount() >= 6)
+  if (message.GetType() == MOVE_CARD && message.GetCount() >= 6) {
     d.serverCards[message.GetInt(0)] = {message.GetInt(1), message.GetInt(4)};
+    d.arrivals[message.GetInt(1)].push_back(message.GetInt(0));
+  }
 }
 
 std::string ClassName(const std::type_info& type) {
@@ -455,6 +467,14 @@ std::string Snapshot(CClient* client, TestDriverPhase phase, bool withPicks, con
     for (const std::string& line : d.sent) out << "sent " << Quote(line) << "\n";
     for (const auto& [card, place] : d.serverCards)
       out << "server_card id=" << card << " container=" << place.first << " up=" << place.second << "\n";
+    for (const auto& [container, cards] : d.arrivals) {
+      out << "server_arrivals container=" << container << " cards=";
+      for (size_t i = 0; i < cards.size(); ++i) out << (i ? "," : "") << cards[i];
+      out << "\n";
+    }
+    out << "hold_rings seats=";
+    for (size_t i = 0; i < d.holdRings.size(); ++i) out << (i ? "," : "") << d.holdRings[i];
+    out << "\n";
   }
   return out.str();
 }
@@ -559,6 +579,15 @@ void TestDriverFrame(CClient* client, TestDriverPhase phase) {
   ++d.frames;
   if (phase == DRIVER_LOGO && !d.seenLogo) d.seenLogo = true, d.logoFirst = SDL_GetTicks();
   if (phase == DRIVER_MAIN && !d.seenMain) d.seenMain = true, d.mainFirst = SDL_GetTicks();
+  if (phase == DRIVER_MAIN) {
+    const bool holding = CTrickHold::Holding();
+    if (holding) {
+      std::lock_guard<std::mutex> hold(d.sentLock);
+      if (!d.inHold || d.holdRings.empty()) d.holdRings.push_back(-1);
+      d.holdRings.back() = CEventManager::GetCurrentPlayer();
+    }
+    d.inHold = holding;
+  }
 
   std::string line;
   {

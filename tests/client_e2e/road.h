@@ -145,7 +145,9 @@ inline void ExpectBoxClearOfThePlates(const Snapshot& s) {
   ASSERT_TRUE(box);
   const std::vector<const SnapshotLine*> plates = s.All("plate");
   const SnapshotLine* seats = s.Find("seat");
-  if (seats && seats->Int("players") > 0) EXPECT_FALSE(plates.empty()) << s.text;
+  if (seats && seats->Int("players") > 0) {
+    EXPECT_FALSE(plates.empty()) << s.text;
+  }
   for (const SnapshotLine* p : plates) {
     const bool apart = p->Int("x") + p->Int("w") <= box->Int("x") || box->Int("x") + box->Int("w") <= p->Int("x") ||
                        p->Int("y") + p->Int("h") <= box->Int("y") || box->Int("y") + box->Int("h") <= p->Int("y");

@@ -70,6 +70,36 @@ class TrickView : public Road, public testing::WithParamInterface<Game> {
     return checked;
   }
 
+  // The seat ringed while each trick lay held is its winner, who leads the next trick: read from
+  // the client's records of the server's moves (the cards laid on the trick in their order, those
+  // dealt to each hand) and of the ring on each hold's last frame, so that no hold or trick passes
+  // unseen between two snapshots of a slow build.
+  void ExpectEachHoldToRingTheNextLeader(const Snapshot& s) {
+    const auto numbers = [](const std::string& list) {
+      std::vector<int> out;
+      std::stringstream in(list);
+      for (std::string n; std::getline(in, n, ',');) out.push_back(std::atoi(n.c_str()));
+      return out;
+    };
+    const auto arrivals = [&](int container) {
+      const SnapshotLine* line = s.Find("server_arrivals", "container", std::to_string(container));
+      return line ? numbers(line->Get("cards")) : std::vector<int>{};
+    };
+    std::map<int, int> dealtTo;
+    for (int seat = 0; seat < 4; ++seat)
+      for (int id : arrivals(1 + seat)) dealtTo[id] = seat;
+    const std::vector<int> laid = arrivals(GetParam().trick), rings = numbers(s.Find("hold_rings")->Get("seats"));
+    const size_t tricks = laid.size() / 4;
+    ASSERT_GE(tricks, 7u) << s.text;
+    // The last trick may be read under the score table, without a hold of its own.
+    ASSERT_GE(rings.size(), tricks - 1) << s.text;
+    for (size_t t = 0; t + 1 < tricks; ++t) {
+      const int leader = dealtTo.count(laid[4 * (t + 1)]) ? dealtTo[laid[4 * (t + 1)]] : -1;
+      EXPECT_EQ(rings[t], leader) << "the ring stood on seat " << rings[t] << " while trick " << t + 1
+                                  << " was held, and seat " << leader << " leads the next";
+    }
+  }
+
   std::set<std::string> LastTrickIds(const Snapshot& t) {
     std::set<std::string> got;
     std::stringstream list(LastTrick(t));
@@ -169,11 +199,7 @@ TEST_P(TrickView, EachTrickLiesBeforeItsPlayersStaysAndComesBack) {
   ASSERT_TRUE(ClickWidget("CCreateLaunchButton"));
 
   int tricks = 0, clicks = 0, tabViews = 0, buttonViews = 0;
-  // The seat ringed while the last trick was held, and that trick's cards: the next trick's first
-  // card, played by the winner, shows whether the ring stood on him.
-  int ringWhileHeld = -1, ringsChecked = 0;
   bool underScores = false;  // the last trick held was read under the score table, not clicked
-  std::vector<int> heldTrick;
   std::string lastTrickSeen;
   bool countSeen = false, pilesSeen = false;
   const auto end = Clock::now() + std::chrono::seconds(75);
@@ -187,23 +213,13 @@ TEST_P(TrickView, EachTrickLiesBeforeItsPlayersStaysAndComesBack) {
       countSeen = true;
       // The corner buttons, shown while the pointer is in the corner, leave the count whole.
       const int width = s.Find("settings")->Int("Width"), right = t->Int("x") * width / 800 + t->Int("w");
-      if (t->Int("w") > 0) EXPECT_LE(right, width - kCornerButtonsWidth) << t->Get("text") << " ends under the corner buttons";
+      if (t->Int("w") > 0) {
+        EXPECT_LE(right, width - kCornerButtonsWidth) << t->Get("text") << " ends under the corner buttons";
+      }
     }
     if (BoxClass(s) == "GameDialogBox") {
       ASSERT_TRUE(AnswerBox(s.Widget("GameDialogButton", "box")->Get("text")));
       continue;
-    }
-    if (ringWhileHeld >= 0) {
-      // Each card played goes in front of the trick's others: its last new card was led.
-      int led = -1;
-      for (const SnapshotLine* c : CardsIn(s, game.trick))
-        if (std::find(heldTrick.begin(), heldTrick.end(), c->Int("id")) == heldTrick.end()) led = c->Int("id");
-      if (led != -1) {
-        EXPECT_EQ(seatOf[led], ringWhileHeld) << "the ring stood on seat " << ringWhileHeld << " while trick " << tricks
-                                               << " was held, and seat " << seatOf[led] << " leads the next";
-        ringWhileHeld = -1;
-        ++ringsChecked;
-      }
     }
     const std::vector<int> trick = KeptTrick(s);
     if (!trick.empty() && std::to_string(trick[0]) != lastTrickSeen) {
@@ -231,7 +247,6 @@ TEST_P(TrickView, EachTrickLiesBeforeItsPlayersStaysAndComesBack) {
         }
         run.Ok("wait 60");
         EXPECT_EQ(KeptTrick(run.Snap()), trick) << "the trick left without a click";
-        ringWhileHeld = run.Last().Find("seat")->Int("to_play");
         if (tricks == 1) Shoot();
         ASSERT_TRUE(run.ClickAt(run.Last().Find("settings")->Int("Width") / 2, run.Last().Find("settings")->Int("Height") / 3));
         ++clicks;
@@ -240,12 +255,8 @@ TEST_P(TrickView, EachTrickLiesBeforeItsPlayersStaysAndComesBack) {
       // were gathered.
       std::set<std::string> ids;
       for (int id : trick) ids.insert(std::to_string(id));
-      ASSERT_TRUE(run.WaitFor([&](const Snapshot& t) {
-        if (t.Find("last_trick")->Int("holding") == 1) ringWhileHeld = t.Find("seat")->Int("to_play");
-        return LastTrickIds(t) == ids;
-      }, std::chrono::seconds(10)))
+      ASSERT_TRUE(run.WaitFor([&](const Snapshot& t) { return LastTrickIds(t) == ids; }, std::chrono::seconds(10)))
           << run.Last().text;
-      heldTrick = trick;
       if (!pilesSeen && run.WaitFor(Idle, std::chrono::seconds(5))) pilesSeen = ExpectEachPileBesideItsSide();
       if (tricks == 1 || tricks == 3) {
         // Tab, then the corner's fourth button: the view opens and closes.
@@ -281,16 +292,7 @@ TEST_P(TrickView, EachTrickLiesBeforeItsPlayersStaysAndComesBack) {
   ASSERT_EQ(BoxClass(run.Last()), "ScoreDialogBox") << run.Last().text << "\n" << tricks << " tricks";
   EXPECT_GE(tricks, 7);  // the last one may be gathered behind the score table
   EXPECT_EQ(clicks, game.untilClick ? tricks - underScores : 0);
-  // Each ring seen during a hold is checked. On a slow machine the timed hold of a trick, or the
-  // next trick's lead, may pass between two snapshots: at least half of the holds are asked for,
-  // a quarter in the sanitized build, where a snapshot with picks takes several times longer.
-#ifdef CARDTABLE_SANITIZED
-  constexpr int kHoldsPerRingChecked = 4;
-#else
-  constexpr int kHoldsPerRingChecked = 2;
-#endif
-  EXPECT_GE(ringsChecked * kHoldsPerRingChecked, tricks - 1) << ringsChecked << " of " << tricks
-                                           << " tricks' rings during their hold were checked against the next leader";
+  ExpectEachHoldToRingTheNextLeader(run.Last());
   if (game.untilClick) {
     EXPECT_EQ(Config(run, "TrickClick"), "1");
   }

@@ -285,8 +285,23 @@ class ClientRun {
   bool Ok(const std::string& line) {
     const std::string reply = Command(line);
     if (reply == "ok\n") return true;
-    why_ = "\"" + line + "\" answered \"" + reply + "\"" + (driver_ < 0 ? " (the driver's socket closed)" : "");
+    why_ = "\"" + line + "\" answered \"" + reply + "\"" + (driver_ < 0 ? " (the driver's socket closed" + HowTheClientEnded() + ")" : "");
     return false;
+  }
+
+  // Once the driver's socket has closed: whether the client ended (waited for up to 2 s), how,
+  // and the end of what it wrote.
+  std::string HowTheClientEnded() {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (ClientAlive() && std::chrono::steady_clock::now() < limit)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (client_ > 0) return "; the client still runs";
+    std::string how = exitStatus_ == -1          ? "; the client ended"
+                      : WIFSIGNALED(exitStatus_) ? "; the client was ended by signal " + std::to_string(WTERMSIG(exitStatus_))
+                                                 : "; the client exited with " + std::to_string(WEXITSTATUS(exitStatus_));
+    const std::string output = Output();
+    constexpr size_t kOutputTail = 4000;
+    return how + ", its output ending:\n" + (output.size() > kOutputTail ? output.substr(output.size() - kOutputTail) : output);
   }
 
   Snapshot Snap() {
@@ -476,7 +491,14 @@ class ClientRun {
       close(s);
       return false;
     }
-    timeval limit{30, 0};  // no command waits this long: a stuck client fails the test
+    // No command waits this long: a stuck client fails the test. A snapshot with the picks of a
+    // tarot table's 78 cards takes several seconds in the sanitized build, many more on a
+    // loaded machine.
+#ifdef CARDTABLE_SANITIZED
+    timeval limit{90, 0};
+#else
+    timeval limit{30, 0};
+#endif
     setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
     driver_ = s;
     return true;

@@ -47,7 +47,7 @@ constexpr int kDistTableSize =
 constexpr int kMaxMatch = 258;
 constexpr int kCopyOvershoot = 32;  // the fast copy writes whole words past the match
 constexpr int kFastOutputRoom = kMaxMatch + kCopyOvershoot;
-constexpr int kFastInputRoom = 32;  // the word loads of two refills of a step and the one before it
+constexpr int kFastInputRoom = 32;  // the word loads of the three refills a step may take
 
 constexpr uint8_t kPrecodeOrder[kPrecodeSymbols] = {16, 17, 18, 0, 8,  7, 9,  6, 10, 5,
                                                     11, 4,  12, 3, 13, 2, 14, 1, 15};
@@ -399,7 +399,10 @@ class Inflater {
   // An entry's bits are taken before its kind is tested. A code of the first level is at most
   // kLitTableBits long: a literal, then a literal, a length (at most 15 + 5 bits) or a link and its
   // subtable code leave the bits of the distance's lookup; three literals leave the next one. The
-  // refill before the distance leaves room for it (15 + 13 bits) and the next lookup, and each
+  // refill before the distance leaves room for a code of the first level and its extra bits
+  // (kDistTableBits + 13) and the next lookup; a link to a subtable, rare, has a refill of its own
+  // for the rest of its code. A refill taken only when the bits run short is a branch that goes the
+  // same way most of the time; the more it asks for, the more often it goes the other way. Each
   // lookup is made before the refill that follows it, so that it does not wait for the load. The low
   // byte of count is the count of bits; whole entries are subtracted from it.
   static_assert(kLitTableBits + 15 + 5 + kDistTableBits <= 56, "a literal and a length leave the distance's lookup");
@@ -408,7 +411,8 @@ class Inflater {
   __attribute__((always_inline)) inline bool DecodeFastLoop(const uint32_t* lit, const uint32_t* dist) {
     constexpr uint32_t litMask = (1u << kLitTableBits) - 1;
     constexpr uint32_t distMask = (1u << kDistTableBits) - 1;
-    constexpr unsigned kDistanceAndLookupBits = 15 + 13 + kLitTableBits;
+    constexpr unsigned kDistanceAndLookupBits = kDistTableBits + 13 + kLitTableBits;
+    constexpr unsigned kSubtableDistanceAndLookupBits = kMaxCodeLength - kDistTableBits + 13 + kLitTableBits;
     // Everything the loop changes or compares lives in locals: the output's bytes may alias the
     // members, and a member's value read back after each byte store would cost a load a step.
     const uint8_t* in = ip_;
@@ -478,6 +482,7 @@ class Inflater {
           ok = false;
           break;
         }
+        if (static_cast<uint8_t>(count) < kSubtableDistanceAndLookupBits) FastRefill(buf, count, in);
         e = dist[Value(e) + (buf & ((1u << CodeBits(e)) - 1))];
         FastTake(e, buf, count, before);
         if (e & kExceptional) {

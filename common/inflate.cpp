@@ -107,10 +107,21 @@ const SymbolEntries& Symbols() {
   return symbols;
 }
 
+// The code after `reversed` among the codes of `length` bits, both bit-reversed as the stream
+// gives them (RFC 1951, 3.2.2: codes of a length count up): one added at the top bit, carried
+// down. A code grows by a zero bit at its end, which leaves its reversed value as it is. The
+// last code (all ones) has no next.
+inline uint32_t NextReversedCode(uint32_t reversed, unsigned length) {
+  const uint32_t zeros = reversed ^ ((1u << length) - 1);
+  if (zeros == 0) return 0;
+  const uint32_t carry = 1u << (31 - __builtin_clz(zeros));  // the highest zero bit
+  return (reversed & (carry - 1)) | carry;
+}
+
 // Builds the decoding table of a canonical code (RFC 1951, 3.2.2) from its code lengths.
 // The first level is indexed by tableBits stream bits; longer codes go through a link to a
-// subtable indexed by the bits that follow. Slots that no code reaches hold kInvalid. False when the lengths over-subscribe
-// the code space; an incomplete code is accepted.
+// subtable indexed by the bits that follow. Slots that no code reaches hold kInvalid. False when
+// the lengths over-subscribe the code space; an incomplete code is accepted.
 bool BuildTable(const uint8_t* lengths, int symbols, const uint32_t* entries, int tableBits,
                 uint32_t* table, int tableSize) {
   int count[kMaxCodeLength + 1] = {};
@@ -126,31 +137,38 @@ bool BuildTable(const uint8_t* lengths, int symbols, const uint32_t* entries, in
   uint16_t sorted[kLitSymbols];
   for (int s = 0; s < symbols; ++s)
     if (lengths[s]) sorted[offset[lengths[s]]++] = static_cast<uint16_t>(s);
-  const int used = offset[kMaxCodeLength];  // offset[len] now ends the run of length len
 
-  // The codes of a complete code reach every slot: only an incomplete one leaves slots to mark.
+  // The first level grows from 2 slots to 2^tableBits: the codes of each length are stored once
+  // each, at their reversed code in a table of as many slots as the length has codes, and the
+  // table then doubles by a copy of itself, which repeats every entry in each slot whose low bits
+  // are its code. Slots left for longer codes are overwritten by them or by their links.
+  int k = 0;  // the next symbol in code order
+  uint32_t reversed = 0;
+  uint32_t size = 2;
+  table[0] = table[1] = kInvalid;
+  for (unsigned len = 1; len <= static_cast<unsigned>(tableBits); ++len) {
+    if (len > 1) {
+      std::memcpy(table + size, table, size * sizeof(table[0]));
+      size <<= 1;
+    }
+    for (int n = count[len]; n > 0; --n) {
+      table[reversed] = entries[sorted[k++]] + len + (len << 8);
+      reversed = NextReversedCode(reversed, len);
+    }
+  }
+
+  // Longer codes: a link in the first level to a subtable for each prefix, sized to hold every
+  // remaining code of that prefix.
   const bool complete = left == 0;
   const uint32_t mainSize = 1u << tableBits;
-  if (!complete)
-    for (uint32_t i = 0; i < mainSize; ++i) table[i] = kInvalid;
   uint32_t next = mainSize;
   uint32_t prefix = mainSize;  // no subtable yet
   uint32_t subStart = 0;
   unsigned subBits = 0;
-  uint32_t code = 0;
-  unsigned codeLength = 0;
-  for (int k = 0; k < used; ++k) {
-    const int s = sorted[k];
-    const unsigned len = lengths[s];
-    code <<= len - codeLength;
-    codeLength = len;
-    const uint32_t reversed = ReverseBits(code++, len);
-    if (len <= static_cast<unsigned>(tableBits)) {
-      const uint32_t entry = entries[s] + len + (len << 8);
-      for (uint32_t i = reversed; i < mainSize; i += 1u << len) table[i] = entry;
-    } else {
+  for (unsigned len = tableBits + 1; len <= kMaxCodeLength; ++len) {
+    while (count[len] > 0) {
+      const int s = sorted[k++];
       if ((reversed & (mainSize - 1)) != prefix) {
-        // Size the subtable to hold every remaining code of this prefix.
         prefix = reversed & (mainSize - 1);
         subBits = len - tableBits;
         int room = 1 << subBits;
@@ -171,8 +189,9 @@ bool BuildTable(const uint8_t* lengths, int symbols, const uint32_t* entries, in
       if (rest > subBits) return false;
       const uint32_t entry = entries[s] + rest + (rest << 8);
       for (uint32_t i = reversed >> tableBits; i < (1u << subBits); i += 1u << rest) table[subStart + i] = entry;
+      reversed = NextReversedCode(reversed, len);
+      --count[len];
     }
-    --count[len];
   }
   return true;
 }
@@ -332,7 +351,7 @@ class Inflater {
     const unsigned total = litCount + distCount;
     unsigned i = 0;
     while (i < total) {
-      Refill();
+      if (count_ < kPrecodeTableBits + 7) Refill();  // a code and its repeat's extra bits
       const uint32_t e = precode[buf_ & ((1u << kPrecodeTableBits) - 1)];
       if (e & kExceptional) return false;
       Drop(TakenBits(e));
@@ -357,13 +376,8 @@ class Inflater {
       i += run;
     }
     if (PastEnd()) return false;
-    uint8_t litLengths[kLitSymbols] = {};
-    uint8_t distLengths[kDistSymbols] = {};
-    std::memcpy(litLengths, lengths, litCount);
-    std::memcpy(distLengths, lengths + litCount, distCount);
-    return BuildTable(litLengths, kLitSymbols, Symbols().lit, kLitTableBits, tables_.lit, kLitTableSize) &&
-           BuildTable(distLengths, kDistSymbols, Symbols().dist, kDistTableBits, tables_.dist,
-                      kDistTableSize);
+    return BuildTable(lengths, litCount, Symbols().lit, kLitTableBits, tables_.lit, kLitTableSize) &&
+           BuildTable(lengths + litCount, distCount, Symbols().dist, kDistTableBits, tables_.dist, kDistTableSize);
   }
 
   // Decodes one Huffman block. True when it ended with its end-of-block code.

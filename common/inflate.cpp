@@ -196,10 +196,31 @@ bool BuildTable(const uint8_t* lengths, int symbols, const uint32_t* entries, in
   return true;
 }
 
+// A block's tables. pairs has a word for each slot of the literal/length table's first level: when
+// the slot's bits hold a length code with its extra bits and then a whole distance code, that
+// length in the high half and the distance code's entry in the low half, so that the fast loop
+// has both from one lookup; 0 otherwise.
 struct HuffmanTables {
   uint32_t lit[kLitTableSize];
   uint32_t dist[kDistTableSize];
+  uint64_t pairs[1 << kLitTableBits];
 };
+
+void BuildPairs(HuffmanTables* t) {
+  constexpr uint32_t distMask = (1u << kDistTableBits) - 1;
+  for (uint32_t slot = 0; slot < (1u << kLitTableBits); ++slot) {
+    const uint32_t e = t->lit[slot];
+    uint64_t pair = 0;
+    if (!(e & (kLiteral | kExceptional)) && TakenBits(e) < static_cast<unsigned>(kLitTableBits)) {
+      // The distance code starts at bit TakenBits(e); the slot holds the rest of its bits.
+      const unsigned lengthBits = TakenBits(e);
+      const uint32_t d = t->dist[(slot >> lengthBits) & distMask];
+      if (!(d & kExceptional) && CodeBits(d) <= kLitTableBits - lengthBits)
+        pair = static_cast<uint64_t>(BasePlusExtra(e, slot)) << 32 | d;
+    }
+    t->pairs[slot] = pair;
+  }
+}
 
 HuffmanTables MakeFixedTables() {
   uint8_t lengths[kLitSymbols + kDistSymbols];
@@ -211,6 +232,7 @@ HuffmanTables MakeFixedTables() {
   HuffmanTables t;
   BuildTable(lengths, kLitSymbols, Symbols().lit, kLitTableBits, t.lit, kLitTableSize);
   BuildTable(lengths + kLitSymbols, kDistSymbols, Symbols().dist, kDistTableBits, t.dist, kDistTableSize);
+  BuildPairs(&t);
   return t;
 }
 
@@ -247,8 +269,8 @@ class Inflater {
       bool more = false;
       switch (header >> 1) {
         case 0: more = CopyStored(); break;
-        case 1: more = DecodeBlock(FixedTables().lit, FixedTables().dist); break;
-        case 2: more = ReadDynamicTables() && DecodeBlock(tables_.lit, tables_.dist); break;
+        case 1: more = DecodeBlock(FixedTables()); break;
+        case 2: more = ReadDynamicTables() && DecodeBlock(tables_); break;
         default: break;  // block type 3 does not exist
       }
       if (!more || (header & 1)) break;
@@ -376,18 +398,21 @@ class Inflater {
       i += run;
     }
     if (PastEnd()) return false;
-    return BuildTable(lengths, litCount, Symbols().lit, kLitTableBits, tables_.lit, kLitTableSize) &&
-           BuildTable(lengths + litCount, distCount, Symbols().dist, kDistTableBits, tables_.dist, kDistTableSize);
+    if (!BuildTable(lengths, litCount, Symbols().lit, kLitTableBits, tables_.lit, kLitTableSize) ||
+        !BuildTable(lengths + litCount, distCount, Symbols().dist, kDistTableBits, tables_.dist, kDistTableSize))
+      return false;
+    BuildPairs(&tables_);
+    return true;
   }
 
   // Decodes one Huffman block. True when it ended with its end-of-block code.
-  bool DecodeBlock(const uint32_t* lit, const uint32_t* dist) {
-    if (!DecodeFast(lit, dist)) return false;
+  bool DecodeBlock(const HuffmanTables& tables) {
+    if (!DecodeFast(tables)) return false;
     if (endedBlock_) {
       endedBlock_ = false;
       return true;
     }
-    return DecodeCareful(lit, dist);
+    return DecodeCareful(tables.lit, tables.dist);
   }
 
   // The fast loop: runs while a whole step fits in the input and the output without checks.
@@ -395,17 +420,17 @@ class Inflater {
   // with endedBlock_ clear when the room runs out. It is built twice, for any x86-64 and for
   // processors with BMI2 (shifts by a register and the extraction of low bits in one
   // instruction each, which shortens every step), and the processor picks one at run time.
-  bool DecodeFast(const uint32_t* lit, const uint32_t* dist) {
+  bool DecodeFast(const HuffmanTables& tables) {
 #if defined(__x86_64__)
     static const bool bmi2 = (__builtin_cpu_init(), __builtin_cpu_supports("bmi2"));
-    if (bmi2) return DecodeFastBmi2(lit, dist);
+    if (bmi2) return DecodeFastBmi2(tables);
 #endif
-    return DecodeFastLoop(lit, dist);
+    return DecodeFastLoop(tables);
   }
 
 #if defined(__x86_64__)
-  __attribute__((target("bmi2"))) bool DecodeFastBmi2(const uint32_t* lit, const uint32_t* dist) {
-    return DecodeFastLoop<true>(lit, dist);
+  __attribute__((target("bmi2"))) bool DecodeFastBmi2(const HuffmanTables& tables) {
+    return DecodeFastLoop<true>(tables);
   }
 #endif
 
@@ -419,10 +444,17 @@ class Inflater {
   // same way most of the time; the more it asks for, the more often it goes the other way. Each
   // lookup is made before the refill that follows it, so that it does not wait for the load. The low
   // byte of count is the count of bits; whole entries are subtracted from it.
+  // A length whose slot has a pair takes its distance from the pair: no second lookup waits on the
+  // first, which halves the chain of loads a match costs. A pair's bits (its slot's, then up to 13
+  // extra bits) after a literal leave the next lookup without a refill.
   static_assert(kLitTableBits + 15 + 5 + kDistTableBits <= 56, "a literal and a length leave the distance's lookup");
   static_assert(4 * kLitTableBits <= 56, "three literals leave the next lookup");
+  static_assert(kLitTableBits + (kLitTableBits + 13) + kLitTableBits <= 56, "a literal and a pair leave the next lookup");
   template <bool kBmi2 = false>
-  __attribute__((always_inline)) inline bool DecodeFastLoop(const uint32_t* lit, const uint32_t* dist) {
+  __attribute__((always_inline)) inline bool DecodeFastLoop(const HuffmanTables& tables) {
+    const uint32_t* const lit = tables.lit;
+    const uint32_t* const dist = tables.dist;
+    const uint64_t* const pairs = tables.pairs;
     constexpr uint32_t litMask = (1u << kLitTableBits) - 1;
     constexpr uint32_t distMask = (1u << kDistTableBits) - 1;
     constexpr unsigned kDistanceAndLookupBits = kDistTableBits + 13 + kLitTableBits;
@@ -441,22 +473,26 @@ class Inflater {
     bool ok = true;
     bool ended = false;
     FastRefill(buf, count, in);
-    uint32_t e = lit[buf & litMask];
+    uint32_t slot = static_cast<uint32_t>(buf & litMask);  // e's, when e comes from the first level
+    uint32_t e = lit[slot];
     for (;;) {
       FastTake(e, buf, count, before);
       if (IsLiteral(e)) {
         *op++ = LiteralByte(e);
-        e = lit[buf & litMask];
+        slot = static_cast<uint32_t>(buf & litMask);
+        e = lit[slot];
         FastTake(e, buf, count, before);
         if (IsLiteral(e)) {
           // The second literal of a step, a third one if it is next, then the next lookup, the
           // refill, and whether another step fits.
           *op++ = LiteralByte(e);
-          e = lit[buf & litMask];
+          slot = static_cast<uint32_t>(buf & litMask);
+          e = lit[slot];
           if (IsLiteral(e)) {
             FastTake(e, buf, count, before);
             *op++ = LiteralByte(e);
-            e = lit[buf & litMask];
+            slot = static_cast<uint32_t>(buf & litMask);
+            e = lit[slot];
           }
           FastRefill(buf, count, in);
           if (in < inLimit && op < outLimit) continue;
@@ -476,7 +512,8 @@ class Inflater {
         FastTake(e, buf, count, before);
         if (IsLiteral(e)) {
           *op++ = LiteralByte(e);
-          e = lit[buf & litMask];
+          slot = static_cast<uint32_t>(buf & litMask);
+          e = lit[slot];
           FastRefill(buf, count, in);
           if (in < inLimit && op < outLimit) continue;
           break;
@@ -487,21 +524,30 @@ class Inflater {
           break;
         }
       }
-      const uint32_t length = BasePlusExtra<kBmi2>(e, before);
-      e = dist[buf & distMask];
-      if (static_cast<uint8_t>(count) < kDistanceAndLookupBits) FastRefill(buf, count, in);
-      FastTake(e, buf, count, before);
-      if (e & kExceptional) {
-        if (!(e & kLink)) {
-          ok = false;
-          break;
-        }
-        if (static_cast<uint8_t>(count) < kSubtableDistanceAndLookupBits) FastRefill(buf, count, in);
-        e = dist[Value(e) + (buf & ((1u << CodeBits(e)) - 1))];
+      // A length: its pair, when its slot has one, gives the length and the distance code's
+      // entry at once; the distance's lookup otherwise. (A link's slot has no pair.)
+      const uint64_t pair = pairs[slot];
+      uint32_t length = static_cast<uint32_t>(pair >> 32);
+      if (pair) {
+        e = static_cast<uint32_t>(pair);
+        FastTake(e, buf, count, before);
+      } else {
+        length = BasePlusExtra<kBmi2>(e, before);
+        e = dist[buf & distMask];
+        if (static_cast<uint8_t>(count) < kDistanceAndLookupBits) FastRefill(buf, count, in);
         FastTake(e, buf, count, before);
         if (e & kExceptional) {
-          ok = false;
-          break;
+          if (!(e & kLink)) {
+            ok = false;
+            break;
+          }
+          if (static_cast<uint8_t>(count) < kSubtableDistanceAndLookupBits) FastRefill(buf, count, in);
+          e = dist[Value(e) + (buf & ((1u << CodeBits(e)) - 1))];
+          FastTake(e, buf, count, before);
+          if (e & kExceptional) {
+            ok = false;
+            break;
+          }
         }
       }
       const uint32_t distance = BasePlusExtra<kBmi2>(e, before);
@@ -509,7 +555,8 @@ class Inflater {
         ok = false;
         break;
       }
-      e = lit[buf & litMask];
+      slot = static_cast<uint32_t>(buf & litMask);
+      e = lit[slot];
       FastRefill(buf, count, in);
       CopyMatch(op, distance, length);
       op += length;

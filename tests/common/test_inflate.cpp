@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <random>
@@ -377,6 +378,39 @@ TEST(Inflate, LongestStepsAtEveryAlignment) {
   const Decoded d = Inflate(b.Bytes(), static_cast<uint32_t>(expected.size()));
   EXPECT_EQ(d.produced, expected.size());
   EXPECT_TRUE(d.out == expected);
+}
+
+// Short codes put a length and its distance code in one slot of the first level, where the fast
+// loop takes both at once: a distance symbol that does not exist and a distance before the start
+// still stop the decoding there. 600 literals come first, and codes that are never reached after
+// the fault, so that the fault falls within the fast loop.
+TEST(Inflate, ALengthAndDistanceInOneLookupKeepTheirChecks) {
+  struct Case {
+    const char* why;
+    int distanceSymbol;
+    unsigned extraBits;  // all zero
+  };
+  const Case cases[] = {{"distance symbol 30", 30, 0}, {"distance 1025 after 603 bytes", 20, 9}};
+  for (const Case& c : cases) {
+    std::vector<uint8_t> litLengths(258, 0), distLengths(31, 0);
+    litLengths['a'] = 1;
+    litLengths[256] = litLengths[257] = 2;  // 257: length 3
+    distLengths[0] = distLengths[c.distanceSymbol] = 1;
+    TestBits b;
+    const DynamicCodes codes = PutDynamicHeader(&b, true, litLengths, distLengths);
+    for (int i = 0; i < 600; ++i) b.PutCode(codes.lit['a'], 1);
+    b.PutCode(codes.lit[257], 2);  // a valid match first: distance 1
+    b.PutCode(codes.dist[0], 1);
+    b.PutCode(codes.lit[257], 2);
+    b.PutCode(codes.dist[c.distanceSymbol], 1);
+    b.Put(0, c.extraBits);
+    for (int i = 0; i < 600; ++i) b.PutCode(codes.lit['a'], 1);
+    b.PutCode(codes.lit[256], 2);
+    const Decoded d = Inflate(b.Bytes(), 4096);
+    EXPECT_EQ(d.produced, 603u) << c.why;
+    EXPECT_TRUE(std::all_of(d.out.begin(), d.out.begin() + 603, [](uint8_t x) { return x == 'a'; })) << c.why;
+    EXPECT_TRUE(ZeroFrom(d.out, 603)) << c.why;
+  }
 }
 
 TEST(Inflate, TruncatedStreamsGiveAPrefixOfTheContent) {

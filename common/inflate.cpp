@@ -206,20 +206,31 @@ struct HuffmanTables {
   uint64_t pairs[1 << kLitTableBits];
 };
 
+// Pairs pay only where most lengths have one: where many have none, whether a length has a pair is
+// a branch the processor often guesses wrong, which costs more than the lookup a pair saves. Slots
+// stand for codes as often as the code expects them, so the share of length slots with a pair is
+// the share of lengths that would find one; below 3 in 4, the block gets no pairs.
 void BuildPairs(HuffmanTables* t) {
   constexpr uint32_t distMask = (1u << kDistTableBits) - 1;
+  unsigned lengthSlots = 0;
+  unsigned pairSlots = 0;
   for (uint32_t slot = 0; slot < (1u << kLitTableBits); ++slot) {
     const uint32_t e = t->lit[slot];
     uint64_t pair = 0;
-    if (!(e & (kLiteral | kExceptional)) && TakenBits(e) < static_cast<unsigned>(kLitTableBits)) {
+    if (!(e & (kLiteral | kExceptional))) {
+      ++lengthSlots;
       // The distance code starts at bit TakenBits(e); the slot holds the rest of its bits.
       const unsigned lengthBits = TakenBits(e);
       const uint32_t d = t->dist[(slot >> lengthBits) & distMask];
-      if (!(d & kExceptional) && CodeBits(d) <= kLitTableBits - lengthBits)
+      if (lengthBits < static_cast<unsigned>(kLitTableBits) && !(d & kExceptional) &&
+          CodeBits(d) <= kLitTableBits - lengthBits) {
         pair = static_cast<uint64_t>(BasePlusExtra(e, slot)) << 32 | d;
+        ++pairSlots;
+      }
     }
     t->pairs[slot] = pair;
   }
+  if (pairSlots * 4 < lengthSlots * 3) std::memset(t->pairs, 0, sizeof t->pairs);
 }
 
 HuffmanTables MakeFixedTables() {

@@ -395,14 +395,18 @@ TEST(Inflate, ALengthAndDistanceInOneLookupKeepTheirChecks) {
     std::vector<uint8_t> litLengths(258, 0), distLengths(31, 0);
     litLengths['a'] = 1;
     litLengths[256] = litLengths[257] = 2;  // 257: length 3
-    distLengths[0] = distLengths[c.distanceSymbol] = 1;
+    // Distance codes 0 "0", 1 "10", 2 "110" and the case's "111": at least 7 in 8 of the length
+    // slots hold a pair, enough for the block to have them.
+    distLengths[0] = 1;
+    distLengths[1] = 2;
+    distLengths[2] = distLengths[c.distanceSymbol] = 3;
     TestBits b;
     const DynamicCodes codes = PutDynamicHeader(&b, true, litLengths, distLengths);
     for (int i = 0; i < 600; ++i) b.PutCode(codes.lit['a'], 1);
     b.PutCode(codes.lit[257], 2);  // a valid match first: distance 1
     b.PutCode(codes.dist[0], 1);
     b.PutCode(codes.lit[257], 2);
-    b.PutCode(codes.dist[c.distanceSymbol], 1);
+    b.PutCode(codes.dist[c.distanceSymbol], 3);
     b.Put(0, c.extraBits);
     for (int i = 0; i < 600; ++i) b.PutCode(codes.lit['a'], 1);
     b.PutCode(codes.lit[256], 2);

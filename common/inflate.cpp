@@ -204,12 +204,14 @@ struct HuffmanTables {
   uint32_t lit[kLitTableSize];
   uint32_t dist[kDistTableSize];
   uint64_t pairs[1 << kLitTableBits];
+  bool hasPairs;
 };
 
 // Pairs pay only where most lengths have one: where many have none, whether a length has a pair is
 // a branch the processor often guesses wrong, which costs more than the lookup a pair saves. Slots
 // stand for codes as often as the code expects them, so the share of length slots with a pair is
-// the share of lengths that would find one; below 3 in 4, the block gets no pairs.
+// the share of lengths that would find one; below 3 in 4, the block gets no pairs, and a fast loop
+// built without them.
 void BuildPairs(HuffmanTables* t) {
   constexpr uint32_t distMask = (1u << kDistTableBits) - 1;
   unsigned lengthSlots = 0;
@@ -230,7 +232,7 @@ void BuildPairs(HuffmanTables* t) {
     }
     t->pairs[slot] = pair;
   }
-  if (pairSlots * 4 < lengthSlots * 3) std::memset(t->pairs, 0, sizeof t->pairs);
+  t->hasPairs = pairSlots * 4 >= lengthSlots * 3;
 }
 
 HuffmanTables MakeFixedTables() {
@@ -428,20 +430,22 @@ class Inflater {
 
   // The fast loop: runs while a whole step fits in the input and the output without checks.
   // Returns false on an invalid code; sets endedBlock_ at the end-of-block code; returns true
-  // with endedBlock_ clear when the room runs out. It is built twice, for any x86-64 and for
-  // processors with BMI2 (shifts by a register and the extraction of low bits in one
-  // instruction each, which shortens every step), and the processor picks one at run time.
+  // with endedBlock_ clear when the room runs out. It is built for any x86-64 and for processors
+  // with BMI2 (shifts by a register and the extraction of low bits in one instruction each, which
+  // shortens every step), the processor picking one at run time; and with and without pairs, the
+  // block's tables picking.
   bool DecodeFast(const HuffmanTables& tables) {
 #if defined(__x86_64__)
     static const bool bmi2 = (__builtin_cpu_init(), __builtin_cpu_supports("bmi2"));
-    if (bmi2) return DecodeFastBmi2(tables);
+    if (bmi2) return tables.hasPairs ? DecodeFastBmi2<true>(tables) : DecodeFastBmi2<false>(tables);
 #endif
-    return DecodeFastLoop(tables);
+    return tables.hasPairs ? DecodeFastLoop<false, true>(tables) : DecodeFastLoop<false, false>(tables);
   }
 
 #if defined(__x86_64__)
+  template <bool kPairs>
   __attribute__((target("bmi2"))) bool DecodeFastBmi2(const HuffmanTables& tables) {
-    return DecodeFastLoop<true>(tables);
+    return DecodeFastLoop<true, kPairs>(tables);
   }
 #endif
 
@@ -461,7 +465,7 @@ class Inflater {
   static_assert(kLitTableBits + 15 + 5 + kDistTableBits <= 56, "a literal and a length leave the distance's lookup");
   static_assert(4 * kLitTableBits <= 56, "three literals leave the next lookup");
   static_assert(kLitTableBits + (kLitTableBits + 13) + kLitTableBits <= 56, "a literal and a pair leave the next lookup");
-  template <bool kBmi2 = false>
+  template <bool kBmi2, bool kPairs>
   __attribute__((always_inline)) inline bool DecodeFastLoop(const HuffmanTables& tables) {
     const uint32_t* const lit = tables.lit;
     const uint32_t* const dist = tables.dist;
@@ -537,7 +541,7 @@ class Inflater {
       }
       // A length: its pair, when its slot has one, gives the length and the distance code's
       // entry at once; the distance's lookup otherwise. (A link's slot has no pair.)
-      const uint64_t pair = pairs[slot];
+      const uint64_t pair = kPairs ? pairs[slot] : 0;
       uint32_t length = static_cast<uint32_t>(pair >> 32);
       if (pair) {
         e = static_cast<uint32_t>(pair);

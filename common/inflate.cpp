@@ -47,7 +47,7 @@ constexpr int kDistTableSize =
 constexpr int kMaxMatch = 258;
 constexpr int kCopyOvershoot = 32;  // the fast copy writes whole words past the match
 constexpr int kFastOutputRoom = kMaxMatch + kCopyOvershoot;
-constexpr int kFastInputRoom = 32;  // the word loads of two refills of a step and the one before it
+constexpr int kFastInputRoom = 32;  // the word loads of the three refills a step may take
 
 constexpr uint8_t kPrecodeOrder[kPrecodeSymbols] = {16, 17, 18, 0, 8,  7, 9,  6, 10, 5,
                                                     11, 4,  12, 3, 13, 2, 14, 1, 15};
@@ -107,10 +107,21 @@ const SymbolEntries& Symbols() {
   return symbols;
 }
 
+// The code after `reversed` among the codes of `length` bits, both bit-reversed as the stream
+// gives them (RFC 1951, 3.2.2: codes of a length count up): one added at the top bit, carried
+// down. A code grows by a zero bit at its end, which leaves its reversed value as it is. The
+// last code (all ones) has no next.
+inline uint32_t NextReversedCode(uint32_t reversed, unsigned length) {
+  const uint32_t zeros = reversed ^ ((1u << length) - 1);
+  if (zeros == 0) return 0;
+  const uint32_t carry = 1u << (31 - __builtin_clz(zeros));  // the highest zero bit
+  return (reversed & (carry - 1)) | carry;
+}
+
 // Builds the decoding table of a canonical code (RFC 1951, 3.2.2) from its code lengths.
 // The first level is indexed by tableBits stream bits; longer codes go through a link to a
-// subtable indexed by the bits that follow. Slots that no code reaches hold kInvalid. False when the lengths over-subscribe
-// the code space; an incomplete code is accepted.
+// subtable indexed by the bits that follow. Slots that no code reaches hold kInvalid. False when
+// the lengths over-subscribe the code space; an incomplete code is accepted.
 bool BuildTable(const uint8_t* lengths, int symbols, const uint32_t* entries, int tableBits,
                 uint32_t* table, int tableSize) {
   int count[kMaxCodeLength + 1] = {};
@@ -126,31 +137,38 @@ bool BuildTable(const uint8_t* lengths, int symbols, const uint32_t* entries, in
   uint16_t sorted[kLitSymbols];
   for (int s = 0; s < symbols; ++s)
     if (lengths[s]) sorted[offset[lengths[s]]++] = static_cast<uint16_t>(s);
-  const int used = offset[kMaxCodeLength];  // offset[len] now ends the run of length len
 
-  // The codes of a complete code reach every slot: only an incomplete one leaves slots to mark.
+  // The first level grows from 2 slots to 2^tableBits: the codes of each length are stored once
+  // each, at their reversed code in a table of as many slots as the length has codes, and the
+  // table then doubles by a copy of itself, which repeats every entry in each slot whose low bits
+  // are its code. Slots left for longer codes are overwritten by them or by their links.
+  int k = 0;  // the next symbol in code order
+  uint32_t reversed = 0;
+  uint32_t size = 2;
+  table[0] = table[1] = kInvalid;
+  for (unsigned len = 1; len <= static_cast<unsigned>(tableBits); ++len) {
+    if (len > 1) {
+      std::memcpy(table + size, table, size * sizeof(table[0]));
+      size <<= 1;
+    }
+    for (int n = count[len]; n > 0; --n) {
+      table[reversed] = entries[sorted[k++]] + len + (len << 8);
+      reversed = NextReversedCode(reversed, len);
+    }
+  }
+
+  // Longer codes: a link in the first level to a subtable for each prefix, sized to hold every
+  // remaining code of that prefix.
   const bool complete = left == 0;
   const uint32_t mainSize = 1u << tableBits;
-  if (!complete)
-    for (uint32_t i = 0; i < mainSize; ++i) table[i] = kInvalid;
   uint32_t next = mainSize;
   uint32_t prefix = mainSize;  // no subtable yet
   uint32_t subStart = 0;
   unsigned subBits = 0;
-  uint32_t code = 0;
-  unsigned codeLength = 0;
-  for (int k = 0; k < used; ++k) {
-    const int s = sorted[k];
-    const unsigned len = lengths[s];
-    code <<= len - codeLength;
-    codeLength = len;
-    const uint32_t reversed = ReverseBits(code++, len);
-    if (len <= static_cast<unsigned>(tableBits)) {
-      const uint32_t entry = entries[s] + len + (len << 8);
-      for (uint32_t i = reversed; i < mainSize; i += 1u << len) table[i] = entry;
-    } else {
+  for (unsigned len = tableBits + 1; len <= kMaxCodeLength; ++len) {
+    while (count[len] > 0) {
+      const int s = sorted[k++];
       if ((reversed & (mainSize - 1)) != prefix) {
-        // Size the subtable to hold every remaining code of this prefix.
         prefix = reversed & (mainSize - 1);
         subBits = len - tableBits;
         int room = 1 << subBits;
@@ -171,16 +189,51 @@ bool BuildTable(const uint8_t* lengths, int symbols, const uint32_t* entries, in
       if (rest > subBits) return false;
       const uint32_t entry = entries[s] + rest + (rest << 8);
       for (uint32_t i = reversed >> tableBits; i < (1u << subBits); i += 1u << rest) table[subStart + i] = entry;
+      reversed = NextReversedCode(reversed, len);
+      --count[len];
     }
-    --count[len];
   }
   return true;
 }
 
+// A block's tables. pairs has a word for each slot of the literal/length table's first level: when
+// the slot's bits hold a length code with its extra bits and then a whole distance code, that
+// length in the high half and the distance code's entry in the low half, so that the fast loop
+// has both from one lookup; 0 otherwise.
 struct HuffmanTables {
   uint32_t lit[kLitTableSize];
   uint32_t dist[kDistTableSize];
+  uint64_t pairs[1 << kLitTableBits];
+  bool hasPairs;
 };
+
+// Pairs pay only where most lengths have one: where many have none, whether a length has a pair is
+// a branch the processor often guesses wrong, which costs more than the lookup a pair saves. Slots
+// stand for codes as often as the code expects them, so the share of length slots with a pair is
+// the share of lengths that would find one; below 3 in 4, the block gets no pairs, and a fast loop
+// built without them.
+void BuildPairs(HuffmanTables* t) {
+  constexpr uint32_t distMask = (1u << kDistTableBits) - 1;
+  unsigned lengthSlots = 0;
+  unsigned pairSlots = 0;
+  for (uint32_t slot = 0; slot < (1u << kLitTableBits); ++slot) {
+    const uint32_t e = t->lit[slot];
+    uint64_t pair = 0;
+    if (!(e & (kLiteral | kExceptional))) {
+      ++lengthSlots;
+      // The distance code starts at bit TakenBits(e); the slot holds the rest of its bits.
+      const unsigned lengthBits = TakenBits(e);
+      const uint32_t d = t->dist[(slot >> lengthBits) & distMask];
+      if (lengthBits < static_cast<unsigned>(kLitTableBits) && !(d & kExceptional) &&
+          CodeBits(d) <= kLitTableBits - lengthBits) {
+        pair = static_cast<uint64_t>(BasePlusExtra(e, slot)) << 32 | d;
+        ++pairSlots;
+      }
+    }
+    t->pairs[slot] = pair;
+  }
+  t->hasPairs = pairSlots * 4 >= lengthSlots * 3;
+}
 
 HuffmanTables MakeFixedTables() {
   uint8_t lengths[kLitSymbols + kDistSymbols];
@@ -192,6 +245,7 @@ HuffmanTables MakeFixedTables() {
   HuffmanTables t;
   BuildTable(lengths, kLitSymbols, Symbols().lit, kLitTableBits, t.lit, kLitTableSize);
   BuildTable(lengths + kLitSymbols, kDistSymbols, Symbols().dist, kDistTableBits, t.dist, kDistTableSize);
+  BuildPairs(&t);
   return t;
 }
 
@@ -228,8 +282,8 @@ class Inflater {
       bool more = false;
       switch (header >> 1) {
         case 0: more = CopyStored(); break;
-        case 1: more = DecodeBlock(FixedTables().lit, FixedTables().dist); break;
-        case 2: more = ReadDynamicTables() && DecodeBlock(tables_.lit, tables_.dist); break;
+        case 1: more = DecodeBlock(FixedTables()); break;
+        case 2: more = ReadDynamicTables() && DecodeBlock(tables_); break;
         default: break;  // block type 3 does not exist
       }
       if (!more || (header & 1)) break;
@@ -332,7 +386,7 @@ class Inflater {
     const unsigned total = litCount + distCount;
     unsigned i = 0;
     while (i < total) {
-      Refill();
+      if (count_ < kPrecodeTableBits + 7) Refill();  // a code and its repeat's extra bits
       const uint32_t e = precode[buf_ & ((1u << kPrecodeTableBits) - 1)];
       if (e & kExceptional) return false;
       Drop(TakenBits(e));
@@ -357,41 +411,41 @@ class Inflater {
       i += run;
     }
     if (PastEnd()) return false;
-    uint8_t litLengths[kLitSymbols] = {};
-    uint8_t distLengths[kDistSymbols] = {};
-    std::memcpy(litLengths, lengths, litCount);
-    std::memcpy(distLengths, lengths + litCount, distCount);
-    return BuildTable(litLengths, kLitSymbols, Symbols().lit, kLitTableBits, tables_.lit, kLitTableSize) &&
-           BuildTable(distLengths, kDistSymbols, Symbols().dist, kDistTableBits, tables_.dist,
-                      kDistTableSize);
+    if (!BuildTable(lengths, litCount, Symbols().lit, kLitTableBits, tables_.lit, kLitTableSize) ||
+        !BuildTable(lengths + litCount, distCount, Symbols().dist, kDistTableBits, tables_.dist, kDistTableSize))
+      return false;
+    BuildPairs(&tables_);
+    return true;
   }
 
   // Decodes one Huffman block. True when it ended with its end-of-block code.
-  bool DecodeBlock(const uint32_t* lit, const uint32_t* dist) {
-    if (!DecodeFast(lit, dist)) return false;
+  bool DecodeBlock(const HuffmanTables& tables) {
+    if (!DecodeFast(tables)) return false;
     if (endedBlock_) {
       endedBlock_ = false;
       return true;
     }
-    return DecodeCareful(lit, dist);
+    return DecodeCareful(tables.lit, tables.dist);
   }
 
   // The fast loop: runs while a whole step fits in the input and the output without checks.
   // Returns false on an invalid code; sets endedBlock_ at the end-of-block code; returns true
-  // with endedBlock_ clear when the room runs out. It is built twice, for any x86-64 and for
-  // processors with BMI2 (shifts by a register and the extraction of low bits in one
-  // instruction each, which shortens every step), and the processor picks one at run time.
-  bool DecodeFast(const uint32_t* lit, const uint32_t* dist) {
+  // with endedBlock_ clear when the room runs out. It is built for any x86-64 and for processors
+  // with BMI2 (shifts by a register and the extraction of low bits in one instruction each, which
+  // shortens every step), the processor picking one at run time; and with and without pairs, the
+  // block's tables picking.
+  bool DecodeFast(const HuffmanTables& tables) {
 #if defined(__x86_64__)
     static const bool bmi2 = (__builtin_cpu_init(), __builtin_cpu_supports("bmi2"));
-    if (bmi2) return DecodeFastBmi2(lit, dist);
+    if (bmi2) return tables.hasPairs ? DecodeFastBmi2<true>(tables) : DecodeFastBmi2<false>(tables);
 #endif
-    return DecodeFastLoop(lit, dist);
+    return tables.hasPairs ? DecodeFastLoop<false, true>(tables) : DecodeFastLoop<false, false>(tables);
   }
 
 #if defined(__x86_64__)
-  __attribute__((target("bmi2"))) bool DecodeFastBmi2(const uint32_t* lit, const uint32_t* dist) {
-    return DecodeFastLoop<true>(lit, dist);
+  template <bool kPairs>
+  __attribute__((target("bmi2"))) bool DecodeFastBmi2(const HuffmanTables& tables) {
+    return DecodeFastLoop<true, kPairs>(tables);
   }
 #endif
 
@@ -399,16 +453,27 @@ class Inflater {
   // An entry's bits are taken before its kind is tested. A code of the first level is at most
   // kLitTableBits long: a literal, then a literal, a length (at most 15 + 5 bits) or a link and its
   // subtable code leave the bits of the distance's lookup; three literals leave the next one. The
-  // refill before the distance leaves room for it (15 + 13 bits) and the next lookup, and each
+  // refill before the distance leaves room for a code of the first level and its extra bits
+  // (kDistTableBits + 13) and the next lookup; a link to a subtable, rare, has a refill of its own
+  // for the rest of its code. A refill taken only when the bits run short is a branch that goes the
+  // same way most of the time; the more it asks for, the more often it goes the other way. Each
   // lookup is made before the refill that follows it, so that it does not wait for the load. The low
   // byte of count is the count of bits; whole entries are subtracted from it.
+  // A length whose slot has a pair takes its distance from the pair: no second lookup waits on the
+  // first, which halves the chain of loads a match costs. A pair's bits (its slot's, then up to 13
+  // extra bits) after a literal leave the next lookup without a refill.
   static_assert(kLitTableBits + 15 + 5 + kDistTableBits <= 56, "a literal and a length leave the distance's lookup");
   static_assert(4 * kLitTableBits <= 56, "three literals leave the next lookup");
-  template <bool kBmi2 = false>
-  __attribute__((always_inline)) inline bool DecodeFastLoop(const uint32_t* lit, const uint32_t* dist) {
+  static_assert(kLitTableBits + (kLitTableBits + 13) + kLitTableBits <= 56, "a literal and a pair leave the next lookup");
+  template <bool kBmi2, bool kPairs>
+  __attribute__((always_inline)) inline bool DecodeFastLoop(const HuffmanTables& tables) {
+    const uint32_t* const lit = tables.lit;
+    const uint32_t* const dist = tables.dist;
+    const uint64_t* const pairs = tables.pairs;
     constexpr uint32_t litMask = (1u << kLitTableBits) - 1;
     constexpr uint32_t distMask = (1u << kDistTableBits) - 1;
-    constexpr unsigned kDistanceAndLookupBits = 15 + 13 + kLitTableBits;
+    constexpr unsigned kDistanceAndLookupBits = kDistTableBits + 13 + kLitTableBits;
+    constexpr unsigned kSubtableDistanceAndLookupBits = kMaxCodeLength - kDistTableBits + 13 + kLitTableBits;
     // Everything the loop changes or compares lives in locals: the output's bytes may alias the
     // members, and a member's value read back after each byte store would cost a load a step.
     const uint8_t* in = ip_;
@@ -423,22 +488,26 @@ class Inflater {
     bool ok = true;
     bool ended = false;
     FastRefill(buf, count, in);
-    uint32_t e = lit[buf & litMask];
+    uint32_t slot = static_cast<uint32_t>(buf & litMask);  // e's, when e comes from the first level
+    uint32_t e = lit[slot];
     for (;;) {
       FastTake(e, buf, count, before);
       if (IsLiteral(e)) {
         *op++ = LiteralByte(e);
-        e = lit[buf & litMask];
+        slot = static_cast<uint32_t>(buf & litMask);
+        e = lit[slot];
         FastTake(e, buf, count, before);
         if (IsLiteral(e)) {
           // The second literal of a step, a third one if it is next, then the next lookup, the
           // refill, and whether another step fits.
           *op++ = LiteralByte(e);
-          e = lit[buf & litMask];
+          slot = static_cast<uint32_t>(buf & litMask);
+          e = lit[slot];
           if (IsLiteral(e)) {
             FastTake(e, buf, count, before);
             *op++ = LiteralByte(e);
-            e = lit[buf & litMask];
+            slot = static_cast<uint32_t>(buf & litMask);
+            e = lit[slot];
           }
           FastRefill(buf, count, in);
           if (in < inLimit && op < outLimit) continue;
@@ -458,7 +527,8 @@ class Inflater {
         FastTake(e, buf, count, before);
         if (IsLiteral(e)) {
           *op++ = LiteralByte(e);
-          e = lit[buf & litMask];
+          slot = static_cast<uint32_t>(buf & litMask);
+          e = lit[slot];
           FastRefill(buf, count, in);
           if (in < inLimit && op < outLimit) continue;
           break;
@@ -469,20 +539,30 @@ class Inflater {
           break;
         }
       }
-      const uint32_t length = BasePlusExtra<kBmi2>(e, before);
-      e = dist[buf & distMask];
-      if (static_cast<uint8_t>(count) < kDistanceAndLookupBits) FastRefill(buf, count, in);
-      FastTake(e, buf, count, before);
-      if (e & kExceptional) {
-        if (!(e & kLink)) {
-          ok = false;
-          break;
-        }
-        e = dist[Value(e) + (buf & ((1u << CodeBits(e)) - 1))];
+      // A length: its pair, when its slot has one, gives the length and the distance code's
+      // entry at once; the distance's lookup otherwise. (A link's slot has no pair.)
+      const uint64_t pair = kPairs ? pairs[slot] : 0;
+      uint32_t length = static_cast<uint32_t>(pair >> 32);
+      if (pair) {
+        e = static_cast<uint32_t>(pair);
+        FastTake(e, buf, count, before);
+      } else {
+        length = BasePlusExtra<kBmi2>(e, before);
+        e = dist[buf & distMask];
+        if (static_cast<uint8_t>(count) < kDistanceAndLookupBits) FastRefill(buf, count, in);
         FastTake(e, buf, count, before);
         if (e & kExceptional) {
-          ok = false;
-          break;
+          if (!(e & kLink)) {
+            ok = false;
+            break;
+          }
+          if (static_cast<uint8_t>(count) < kSubtableDistanceAndLookupBits) FastRefill(buf, count, in);
+          e = dist[Value(e) + (buf & ((1u << CodeBits(e)) - 1))];
+          FastTake(e, buf, count, before);
+          if (e & kExceptional) {
+            ok = false;
+            break;
+          }
         }
       }
       const uint32_t distance = BasePlusExtra<kBmi2>(e, before);
@@ -490,7 +570,8 @@ class Inflater {
         ok = false;
         break;
       }
-      e = lit[buf & litMask];
+      slot = static_cast<uint32_t>(buf & litMask);
+      e = lit[slot];
       FastRefill(buf, count, in);
       CopyMatch(op, distance, length);
       op += length;

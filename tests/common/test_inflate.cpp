@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <random>
@@ -320,6 +321,100 @@ TEST(Inflate, HandBuiltDynamicBlockWithAllCodes) {
   b.PutFixedLiteral(256);
   const Decoded d = Inflate(b.Bytes(), 32);
   EXPECT_EQ(std::string(d.out.begin(), d.out.begin() + d.produced), "ababababababab" "z");
+}
+
+// Steps that take the most bits the fast loop allows: a 10-bit literal, a 15-bit length code (past
+// the first level) with 5 extra bits and a distance code of up to 15 bits with up to 13 extra
+// bits, at every bit alignment the random extra bits give. The stream is checked against
+// libdeflate and against the bytes its symbols stand for.
+TEST(Inflate, LongestStepsAtEveryAlignment) {
+  // Complete codes: 'b'..'i' take 1..8 bits, 'a', 'k' and the end of the block 10 bits, the
+  // length symbol 284 and 31 capitals and digits 15; distance symbol d (0-13) takes d + 1 bits,
+  // 28 and 29 take 15.
+  std::vector<uint8_t> litLengths(286, 0), distLengths(30, 0);
+  for (int i = 0; i < 8; ++i) litLengths['b' + i] = static_cast<uint8_t>(i + 1);
+  litLengths['a'] = litLengths['k'] = litLengths[256] = 10;
+  litLengths[284] = 15;
+  for (int i = 0; i < 31; ++i) litLengths[i < 26 ? 'A' + i : '0' + i - 26] = 15;
+  for (int d = 0; d < 14; ++d) distLengths[d] = static_cast<uint8_t>(d + 1);
+  distLengths[28] = distLengths[29] = 15;
+  struct DistanceSymbol {
+    int symbol;
+    uint32_t base;
+    unsigned extra;
+  };  // RFC 1951, 3.2.5
+  const DistanceSymbol distances[] = {{0, 1, 0},   {1, 2, 0},   {2, 3, 0},   {3, 4, 0},     {4, 5, 1},
+                                      {5, 7, 1},   {6, 9, 2},   {7, 13, 2},  {8, 17, 3},    {9, 25, 3},
+                                      {10, 33, 4}, {11, 49, 4}, {12, 65, 5}, {13, 97, 5},   {28, 16385, 13},
+                                      {29, 24577, 13}};
+  TestBits b;
+  const DynamicCodes c = PutDynamicHeader(&b, true, litLengths, distLengths);
+  std::vector<uint8_t> expected;
+  for (int i = 0; i < 33000; ++i) {  // far enough back for every distance
+    const uint8_t literal = static_cast<uint8_t>('b' + i % 8);
+    b.PutCode(c.lit[literal], litLengths[literal]);
+    expected.push_back(literal);
+  }
+  std::mt19937 random(12);
+  for (int step = 0; step < 3000; ++step) {
+    const uint8_t literal = step % 2 ? 'a' : 'k';
+    b.PutCode(c.lit[literal], 10);
+    expected.push_back(literal);
+    const uint32_t lengthExtra = random() % 31;  // 227 + 31 would be 258, which 285 stands for
+    b.PutCode(c.lit[284], 15);
+    b.Put(lengthExtra, 5);
+    const DistanceSymbol& d = distances[random() % (sizeof distances / sizeof distances[0])];
+    const uint32_t distanceExtra = d.extra ? random() % (1u << d.extra) : 0;
+    b.PutCode(c.dist[d.symbol], distLengths[d.symbol]);
+    b.Put(distanceExtra, d.extra);
+    const size_t from = expected.size() - (d.base + distanceExtra);
+    for (uint32_t i = 0; i < 227 + lengthExtra; ++i) expected.push_back(expected[from + i]);
+  }
+  b.PutCode(c.lit[256], 10);
+
+  std::vector<uint8_t> theirs(expected.size());
+  ASSERT_TRUE(LibdeflateInflateRaw(b.Bytes().data(), b.Bytes().size(), &theirs));
+  ASSERT_TRUE(theirs == expected);
+  const Decoded d = Inflate(b.Bytes(), static_cast<uint32_t>(expected.size()));
+  EXPECT_EQ(d.produced, expected.size());
+  EXPECT_TRUE(d.out == expected);
+}
+
+// Short codes put a length and its distance code in one slot of the first level, where the fast
+// loop takes both at once: a distance symbol that does not exist and a distance before the start
+// still stop the decoding there. 600 literals come first, and codes that are never reached after
+// the fault, so that the fault falls within the fast loop.
+TEST(Inflate, ALengthAndDistanceInOneLookupKeepTheirChecks) {
+  struct Case {
+    const char* why;
+    int distanceSymbol;
+    unsigned extraBits;  // all zero
+  };
+  const Case cases[] = {{"distance symbol 30", 30, 0}, {"distance 1025 after 603 bytes", 20, 9}};
+  for (const Case& c : cases) {
+    std::vector<uint8_t> litLengths(258, 0), distLengths(31, 0);
+    litLengths['a'] = 1;
+    litLengths[256] = litLengths[257] = 2;  // 257: length 3
+    // Distance codes 0 "0", 1 "10", 2 "110" and the case's "111": at least 7 in 8 of the length
+    // slots hold a pair, enough for the block to have them.
+    distLengths[0] = 1;
+    distLengths[1] = 2;
+    distLengths[2] = distLengths[c.distanceSymbol] = 3;
+    TestBits b;
+    const DynamicCodes codes = PutDynamicHeader(&b, true, litLengths, distLengths);
+    for (int i = 0; i < 600; ++i) b.PutCode(codes.lit['a'], 1);
+    b.PutCode(codes.lit[257], 2);  // a valid match first: distance 1
+    b.PutCode(codes.dist[0], 1);
+    b.PutCode(codes.lit[257], 2);
+    b.PutCode(codes.dist[c.distanceSymbol], 3);
+    b.Put(0, c.extraBits);
+    for (int i = 0; i < 600; ++i) b.PutCode(codes.lit['a'], 1);
+    b.PutCode(codes.lit[256], 2);
+    const Decoded d = Inflate(b.Bytes(), 4096);
+    EXPECT_EQ(d.produced, 603u) << c.why;
+    EXPECT_TRUE(std::all_of(d.out.begin(), d.out.begin() + 603, [](uint8_t x) { return x == 'a'; })) << c.why;
+    EXPECT_TRUE(ZeroFrom(d.out, 603)) << c.why;
+  }
 }
 
 TEST(Inflate, TruncatedStreamsGiveAPrefixOfTheContent) {

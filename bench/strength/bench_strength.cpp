@@ -13,7 +13,8 @@
 //                  [--folder GAME_FOLDER] [--reference FOLDER] [--jobs N]
 //                  [--against reference|random|ours] [--versus GAME_FOLDER]
 //                  [--deals-out FILE] [--paired-with FILE]
-//                  [--contracts-out FILE] [--rules-only-play] [--first-speaker-takes]
+//                  [--contracts-out FILE] [--rules-only-play] [--rules-only-side taker|defence]
+//                  [--first-speaker-takes]
 //
 // All five games by default, against the reference and random play unless --against names one
 // (ours: our program at every seat, whose points difference is naught by construction but whose
@@ -33,8 +34,10 @@
 // For the study of tarot's bidding (bench/bidding/fit_bids), --contracts-out appends a line for
 // each contract played (ContractLine below); --rules-only-play has every card search draw no
 // deal, so the computers play their cards by their rules (about fifty times faster, the bids and
-// the discard searched as ever), and --first-speaker-takes has the first to speak take at least a
-// petite, so that every deal shows how a hand of any strength fares as a petite.
+// the discard searched as ever), --rules-only-side does so for one side of a tarot deal only (the
+// taker's seat, or the defence's seats, the other side searching its cards as ever), and
+// --first-speaker-takes has the first to speak take at least a petite, so that every deal shows
+// how a hand of any strength fares as a petite.
 // Per game and opponent it prints:
 //   points    each side's points per deal (a belote team's, the sum of a tarot side's
 //             seats), and ours minus theirs per duplicate deal with its 95 % interval: an
@@ -500,13 +503,23 @@ Matchup ReadDeals(const std::string& path, const GameBench& game, const char* op
   return m;
 }
 
-// The script with every card search of its programs asked for no deal: the computers play their
-// cards by their rules. False when it searches no card.
-bool WithRulesOnlyPlay(std::string& script) {
+// The seats whose card searches draw no deal, so that they play their cards by their rules.
+enum class RulesOnly { None, All, Taker, Defence };
+
+// The script with the card searches of its programs asked for no deal at the seats `who` names
+// (a tarot taker is ruleAI.mainPlayer): their deals drawn are multiplied by naught there, the
+// factor 1 at the taker's seat and 0 elsewhere written in whole-number arithmetic (the scripts
+// write their comparisons in conditions). False when it searches no card.
+bool WithRulesOnlyPlay(std::string& script, RulesOnly who) {
   const std::string call = "searchCard(";
+  const std::string distance = "abs(ruleAI.player-ruleAI.mainPlayer)";
+  const std::string atTaker = "((" + distance + "+2)/(" + distance + "+1)-1)";
+  const std::string factor = who == RulesOnly::Taker     ? "(1-" + atTaker + ")*"
+                             : who == RulesOnly::Defence ? atTaker + "*"
+                                                         : std::string("0*");
   bool found = false;
   for (size_t at = script.find(call); at != std::string::npos; at = script.find(call, at + call.size())) {
-    script.insert(at + call.size(), "0*");
+    script.insert(at + call.size(), factor);
     found = true;
   }
   return found;
@@ -529,7 +542,7 @@ int Usage() {
                "usage: bench_strength [--game belote|coinche|tarot|tarot3|tarot5] [--deals N] [--first-deal N] [--seconds S] [--folder GAME_FOLDER]"
                " [--reference FOLDER] [--jobs N] [--against reference|random|ours] [--versus GAME_FOLDER]"
                " [--deals-out FILE] [--paired-with FILE] [--contracts-out FILE] [--rules-only-play]"
-               " [--first-speaker-takes]\n");
+               " [--rules-only-side taker|defence] [--first-speaker-takes]\n");
   return 2;
 }
 
@@ -549,11 +562,13 @@ int main(int argc, char** argv) {
   std::string dealsOut, pairedWith, contractsOut;
   DealRange deals;
   long seconds = 30, jobs = 1;
-  bool rulesOnlyPlay = false, firstSpeakerTakes = false;
+  RulesOnly rulesOnly = RulesOnly::None;
+  bool firstSpeakerTakes = false;
   for (int i = 1; i < argc; ++i) {
     const std::string option = argv[i];
     if (option == "--rules-only-play" || option == "--first-speaker-takes") {
-      (option == "--rules-only-play" ? rulesOnlyPlay : firstSpeakerTakes) = true;
+      if (option == "--rules-only-play") rulesOnly = RulesOnly::All;
+      else firstSpeakerTakes = true;
       continue;
     }
     const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -578,6 +593,10 @@ int main(int argc, char** argv) {
       dealsOut = value;
     } else if (option == "--paired-with") {
       pairedWith = value;
+    } else if (option == "--rules-only-side") {
+      const std::string side = value;
+      if (side != "taker" && side != "defence") return Usage();
+      rulesOnly = side == "taker" ? RulesOnly::Taker : RulesOnly::Defence;
     } else if (option == "--contracts-out") {
       contractsOut = value;
     } else if (option == "--jobs") {
@@ -608,11 +627,12 @@ int main(int argc, char** argv) {
     bool changed = true;
     for (std::string* text : {&script, &secondScript}) {
       if (text->empty()) continue;
-      if (rulesOnlyPlay) changed = WithRulesOnlyPlay(*text) && changed;
+      if (rulesOnly != RulesOnly::None)
+        changed = (rulesOnly == RulesOnly::All || !game.teams) && WithRulesOnlyPlay(*text, rulesOnly) && changed;
       if (firstSpeakerTakes) changed = !game.teams && WithFirstSpeakerTaking(*text) && changed;
     }
     if (!changed) {
-      std::fprintf(stderr, "%s: the script searches no card or asks its bid otherwise\n", game.name);
+      std::fprintf(stderr, "%s: the script searches no card, has no taker or asks its bid otherwise\n", game.name);
       ok = false;
       continue;
     }

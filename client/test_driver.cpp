@@ -73,6 +73,10 @@ struct Driver {
   bool seenLogo = false, seenMain = false;
   uint32_t logoFirst = 0, mainFirst = 0;
   long keyUpAt = -1;  // ticks of the last key release pushed, -1 for none
+  // The hold of a finished trick seen frame by frame: whether one is on, the frames it has stood
+  // with no card moving, and those of the last hold that ended.
+  bool holdOn = false;
+  long restFrames = 0, lastRestFrames = 0;
 
   // What the client sent, under `sentLock` (sends may come from any thread).
   std::mutex sentLock;
@@ -433,7 +437,8 @@ std::string Snapshot(CClient* client, TestDriverPhase phase, bool withPicks, con
             << " w=" << around.high.x - around.low.x << " h=" << around.high.y - around.low.y << "\n";
     }
     out << "last_trick shown=" << game->IsLastTrickShown() << " holding=" << CTrickHold::Holding()
-        << " waits_click=" << CTrickHold::WaitsForClick()
+        << " waits_click=" << CTrickHold::WaitsForClick() << " holds_ended=" << CTrickHold::HoldsEnded()
+        << " last_rest_ms=" << CTrickHold::LastRestMs() << " last_rest_frames=" << d.lastRestFrames
         << " cards=";
     const std::vector<int> lastTrick = game->LastTrickCards();
     for (size_t i = 0; i < lastTrick.size(); ++i) out << (i ? "," : "") << lastTrick[i];
@@ -547,6 +552,18 @@ bool Execute(CClient* client, TestDriverPhase phase, const std::string& line, st
   *reply = "error unknown command " + Quote(verb) + "\n";
   return true;
 }
+// Counts the frames a hold stands with no card moving: a snapshot comes too late to see a hold
+// that began and ended between two of them.
+void NoteHold(Driver& d) {
+  if (CTrickHold::Holding()) {
+    if (!d.holdOn) d.holdOn = true, d.restFrames = 0;
+    const std::vector<CCard*> cards = CCard::GetList();
+    if (std::none_of(cards.begin(), cards.end(), [](const CCard* c) { return c->IsMoving(); })) ++d.restFrames;
+  } else if (d.holdOn) {
+    d.holdOn = false;
+    d.lastRestFrames = d.restFrames;
+  }
+}
 }  // namespace
 
 void TestDriverFrame(CClient* client, TestDriverPhase phase) {
@@ -559,6 +576,7 @@ void TestDriverFrame(CClient* client, TestDriverPhase phase) {
   ++d.frames;
   if (phase == DRIVER_LOGO && !d.seenLogo) d.seenLogo = true, d.logoFirst = SDL_GetTicks();
   if (phase == DRIVER_MAIN && !d.seenMain) d.seenMain = true, d.mainFirst = SDL_GetTicks();
+  if (phase == DRIVER_MAIN && client->GetGame()) NoteHold(d);
 
   std::string line;
   {

@@ -77,6 +77,9 @@ struct Driver {
   // with no card moving, and those of the last hold that ended.
   bool holdOn = false;
   long restFrames = 0, lastRestFrames = 0;
+  // The frames drawn while the music fades out over a table that runs with its cards and no
+  // dialog over it, counted from the drawn frames seen at each frame's start.
+  long drawnSeen = 0, fadeTableFrames = 0;
 
   // What the client sent, under `sentLock` (sends may come from any thread).
   std::mutex sentLock;
@@ -370,7 +373,8 @@ std::string Snapshot(CClient* client, TestDriverPhase phase, bool withPicks, con
   out << " TrickClick=" << CTrickHold::GetUntilClick();
   out << "\n";
   SoundManager* sound = SoundManager::Get();
-  out << "music current=" << sound->HasCurrentMusic() << " fading_out=" << sound->IsFadingOut() << "\n";
+  out << "music current=" << sound->HasCurrentMusic() << " fading_out=" << sound->IsFadingOut()
+      << " fade_table_frames=" << d.fadeTableFrames << "\n";
   out << "components count=" << ComponentCount << "\n";
   if (const CConsole* console = client->GetConsole()) {
     for (const std::string& line : console->Messages()) out << "console text=" << Quote(line) << "\n";
@@ -564,6 +568,18 @@ void NoteHold(Driver& d) {
     d.lastRestFrames = d.restFrames;
   }
 }
+
+// Counts the frame drawn since the last one's start when the music fades out behind a running
+// table with its cards: a fade of a second may end before a loaded machine serves the snapshot
+// after it began.
+void NoteFade(Driver& d, CClient* client) {
+  const long drawn = client->DrawnFrames();
+  CGame* game = client->GetGame();
+  if (drawn > d.drawnSeen && SoundManager::Get()->IsFadingOut() && game && game->IsRunning() &&
+      !client->GetCurrentDialog() && !CCard::GetList().empty())
+    ++d.fadeTableFrames;
+  d.drawnSeen = drawn;
+}
 }  // namespace
 
 void TestDriverFrame(CClient* client, TestDriverPhase phase) {
@@ -577,6 +593,7 @@ void TestDriverFrame(CClient* client, TestDriverPhase phase) {
   if (phase == DRIVER_LOGO && !d.seenLogo) d.seenLogo = true, d.logoFirst = SDL_GetTicks();
   if (phase == DRIVER_MAIN && !d.seenMain) d.seenMain = true, d.mainFirst = SDL_GetTicks();
   if (phase == DRIVER_MAIN && client->GetGame()) NoteHold(d);
+  if (phase == DRIVER_MAIN) NoteFade(d, client);
 
   std::string line;
   {

@@ -406,9 +406,14 @@ TEST_P(TarotHandfulLead, TheFirstClickPlaysTheCard) {
   for (const SnapshotLine* c : CardsIn(s, kHand)) EXPECT_EQ(c->Int("playable"), 1) << s.text;
   const int actionsBefore = CountSent(s, kActionMessage);
   ASSERT_TRUE(PlayCard(advised));
+  // The card at rest in the trick, or already gone with it to its winner's pile: the computers'
+  // three cards and the trick's pause may pass between two snapshots of a loaded machine, and
+  // the table's last trick then holds it.
   ASSERT_TRUE(run.WaitFor([&](const Snapshot& u) {
     const SnapshotLine* played = u.Find("card", "id", std::to_string(advised));
-    return played && played->Int("container") == kTrick && played->Int("moving") == 0;
+    const std::string lastTrick = "," + u.Find("last_trick")->Get("cards") + ",";
+    return (played && played->Int("container") == kTrick && played->Int("moving") == 0) ||
+           lastTrick.find("," + std::to_string(advised) + ",") != std::string::npos;
   }, std::chrono::seconds(5))) << run.Last().text;
   EXPECT_EQ(CountSent(run.Last(), kActionMessage), actionsBefore + 1) << "one click, one card";
   Shoot();

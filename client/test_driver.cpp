@@ -556,6 +556,7 @@ bool Execute(CClient* client, TestDriverPhase phase, const std::string& line, st
   *reply = "error unknown command " + Quote(verb) + "\n";
   return true;
 }
+
 // Counts the frames a hold stands with no card moving: a snapshot comes too late to see a hold
 // that began and ended between two of them.
 void NoteHold(Driver& d) {

@@ -23,7 +23,7 @@ struct HoldState {
   uint32_t lastRestMs = 0;
 };
 
-void End(HoldState& s) {
+void EndHold(HoldState& s) {
   s.hold = Hold::kOver;
   ++s.holdsEnded;
   s.lastRestMs = Outlets().ticks() - s.restSince;
@@ -62,7 +62,7 @@ bool CTrickHold::Over(bool cardMoving) {
     return false;
   }
   const bool over = s.untilClick ? s.clicked : now - s.restSince >= s.pauseMs;
-  if (over) End(s);
+  if (over) EndHold(s);
   return over;
 }
 
@@ -82,7 +82,7 @@ bool CTrickHold::Click() {
 void CTrickHold::SeenInFull() {
   HoldState& s = State();
   s.seenInFull = true;
-  if (s.hold == Hold::kOn) End(s);
+  if (s.hold == Hold::kOn) EndHold(s);
 }
 
 void CTrickHold::CardPlayed() { State().seenInFull = false; }

@@ -73,6 +73,13 @@ struct Driver {
   bool seenLogo = false, seenMain = false;
   uint32_t logoFirst = 0, mainFirst = 0;
   long keyUpAt = -1;  // ticks of the last key release pushed, -1 for none
+  // The hold of a finished trick seen frame by frame: whether one is on, the frames it has stood
+  // with no card moving, and those of the last hold that ended.
+  bool holdOn = false;
+  long restFrames = 0, lastRestFrames = 0;
+  // The frames drawn while the music fades out over a table that runs with its cards and no
+  // dialog over it, counted from the drawn frames seen at each frame's start.
+  long drawnSeen = 0, fadeTableFrames = 0;
 
   // What the client sent, under `sentLock` (sends may come from any thread).
   std::mutex sentLock;
@@ -87,7 +94,6 @@ struct Driver {
   // `sentLock` too): a timed hold, or a whole trick, can pass between two snapshots of a slow build.
   std::map<int, std::vector<int>> arrivals;
   std::vector<int> holdRings;
-  bool inHold = false;  // main thread only
 };
 
 Driver& State() {
@@ -378,7 +384,8 @@ std::string Snapshot(CClient* client, TestDriverPhase phase, bool withPicks, con
   out << " TrickClick=" << CTrickHold::GetUntilClick();
   out << "\n";
   SoundManager* sound = SoundManager::Get();
-  out << "music current=" << sound->HasCurrentMusic() << " fading_out=" << sound->IsFadingOut() << "\n";
+  out << "music current=" << sound->HasCurrentMusic() << " fading_out=" << sound->IsFadingOut()
+      << " fade_table_frames=" << d.fadeTableFrames << "\n";
   out << "components count=" << ComponentCount << "\n";
   if (const CConsole* console = client->GetConsole()) {
     for (const std::string& line : console->Messages()) out << "console text=" << Quote(line) << "\n";
@@ -445,7 +452,8 @@ std::string Snapshot(CClient* client, TestDriverPhase phase, bool withPicks, con
             << " w=" << around.high.x - around.low.x << " h=" << around.high.y - around.low.y << "\n";
     }
     out << "last_trick shown=" << game->IsLastTrickShown() << " holding=" << CTrickHold::Holding()
-        << " waits_click=" << CTrickHold::WaitsForClick()
+        << " waits_click=" << CTrickHold::WaitsForClick() << " holds_ended=" << CTrickHold::HoldsEnded()
+        << " last_rest_ms=" << CTrickHold::LastRestMs() << " last_rest_frames=" << d.lastRestFrames
         << " cards=";
     const std::vector<int> lastTrick = game->LastTrickCards();
     for (size_t i = 0; i < lastTrick.size(); ++i) out << (i ? "," : "") << lastTrick[i];
@@ -567,6 +575,36 @@ bool Execute(CClient* client, TestDriverPhase phase, const std::string& line, st
   *reply = "error unknown command " + Quote(verb) + "\n";
   return true;
 }
+
+// Counts the frames a hold stands with no card moving and keeps the seat ringed on its last
+// frame: a snapshot comes too late to see a hold that began and ended between two of them.
+void NoteHold(Driver& d) {
+  if (CTrickHold::Holding()) {
+    {
+      std::lock_guard<std::mutex> hold(d.sentLock);
+      if (!d.holdOn || d.holdRings.empty()) d.holdRings.push_back(-1);
+      d.holdRings.back() = CEventManager::GetCurrentPlayer();
+    }
+    if (!d.holdOn) d.holdOn = true, d.restFrames = 0;
+    const std::vector<CCard*> cards = CCard::GetList();
+    if (std::none_of(cards.begin(), cards.end(), [](const CCard* c) { return c->IsMoving(); })) ++d.restFrames;
+  } else if (d.holdOn) {
+    d.holdOn = false;
+    d.lastRestFrames = d.restFrames;
+  }
+}
+
+// Counts the frame drawn since the last one's start when the music fades out behind a running
+// table with its cards: a fade of a second may end before a loaded machine serves the snapshot
+// after it began.
+void NoteFade(Driver& d, CClient* client) {
+  const long drawn = client->DrawnFrames();
+  CGame* game = client->GetGame();
+  if (drawn > d.drawnSeen && SoundManager::Get()->IsFadingOut() && game && game->IsRunning() &&
+      !client->GetCurrentDialog() && !CCard::GetList().empty())
+    ++d.fadeTableFrames;
+  d.drawnSeen = drawn;
+}
 }  // namespace
 
 void TestDriverFrame(CClient* client, TestDriverPhase phase) {
@@ -579,15 +617,8 @@ void TestDriverFrame(CClient* client, TestDriverPhase phase) {
   ++d.frames;
   if (phase == DRIVER_LOGO && !d.seenLogo) d.seenLogo = true, d.logoFirst = SDL_GetTicks();
   if (phase == DRIVER_MAIN && !d.seenMain) d.seenMain = true, d.mainFirst = SDL_GetTicks();
-  if (phase == DRIVER_MAIN) {
-    const bool holding = CTrickHold::Holding();
-    if (holding) {
-      std::lock_guard<std::mutex> hold(d.sentLock);
-      if (!d.inHold || d.holdRings.empty()) d.holdRings.push_back(-1);
-      d.holdRings.back() = CEventManager::GetCurrentPlayer();
-    }
-    d.inHold = holding;
-  }
+  if (phase == DRIVER_MAIN && client->GetGame()) NoteHold(d);
+  if (phase == DRIVER_MAIN) NoteFade(d, client);
 
   std::string line;
   {

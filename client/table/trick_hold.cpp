@@ -19,7 +19,15 @@ struct HoldState {
   bool seenInFull = false;  // a score table stood over the trick lying on the table
   int untilClick = 0;
   uint32_t pauseMs = kShortestPauseMs;
+  long holdsEnded = 0;
+  uint32_t lastRestMs = 0;
 };
+
+void EndHold(HoldState& s) {
+  s.hold = Hold::kOver;
+  ++s.holdsEnded;
+  s.lastRestMs = Outlets().ticks() - s.restSince;
+}
 
 HoldState& State() {
   static HoldState state;
@@ -54,7 +62,7 @@ bool CTrickHold::Over(bool cardMoving) {
     return false;
   }
   const bool over = s.untilClick ? s.clicked : now - s.restSince >= s.pauseMs;
-  if (over) s.hold = Hold::kOver;
+  if (over) EndHold(s);
   return over;
 }
 
@@ -74,7 +82,7 @@ bool CTrickHold::Click() {
 void CTrickHold::SeenInFull() {
   HoldState& s = State();
   s.seenInFull = true;
-  if (s.hold == Hold::kOn) s.hold = Hold::kOver;
+  if (s.hold == Hold::kOn) EndHold(s);
 }
 
 void CTrickHold::CardPlayed() { State().seenInFull = false; }
@@ -92,3 +100,7 @@ void CTrickHold::Clear() {
   s.clicked = false;
   s.seenInFull = false;
 }
+
+long CTrickHold::HoldsEnded() { return State().holdsEnded; }
+
+uint32_t CTrickHold::LastRestMs() { return State().lastRestMs; }

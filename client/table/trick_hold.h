@@ -37,4 +37,8 @@ class CTrickHold {
   static bool TakeSeenInFull();
   // No hold (the table's reset).
   static void Clear();
+  // The holds ended since the program started (by their time, a click or a score table), and
+  // how long the last of them kept its cards at rest before it ended, by the hold's own clock.
+  static long HoldsEnded();
+  static uint32_t LastRestMs();
 };

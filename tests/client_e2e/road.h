@@ -16,6 +16,13 @@
 constexpr int kSpaceKey = 32, kEscapeKey = 27;
 constexpr int kWheelDownButton = 5;
 constexpr int kActionMessage = 500, kDialogResultMessage = 5005;
+// A client asked to end (its close button, SIGTERM) ends within a second; room is left for a
+// loaded machine, and more for the sanitized build, whose leak check at exit scans the whole heap.
+#ifdef CARDTABLE_SANITIZED
+constexpr auto kClientEndLimit = std::chrono::milliseconds(4000);
+#else
+constexpr auto kClientEndLimit = std::chrono::milliseconds(2000);
+#endif
 
 inline std::string BoxClass(const Snapshot& s) { return s.Find("box") ? s.Find("box")->Get("class") : ""; }
 

@@ -65,17 +65,19 @@ class ClientFaults : public Road {
     ASSERT_TRUE(WaitDialog("CMaindialog"));
   }
 
-  // SIGTERM to the client: it ends within 2 s with status 0, its server with it, and config.ini
-  // is what it was.
+  // SIGTERM to the client: it ends within kClientEndLimit with status 0, its server with it, and
+  // config.ini is what it was.
   void ExpectSigtermEndsEverything() {
     const std::string config = ReadFileText(run.UserFolder() + "config.ini");
     const auto sentAt = Clock::now();
     ASSERT_EQ(kill(run.ClientPid(), SIGTERM), 0);
-    ASSERT_TRUE(run.AwaitExit(std::chrono::seconds(2))) << "the client still runs 2 s after SIGTERM";
+    ASSERT_TRUE(run.AwaitExit(kClientEndLimit)) << "the client still runs " << kClientEndLimit.count()
+                                                << " ms after SIGTERM";
     EXPECT_TRUE(WIFEXITED(run.ExitStatus()) && WEXITSTATUS(run.ExitStatus()) == 0) << run.Output();
-    while (!run.ProcessesInFolder().empty() && Clock::now() - sentAt < std::chrono::seconds(2))
+    while (!run.ProcessesInFolder().empty() && Clock::now() - sentAt < kClientEndLimit)
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_TRUE(run.ProcessesInFolder().empty()) << "the server still runs 2 s after the client's SIGTERM";
+    EXPECT_TRUE(run.ProcessesInFolder().empty()) << "the server still runs " << kClientEndLimit.count()
+                                                 << " ms after the client's SIGTERM";
     EXPECT_FALSE(run.PortAnswers());
     EXPECT_EQ(ReadFileText(run.UserFolder() + "config.ini"), config);
   }

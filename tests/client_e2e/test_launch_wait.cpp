@@ -1,6 +1,7 @@
 // Launch in the new-game dialog: the menu music fades out behind the table while the window keeps
-// drawing and answering, then the game's music plays. Each snapshot is served by the main loop
-// between two frames, so one served during the fade shows a window that answers during it.
+// drawing and answering, then the game's music plays. The client's record counts the frames it
+// drew over the running table while the fade lasted: a snapshot served during the fade would
+// show it too, but a second's fade may end before a loaded machine serves one.
 #include "tests/client_e2e/road.h"
 
 namespace {
@@ -24,11 +25,11 @@ TEST_P(LaunchWait, TheTableIsDrawnWhileTheMenuMusicFadesOut) {
                           std::chrono::seconds(10)))
       << "no table: " << run.Last().text;
   const Snapshot table = run.Last();
-  EXPECT_EQ(table.Find("music")->Int("fading_out"), 1) << "the window froze through the fade: " << table.text;
   EXPECT_EQ(table.Find("music")->Int("current"), 1) << "no game music waits for the fade's end";
   EXPECT_GT(PixelSpread(Shoot()), 0.0) << "the table's screenshot is blank";
   ASSERT_TRUE(run.WaitFor([](const Snapshot& s) { return s.Find("music")->Int("fading_out") == 0; }, std::chrono::seconds(5)))
       << "the fade never ended";
+  EXPECT_GT(run.Last().Find("music")->Int("fade_table_frames"), 0) << "the window froze through the fade: " << run.Last().text;
   EXPECT_EQ(run.Last().Find("music")->Int("current"), 1) << "the game music is gone";
   EXPECT_TRUE(TableRuns(run.Last())) << run.Last().text;
 }

@@ -82,17 +82,21 @@ TEST(RealInput, KeyboardAndMouseOfTheXServerLeadFromTheIntroThroughTheMenusToThe
   EXPECT_TRUE(WIFEXITED(run.ExitStatus()) && WEXITSTATUS(run.ExitStatus()) == 0) << run.Output();
 }
 
-// The pointer brought onto seat 0's hand by the X server while the card of the seat before it
-// flies to the trick: the client leaves the pointer's moves alone during a flight, and once the
-// flights end it looks where the pointer is, so that when seat 0 is then to play the cards it may
-// not play are drawn darker at once, with no further move of the pointer. Before that flight the
-// pointer rests above the table, off the hands, where it went once seat 0 had played. A four-seat
-// tarot game (South, East, North, West play in turn), every box answered with its first button
-// (seat 0 passes), seat 0 playing the advised card, until such a turn of seat 0 holding a card
-// it may not play has been seen.
+// The pointer brought onto seat 0's hand by the X server while cards are to fly: the client
+// leaves the pointer's moves alone while any card moves or waits to, and once the flights end
+// it looks where the pointer is, so that when seat 0 is then to play the cards it may not play
+// are drawn darker at once, with no further move of the pointer. The moves are those of a
+// finished trick to its winner, held until the player's click as the settings ask (TrickClick):
+// they wait for as long as the road takes, whatever the machine's load, where a card's own
+// flight may begin and end between two snapshots. Before that trick the pointer rests above
+// the table, off the hands, where it went once seat 0 had played; the click that lets the trick
+// go moves nothing. A four-seat tarot game, every box answered with its first button (seat 0
+// passes), seat 0 playing the advised card, until such a turn of seat 0 holding a card it may
+// not play has been seen.
 class PointerDuringAFlight : public Road {};
 
 TEST_F(PointerDuringAFlight, MarksTheHandOnceTheFlightEnds) {
+  run.AddConfigLines("TrickClick=1\r\n");
   if (!StartToMainMenu("en")) {
     if (!HasFailure()) GTEST_SKIP() << run.Why();
     return;
@@ -105,7 +109,7 @@ TEST_F(PointerDuringAFlight, MarksTheHandOnceTheFlightEnds) {
   ASSERT_TRUE(ChooseScript("tarot"));
   ASSERT_TRUE(ClickWidget("CCreateLaunchButton"));
 
-  constexpr int kHand = 1, kSeatBefore = 3;
+  constexpr int kHand = 1;
   const int parkX = screenWidth / 2, parkY = 20;  // above the table, off every hand
   std::string onHand;  // a pick of a card in the middle of seat 0's hand, "x,y"
   bool parked = false, broughtDuringAFlight = false;
@@ -122,22 +126,24 @@ TEST_F(PointerDuringAFlight, MarksTheHandOnceTheFlightEnds) {
       parked = broughtDuringAFlight = false;
       continue;
     }
-    const SnapshotLine* moves = s.Find("moves");
-    const SnapshotLine* seat = s.Find("seat");
-    if (!moves || !seat) {
-      run.Ok("wait 1");
-      continue;
-    }
-    const bool flying = moves->Int("busy") > 0;
-    const int toPlay = seat->Int("to_play");
-    if (flying && toPlay == kSeatBefore && parked && !onHand.empty()) {
-      // The pointer onto the hand while the card flies, seen there by the client before the
-      // flight has ended.
-      const int x = std::atoi(onHand.c_str()), y = std::atoi(onHand.c_str() + onHand.find(',') + 1);
-      input.MoveTo(x, y);
-      run.WaitFor([&](const Snapshot& t) { return PointerAt(t, x, y); }, std::chrono::seconds(2));
-      broughtDuringAFlight = PointerAt(run.Last(), x, y) && run.Last().Find("moves")->Int("busy") > 0;
-      parked = false;
+    const SnapshotLine* trick = s.Find("last_trick");
+    if (trick && trick->Int("waits_click") == 1) {
+      if (parked && !onHand.empty()) {
+        // The pointer onto the hand while the trick's cards wait to fly, seen there by the
+        // client while they still wait.
+        const int x = std::atoi(onHand.c_str()), y = std::atoi(onHand.c_str() + onHand.find(',') + 1);
+        input.MoveTo(x, y);
+        ASSERT_TRUE(run.WaitFor([&](const Snapshot& t) { return PointerAt(t, x, y); }, std::chrono::seconds(10)))
+            << "the pointer did not reach " << onHand << ": " << run.Last().text;
+        ASSERT_EQ(run.Last().Find("last_trick")->Int("waits_click"), 1) << "the trick went without its click";
+        ASSERT_GT(run.Last().Find("moves")->Int("busy"), 0) << run.Last().text;
+        broughtDuringAFlight = true;
+        parked = false;
+      }
+      input.PressAndRelease(1);
+      ASSERT_TRUE(run.WaitFor([](const Snapshot& t) { return t.Find("last_trick")->Int("waits_click") == 0; },
+                              std::chrono::seconds(10)))
+          << "the click did not let the trick go: " << run.Last().text;
       continue;
     }
     if (SeatZeroToPlay(s)) {
@@ -145,7 +151,7 @@ TEST_F(PointerDuringAFlight, MarksTheHandOnceTheFlightEnds) {
       const bool someRefused =
           std::any_of(hand.begin(), hand.end(), [](const SnapshotLine* c) { return c->Int("playable") == 0; });
       if (broughtDuringAFlight && someRefused) {
-        // No move since the flight: the marks come from the look taken when it ended.
+        // No move since the flights: the marks come from the look taken when they ended.
         ASSERT_TRUE(run.Ok("wait 3"));
         const Snapshot marked = run.Snap();
         for (const SnapshotLine* c : CardsIn(marked, kHand))

@@ -18,13 +18,6 @@ constexpr int kCreateRefusedLine = 15, kCreateRefusedTitle = 16, kWaitText = 85;
 // waits for a server of an earlier run; its Try again caption.
 constexpr int kListTimedOutLine = 86, kServerStillStartingLine = 90, kTryAgainText = 94;
 constexpr int kServerStartTitle = 75, kPortTakenLine = 76, kNoGameLine = 80;
-// The close button ends the program within a second; room is left for a loaded machine, and
-// more for the sanitized build, whose leak check at exit scans the whole heap.
-#ifdef CARDTABLE_SANITIZED
-constexpr auto kCloseLimit = std::chrono::milliseconds(4000);
-#else
-constexpr auto kCloseLimit = std::chrono::milliseconds(2000);
-#endif
 
 // The share of the status line's strip (the window's bottom 20 pixels, from x = 20) that its
 // light yellow ink covers.
@@ -79,13 +72,13 @@ class FrozenServerRoad : public Road {
     EXPECT_GT(StatusInk(shot), 0.02) << "no status line drawn in " << shot.path;
   }
 
-  // The window's close button ends the client within kCloseLimit, the frozen server with it.
+  // The window's close button ends the client within kClientEndLimit, the frozen server with it.
   void ExpectCloseButtonEndsEverything() {
     const auto closedAt = Clock::now();
     input_.Close();
-    ASSERT_TRUE(run.AwaitExit(kCloseLimit)) << "the client still runs after its close button";
+    ASSERT_TRUE(run.AwaitExit(kClientEndLimit)) << "the client still runs after its close button";
     EXPECT_TRUE(WIFEXITED(run.ExitStatus()) && WEXITSTATUS(run.ExitStatus()) == 0) << run.Output();
-    while (!run.ProcessesInFolder().empty() && Clock::now() - closedAt < kCloseLimit)
+    while (!run.ProcessesInFolder().empty() && Clock::now() - closedAt < kClientEndLimit)
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_TRUE(run.ProcessesInFolder().empty()) << "the frozen server outlived the client";
   }

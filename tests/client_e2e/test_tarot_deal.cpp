@@ -358,25 +358,27 @@ TEST_P(TarotHandfulLead, TheFirstClickPlaysTheCard) {
         ExpectPanel(Shoot(), s, "box");
         ExpectEmptyRowBare();
         asked = true;
+        const long holdsBefore = s.Find("last_trick")->Int("holds_ended");
         ASSERT_TRUE(AnswerBox(t.yes));
         // The handful is told on the table's second line; its trumps go to the middle face up for
         // every seat to see and stay there at rest, held as a finished trick is, for the trick's
-        // pause (0.6 s at the road's card speed) before they go back to the hand.
+        // pause (0.6 s at the road's card speed) before they go back to the hand. The hold may
+        // pass between two snapshots on a loaded machine: the client's record tells how it
+        // went, frame by frame, and a snapshot that finds the trumps at rest keeps a screenshot.
         shown = run.WaitFor([&](const Snapshot& u) {
           const SnapshotLine* line = u.Find("text", "id", std::to_string(kHandfulText));
           return line && line->Get("text") == t.shown;
         }, std::chrono::seconds(5));
-        const auto heldAtRest = [](const Snapshot& u) {
-          const std::vector<const SnapshotLine*> moving = u.All("card", "moving", "1");
-          return u.Find("last_trick") && u.Find("last_trick")->Int("holding") == 1 && moving.empty();
-        };
-        ASSERT_TRUE(run.WaitFor(heldAtRest, std::chrono::seconds(5))) << "the handful was not held in view";
-        const auto restsFrom = Clock::now();
-        Shoot();
-        ASSERT_TRUE(run.WaitFor([](const Snapshot& u) { return u.Find("last_trick")->Int("holding") == 0; },
-                                std::chrono::seconds(5)))
+        bool shot = false;
+        ASSERT_TRUE(run.WaitFor([&](const Snapshot& u) {
+          const SnapshotLine* hold = u.Find("last_trick");
+          if (!shot && hold->Int("holding") == 1 && u.All("card", "moving", "1").empty()) Shoot(), shot = true;
+          return hold->Int("holds_ended") > holdsBefore && hold->Int("holding") == 0;
+        }, std::chrono::seconds(10)))
             << "the handful stays held";
-        EXPECT_GE(Clock::now() - restsFrom, std::chrono::milliseconds(400)) << "the handful went back at once";
+        const SnapshotLine hold = *run.Last().Find("last_trick");
+        EXPECT_GT(hold.Int("last_rest_frames"), 0) << "the handful was not held in view at rest";
+        EXPECT_GE(hold.Int("last_rest_ms"), 400) << "the handful went back at once";
       } else {
         FAIL() << "an unexpected box: " << s.text;
       }
@@ -404,9 +406,14 @@ TEST_P(TarotHandfulLead, TheFirstClickPlaysTheCard) {
   for (const SnapshotLine* c : CardsIn(s, kHand)) EXPECT_EQ(c->Int("playable"), 1) << s.text;
   const int actionsBefore = CountSent(s, kActionMessage);
   ASSERT_TRUE(PlayCard(advised));
+  // The card at rest in the trick, or already gone with it to its winner's pile: the computers'
+  // three cards and the trick's pause may pass between two snapshots of a loaded machine, and
+  // the table's last trick then holds it.
   ASSERT_TRUE(run.WaitFor([&](const Snapshot& u) {
     const SnapshotLine* played = u.Find("card", "id", std::to_string(advised));
-    return played && played->Int("container") == kTrick && played->Int("moving") == 0;
+    const std::string lastTrick = "," + u.Find("last_trick")->Get("cards") + ",";
+    return (played && played->Int("container") == kTrick && played->Int("moving") == 0) ||
+           lastTrick.find("," + std::to_string(advised) + ",") != std::string::npos;
   }, std::chrono::seconds(5))) << run.Last().text;
   EXPECT_EQ(CountSent(run.Last(), kActionMessage), actionsBefore + 1) << "one click, one card";
   Shoot();

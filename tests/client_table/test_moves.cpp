@@ -202,7 +202,8 @@ TEST_F(Moves, AMoveHeldBackByItsCardHoldsBackTheRestOfItsChain) {
 
 // The server sends a trick's last card and the trick's gathering at once: the last card's own
 // gathering waits behind its move to the trick, and the trick stays in view for the whole pause
-// from the moment that card lands, not from the moment the gathering came.
+// from the moment that card lands, not from the moment the gathering came. The hold's record
+// (read by the test driver) counts it ended with that rest.
 TEST_F(Moves, ATricksPauseRunsFromTheLandingOfItsLastCard) {
   CTrickHold::SetCardSpeed(200);  // the pause: 1.2 s
   CTrickHold::SetUntilClick(0);
@@ -211,6 +212,7 @@ TEST_F(Moves, ATricksPauseRunsFromTheLandingOfItsLastCard) {
   CCard* last = NewCard(2);
   last->GetPosition().x = -50;
   CMoveManager::Add(MoveTo(last, -10, 200, 1, true));  // played
+  const long endedBefore = CTrickHold::HoldsEnded();
   CTrickHold::Begin();
   for (CCard* card : {first, last}) {
     CMove* gather = MoveTo(card, 100, 200, 0, true);
@@ -228,6 +230,9 @@ TEST_F(Moves, ATricksPauseRunsFromTheLandingOfItsLastCard) {
   // to the grain of the 10 ms steps
   EXPECT_GE(leftAt - landedAt, 1190u) << "the trick went before its pause's end";
   EXPECT_LE(leftAt - landedAt, 1220u) << "the trick stayed longer than its pause";
+  EXPECT_EQ(CTrickHold::HoldsEnded(), endedBefore + 1);
+  EXPECT_GE(CTrickHold::LastRestMs(), 1200u);
+  EXPECT_LE(CTrickHold::LastRestMs(), 1220u);
   Frame(1000);
   EXPECT_FLOAT_EQ(first->GetPosition().x, 100);
   EXPECT_FLOAT_EQ(last->GetPosition().x, 100);

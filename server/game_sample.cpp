@@ -253,8 +253,15 @@ std::unique_ptr<Game> Game::SampleForSeat(int seat, RandomGenerator& draw, int t
   int fewestMissed = std::numeric_limits<int>::max();
   int64_t nearest = 0;
   bool kept = false, sampleJudged = false;
+  // The answer draws this draw spent: it may spend no more than its share of them.
+  int spent = 0;
+  const auto spends = [&] {
+    lessons->answerDraws--;
+    spent++;
+  };
   for (int t = 0; t < tries && !kept && !(deadline && std::chrono::steady_clock::now() >= *deadline); t++) {
-    if (sample && lessons->answerDraws <= 0) break;  // the best draw so far stands
+    const bool judged = lessons && lessons->answerDraws > 0 && spent < lessons->answerDrawsEach;
+    if (sample && !judged) break;  // the best draw so far stands
     const std::vector<int> drawn = PlaceCards(slots, lessons, draw);
     std::vector<int> faceOf(cardOf.size()), slotOf(cardOf.size());
     std::iota(faceOf.begin(), faceOf.end(), 0);
@@ -264,7 +271,6 @@ std::unique_ptr<Game> Game::SampleForSeat(int seat, RandomGenerator& draw, int t
       slotOf[drawn[k]] = slots[k];
     }
     std::unique_ptr<Game> replay = DealtThrough(*dealStart, faceOf, cardOf);
-    const bool judged = lessons && lessons->answerDraws > 0;
     HeardAnswers heard{seat, sample ? fewestMissed : std::numeric_limits<int>::max()};
     const size_t reached =
         replay->ReplayDeal(dealSteps, faceOf, dealSteps.size(), judged ? &heard : nullptr, &shown);
@@ -272,7 +278,7 @@ std::unique_ptr<Game> Game::SampleForSeat(int seat, RandomGenerator& draw, int t
     const bool fartherThanKept =
         sample && (heard.missed > fewestMissed || (heard.missed == fewestMissed && heard.distance >= nearest));
     if (judged && fartherThanKept) {  // gives the answers heard no better than a draw kept
-      lessons->answerDraws--;
+      spends();
       continue;
     }
     if (reached == dealSteps.size()) {
@@ -282,7 +288,7 @@ std::unique_ptr<Game> Game::SampleForSeat(int seat, RandomGenerator& draw, int t
       fewestMissed = heard.missed;
       sampleJudged = judged;
       kept = !judged || heard.missed == 0;
-      if (judged) lessons->answerDraws--;
+      if (judged) spends();
       continue;
     }
     // A replay cut short by the answers heard was not refused by the action program: its step

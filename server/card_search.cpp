@@ -121,7 +121,6 @@ int SearchCandidates(const Game& game, int seat, const SearchBudget& budget, siz
   lessons.StartSearch(samples * AnswerDrawsPerSample);
   const SampleLessons startedFrom = lessons;
   for (int n = 0; n < samples && std::chrono::steady_clock::now() < deadline; n++) {
-    lessons.ShareAnswerDraws(samples - n);
     std::unique_ptr<Game> sample = game.SampleForSeat(seat, draw, DrawsPerSample, &lessons, &deadline);
     if (!sample && std::chrono::steady_clock::now() >= deadline) break;  // the time ran out among the draws
     drawn++;

@@ -4,10 +4,8 @@
 // through CurrentGame, the running thread's game.
 #pragma once
 
-#include <algorithm>
 #include <chrono>
 #include <functional>
-#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -123,11 +121,9 @@ struct SampleLessons {
   // a draw that replays the deal is kept at once when the program, given the drawn hands, gives
   // each of those answers again, else the draw that gives most of them again, and of those the
   // one whose other answers lie nearest the ones heard, among up to `answerDraws` further draws
-  // that replay the deal. answerDraws is spent across the draws of a search, at most
-  // answerDrawsEach of them on one draw; once spent, or when zero, the first draw that replays the
-  // deal is kept.
+  // that replay the deal. answerDraws is spent across the draws of a
+  // search; once spent, or when zero, the first draw that replays the deal is kept.
   int answerDraws = 0;
-  int answerDrawsEach = std::numeric_limits<int>::max();
   uint64_t judgedDraws = 0;    // the draws that replayed the deal and were judged by the answers
   uint64_t agreeingDraws = 0;  // those of them that gave every answer again
   uint64_t shownOtherwise = 0;  // the draws whose replay showed the seat a card it did not see there
@@ -142,11 +138,6 @@ struct SampleLessons {
   void StartSearch(int draws) {
     answerDraws = draws;
     judgedDraws = agreeingDraws = shownOtherwise = 0;
-  }
-  // Shares the answer draws left evenly among the deals still to draw, the next one first: where
-  // the answers heard seldom all agree, the first deals of a search would spend them all.
-  void ShareAnswerDraws(int dealsLeft) {
-    answerDrawsEach = dealsLeft > 0 ? (std::max(answerDraws, 0) + dealsLeft - 1) / dealsLeft : answerDraws;
   }
 };
 

@@ -253,15 +253,8 @@ std::unique_ptr<Game> Game::SampleForSeat(int seat, RandomGenerator& draw, int t
   int fewestMissed = std::numeric_limits<int>::max();
   int64_t nearest = 0;
   bool kept = false, sampleJudged = false;
-  // The answer draws this draw spent: it may spend no more than its share of them.
-  int spent = 0;
-  const auto spends = [&] {
-    lessons->answerDraws--;
-    spent++;
-  };
   for (int t = 0; t < tries && !kept && !(deadline && std::chrono::steady_clock::now() >= *deadline); t++) {
-    const bool judged = lessons && lessons->answerDraws > 0 && spent < lessons->answerDrawsEach;
-    if (sample && !judged) break;  // the best draw so far stands
+    if (sample && lessons->answerDraws <= 0) break;  // the best draw so far stands
     const std::vector<int> drawn = PlaceCards(slots, lessons, draw);
     std::vector<int> faceOf(cardOf.size()), slotOf(cardOf.size());
     std::iota(faceOf.begin(), faceOf.end(), 0);
@@ -271,6 +264,7 @@ std::unique_ptr<Game> Game::SampleForSeat(int seat, RandomGenerator& draw, int t
       slotOf[drawn[k]] = slots[k];
     }
     std::unique_ptr<Game> replay = DealtThrough(*dealStart, faceOf, cardOf);
+    const bool judged = lessons && lessons->answerDraws > 0;
     HeardAnswers heard{seat, sample ? fewestMissed : std::numeric_limits<int>::max()};
     const size_t reached =
         replay->ReplayDeal(dealSteps, faceOf, dealSteps.size(), judged ? &heard : nullptr, &shown);
@@ -278,7 +272,7 @@ std::unique_ptr<Game> Game::SampleForSeat(int seat, RandomGenerator& draw, int t
     const bool fartherThanKept =
         sample && (heard.missed > fewestMissed || (heard.missed == fewestMissed && heard.distance >= nearest));
     if (judged && fartherThanKept) {  // gives the answers heard no better than a draw kept
-      spends();
+      lessons->answerDraws--;
       continue;
     }
     if (reached == dealSteps.size()) {
@@ -288,7 +282,7 @@ std::unique_ptr<Game> Game::SampleForSeat(int seat, RandomGenerator& draw, int t
       fewestMissed = heard.missed;
       sampleJudged = judged;
       kept = !judged || heard.missed == 0;
-      if (judged) spends();
+      if (judged) lessons->answerDraws--;
       continue;
     }
     // A replay cut short by the answers heard was not refused by the action program: its step

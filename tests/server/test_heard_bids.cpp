@@ -2,12 +2,10 @@
 // and the other seats computers bidding by their rules: once South, West and North have spoken
 // and one of them alone bid a contract, the deals drawn for East give that bidder a card of its
 // trump suit in every draw (every computer gave its answer again on the drawn hands), which plain
-// draws do not; a budget of answer draws that runs out still gives a deal, and one shared among
-// the deals judges each of them; and East's searched coinche, the same under the same seed, does
-// not change when only cards East has not seen change.
+// draws do not; a budget of answer draws that runs out still gives a deal; and East's searched
+// coinche, the same under the same seed, does not change when only cards East has not seen change.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -128,25 +126,15 @@ TEST(HeardBids, TheLoneBidderHoldsItsTrumpsInEveryDrawnDeal) {
   EXPECT_GT(plainVoids, 0) << "plain draws sometimes leave the bidder void in its suit";
 }
 
-// Hands each of the first `wanted` of seeds 1 to 20 that bring East to bid to `check`, with a
-// generator seeded by the seed; the seeds checked.
-int EachEastToBid(int wanted, const std::function<void(CoincheToEast&, RandomGenerator&, uint32_t)>& check) {
+// With one answer draw to spend, each deal drawn is still a deal that replays the deal so far:
+// the first such draw once the budget is gone.
+TEST(HeardBids, ASpentBudgetOfAnswerDrawsStillGivesDeals) {
   int checked = 0;
-  for (uint32_t seed = 1; seed <= 20 && checked < wanted; seed++) {
+  for (uint32_t seed = 1; seed <= 20 && checked < 2; seed++) {
     CoincheToEast t(seed);
     if (!t.EastToBid()) continue;
     RandomGenerator draw;
     draw.Seed(seed);
-    check(t, draw, seed);
-    checked++;
-  }
-  return checked;
-}
-
-// With one answer draw to spend, each deal drawn is still a deal that replays the deal so far:
-// the first such draw once the budget is gone.
-TEST(HeardBids, ASpentBudgetOfAnswerDrawsStillGivesDeals) {
-  const int checked = EachEastToBid(2, [](CoincheToEast& t, RandomGenerator& draw, uint32_t seed) {
     SampleLessons lessons;
     lessons.answerDraws = 1;
     for (int n = 0; n < 6; n++) {
@@ -157,28 +145,8 @@ TEST(HeardBids, ASpentBudgetOfAnswerDrawsStillGivesDeals) {
     }
     EXPECT_LE(lessons.judgedDraws, 1u);
     EXPECT_LE(lessons.answerDraws, 0);
-  });
-  EXPECT_EQ(checked, 2);
-}
-
-// Shared among the deals still to draw, the answer draws judge every deal: none spends more than
-// its share, so the first deals leave some to the last.
-TEST(HeardBids, SharedAnswerDrawsJudgeEveryDeal) {
-  constexpr int kDeals = 6;
-  const int checked = EachEastToBid(2, [](CoincheToEast& t, RandomGenerator& draw, uint32_t seed) {
-    SampleLessons lessons;
-    lessons.answerDraws = 2 * kDeals;
-    for (int n = 0; n < kDeals; n++) {
-      lessons.ShareAnswerDraws(kDeals - n);
-      const int share = lessons.answerDrawsEach, left = lessons.answerDraws;
-      EXPECT_GE(share, 2) << "seed " << seed << " draw " << n;
-      std::unique_ptr<Game> sample = t.game().SampleForSeat(kEast, draw, 50, &lessons);
-      ASSERT_TRUE(sample) << "seed " << seed << " draw " << n;
-      EXPECT_LE(left - lessons.answerDraws, share) << "seed " << seed << " draw " << n;
-      EXPECT_GE(left - lessons.answerDraws, 1) << "seed " << seed << " draw " << n;
-    }
-    EXPECT_EQ(lessons.judgedDraws, static_cast<uint64_t>(kDeals)) << "seed " << seed;
-  });
+    checked++;
+  }
   EXPECT_EQ(checked, 2);
 }
 

@@ -308,10 +308,9 @@ TEST(TarotAnswers, AHandJustBelowThePriseTakesAPetiteWhenItsMarginSaysSo) {
       const std::string what = std::string(c.what) + ", seed " + std::to_string(seed);
       ASSERT_TRUE(Holds(*game, first, c.hand)) << what << ": the hand was not dealt";
       Answer bid;
-      // Only the first bid is watched: a deal every seat passes is thrown in, with no score.
-      PlayWatching(
-          *game, [&](const RuleAction& R) { return R.player == first && R.action == 2 && R.contrat == 0; }, &bid);
-      ASSERT_EQ(game->GetRuleAction()->endGame, 2) << what << ": the deal stalled";
+      ASSERT_TRUE(PlayWatching(
+          *game, [&](const RuleAction& R) { return R.player == first && R.action == 2 && R.contrat == 0; }, &bid))
+          << what;
       ASSERT_TRUE(bid.asked) << what;
       EXPECT_EQ(bid.searches > 0, c.asked) << what << ": the searches";
       EXPECT_EQ(bid.variable5, c.bid) << what;

@@ -648,6 +648,61 @@ TEST(ShippedSearch, AtFiveTheExcuseIsPaidForAlikeByTheDefenceAndTheHiddenPartner
   EXPECT_GE(byDefender, 3) << "too few Excuses of a defender in tricks of the taker's pile";
 }
 
+// Each hand's cards as dealt at five: id, suit and value.
+using DealtHands = std::vector<std::map<int, std::pair<int, int>>>;
+
+DealtHands HandsOf(const Game& game) {
+  DealtHands dealt(5);
+  for (int s = 0; s < 5; s++)
+    for (int i = 0; i < game.GetContainer(s + 1)->GetSize(); i++) {
+      const Card* card = game.GetContainer(s + 1)->GetCard(i);
+      dealt[static_cast<size_t>(s)][card->GetId()] = {card->GetGroup(), card->GetValue()};
+    }
+  return dealt;
+}
+
+// The pairs of a card of hand a and one of hand b that are plain cards of one suit and
+// neighbouring values below the jack: swapped, they change little of either hand.
+std::vector<std::pair<int, int>> NeighbourSwaps(const DealtHands& dealt, int a, int b) {
+  std::vector<std::pair<int, int>> swaps;
+  for (const auto& [idA, faceA] : dealt[static_cast<size_t>(a)])
+    for (const auto& [idB, faceB] : dealt[static_cast<size_t>(b)])
+      if (faceA.first <= 4 && faceA.first == faceB.first && faceA.second <= 10 && faceB.second <= 10 &&
+          std::abs(faceA.second - faceB.second) == 1)
+        swaps.emplace_back(idA, idB);
+  return swaps;
+}
+
+// Tarot at five from the seed, the searches of its programs limited to that many deals, two cards
+// of the deck first changing places when asked: the deal is started and `watch` sees each
+// computer decision (the seat, false before it and true after) until it returns true or the deal
+// ends. The hands as dealt.
+DealtHands PlayFive(uint32_t seed, const std::pair<int, int>& swapped, int sampleLimit,
+                    const std::function<bool(Game&, int, bool)>& watch) {
+  RandomSeed(seed);
+  Game game("tarot5", "fr", GAME_FOLDER);
+  if (!game.IsReady()) return {};
+  game.SetSearchSampleLimit(sampleLimit);
+  game.KeepDealHistory();
+  game.Init();
+  if (swapped.first != -1) SwapInDeck(game, swapped.first, swapped.second);
+  game.StartDeal();
+  RuleAction& R = *game.GetRuleAction();
+  DealtHands dealt;
+  bool reached = false;
+  game.computerDecisionWatch = [&](int seat, bool done) {
+    if (reached) return;
+    if (dealt.empty()) dealt = HandsOf(game);
+    reached = watch(game, seat, done);
+  };
+  for (int calls = 0; calls < 2000 && !reached && R.endGame == 0; calls++) {
+    R.type = 2;
+    game.Go(nullptr, -1);
+  }
+  game.computerDecisionWatch = nullptr;
+  return dealt;
+}
+
 // Tarot at five by the programs' rules, two cards of the deck first changing places when asked,
 // played to the first card of the first seat after the call that neither took nor is the one
 // searching nothing (a forced card): there that seat's view (its hand, the answers heard, the
@@ -657,40 +712,23 @@ struct FiveSeatChoice {
   bool reached = false;
   int seat = -1, taker = -1;
   std::vector<int> view;
-  std::vector<std::map<int, std::pair<int, int>>> dealt;  // each hand's cards as dealt: id, suit and value
+  DealtHands dealt;
   int choice = -1, again = -1;
   bool tableKept = false;
 };
 
 FiveSeatChoice AfterTheCall(uint32_t seed, const std::pair<int, int>& swapped = {-1, -1}) {
   FiveSeatChoice at;
-  RandomSeed(seed);
-  Game game("tarot5", "fr", GAME_FOLDER);
-  if (!game.IsReady()) return at;
-  game.SetSearchSampleLimit(0);
-  game.KeepDealHistory();
-  game.Init();
-  if (swapped.first != -1) SwapInDeck(game, swapped.first, swapped.second);
-  game.StartDeal();
-  RuleAction& R = *game.GetRuleAction();
   std::vector<int> heard;  // each answer without a card: its seat and its answer
-  game.computerDecisionWatch = [&](int seat, bool done) {
-    if (at.reached) return;
-    if (at.dealt.empty())
-      for (int s = 0; s < 5; s++) {
-        at.dealt.emplace_back();
-        for (int i = 0; i < game.GetContainer(s + 1)->GetSize(); i++) {
-          const Card* card = game.GetContainer(s + 1)->GetCard(i);
-          at.dealt.back()[card->GetId()] = {card->GetGroup(), card->GetValue()};
-        }
-      }
+  at.dealt = PlayFive(seed, swapped, 0, [&](Game& game, int seat, bool done) {
+    const RuleAction& R = *game.GetRuleAction();
     if (done) {
       if (game.GetRuleAI()->mode != 1) heard.insert(heard.end(), {seat, game.GetRuleAI()->variable5});
-      return;
+      return false;
     }
     if (R.action != 1 || R.variable1 != 1 || R.atout < 1 || seat == R.mainPlayer ||
         game.GetContainer(seat + 1)->GetSize() != 15 || LegalCards(game, seat).size() < 2)
-      return;
+      return false;
     at.reached = true;
     at.seat = seat;
     at.taker = R.mainPlayer;
@@ -711,12 +749,8 @@ FiveSeatChoice AfterTheCall(uint32_t seed, const std::pair<int, int>& swapped = 
     at.choice = SearchCard(game, seat, {8, MaxSearchMilliseconds, 11});
     at.again = SearchCard(game, seat, {8, MaxSearchMilliseconds, 11});
     at.tableKept = TableState(game) == table;
-  };
-  for (int calls = 0; calls < 2000 && !at.reached && R.endGame == 0; calls++) {
-    R.type = 2;
-    game.Go(nullptr, -1);
-  }
-  game.computerDecisionWatch = nullptr;
+    return true;
+  });
   return at;
 }
 
@@ -736,25 +770,85 @@ TEST(ShippedSearch, AtFiveCardsADefenderHasNotSeenPlayNoPartInItsChoiceAfterTheC
     bool done = false;
     for (int other = 0; other < 5 && !done; other++) {
       if (other == plain.seat || other == plain.taker) continue;
-      for (const auto& [a, faceA] : plain.dealt[static_cast<size_t>(plain.taker)]) {
-        for (const auto& [b, faceB] : plain.dealt[static_cast<size_t>(other)]) {
-          // Two plain cards of one suit and neighbouring values below the jack.
-          if (faceA.first > 4 || faceA.first != faceB.first || faceA.second > 10 || faceB.second > 10 ||
-              std::abs(faceA.second - faceB.second) != 1)
-            continue;
-          const FiveSeatChoice changed = AfterTheCall(seed, {a, b});
-          if (!changed.reached || changed.seat != plain.seat || changed.view != plain.view) continue;
-          ASSERT_NE(changed.dealt, plain.dealt) << "seed " << seed << ": the taker's hand changed";
-          EXPECT_EQ(changed.choice, plain.choice) << "seed " << seed << ", seat " << plain.seat;
-          compared++;
-          done = true;
-          break;
-        }
-        if (done) break;
+      for (const std::pair<int, int>& swap : NeighbourSwaps(plain.dealt, plain.taker, other)) {
+        const FiveSeatChoice changed = AfterTheCall(seed, swap);
+        if (!changed.reached || changed.seat != plain.seat || changed.view != plain.view) continue;
+        ASSERT_NE(changed.dealt, plain.dealt) << "seed " << seed << ": the taker's hand changed";
+        EXPECT_EQ(changed.choice, plain.choice) << "seed " << seed << ", seat " << plain.seat;
+        compared++;
+        done = true;
+        break;
       }
     }
   }
   EXPECT_GE(compared, 2) << "too few deals kept the defender's view when the taker's unseen cards changed";
+}
+
+// Tarot at five, the programs' searches limited to 8 deals, two cards of the deck first changing
+// places when asked, played to the taker's call: the taker, what he had heard (every answer before
+// the call, then his hand), the hands as dealt, his call and whether his program asked the search.
+struct FiveSeatCall {
+  bool reached = false, searched = false;
+  int taker = -1, call = -1;
+  std::vector<int> view;
+  DealtHands dealt;
+};
+
+FiveSeatCall TheCall(uint32_t seed, const std::pair<int, int>& swapped = {-1, -1}) {
+  FiveSeatCall at;
+  uint64_t searchesBefore = 0;
+  at.dealt = PlayFive(seed, swapped, 8, [&](Game& game, int seat, bool done) {
+    const RuleAI& A = *game.GetRuleAI();
+    if (!done) {
+      searchesBefore = ThreadSearchTally().searches;
+      return false;
+    }
+    if (A.mode != 10 || A.variable1 != 7) {
+      at.view.insert(at.view.end(), {seat, A.variable5});
+      return false;
+    }
+    at.reached = true;
+    at.taker = seat;
+    at.call = A.variable5;
+    at.searched = ThreadSearchTally().searches != searchesBefore;
+    for (int id : Ids(game, seat + 1)) at.view.push_back(id);
+    return true;
+  });
+  return at;
+}
+
+// At five a computer taker's call is searched among the four kings, or the four queens once he
+// holds the four kings (FFT rules, the game for five), and reads only what he has seen: a card of
+// each of two other seats, of one suit and neighbouring low values, change places before the
+// deal; where the taker heard the same answers and holds the same hand, he calls the same card.
+TEST(ShippedSearch, AtFiveCardsTheTakerHasNotSeenPlayNoPartInHisCall) {
+  int compared = 0, searched = 0;
+  for (uint32_t seed = 1; seed <= 30 && compared < 3; seed++) {
+    const FiveSeatCall plain = TheCall(seed);
+    if (!plain.reached) continue;
+    searched += plain.searched;
+    ASSERT_GE(plain.call, 1) << "seed " << seed;
+    ASSERT_LE(plain.call, 8) << "seed " << seed;
+    int kings = 0;
+    for (const auto& card : plain.dealt[static_cast<size_t>(plain.taker)]) kings += card.second.second == 14;
+    EXPECT_EQ(plain.call > 4, kings == 4) << "seed " << seed << ": a queen is called with the four kings only";
+    bool done = false;
+    for (int a = 0; a < 5 && !done; a++)
+      for (int b = a + 1; b < 5 && !done; b++) {
+        if (a == plain.taker || b == plain.taker) continue;
+        for (const std::pair<int, int>& swap : NeighbourSwaps(plain.dealt, a, b)) {
+          const FiveSeatCall changed = TheCall(seed, swap);
+          if (!changed.reached || changed.taker != plain.taker || changed.view != plain.view) continue;
+          ASSERT_NE(changed.dealt, plain.dealt) << "seed " << seed << ": the other hands changed";
+          EXPECT_EQ(changed.call, plain.call) << "seed " << seed << ", taker " << plain.taker;
+          compared++;
+          done = true;
+          break;
+        }
+      }
+  }
+  EXPECT_GE(compared, 2) << "too few deals kept the taker's view when other hands changed";
+  EXPECT_GE(searched, 2) << "too few calls asked the search";
 }
 
 // A deal thrown in (every seat passed) is gathered, cut and dealt again: what a seat held in it

@@ -155,6 +155,8 @@ TEST(TarotAnswers, TheSlamIsAnnouncedWhereThePlayOutsSeeItMade) {
 // search and the handful's, and the table shows what the answer says. At five, the called king's
 // holder shows his eight trumps against a garde sans or contre, being on the taker's side, by the
 // rule and without a search: the deals drawn would give the taker any hand, whatever his bid.
+// That taker holds no king, so that he cannot call himself, and as many spades as hearts: no king
+// is better to call than the king of spades his rule calls, which stays his call.
 // Three deals in four at least go to the side the answer bet on.
 TEST(TarotAnswers, AHandfulIsShownOnlyWhereItsSideWinsTheDeal) {
   const struct {
@@ -183,8 +185,8 @@ TEST(TarotAnswers, AHandfulIsShownOnlyWhereItsSideWinsTheDeal) {
        {},
        1, 1, 2, "a defender's ten trumps from the 19 against a taker short of trumps"},
       {"tarot5", 15, 3, 4,
-       {Join(Trumps(21, 15), {"excuse", "t01", "ks", "kh", "kd", "qs", "qh", "qd"}),
-        Join(Trumps(14, 7), {"kc", "1s", "2s", "1h", "2h", "1d", "2d"})},
+       {Join(Trumps(21, 15), {"excuse", "t01", "qs", "qh", "qd", "qc", "js", "jh"}),
+        Join(Trumps(14, 7), {"ks", "1h", "2h", "1d", "2d", "1c", "2c"})},
        {},
        1, 1, 1, "at five, the called king's holder's eight trumps from the 14 against a garde sans or contre"},
   };

@@ -213,7 +213,9 @@ TEST_P(SearchingPlay, FiveDealsAndIntoTheSixth) {
     ASSERT_FALSE(s.lines.empty()) << "the driver stopped answering";
     if (s.DialogClass() == "CMaindialog") {
       // The game's end: a tarot game ends once each seat has dealt; then another game.
-      if (game.seats) EXPECT_EQ(deals % game.seats, 0) << "the tarot game ended after " << deals << " deals";
+      if (game.seats) {
+        EXPECT_EQ(deals % game.seats, 0) << "the tarot game ended after " << deals << " deals";
+      }
       ++games;
       ASSERT_TRUE(LaunchWithClicks());
       continue;
@@ -245,7 +247,9 @@ TEST_P(SearchingPlay, FiveDealsAndIntoTheSixth) {
     const SnapshotLine* trick = s.Find("last_trick");
     // No trick is finished before seat 0 plays: the last deal's, read under the score table,
     // goes without a pause (in tarot a handful going back is held too).
-    if (!game.seats && sinceScores && trick) EXPECT_EQ(trick->Int("holding"), 0) << "the last deal's trick held again in deal " << deals + 1;
+    if (!game.seats && sinceScores && trick) {
+      EXPECT_EQ(trick->Int("holding"), 0) << "the last deal's trick held again in deal " << deals + 1;
+    }
     if (trickShot != deals && trick && trick->Int("holding") == 1) {
       // A trick taken, held before it goes to its winner, once the messages that came with it
       // (the seat to play next, its winner) are read.

@@ -552,8 +552,9 @@ TEST_F(TarotDeal, AFrenchDealAtFiveWithTheCalledKing) {
           if (c->Int("group") == CalledSuit(s) && c->Int("value") == kKing) holder = seat;
       }
       EXPECT_GE(taker, 0) << contract;
-      if (holder >= 0)
+      if (holder >= 0) {
         EXPECT_EQ(TableText(s, kPartnerText).find("partenaire"), std::string::npos) << "the partner is told too soon";
+      }
       tableSeen = true;
     }
     if (inHand <= 15 && PlayAdvisedCard(s)) {
@@ -565,7 +566,9 @@ TEST_F(TarotDeal, AFrenchDealAtFiveWithTheCalledKing) {
   ASSERT_EQ(BoxClass(run.Last()), "ScoreDialogBox") << run.Last().text << "\n" << cards << " cards";
   EXPECT_EQ(cards, 15);
   EXPECT_TRUE(tableSeen) << "no line named the called king before seat 0's first card";
-  if (took) EXPECT_TRUE(called);
+  if (took) {
+    EXPECT_TRUE(called);
+  }
   if (!took) std::printf("a computer seat bid a garde contre: seat 0 did not call the king in this deal\n");
   const Snapshot score = run.Last();
   // The called king, played unless it lay in the chien, has named the partner: its holder, or

@@ -133,7 +133,9 @@ class WholeGames : public Road, public testing::WithParamInterface<WholeGame> {
     EXPECT_GT(playable, 0) << "deal " << deal;
     const SnapshotLine* best = marked.Find("best_move");
     const SnapshotLine* advised = best ? marked.Find("card", "id", std::to_string(best->Int("card"))) : nullptr;
-    if (advised) EXPECT_EQ(advised->Int("playable"), 1) << "the advised card of deal " << deal;
+    if (advised) {
+      EXPECT_EQ(advised->Int("playable"), 1) << "the advised card of deal " << deal;
+    }
     Shoot();
     ASSERT_TRUE(run.Ok("warp " + std::to_string(marked.Find("settings")->Int("Width") / 2) + " 300") &&
                 run.Ok("wait 2"));
@@ -228,8 +230,12 @@ class WholeGames : public Road, public testing::WithParamInterface<WholeGame> {
         bool onPlate = false;
         const int nearest = NearestPlate(s, pick, &onPlate);
         EXPECT_FALSE(onPlate) << "a card of pile " << side << " at " << pick << " lies on a plate";
-        if (side == 0) EXPECT_EQ(nearest, taker) << "a card of the taker's pile at " << pick << " in deal " << deal;
-        if (side == 1) EXPECT_NE(nearest, taker) << "a card of the defence's pile at " << pick << " in deal " << deal;
+        if (side == 0) {
+          EXPECT_EQ(nearest, taker) << "a card of the taker's pile at " << pick << " in deal " << deal;
+        }
+        if (side == 1) {
+          EXPECT_NE(nearest, taker) << "a card of the defence's pile at " << pick << " in deal " << deal;
+        }
         ++seen[side];
       }
     return seen[0] > 0 && seen[1] > 0;
@@ -395,7 +401,9 @@ TEST_P(WholeGames, DealAfterDealToTheEnd) {
     }
     // The clients see the hidden partner's tricks in the defence's pile: its own container, the
     // one after the discard, stays empty for them.
-    if (game.takerPile) EXPECT_TRUE(CardsIn(s, game.takerPile + 3).empty()) << "a card lies in the hidden pile";
+    if (game.takerPile) {
+      EXPECT_TRUE(CardsIn(s, game.takerPile + 3).empty()) << "a card lies in the hidden pile";
+    }
     if (checkedDeal != deals && CardsIn(s, kHand).size() == game.handCards && SeatZeroToPlay(s)) {
       ExpectTheServersHand(s, deals + 1);
       ExpectThePlayableCardsMarkedOnHover(deals + 1);
@@ -440,7 +448,9 @@ TEST_P(WholeGames, DealAfterDealToTheEnd) {
   EXPECT_TRUE(announcementSeen) << "no announcement in " << deals << " deals";
   EXPECT_GT(breakdownsChecked, 0) << "no deal's breakdown could be checked in " << deals << " deals";
   EXPECT_TRUE(lengthAsked) << "the game's length was not asked";
-  if (game.takerPile) EXPECT_GT(pilesSeen, 0) << "the piles of tricks taken were never seen";
+  if (game.takerPile) {
+    EXPECT_GT(pilesSeen, 0) << "the piles of tricks taken were never seen";
+  }
   if (*game.winnerEnd && ended) {
     EXPECT_FALSE(winner.empty()) << "the last score table names no winner";
   }

@@ -99,7 +99,9 @@ TEST_F(Boxes, TheBoxIsAsWideAsItsWidestLineUpToItsWidest) {
       EXPECT_EQ(label->x, 4);
       EXPECT_EQ(label->width, box->width - 8);
     }
-    if (texts[0].size() > 40) EXPECT_GT(box->labels[0]->lines.size(), 1u) << "the long line is not broken";
+    if (texts[0].size() > 40) {
+      EXPECT_GT(box->labels[0]->lines.size(), 1u) << "the long line is not broken";
+    }
   }
 }
 
@@ -200,8 +202,12 @@ TEST_F(Boxes, TheBoxLeavesTheTableInViewWhereItCan) {
     content.texts = c.texts;
     content.options = c.options;
     std::unique_ptr<GameDialogBox> box(BuildQuestionBox(content, 1, c.inView));
-    if (c.width > 0) EXPECT_EQ(box->width, c.width);
-    if (c.x >= 0) EXPECT_EQ(box->GetX(), c.x);
+    if (c.width > 0) {
+      EXPECT_EQ(box->width, c.width);
+    }
+    if (c.x >= 0) {
+      EXPECT_EQ(box->GetX(), c.x);
+    }
     EXPECT_EQ(box->GetX() + box->width, 796);
     EXPECT_EQ(c.y >= 0 ? box->GetY() : box->GetY() + box->height, c.y >= 0 ? c.y : 596);
     EXPECT_EQ(box->buttons.size() > 1 && box->buttons[1]->y == box->buttons[0]->y ? 2 : 1, c.columns);

@@ -131,11 +131,13 @@ TEST_F(TextFit, QuestionLinesAndOptionsOfOurScriptsFitTheBox) {
       // fits the button it gets). Coinche's bids must stand three to a row, so that the box stays
       // above East's hand.
       if (file.find("coinche") == std::string::npos) continue;
-      for (const auto& [id, texts] : OptionsByBox(script))
-        if (static_cast<int>(texts.size()) > GameDialogBox::kTwoColumnButtons)
-          for (const std::string& t : texts)
-            EXPECT_LE(Width(t, 15), GameDialogBox::kTripledButtonWidth - GameDialogBox::kButtonTextMargin)
-                << file << " box " << id << ": " << t;
+      for (const auto& [id, texts] : OptionsByBox(script)) {
+        if (static_cast<int>(texts.size()) <= GameDialogBox::kTwoColumnButtons) continue;
+        for (const std::string& t : texts) {
+          EXPECT_LE(Width(t, 15), GameDialogBox::kTripledButtonWidth - GameDialogBox::kButtonTextMargin)
+              << file << " box " << id << ": " << t;
+        }
+      }
     }
   }
 }

@@ -58,7 +58,9 @@ TEST(DrawModes, EachModeGivesItsStates) {
     EXPECT_EQ(states["ZWRITEENABLE"], row.depth);
     EXPECT_EQ(states["CULLMODE"], row.cull);
     EXPECT_EQ(states["ALPHABLENDENABLE"], row.blend);
-    if (row.destination) EXPECT_EQ(states["DESTBLEND"], row.destination);
+    if (row.destination) {
+      EXPECT_EQ(states["DESTBLEND"], row.destination);
+    }
     EXPECT_EQ(states["LIGHTING"], row.lighting);
     EXPECT_EQ(states["SPECULARENABLE"], row.lighting);
   }

@@ -109,7 +109,9 @@ TEST(DealSamples, LessonsPlaceEveryCardWhereTheHistoryLetsItLie) {
     std::unique_ptr<Game> sample = game.SampleForSeat(kSeat, draw, 1, &lessons);
     firstTries += sample != nullptr;
     for (const auto& [seat, suit] : t.voids)
-      if (sample && seat != kSeat) EXPECT_FALSE(Groups(*sample, seat + 1).count(suit)) << "seat " << seat;
+      if (sample && seat != kSeat) {
+        EXPECT_FALSE(Groups(*sample, seat + 1).count(suit)) << "seat " << seat;
+      }
     plainFirstTries += game.SampleForSeat(kSeat, draw, 1) != nullptr;
   }
   EXPECT_EQ(firstTries, 20);

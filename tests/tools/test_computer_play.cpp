@@ -158,8 +158,9 @@ TEST(ComputerPlay, MixedProgramsPlayEachSeatAsItsOwnProgram) {
                    {"mixedours", ours, allOurs}, {"mixedreference", ours, allReference}, {"mixedboth", ours, both}};
     for (const auto& script : scripts) {
       std::string text = script.text;
-      if (std::string(script.name).rfind("mixed", 0) == 0)
+      if (std::string(script.name).rfind("mixed", 0) == 0) {
         ASSERT_TRUE(MixPrograms(text, reference, never, script.seats)) << game << ": the script has another shape";
+      }
       ASSERT_TRUE(OneCountedDeal(text, game)) << game;
       std::ofstream(folder.Path() + "/games/fr/" + script.name + ".pl", std::ios::binary) << text;
     }

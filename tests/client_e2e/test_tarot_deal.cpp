@@ -476,19 +476,20 @@ TEST_F(TarotDeal, AFrenchDealAtFiveWithTheCalledKing) {
     for (const SnapshotLine* c : CardsIn(s, kFiveTrick))
       if (suit > 0 && c->Int("group") == suit && c->Int("value") == kKing && !kingSeenFalling) {
         kingSeenFalling = true;
-        // The king may fall in the last tricks, when a hand has no card left to look at.
         if (CardsIn(s, kHand).empty() || CardsIn(s, kEastHand).empty()) {
+          // The king fell in the last tricks: a hand has no card left to look at.
           Shoot();
-          continue;
+        } else {
+          // The pointer, left on the hand by seat 0's last card, dims the cards it may not play:
+          // it goes to the bare felt below West, and the hand shows undimmed.
+          ASSERT_TRUE(run.Ok("warp " + std::to_string(screenWidth / 10) + " " + std::to_string(screenHeight * 4 / 5)));
+          EXPECT_TRUE(run.WaitFor([](const Snapshot& t) {
+            const std::vector<const SnapshotLine*> hand = CardsIn(t, kHand);
+            return std::none_of(hand.begin(), hand.end(), [](const SnapshotLine* h) { return h->Int("dimmed") == 1; });
+          }, std::chrono::seconds(5))) << run.Last().text;
+          ExpectTableTextured(Shoot(), kHand, kEastHand);
         }
-        // The pointer, left on the hand by seat 0's last card, dims the cards it may not play:
-        // it goes to the bare felt below West, and the hand shows undimmed.
-        ASSERT_TRUE(run.Ok("warp " + std::to_string(screenWidth / 10) + " " + std::to_string(screenHeight * 4 / 5)));
-        EXPECT_TRUE(run.WaitFor([](const Snapshot& t) {
-          const std::vector<const SnapshotLine*> hand = CardsIn(t, kHand);
-          return std::none_of(hand.begin(), hand.end(), [](const SnapshotLine* h) { return h->Int("dimmed") == 1; });
-        }, std::chrono::seconds(5))) << run.Last().text;
-        ExpectTableTextured(Shoot(), kHand, kEastHand);
+        break;
       }
     if (BoxClass(s) == "GameDialogBox") {
       const int serial = s.Find("box")->Int("serial");

@@ -22,6 +22,8 @@ constexpr int kOkWidth = 200;
 constexpr int kMessageY = 350, kOkY = 420;
 // The breakdown's lines: below the totals, this far apart, in a light grey.
 constexpr int kBreakdownGap = 30, kBreakdownStep = 20, kLastBreakdownY = 366;
+// The deal rows shown over a breakdown: three, more while the breakdown leaves room.
+constexpr int kFewestRowsOverABreakdown = 3;
 constexpr float kBreakdownShade = 0.85f;
 // Team colours of the header: red, light blue (a pure blue is too dark to read on the box), green,
 // yellow, cyan, magenta, white, orange; later teams get no label.
@@ -113,21 +115,12 @@ void ScoreDialogButtonDown::OnClick() {
   if (auto* box = dynamic_cast<ScoreDialogBox*>(GetOwner())) box->table->ScrollDown();
 }
 
-ScoreDialogBox::ScoreDialogBox(int visibleDeals, bool withArrows, int serial_)
+ScoreDialogBox::ScoreDialogBox(int serial_)
     : CDialog(1, "Scores", DIALOG_SCORE, 0, 0, kWidth, kHeight), serial(serial_) {
   y = kTop;
   ok = new ScoreDialogButton(0, "Ok", (kWidth - kOkWidth) / 2, kOkY, kOkWidth, 32, 1);
   AddComponent(ok);
-  if (withArrows) {
-    const TextureId upTexture = WidgetTextureId(TEX_LISTBOX_UP), downTexture = WidgetTextureId(TEX_LISTBOX_DOWN);
-    up = new ScoreDialogButtonUp(1, upTexture, upTexture, 536, kRowsY, 32, 32, 1);
-    down = new ScoreDialogButtonDown(2, downTexture, downTexture, 536,
-                                     kRowsY + DialogScrollText::kRowStep * (visibleDeals - 1), 32, 32, 1);
-    AddComponent(up);
-    AddComponent(down);
-  }
   table = new DialogScrollText(3, 0, kRowsY, kWidth, kHeight);
-  table->visibleRows = visibleDeals;
   AddComponent(table);
 }
 
@@ -205,6 +198,8 @@ void ScoreDialogBox::Build() {
       row->AddCell(text, ColumnX(t, columnsLeft, columnWidth), kRowsY + 32 * r, 1, 1, 1);
     }
   }
+  table->visibleRows = breakdown.empty() ? DialogScrollText::kVisibleRows : kFewestRowsOverABreakdown;
+  const size_t firstBelowTheRows = labels.size();
   const int totalY = (std::min(deals, table->visibleRows) + 3) * 32;
   AddLabel(kLabelsLeft, totalY, "Total", 1, 1, 0);
   for (int t = 0; t < teams; ++t) {
@@ -212,7 +207,7 @@ void ScoreDialogBox::Build() {
     AddLabel(ColumnX(t, columnsLeft, columnWidth), totalY, text, 1, 1, 1);
   }
   // The breakdown of the last deal: a line that gives no team points spans the box.
-  int y = totalY + kBreakdownGap;
+  int y = totalY + kBreakdownGap, lastLineY = y;
   for (const ScoreTableLine& line : breakdown) {
     if (y > kLastBreakdownY) break;  // the lines that do not fit above Ok
     bool cells = false;
@@ -225,11 +220,31 @@ void ScoreDialogBox::Build() {
     AddLabel(kLabelsLeft, y, "", kBreakdownShade, kBreakdownShade, kBreakdownShade,
              cells ? FirstNumberX(columnsLeft, teams) - kLabelsLeft - kLabelGap : kWidth - 2 * kLabelsLeft);
     labels.back()->SetWrappedText(line.text.c_str());
-    y += kBreakdownStep * static_cast<int>(std::max<size_t>(labels.back()->lines.size(), 1));
+    const int lineCount = static_cast<int>(std::max<size_t>(labels.back()->lines.size(), 1));
+    lastLineY = y + kBreakdownStep * (lineCount - 1);
+    y += kBreakdownStep * lineCount;
+  }
+  // Earlier deals shown too, up to five rows, as far as the breakdown still ends where it may:
+  // the totals and the breakdown go down by a row for each.
+  const int roomForRows = (kLastBreakdownY - lastLineY) / DialogScrollText::kRowStep;
+  const int moreRows = std::max(0, std::min({roomForRows, DialogScrollText::kVisibleRows - table->visibleRows,
+                                             deals - table->visibleRows}));
+  if (moreRows > 0) {
+    for (size_t i = firstBelowTheRows; i < labels.size(); ++i) labels[i]->y += moreRows * DialogScrollText::kRowStep;
+    y += moreRows * DialogScrollText::kRowStep;
+    table->visibleRows += moreRows;
   }
   // The server's text and Ok below the breakdown when it runs long.
   if (message) message->y = std::max(kMessageY, y + 4);
   ok->y = std::max(kOkY, (message ? message->y : y) + 46);
+  if (deals > table->visibleRows) {
+    const TextureId upTexture = WidgetTextureId(TEX_LISTBOX_UP), downTexture = WidgetTextureId(TEX_LISTBOX_DOWN);
+    up = new ScoreDialogButtonUp(1, upTexture, upTexture, 536, kRowsY, 32, 32, 1);
+    down = new ScoreDialogButtonDown(2, downTexture, downTexture, 536,
+                                     kRowsY + DialogScrollText::kRowStep * (table->visibleRows - 1), 32, 32, 1);
+    AddComponent(up);
+    AddComponent(down);
+  }
   table->firstRow = table->rowCount > table->visibleRows ? table->rowCount - table->visibleRows : 0;
 }
 
@@ -241,8 +256,7 @@ void ScoreDialogBox::Answer() {
 }
 
 ScoreDialogBox* BuildScoreBox(const ScoreTable& t, int serial) {
-  const int visible = ScoreDialogBox::VisibleDeals(!t.lines.empty());
-  auto* box = new ScoreDialogBox(visible, t.turns > visible, serial);
+  auto* box = new ScoreDialogBox(serial);
   box->SetText(t.text.c_str());
   box->breakdown = t.lines;
   box->deals = t.turns;

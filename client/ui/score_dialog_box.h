@@ -81,10 +81,7 @@ class ScoreDialogBox : public CDialog {
   static constexpr int kSeatNameLimit = 127;
   static constexpr int kLabelSize = 16;  // the point size of the header, totals and breakdown
 
-  // The deal rows a table shows at a time, three when a breakdown stands under it.
-  static int VisibleDeals(bool withBreakdown) { return withBreakdown ? 3 : DialogScrollText::kVisibleRows; }
-
-  ScoreDialogBox(int visibleDeals, bool withArrows, int serial = 0);
+  explicit ScoreDialogBox(int serial = 0);
   ~ScoreDialogBox() override;
   void SetText(const char* text);
   // Room for T deals of N scores, N totals and P seats, from the counts set before.
@@ -92,7 +89,9 @@ class ScoreDialogBox : public CDialog {
   void SetSeatName(int seat, const char* name);
   void setTotalScore(int team, int value);
   void AddLabel(int x, int y, const char* text, float r, float g, float b, int width = 200);
-  // The header, the deal rows, the totals and the first visible deal.
+  // The header, the deal rows, the totals and the breakdown; five rows at a time, three over a
+  // breakdown and more as long as its lines still fit above the text and Ok; the arrows when
+  // deals lie above the rows shown, and the last deals shown.
   void Build();
   // Where the team columns start: right of the widest breakdown line that gives points, within
   // bounds that leave each column room for its numbers.
@@ -118,5 +117,5 @@ class ScoreDialogBox : public CDialog {
   bool answered = false;
 };
 
-// A SCORE_BOX as read (its counts already checked) made into a box, with arrows past 5 deals.
+// A SCORE_BOX as read (its counts already checked) made into a box, with arrows when deals lie above its rows.
 ScoreDialogBox* BuildScoreBox(const ScoreTable& table, int serial);

@@ -492,6 +492,49 @@ TEST_F(Boxes, TheBreakdownStandsUnderTheTotalsInTheTeamColumns) {
   EXPECT_EQ(Score()->labels.size(), 1u + 4 + 1 + 4);
 }
 
+// Over a short breakdown the table shows more of the game's deals, up to five rows, the totals
+// and the breakdown a row lower for each, its last line still where the longest may end; arrows
+// only while deals lie above the rows shown. A game of belote to its end (four or five lines)
+// shows its five deals, coinche's six lines leave four, eight lines three.
+TEST_F(Boxes, AShortBreakdownLeavesRoomForMoreDeals) {
+  const std::vector<std::pair<std::string, int>> four = {{"Sud", 0}, {"Ouest", 1}, {"Nord", 0}, {"Est", 1}};
+  struct Case {
+    int deals, breakdownLines;
+    int rows;  // the rows it has room for
+    bool arrows;
+  } cases[] = {
+      {5, 4, 5, false}, {5, 5, 5, false}, {7, 4, 5, true}, {6, 6, 4, true}, {4, 6, 4, false},
+      {2, 4, 3, false}, {6, 8, 3, true},  {4, 1, 4, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.deals) + " deals, " + std::to_string(c.breakdownLines) + " lines");
+    client.KillGameDialog();
+    for (int k = 0; k < c.breakdownLines; ++k)
+      FromServer(SCORE_LINE, {"Ligne " + std::to_string(k), "2", "1", std::to_string(10 * k), "0", "0"});
+    FromServer(SCORE_BOX, ScoreParams(c.deals, four, 2));
+    ScoreDialogBox* box = Score();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->table->visibleRows, c.rows);
+    EXPECT_EQ(box->up != nullptr, c.arrows);
+    EXPECT_EQ(box->down != nullptr, c.arrows);
+    if (box->down) {
+      EXPECT_EQ(box->down->y, box->table->y + 32 * (c.rows - 1)) << "the down arrow beside the last row";
+    }
+    EXPECT_EQ(box->table->firstRow, c.deals - std::min(c.deals, c.rows)) << "the last deals shown";
+    const ScoreDialogLabel *total = nullptr, *last = nullptr;
+    for (const ScoreDialogLabel* l : box->labels) {
+      if (l->lines == std::vector<std::string>{"Total"}) total = l;
+      if (l->lines == std::vector<std::string>{"Ligne " + std::to_string(c.breakdownLines - 1)}) last = l;
+    }
+    ASSERT_TRUE(total && last);
+    EXPECT_EQ(total->y, (std::min(c.deals, c.rows) + 3) * 32) << "the totals two rows under the last deal shown";
+    EXPECT_EQ(last->y, total->y + 30 + 20 * (c.breakdownLines - 1));
+    EXPECT_LE(last->y, 366) << "the breakdown runs into the text";
+    EXPECT_GT(box->message->y, last->y);
+    EXPECT_LE(box->ok->y + box->ok->height, ScoreDialogBox::kHeight);
+  }
+}
+
 // A breakdown line wider than the label column moves the team columns right as far as each keeps
 // room for its numbers, and wraps at its blanks past that: every line of it whole, left of the
 // first column, the next breakdown line below its last line. The longest texts of our tables.

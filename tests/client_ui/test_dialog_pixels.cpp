@@ -180,17 +180,17 @@ TEST_P(DialogPixels, ScoreTableRowsAndHeaderColours) {
 }
 
 // The stripes of the deal rows lie behind the rows the table shows, one colour and the other by
-// turns, and nowhere else: a table with a breakdown shows three deals at most, one without five.
+// turns, and nowhere else: a table shows five deals at most, three over a long breakdown.
 TEST_P(DialogPixels, ScoreTableStripesLieBehindTheDealRowsShownOnly) {
   struct Case {
     int deals;
-    bool breakdown;
-    int striped;  // the rows drawn, from the top
-  } cases[] = {{1, true, 1}, {3, true, 3}, {5, true, 3}, {2, false, 2}, {7, false, 5}};
+    int breakdown;  // its lines
+    int striped;    // the rows drawn, from the top
+  } cases[] = {{1, 2, 1}, {3, 2, 3}, {5, 2, 5}, {5, 8, 3}, {2, 0, 2}, {7, 0, 5}};
   // The stripes' colours and the body's dark green ground, nearly opaque over black.
   const uint32_t stripes[2] = {0xFF133021, 0xFF0F261B}, ground = 0xFF0A1A12;
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.deals) + " deals" + (c.breakdown ? " over a breakdown" : ""));
+    SCOPED_TRACE(std::to_string(c.deals) + " deals over " + std::to_string(c.breakdown) + " lines");
     ScoreTable table;
     table.text = "Contrat rempli";
     table.turns = c.deals;
@@ -201,9 +201,10 @@ TEST_P(DialogPixels, ScoreTableStripesLieBehindTheDealRowsShownOnly) {
     table.turnScores.assign(c.deals, {80, 82});
     table.totals = {80 * c.deals, 82 * c.deals};
     if (c.breakdown) table.lines = {{"Points des plis", {1, 1}, {80, 72}}, {"Dix de der", {0, 1}, {0, 10}}};
+    for (int k = 2; k < c.breakdown; ++k) table.lines.push_back({"Annonces", {1, 0}, {20, 0}});
     std::unique_ptr<ScoreDialogBox> box(BuildScoreBox(table, 1));
     const int top = ScoreDialogBox::kTop;
-    const gfxtest::Frame f = Draw(*box, "ScoreStripes" + std::to_string(c.deals) + (c.breakdown ? "b" : ""));
+    const gfxtest::Frame f = Draw(*box, "ScoreStripes" + std::to_string(c.deals) + "_" + std::to_string(c.breakdown));
     // Right of the columns and of the arrows, in the middle of each of the five row slots.
     const float x = 100 + 580;
     for (int slot = 0; slot < 5; ++slot) {

@@ -173,8 +173,13 @@ CCreateDialog::CCreateDialog(const char* title, const std::vector<std::string>& 
     : CDialog(1, title, DIALOG_MENU, 0, 0, 400, 300) {
   AddComponent(new CCreateLaunchButton(GetText(10)));
   AddComponent(new CCreateRulesButton(GetText(11)));
-  AddComponent(new CCreateBackButton(GetText(3)));
+  AddComponent(back_ = new CCreateBackButton(GetText(3)));
   AddComponent(new CCreateListbox(scripts));
+}
+
+bool CCreateDialog::CloseOnEscape() {
+  back_->OnClick();
+  return true;
 }
 
 const char* CCreateDialog::SelectedScript() const {

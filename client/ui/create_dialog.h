@@ -84,6 +84,11 @@ void StartGameOnServer(CGame* game);
 class CCreateDialog : public CDialog {
  public:
   CCreateDialog(const char* title, const std::vector<std::string>& scripts);
+  // As Back.
+  bool CloseOnEscape() override;
   // The selected script's name; null when nothing is selected or the list is empty.
   const char* SelectedScript() const;
+
+ private:
+  CCreateBackButton* back_;
 };

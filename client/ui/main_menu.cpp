@@ -54,6 +54,8 @@ CExitdialog::CExitdialog(const char* title) : CDialog(1, title, DIALOG_MENU, 0, 
   AddComponent(new CTextlabel(GetText(23)));
 }
 
+bool CExitdialog::CloseOnEscape() { return PopCurrentDialog(); }
+
 void COkbutton::OnClick() { PopWithClick(); }
 
 bool CMsgdialog::CloseOnEscape() { return PopCurrentDialog(); }

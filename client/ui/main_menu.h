@@ -55,6 +55,8 @@ class CTextlabel : public CLabel {
 class CExitdialog : public CDialog {
  public:
   explicit CExitdialog(const char* title);
+  // As No.
+  bool CloseOnEscape() override;
 };
 
 class CMsglabel : public CLabel {

@@ -211,13 +211,23 @@ COptionMenuDialog::COptionMenuDialog(const char* title) : CDialog(1, title, DIAL
       if (r.width == client->GetVideoSound().width && r.height == client->GetVideoSound().height)
         ResolutionChoice = ResolutionAtOpen = r.code;
   }
-  AddComponent(new COptionBackButton(GetText(3)));
+  AddComponent(back_ = new COptionBackButton(GetText(3)));
   AddSettingRows<COptionSound, COptionMusic, COptionSpeed, COptionBestMove, COptionTrickEnd,
                  COptionPlayableMarks>(this, true);
 }
 
 COptionMenuDialogGame::COptionMenuDialogGame(const char* title) : CDialog(1, title, DIALOG_MENU, 0, 0, 300, 450) {
-  AddComponent(new COptionBackButtonGame(GetText(3)));
+  AddComponent(back_ = new COptionBackButtonGame(GetText(3)));
   AddSettingRows<COptionSoundGame, COptionMusicGame, COptionSpeedGame, COptionBestMoveGame, COptionTrickEndGame,
                  COptionPlayableMarksGame>(this, false);
+}
+
+bool COptionMenuDialog::CloseOnEscape() {
+  back_->OnClick();
+  return true;
+}
+
+bool COptionMenuDialogGame::CloseOnEscape() {
+  back_->OnClick();
+  return true;
 }

@@ -81,11 +81,21 @@ class COptionBackButtonGame : public CButton {
 class COptionMenuDialog : public CDialog {
  public:
   explicit COptionMenuDialog(const char* title);
+  // As Back.
+  bool CloseOnEscape() override;
+
+ private:
+  COptionBackButton* back_;
 };
 
 class COptionMenuDialogGame : public CDialog {
  public:
   explicit COptionMenuDialogGame(const char* title);
+  // As Back.
+  bool CloseOnEscape() override;
+
+ private:
+  COptionBackButtonGame* back_;
 };
 
 // The screen size of a resolution code; false for a code outside 10 to 13.

@@ -41,6 +41,8 @@ CRulesListbox::CRulesListbox(const std::string& language, const std::string& scr
 
 void CRulesOkButton::OnClick() { PopWithClick(); }
 
+bool CRulesDialog::CloseOnEscape() { return PopCurrentDialog(); }
+
 CRulesDialog::CRulesDialog(const char* title, const std::string& script)
     : CDialog(1, title, DIALOG_MENU, 0, 0, 600, 400) {
   CDialogHost* client = GetDialogClient();

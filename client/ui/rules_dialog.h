@@ -24,6 +24,8 @@ class CRulesOkButton : public CButton {
 class CRulesDialog : public CDialog {
  public:
   CRulesDialog(const char* title, const std::string& script);
+  // As OK.
+  bool CloseOnEscape() override;
 };
 
 // Whether a script name or language code can be a file name inside its folder: not empty, no

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include "client/net/reply_wait.h"
@@ -228,6 +229,40 @@ TEST_F(Menus, AListWithNoNameIsToldInABoxThatTriesAgain) {
   EXPECT_EQ(Current()->title, GetText(0));
   EXPECT_EQ(client.GetDialogDepth(), 0);
   EXPECT_EQ(ComponentCount, 4) << "only the main menu's buttons are left";
+}
+
+// Escape on a menu's dialog is its way back: the rules viewer's OK, the settings' Back (both),
+// New game's Back, the exit box's No; the dialog below comes back, and nothing else changes.
+TEST_F(Menus, EscapeOnAMenuDialogIsItsWayBack) {
+  const std::vector<std::string> scripts = {"belote"};
+  struct Case {
+    const char* what;
+    std::function<CDialog*()> open;
+    bool overTheGameMenu;
+  } cases[] = {
+      {"the rules", [] { return new CRulesDialog(GetText(17), "belote"); }, false},
+      {"the rules from the game menu", [] { return new CRulesDialog(GetText(17), "belote"); }, true},
+      {"the settings", [] { return new COptionMenuDialog(GetText(6)); }, false},
+      {"the game's settings", [] { return new COptionMenuDialogGame(GetText(6)); }, true},
+      {"New game", [&] { return new CCreateDialog(GetText(9), scripts); }, false},
+      {"the exit box", [] { return new CExitdialog(GetText(8)); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.overTheGameMenu) client.PushDialog(new CGameMenuDialog(GetText(24)));
+    CDialog* below = Current();
+    const int depth = client.GetDialogDepth();
+    const CDialogHost::VideoSound video = client.GetVideoSound();
+    client.PushDialog(c.open());
+    EXPECT_TRUE(client.EscapeCurrentDialog());
+    client.DeletePendingDialogs();
+    EXPECT_EQ(Current(), below);
+    EXPECT_EQ(client.GetDialogDepth(), depth);
+    EXPECT_EQ(client.GetVideoSound().width, video.width) << "the screen size stays";
+    EXPECT_FALSE(CNetwork::IsConnected());
+    if (c.overTheGameMenu) client.PopDialog(), client.DeletePendingDialogs();
+    EXPECT_EQ(Current()->title, GetText(0));
+  }
 }
 
 TEST_F(Menus, ARefusalSendsExitClosesTheSocketAndShowsTheBoxOverTheMainMenu) {

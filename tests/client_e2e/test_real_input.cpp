@@ -74,6 +74,15 @@ TEST(RealInput, KeyboardAndMouseOfTheXServerLeadFromTheIntroThroughTheMenusToThe
   EXPECT_LE(lit, 1) << menu.text;
   EXPECT_EQ(menu.Widget("CSettingsButton")->Int("hover"), 0) << menu.text;
 
+  // Escape is the way back from the settings, from New game and from the exit box.
+  for (const auto& [button, dialog] : {std::pair{"CSettingsButton", "COptionMenuDialog"},
+                                       std::pair{"CNewButton", "CCreateDialog"}, std::pair{"CExitButton", "CExitdialog"}}) {
+    ClickWidget(run, input, button);
+    ASSERT_TRUE(DialogIs(run, dialog)) << run.Last().text;
+    input.Key(XK_Escape);
+    ASSERT_TRUE(DialogIs(run, "CMaindialog")) << "Escape left " << dialog << " open\n" << run.Last().text;
+  }
+
   // Exit and Yes end the program.
   ClickWidget(run, input, "CExitButton");
   ASSERT_TRUE(DialogIs(run, "CExitdialog")) << run.Last().text;

@@ -24,6 +24,9 @@ constexpr int kMessageY = 350, kOkY = 420;
 constexpr int kBreakdownGap = 30, kBreakdownStep = 20, kLastBreakdownY = 366;
 // The deal rows shown over a breakdown: three, more while the breakdown leaves room.
 constexpr int kFewestRowsOverABreakdown = 3;
+// The scroll arrows stand at the right edge of the rows, inside the frame, right of the last
+// team's numbers even at five teams.
+constexpr int kArrowSize = 32, kArrowX = ScoreDialogBox::kWidth - kArrowSize - 8;
 constexpr float kBreakdownShade = 0.85f;
 // Team colours of the header: red, light blue (a pure blue is too dark to read on the box), green,
 // yellow, cyan, magenta, white, orange; later teams get no label.
@@ -239,9 +242,10 @@ void ScoreDialogBox::Build() {
   ok->y = std::max(kOkY, (message ? message->y : y) + 46);
   if (deals > table->visibleRows) {
     const TextureId upTexture = WidgetTextureId(TEX_LISTBOX_UP), downTexture = WidgetTextureId(TEX_LISTBOX_DOWN);
-    up = new ScoreDialogButtonUp(1, upTexture, upTexture, 536, kRowsY, 32, 32, 1);
-    down = new ScoreDialogButtonDown(2, downTexture, downTexture, 536,
-                                     kRowsY + DialogScrollText::kRowStep * (table->visibleRows - 1), 32, 32, 1);
+    up = new ScoreDialogButtonUp(1, upTexture, upTexture, kArrowX, kRowsY, kArrowSize, kArrowSize, 1);
+    down = new ScoreDialogButtonDown(2, downTexture, downTexture, kArrowX,
+                                     kRowsY + DialogScrollText::kRowStep * (table->visibleRows - 1), kArrowSize,
+                                     kArrowSize, 1);
     AddComponent(up);
     AddComponent(down);
   }

@@ -420,7 +420,7 @@ TEST_F(Boxes, ScoreRowsAreDrawn32ApartFromTheTableTopAndTheArrowsScroll) {
   EXPECT_EQ(box->table->firstRow, 2);
   Click(box, box->up);
   EXPECT_EQ(box->table->firstRow, 1);
-  Route(box, Button(false, SDL_BUTTON_WHEELUP, static_cast<int>((box->GetX() + 552)),
+  Route(box, Button(false, SDL_BUTTON_WHEELUP, static_cast<int>((box->GetX() + box->up->x + 16)),
                     static_cast<int>(box->GetY() + 80)));  // any release over an arrow
   EXPECT_EQ(box->table->firstRow, 0);
   Click(box, box->up);
@@ -532,6 +532,40 @@ TEST_F(Boxes, AShortBreakdownLeavesRoomForMoreDeals) {
     EXPECT_LE(last->y, 366) << "the breakdown runs into the text";
     EXPECT_GT(box->message->y, last->y);
     EXPECT_LE(box->ok->y + box->ok->height, ScoreDialogBox::kHeight);
+  }
+}
+
+// The scroll arrows stand right of every team's numbers, inside the frame: at five seats the
+// last column holds four-digit losses once a slam has failed (a five-seat game of five deals).
+TEST_F(Boxes, TheScrollArrowsStandClearOfTheLastColumnsNumbers) {
+  const std::vector<std::pair<std::string, int>> five = {
+      {"Sud", 0}, {"Est", 1}, {"Nord-Est", 2}, {"Nord-Ouest", 3}, {"Ouest", 4}};
+  for (int k = 0; k < 6; ++k) FromServer(SCORE_LINE, {"Ligne " + std::to_string(k), "5", "1", "-362", "0", "0", "0", "0", "0", "0", "0", "0"});
+  std::vector<std::string> params = {"7", "Scores", "Contrat chut\xe9", "5", "5", "5"};
+  for (int r = 0; r < 5; ++r) {
+    for (const auto& seat : five) params.insert(params.end(), {seat.first, std::to_string(seat.second)});
+    params.insert(params.end(), {"-1448", "-724", "-2426", "1362", "-1504"});
+  }
+  params.insert(params.end(), {"-2426", "-394", "922", "394", "-1504"});
+  FromServer(SCORE_BOX, params);
+  ScoreDialogBox* box = Score();
+  ASSERT_NE(box, nullptr);
+  ASSERT_TRUE(box->up && box->down) << "five deals over six lines: some lie above the rows";
+  const ScoreDialogLabel* total = nullptr;
+  for (const ScoreDialogLabel* l : box->labels)
+    if (l->lines == std::vector<std::string>{"Total"}) total = l;
+  ASSERT_TRUE(total);
+  CFont& measure = const_cast<ScoreDialogLabel*>(total)->Font();
+  int rightmost = 0;
+  for (const ScoreDialogLabel* l : box->labels)
+    if (l != box->message && !l->lines.empty() && l->y > box->table->y)
+      rightmost = std::max(rightmost, l->x + measure.TextWidth(l->lines[0].c_str()));
+  for (const DialogScrollRow* row : box->table->rows)
+    for (const DialogScrollCell& cell : row->cells) rightmost = std::max(rightmost, cell.x + measure.TextWidth(cell.text.c_str()));
+  EXPECT_GT(rightmost, 500) << "no number measured in the last column";
+  for (const CComponent* arrow : {static_cast<CComponent*>(box->up), static_cast<CComponent*>(box->down)}) {
+    EXPECT_GE(arrow->x, rightmost + 4) << "an arrow covers a number";
+    EXPECT_LE(arrow->x + arrow->width, ScoreDialogBox::kWidth - 5) << "an arrow runs into the frame";
   }
 }
 

@@ -205,8 +205,8 @@ TEST_P(DialogPixels, ScoreTableStripesLieBehindTheDealRowsShownOnly) {
     std::unique_ptr<ScoreDialogBox> box(BuildScoreBox(table, 1));
     const int top = ScoreDialogBox::kTop;
     const gfxtest::Frame f = Draw(*box, "ScoreStripes" + std::to_string(c.deals) + "_" + std::to_string(c.breakdown));
-    // Right of the columns and of the arrows, in the middle of each of the five row slots.
-    const float x = 100 + 580;
+    // Right of the columns and left of the arrows, in the middle of each of the five row slots.
+    const float x = 100 + 520;
     for (int slot = 0; slot < 5; ++slot) {
       const float y = static_cast<float>(top + 60 + 32 * slot + 16);
       const uint32_t expected = slot < c.striped ? stripes[slot % 2] : ground;

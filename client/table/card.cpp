@@ -49,10 +49,12 @@ CardState& State() {
   return state;
 }
 
-// The flat 16 x 16 marker in card-local units, 1 above the centre level beyond the -Z edge.
+// The flat 16 x 16 marker in card-local units about its middle (MarkerMiddle).
 void BuildMarkerMesh(CObject3D& mesh) {
   mesh.Allocate(4, 2);
-  const float corners[4][5] = {{-8, 1, -63, 0, 0}, {8, 1, -63, 1, 0}, {-8, 1, -47, 0, 1}, {8, 1, -47, 1, 1}};
+  const CVector3 m = CCard::MarkerMiddle();
+  const float corners[4][5] = {{m.x - 8, m.y, m.z - 8, 0, 0}, {m.x + 8, m.y, m.z - 8, 1, 0},
+                               {m.x - 8, m.y, m.z + 8, 0, 1}, {m.x + 8, m.y, m.z + 8, 1, 1}};
   for (int i = 0; i < 4; ++i) {
     mesh.vertices[i].position.Set(corners[i][0], corners[i][1], corners[i][2]);
     mesh.vertices[i].SetUV(corners[i][3], corners[i][4]);
@@ -187,6 +189,8 @@ void CCard::DrawMarker() {
   renderer->BindTexture(s.marker);
   renderer->DrawMesh(s.markerBuffer);
 }
+
+CVector3 CCard::MarkerMiddle() { return CVector3{21.0f, 1.0f, -51.0f}; }
 
 void CCard::SetHovered(CCard* card) { State().hovered = card; }
 CCard* CCard::GetHovered() { return State().hovered; }

@@ -35,6 +35,9 @@ class CCard : public CObjectSimple {
   CVector3 DrawnPosition(int containerType) const;
   // The best-move marker beyond the card's -Z edge.
   void DrawMarker();
+  // The marker's middle in card-local units, 1 above the centre level: beyond the top edge over
+  // the face's top-left corner, whose index stays in sight where a fan covers the rest of the card.
+  static CVector3 MarkerMiddle();
 
   int GetId() const { return id; }
   int GetGroup() const { return group; }

@@ -5,7 +5,8 @@
 // A hovered or selected card is drawn raised, and both the hover and the click follow the frame
 // as drawn: the hover raises a card that still shows under the pointer once raised (none on the
 // strip that a raised card uncovers and covers again when it falls), and the click meets the
-// card the frame shows, raised cards and all, which after the hover is the hovered card.
+// card the frame shows, raised cards and all, which after the hover is the hovered card. The
+// hint's arrow stands over the part of its card that the fan leaves in sight.
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cmath>
@@ -157,6 +158,18 @@ TEST_F(HandPicking, ThePickGivesTheCardThatShowsUnderThePointer) {
     }
   EXPECT_GT(onCards, 500);
   EXPECT_GT(checked, onCards);
+}
+
+// The hint's arrow stands over the card it names: right under the arrow's middle, at the top of
+// the faces, the frame shows that card, for each card of the fan.
+TEST_F(HandPicking, TheHintsArrowStandsOverTheCardItNames) {
+  const gfxtest::Frame frame = Screenshot("HandPicking.hint");
+  const CVector3 middle = CCard::MarkerMiddle();
+  for (int i = 0; i < kCards; ++i) {
+    SCOPED_TRACE("card " + std::to_string(i));
+    const ScreenPoint p = OnRestingFace(i, middle.x / (CCard::GetCardWidth() / 2), -0.8f);
+    EXPECT_EQ(CardShownAround(frame, p.x, p.y), i) << "at " << p.x << ", " << p.y;
+  }
 }
 
 // The hover from a card already raised: each case's pointer, the card hovered after the pick, and

@@ -8,10 +8,15 @@
 #include "client/ui/option_dialogs.h"
 #include "client/ui/toolkit.h"
 
-// Latin-1, as every text the client shows.
-const char* const kCreditsText =
-    "Pelmora v 1.1\n\nBelote et tarot en 3D\ncontre l'ordinateur\n\nR\xe8gles, images, sons\net musique : "
-    "l'\xe9quipe Pelmora\n\nPolice DejaVu Sans\nSDL, SDL_ttf, SDL_mixer\nMesa";
+// The credits' lines in the text table of the player's language.
+constexpr int kCreditsFirstText = 95, kCreditsTexts = 5;
+
+std::string CreditsText() {
+  const char* t[kCreditsTexts];
+  for (int i = 0; i < kCreditsTexts; ++i) t[i] = GetText(kCreditsFirstText + i);
+  return std::string("Pelmora v 1.1\n\n") + t[0] + "\n" + t[1] + "\n\n" + t[2] + "\n" + t[3] + "\n\n" + t[4] +
+         "\nSDL, SDL_ttf, SDL_mixer\nMesa";
+}
 
 // The new-game dialog opens once the script list has come.
 void CNewButton::OnClick() {
@@ -25,7 +30,7 @@ void CSettingsButton::OnClick() {
 }
 
 void CAboutButton::OnClick() {
-  if (CDialogHost* client = GetDialogClient()) client->PushDialog(new CMsgdialog(kCreditsText, GetText(40), 800, 600));
+  if (CDialogHost* client = GetDialogClient()) client->PushDialog(new CMsgdialog(CreditsText().c_str(), GetText(40), 800, 600));
 }
 
 void CExitButton::OnClick() {

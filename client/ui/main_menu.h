@@ -78,5 +78,6 @@ class CMsgdialog : public CDialog {
   bool CloseOnEscape() override;
 };
 
-// The About box's text: the program's own, lines short enough for the 300-unit label.
-extern const char* const kCreditsText;
+// The About box's text in the player's language (the text table's), lines short enough for the
+// 300-unit label.
+std::string CreditsText();

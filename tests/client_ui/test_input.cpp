@@ -275,7 +275,7 @@ TEST_F(Input, KeysPostTheirEventsWhateverIsOpen) {
   EXPECT_FALSE(keyboard->IsHeld(SDLK_ESCAPE));
 }
 
-TEST_F(Input, EscapeClosesTheInGameMenuAndTheCreditsButNoOtherDialog) {
+TEST_F(Input, EscapeClosesTheInGameMenuAndTheCreditsAndLeavesTheMainMenu) {
   client.SetGameName("belote");
   const auto escape = [&] {
     Frame(Key(true, SDLK_ESCAPE));
@@ -290,7 +290,7 @@ TEST_F(Input, EscapeClosesTheInGameMenuAndTheCreditsButNoOtherDialog) {
   EXPECT_EQ(client.GetDialogDepth(), 0);
   // The credits over the main menu: back to the menu.
   client.PushDialog(new CMaindialog(GetText(0)));
-  client.PushDialog(new CMsgdialog(kCreditsText, GetText(40), 800, 600));
+  client.PushDialog(new CMsgdialog(CreditsText().c_str(), GetText(40), 800, 600));
   escape();
   ASSERT_NE(client.GetCurrentDialog(), nullptr);
   EXPECT_EQ(client.GetCurrentDialog()->title, GetText(0));

@@ -441,9 +441,9 @@ TEST_F(Menus, AboutShowsTheCreditsOverTheWholeScreen) {
   auto* label = dynamic_cast<CLabel*>(about->FindComponent(2));
   ASSERT_NE(label, nullptr);
   EXPECT_EQ(label->x, 250);
-  EXPECT_EQ(label->text, kCreditsText);
+  EXPECT_EQ(label->text, CreditsText());
   for (const char* unused : {"zlib", "libpng"})  // the program reads its pictures itself
-    EXPECT_EQ(std::string(kCreditsText).find(unused), std::string::npos) << unused;
+    EXPECT_EQ(CreditsText().find(unused), std::string::npos) << unused;
   EXPECT_EQ(about->FindComponent(3)->y, 550);
   ClickId(3);
   EXPECT_EQ(Current()->title, GetText(0));

@@ -143,7 +143,7 @@ TEST_F(TextFit, QuestionLinesAndOptionsOfOurScriptsFitTheBox) {
 }
 
 TEST_F(TextFit, TheProgramsOwnMultiLineTextsFitTheirLabels) {
-  for (const std::string& line : Lines(kCreditsText)) EXPECT_LE(Width(line, 15), 300) << line;
+  for (const std::string& line : Lines(CreditsText())) EXPECT_LE(Width(line, 15), 300) << line;
 }
 
 TEST_F(TextFit, TextTableCaptionsFitTheirWidgets) {

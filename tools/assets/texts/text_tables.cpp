@@ -111,6 +111,12 @@ const Text kTexts[] = {
     {92, "Impossible de se connecter", "Cannot connect"},
     {93, "au serveur de jeu.", "to the game server."},
     {94, "Réessayer", "Try again"},
+    // The credits under About, a line each, about thirty characters on their 300-unit label.
+    {95, "Belote et tarot en 3D", "Belote and tarot in 3D"},
+    {96, "contre l'ordinateur", "against the computer"},
+    {97, "Règles, images, sons", "Rules, pictures, sounds"},
+    {98, "et musique : l'équipe Pelmora", "and music: the Pelmora team"},
+    {99, "Police DejaVu Sans", "Font: DejaVu Sans"},
 };
 
 }  // namespace

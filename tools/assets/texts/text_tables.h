@@ -10,7 +10,7 @@
 namespace assets {
 
 // Number of lines of each table: one past the highest id in use.
-constexpr int kTextCount = 95;
+constexpr int kTextCount = 100;
 
 // The table of a language code ("fr" or "en") as UTF-8 texts, index = id.
 std::vector<std::string> TextTable(const std::string& language);

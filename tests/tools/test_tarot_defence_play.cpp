@@ -3,10 +3,12 @@
 // (stacked_tarot_play.h), and on the seeds' own deals.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "server/player.h"
 #include "tests/tools/stacked_tarot_play.h"
 
 namespace {
@@ -113,6 +115,33 @@ bool PlaySeed(uint32_t seed, bool hideAside, std::vector<std::string>& cards, in
   return R.endGame == 2;
 }
 
+// A card's points in half points: 9 an oudler or a king, 7 a queen, 5 a knight, 3 a jack, 1 any
+// other (FFT rules: 4.5, 3.5, 2.5, 1.5 and 0.5).
+int HalfPoints(const Card* card) {
+  const int g = card->GetGroup(), v = card->GetValue();
+  if (g == 6 || (g == 5 && (v == 1 || v == 21))) return 9;
+  if (g == 5) return 1;
+  return v == 14 ? 9 : v == 13 ? 7 : v == 12 ? 5 : v == 11 ? 3 : 1;
+}
+
+// The seat's highest trump when no higher one can lie in another hand (each lies in a trick, in
+// the seat's hand or, with `shownAside`, face up in the discard), else 0.
+int MasterTrumpHeld(const Game& game, int seat, bool shownAside) {
+  int highest = 0;
+  for (const Card* card : game.GetContainer(seat + 1)->Cards())
+    if (card->GetGroup() == 5) highest = std::max(highest, card->GetValue());
+  if (highest == 0) return 0;
+  std::vector<bool> placed(22, false);
+  for (int c : {seat + 1, kTrick, kTakerTricks, kDefenceTricks, kAside}) {
+    if (c == kAside && !shownAside) continue;
+    for (const Card* card : game.GetContainer(c)->Cards())
+      if (card->GetGroup() == 5) placed[static_cast<size_t>(card->GetValue())] = true;
+  }
+  for (int v = highest + 1; v <= 21; ++v)
+    if (!placed[static_cast<size_t>(v)]) return 0;
+  return highest;
+}
+
 }  // namespace
 
 // The taker's discard lies face down but for its trumps (FFT rules: trumps put in the discard are
@@ -151,4 +180,50 @@ TEST(TarotDefencePlay, TheSecondToPlayAnswersHisPartnersLeadAheadOfTheTaker) {
       EXPECT_TRUE(InContainer(game, kDefenceTricks, test.second)) << what << ": the defence lost " << test.second;
     });
   }
+}
+
+// A defender void in the plain suit led, whose partner's plain card holding the trick with at
+// least a knight's points in it may fall to the taker still to play, known void in the suit with
+// trumps: bound to trump (FFT rules: a player without the suit led must trump), he trumps with
+// his highest trump when no other hand can hold a higher one, which the taker cannot overtrump.
+// Read over the seeds' own deals played by the rules alone.
+TEST(TarotDefencePlay, APartnersHonourIsTrumpedWithAMasterTrumpAheadOfAVoidTaker) {
+  int found = 0;
+  for (uint32_t seed = 1; seed <= 300; ++seed) {
+    std::unique_ptr<Game> game = Scripts().NewGame("tarot", seed);
+    ASSERT_TRUE(Scripts().ready && game->IsReady());
+    game->SetSearchSampleLimit(0);
+    game->StartDeal();
+    RuleAction& R = *game->GetRuleAction();
+    // Read once the seat's program has run, when its record holds the trick as the seat sees it.
+    game->computerDecisionWatch = [&](int seat, bool done) {
+      const RuleAI& ai = *game->GetRuleAI();
+      if (!done || ai.mode != 1 || ai.variable1 != 1 || seat == ai.mainPlayer) return;
+      const Container& hand = *game->GetContainer(seat + 1);
+      const int led = ai.playGroup;
+      if (led < 1 || led > 4 || ai.bestCardGroup != led || ai.bestPlayer == ai.mainPlayer) return;
+      for (const Card* card : hand.Cards())
+        if (card->GetGroup() == led) return;
+      bool takerPlayed = false;
+      for (int k = 0; k < ai.mainHasPlay; ++k) takerPlayed |= (ai.startPlayer + k) % 4 == ai.mainPlayer;
+      const Player* taker = game->GetPlayer(ai.mainPlayer);
+      if (takerPlayed || !taker->HasCoupe(led) || taker->HasCoupe(5)) return;
+      int points = 0;
+      for (const Card* card : game->GetContainer(kTrick)->Cards()) points += HalfPoints(card);
+      const int master = points >= 5 ? MasterTrumpHeld(*game, seat, ai.contrat < 3) : 0;
+      if (master == 0) return;
+      ++found;
+      ASSERT_TRUE(ai.result >= 0 && ai.result < hand.GetSize());
+      const Card* played = hand.GetCard(ai.result);
+      EXPECT_TRUE(played->GetGroup() == 5 && played->GetValue() == master)
+          << "seed " << seed << ": seat " << seat << " played " << NameOf(played) << ", not the t" << master;
+    };
+    for (int calls = 0; calls < 20000 && R.endGame != 2; calls++) {
+      R.type = 2;
+      game->Go(nullptr, -1);
+    }
+    game->computerDecisionWatch = nullptr;
+    ASSERT_EQ(R.endGame, 2) << "seed " << seed;
+  }
+  EXPECT_GT(found, 0) << "no such trick in the seeds' deals";
 }

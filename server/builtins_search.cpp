@@ -31,7 +31,10 @@ bool ScriptBudget(const ValueCell* c, int preferred, SearchBudget* budget) {
 int Builtin_searchCard(ValueCell* c) {
   SearchBudget budget;
   if (!CurrentGame || !ScriptBudget(c, CurrentGame->GetRuleAI()->result, &budget)) return -1;
-  return SearchCard(*CurrentGame, CurrentGame->GetRuleAI()->player, budget);
+  const int seat = CurrentGame->GetRuleAI()->player;
+  const int searched = SearchCard(*CurrentGame, seat, budget);
+  if (CurrentGame->cardSearchWatch) CurrentGame->cardSearchWatch(seat, budget.preferred, searched);
+  return searched;
 }
 
 int Builtin_searchAnswer(ValueCell* c) {

@@ -401,6 +401,10 @@ class Game {
   // When set, told each decision of the game's computer seats (a copy tells none), to measure
   // them: called with the seat before its computer program runs, and with done set after.
   std::function<void(int seat, bool done)> computerDecisionWatch;
+  // When set, told each card search of the game's computer seats (a copy tells none), to study
+  // where the search overrules their rules: the seat, the rules' card and the search's (-1 when
+  // the rules' card stands), each its position in the seat's container.
+  std::function<void(int seat, int rulesCard, int searchedCard)> cardSearchWatch;
   // Held by the thread that handles a message of the game or reads its table: whoever finds the
   // game in the server's list may take it.
   ServerMutex tableLock;

@@ -13,8 +13,8 @@
 //                  [--folder GAME_FOLDER] [--reference FOLDER] [--jobs N]
 //                  [--against reference|random|ours] [--versus GAME_FOLDER]
 //                  [--deals-out FILE] [--paired-with FILE]
-//                  [--contracts-out FILE] [--rules-only-play] [--rules-only-side taker|defence]
-//                  [--first-speaker-takes]
+//                  [--contracts-out FILE] [--defence-searches-out FILE] [--rules-only-play]
+//                  [--rules-only-side taker|defence] [--first-speaker-takes]
 //
 // All five games by default, against the reference and random play unless --against names one
 // (ours: our program at every seat, whose points difference is naught by construction but whose
@@ -32,7 +32,9 @@
 // (the game, the opponent, the seed, ours minus theirs), and a run of the other build given
 // that file with --paired-with ends each matchup with ours minus the file's, paired by seed.
 // For the study of tarot's bidding (bench/bidding/fit_bids), --contracts-out appends a line for
-// each contract played (ContractLine below); --rules-only-play has every card search draw no
+// each contract played (ContractLine below); for the study of the tarot defenders' card play,
+// --defence-searches-out appends a line for each card a defender's search weighed against the card
+// of his rules (DefenceSearchLine below); --rules-only-play has every card search draw no
 // deal, so the computers play their cards by their rules (about fifty times faster, the bids and
 // the discard searched as ever), --rules-only-side does so for one side of a tarot deal only (the
 // taker's seat, or the defence's seats, the other side searching its cards as ever), and
@@ -113,6 +115,7 @@ struct Side {
 struct Matchup {
   Side side[2];  // 0 ours, 1 the opponent
   std::string contracts;  // ContractLine of every tarot contract played, when asked for
+  std::string defenceSearches;  // DefenceSearchLine of every tarot defender's card search, when asked for
   std::vector<double> differences;  // ours minus theirs, a duplicate deal's mean of its two plays
   std::vector<long> deals;          // the seed of each difference's duplicate deal
   int plays = 0, thrownIn = 0;
@@ -137,11 +140,52 @@ std::string ContractLine(const GameBench& game, uint32_t seed, int parity, int s
   return line + '\n';
 }
 
+// A card as group * 100 + value, 0 for none.
+int CardCode(const Container* hand, int position) {
+  if (!hand || position < 0 || position >= static_cast<int>(hand->Cards().size())) return 0;
+  const Card* card = hand->Cards()[static_cast<size_t>(position)];
+  return card->GetGroup() * 100 + card->GetValue();
+}
+
+// A tarot defender's card search, as the seat saw the trick: the game, the seed, the play, the
+// seat, its place in the trick (1 leads), the suit led (0 when it leads, 5 trumps), the card
+// winning the trick so far and who holds it (0 nobody, 1 the taker, 2 a defender), 1 when the
+// taker has already played to the trick, the cards the seat holds and of them those of the suit
+// led, then the rules' card and the search's (0 when the rules' card stands), each written as
+// group * 100 + value.
+std::string DefenceSearchLine(const GameBench& game, uint32_t seed, int parity, const RuleAI& ai, const Container* hand,
+                              int rulesCard, int searchedCard) {
+  const int place = ai.mainHasPlay + 1;
+  int takerPlayed = 0;
+  for (int k = 0; k < ai.mainHasPlay; ++k) takerPlayed |= (ai.startPlayer + k) % game.seats == ai.mainPlayer;
+  const int winner = ai.playGroup == 0 ? 0 : ai.bestPlayer == ai.mainPlayer ? 1 : 2;
+  int held = 0, ofSuitLed = 0;
+  if (hand) {
+    for (const Card* card : hand->Cards()) {
+      ++held;
+      ofSuitLed += ai.playGroup != 0 && card->GetGroup() == ai.playGroup;
+    }
+  }
+  const int best = ai.playGroup == 0 ? 0 : ai.bestCardGroup * 100 + ai.bestCardValue;
+  const int fields[] = {parity, ai.player, place, ai.playGroup, best, winner, takerPlayed, held, ofSuitLed,
+                        CardCode(hand, rulesCard), CardCode(hand, searchedCard)};
+  std::string line = std::string(game.name) + ' ' + std::to_string(seed);
+  for (int field : fields) line += ' ' + std::to_string(field);
+  return line + '\n';
+}
+
+// What a matchup records beside its counts.
+struct Records {
+  bool contracts = false;        // the ContractLine of every tarot contract
+  bool defenceSearches = false;  // the DefenceSearchLine of every tarot defender's card search
+};
+
 // Plays the seed's first deal of the script whose seats of side 0 in `sides` are ours; adds it
-// to the matchup and returns ours minus theirs, or false when the deal stalls. With `contracts`,
-// a tarot contract adds its ContractLine to the matchup's.
+// to the matchup and returns ours minus theirs, or false when the deal stalls. It adds to the
+// matchup's records those that `records` asks for.
 bool PlayOnce(const std::string& folder, const std::string& script, const GameBench& game, uint32_t seed,
-              const std::vector<int>& sides, int parity, bool contracts, Matchup& m, double& difference) {
+              const std::vector<int>& sides, int parity, const Records& records, Matchup& m, double& difference) {
+  const bool contracts = records.contracts;
   RandomSeed(seed);
   Game g(script.c_str(), "fr", folder);
   if (!g.IsReady()) {
@@ -166,6 +210,15 @@ bool PlayOnce(const std::string& folder, const std::string& script, const GameBe
     if (!done) started = CpuSeconds();
     else m.side[sideOf(seat)].decisions.push_back(CpuSeconds() - started);
   };
+  if (records.defenceSearches && !game.teams) {
+    g.cardSearchWatch = [&](int seat, int rulesCard, int searchedCard) {
+      const RuleAI& ai = *g.GetRuleAI();
+      if (seat == ai.mainPlayer) return;
+      const Player* player = g.GetPlayer(seat);
+      const Container* hand = player ? g.GetContainer(player->GetContainer()) : nullptr;
+      m.defenceSearches += DefenceSearchLine(game, seed, parity, ai, hand, rulesCard, searchedCard);
+    };
+  }
   g.Init();
   g.StartDeal();
   RuleAction& R = *g.GetRuleAction();
@@ -301,7 +354,7 @@ struct DealRange {
 // Plays the duplicate deals of the range whose place in it is `shard` modulo `shards`, until the
 // count or the time is reached; false when a deal stalls.
 bool PlayDeals(const GameBench& game, const ScriptNames& names, const std::string& folder, const DealRange& deals,
-               double seconds, int shard, int shards, bool contracts, Matchup& m) {
+               double seconds, int shard, int shards, const Records& records, Matchup& m) {
   const auto start = std::chrono::steady_clock::now();
   double elapsed = 0;
   for (long deal = deals.first + shard; deal < deals.first + deals.count && (seconds <= 0 || elapsed < seconds);
@@ -310,7 +363,7 @@ bool PlayDeals(const GameBench& game, const ScriptNames& names, const std::strin
     const int rotation = deal % Rotations(game.seats);
     for (int parity = 0; parity < 2; ++parity) {
       if (!PlayOnce(folder, names[2 * rotation + parity], game, static_cast<uint32_t>(deal),
-                    SidesOf(game.seats, deal, parity), parity, contracts, m, difference[parity]))
+                    SidesOf(game.seats, deal, parity), parity, records, m, difference[parity]))
         return false;
     }
     m.differences.push_back((difference[0] + difference[1]) / 2);
@@ -388,21 +441,24 @@ bool AddMatchup(std::istream& in, Matchup& m) {
 // Plays the matchup's deals in `jobs` processes side by side (one shard each) and adds up their
 // counts; with one job, in this process.
 bool PlayShards(const GameBench& game, const ScriptNames& names, const std::string& folder, const DealRange& deals,
-                double seconds, int jobs, bool contracts, Matchup& m) {
-  if (jobs == 1) return PlayDeals(game, names, folder, deals, seconds, 0, 1, contracts, m);
+                double seconds, int jobs, const Records& records, Matchup& m) {
+  if (jobs == 1) return PlayDeals(game, names, folder, deals, seconds, 0, 1, records, m);
   std::vector<pid_t> children;
   for (int shard = 0; shard < jobs; ++shard) {
     const pid_t child = fork();
     if (child == 0) {
       Matchup part;
-      const bool ok = PlayDeals(game, names, folder, deals, seconds, shard, jobs, contracts, part);
+      const bool ok = PlayDeals(game, names, folder, deals, seconds, shard, jobs, records, part);
       std::ofstream out(folder + "/shard_" + std::to_string(shard), std::ios::binary);
       WriteMatchup(part, out);
       out.close();
       std::ofstream lines(folder + "/contracts_" + std::to_string(shard), std::ios::binary);
       lines << part.contracts;
       lines.close();
-      std::_Exit(ok && out && lines ? 0 : 1);
+      std::ofstream searches(folder + "/searches_" + std::to_string(shard), std::ios::binary);
+      searches << part.defenceSearches;
+      searches.close();
+      std::_Exit(ok && out && lines && searches ? 0 : 1);
     }
     if (child < 0) return false;
     children.push_back(child);
@@ -418,6 +474,8 @@ bool PlayShards(const GameBench& game, const ScriptNames& names, const std::stri
     ok = AddMatchup(in, m) && ok;
     std::ifstream lines(folder + "/contracts_" + std::to_string(shard), std::ios::binary);
     m.contracts += std::string(std::istreambuf_iterator<char>(lines), std::istreambuf_iterator<char>());
+    std::ifstream searches(folder + "/searches_" + std::to_string(shard), std::ios::binary);
+    m.defenceSearches += std::string(std::istreambuf_iterator<char>(searches), std::istreambuf_iterator<char>());
   }
   return ok;
 }
@@ -430,7 +488,7 @@ const char* OpponentName(SeatProgram opponent) {
 // duplicate deals until the count or the time is reached. False when the script or the reference
 // has another shape, or a deal stalls.
 bool RunMatchup(const GameBench& game, const std::string& script, const std::string& reference, SeatProgram opponent,
-                const std::string& folder, const DealRange& deals, double seconds, int jobs, bool contracts,
+                const std::string& folder, const DealRange& deals, double seconds, int jobs, const Records& records,
                 const char* ours, Matchup& m) {
   const char* opponentName = OpponentName(opponent);
   ScriptNames names;
@@ -449,7 +507,7 @@ bool RunMatchup(const GameBench& game, const std::string& script, const std::str
     }
   }
   const auto start = std::chrono::steady_clock::now();
-  if (!PlayShards(game, names, folder, deals, seconds, jobs, contracts, m)) {
+  if (!PlayShards(game, names, folder, deals, seconds, jobs, records, m)) {
     std::fprintf(stderr, "%s: a deal against %s stalled, did not compile or its process ended (above)\n", game.name,
                  opponentName);
     return false;
@@ -503,6 +561,16 @@ Matchup ReadDeals(const std::string& path, const GameBench& game, const char* op
   return m;
 }
 
+// Appends the text to the file; false, said on the error stream, when it cannot be written.
+bool AppendText(const std::string& path, const std::string& text, const GameBench& game, const char* what) {
+  std::ofstream out(path, std::ios::app);
+  out << text;
+  out.close();
+  if (out) return true;
+  std::fprintf(stderr, "%s: cannot write %s to %s\n", game.name, what, path.c_str());
+  return false;
+}
+
 // The seats whose card searches draw no deal, so that they play their cards by their rules.
 enum class RulesOnly { None, All, Taker, Defence };
 
@@ -541,7 +609,8 @@ int Usage() {
   std::fprintf(stderr,
                "usage: bench_strength [--game belote|coinche|tarot|tarot3|tarot5] [--deals N] [--first-deal N] [--seconds S] [--folder GAME_FOLDER]"
                " [--reference FOLDER] [--jobs N] [--against reference|random|ours] [--versus GAME_FOLDER]"
-               " [--deals-out FILE] [--paired-with FILE] [--contracts-out FILE] [--rules-only-play]"
+               " [--deals-out FILE] [--paired-with FILE] [--contracts-out FILE] [--defence-searches-out FILE]"
+               " [--rules-only-play]"
                " [--rules-only-side taker|defence] [--first-speaker-takes]\n");
   return 2;
 }
@@ -559,7 +628,7 @@ bool ReadNumber(const char* text, long low, long high, long& value) {
 
 int main(int argc, char** argv) {
   std::string gameFolder = GAME_FOLDER, referenceFolder = REFERENCE_FOLDER, only, against, secondFolder;
-  std::string dealsOut, pairedWith, contractsOut;
+  std::string dealsOut, pairedWith, contractsOut, defenceSearchesOut;
   DealRange deals;
   long seconds = 30, jobs = 1;
   RulesOnly rulesOnly = RulesOnly::None;
@@ -599,6 +668,8 @@ int main(int argc, char** argv) {
       rulesOnly = side == "taker" ? RulesOnly::Taker : RulesOnly::Defence;
     } else if (option == "--contracts-out") {
       contractsOut = value;
+    } else if (option == "--defence-searches-out") {
+      defenceSearchesOut = value;
     } else if (option == "--jobs") {
       if (!ReadNumber(value, 1, 64, jobs)) return Usage();
     } else if (option == "--seconds") {
@@ -652,24 +723,21 @@ int main(int argc, char** argv) {
           opponent == ReferenceProgram ? "reference" : opponent == OurProgram ? "ours" : "random";
       if (against.empty() ? opponent == OurProgram : against != opponentOption) continue;
       Matchup ours, second;
+      Records records;
+      records.contracts = !contractsOut.empty();
+      records.defenceSearches = !defenceSearchesOut.empty();
       const bool played = RunMatchup(game, script, reference, opponent, folder, deals, static_cast<double>(seconds),
-                                     static_cast<int>(jobs), !contractsOut.empty(), "ours", ours);
+                                     static_cast<int>(jobs), records, "ours", ours);
       ok = played && ok;
       if (played && !dealsOut.empty()) WriteDeals(dealsOut, game, opponentOption, ours);
-      if (played && !contractsOut.empty()) {
-        std::ofstream out(contractsOut, std::ios::app);
-        out << ours.contracts;
-        out.close();
-        if (!out) {
-          std::fprintf(stderr, "%s: cannot write the contracts to %s\n", game.name, contractsOut.c_str());
-          ok = false;
-        }
-      }
+      if (played && records.contracts) ok = AppendText(contractsOut, ours.contracts, game, "the contracts") && ok;
+      if (played && records.defenceSearches)
+        ok = AppendText(defenceSearchesOut, ours.defenceSearches, game, "the defence's searches") && ok;
       if (played && !pairedWith.empty() && opponent != OurProgram)
         ReportPaired(game, opponent, ours, ReadDeals(pairedWith, game, opponentOption), pairedWith);
       if (!played || secondScript.empty() || opponent == OurProgram) continue;
       if (!RunMatchup(game, secondScript, reference, opponent, folder, deals, static_cast<double>(seconds),
-                      static_cast<int>(jobs), false, "the second program", second)) {
+                      static_cast<int>(jobs), Records(), "the second program", second)) {
         ok = false;
         continue;
       }

@@ -1,7 +1,5 @@
 // The taker's card play at tarot by the computer program's rules alone (no deal drawn), on stacked
-// deals of the shipped scripts with every seat a computer: each deal is the seed's own with the
-// named cards moved in the deck to the places that deal them to the first bidder, the seats after
-// him and the chien. Every card a seat plays is read as its program chooses it.
+// deals of the shipped scripts with every seat a computer (stacked_tarot_play.h).
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -9,48 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "server/card.h"
-#include "server/container.h"
-#include "server/game.h"
-#include "server/rules.h"
-#include "tests/tools/stacked_deal.h"
-#include "tests/tools/tarot_deck.h"
+#include "tests/tools/stacked_tarot_play.h"
 
 namespace {
 
-OneDealScripts& Scripts() {
-  static OneDealScripts scripts({"tarot"});
-  return scripts;
-}
-
-constexpr int kTrick = 7, kTakerTricks = 8;
-
-// One card played: the seat, the card and the cards of the trick before it.
-struct Played {
-  int seat;
-  std::string card;
-  std::vector<std::string> trick;
-};
-
-// Plays the deal to its score, every card recorded; false when it stalls.
-bool PlayRecording(Game& game, std::vector<Played>& cards) {
-  RuleAction& R = *game.GetRuleAction();
-  game.computerDecisionWatch = [&](int seat, bool done) {
-    const RuleAI& ai = *game.GetRuleAI();
-    if (!done || ai.mode != 1 || ai.variable1 != 1) return;
-    const Container& hand = *game.GetContainer(seat + 1);
-    if (ai.result < 0 || ai.result >= hand.GetSize()) return;
-    Played p{seat, NameOf(hand.GetCard(ai.result)), {}};
-    for (const Card* c : game.GetContainer(kTrick)->Cards()) p.trick.push_back(NameOf(c));
-    cards.push_back(p);
-  };
-  for (int calls = 0; calls < 20000 && R.endGame != 2; calls++) {
-    R.type = 2;
-    game.Go(nullptr, -1);
-  }
-  game.computerDecisionWatch = nullptr;
-  return R.endGame == 2 && !game.scoreRows.empty();
-}
+using namespace stacked_tarot_play;
 
 // The leads of one seat, in order.
 std::vector<std::string> LeadsOf(const std::vector<Played>& cards, int seat) {
@@ -58,46 +19,6 @@ std::vector<std::string> LeadsOf(const std::vector<Played>& cards, int seat) {
   for (const Played& p : cards)
     if (p.seat == seat && p.trick.empty()) leads.push_back(p.card);
   return leads;
-}
-
-bool InContainer(const Game& game, int container, const std::string& name) {
-  for (const Card* c : game.GetContainer(container)->Cards())
-    if (NameOf(c) == name) return true;
-  return false;
-}
-
-struct StackedTake {
-  std::vector<std::vector<std::string>> hands;  // from the first bidder on
-  std::vector<std::string> chien;
-  int taker;  // places after the first bidder
-};
-
-// The stacked deal of the seed played to its score with the rules alone; the taker's seat.
-std::unique_ptr<Game> PlayStacked(const StackedTake& c, uint32_t seed, std::vector<Played>& cards, int& taker) {
-  int first = -1;
-  std::unique_ptr<Game> game =
-      StackedDeal([&] { return Scripts().NewGame("tarot", seed); }, c.hands, &first, c.chien, 0);
-  if (!Scripts().ready || !game || !game->IsReady()) return nullptr;
-  taker = (first + c.taker) % 4;
-  for (size_t k = 0; k < c.hands.size(); k++)
-    if (!Holds(*game, (first + static_cast<int>(k)) % 4, c.hands[k])) return nullptr;
-  if (!PlayRecording(*game, cards)) return nullptr;
-  return game;
-}
-
-// The stacked deal over a few seeds, each played to its score with the named seat taking, then
-// checked: check(what, game, cards, taker).
-void ForEachSeed(const StackedTake& c,
-                 const std::function<void(const std::string&, const Game&, const std::vector<Played>&, int)>& check) {
-  for (uint32_t seed : {3u, 8u, 21u}) {
-    const std::string what = "seed " + std::to_string(seed);
-    std::vector<Played> cards;
-    int taker = -1;
-    std::unique_ptr<Game> game = PlayStacked(c, seed, cards, taker);
-    ASSERT_TRUE(game) << what << ": the stacked deal was not dealt or did not reach its score";
-    ASSERT_EQ(game->GetRuleAction()->mainPlayer, taker) << what;
-    check(what, *game, cards, taker);
-  }
 }
 
 }  // namespace
@@ -117,7 +38,7 @@ TEST(TarotTakerPlay, ThePetitTrumpsASuitTheOpponentsAfterTheTakerStillHold) {
                           {"js", "cs", "qs"}},
                          {"2h", "3h", "4h", "2d", "3d", "4d"},
                          1};
-  ForEachSeed(c, [](const std::string& what, const Game& game, const std::vector<Played>& cards, int taker) {
+  ForEachSeed(c, [](const std::string& what, const Game& game, const std::vector<Played>& cards, int, int taker) {
     ASSERT_GE(cards.size(), 2u) << what;
     ASSERT_EQ(cards[0].card.back(), 's') << what << ": the first lead is " << cards[0].card;
     ASSERT_EQ(cards[1].seat, taker) << what;
@@ -136,7 +57,7 @@ TEST(TarotTakerPlay, TheTakerLeadsAMasterQueenOnceHisKingHasFallen) {
                           {"5h", "6h"}},
                          {"2c", "3c", "4c", "5c", "6c", "7c"},
                          0};
-  ForEachSeed(c, [](const std::string& what, const Game&, const std::vector<Played>& cards, int taker) {
+  ForEachSeed(c, [](const std::string& what, const Game&, const std::vector<Played>& cards, int, int taker) {
     const std::vector<std::string> leads = LeadsOf(cards, taker);
     ASSERT_GE(leads.size(), 2u) << what;
     EXPECT_EQ(leads[0], "kh") << what;
@@ -154,7 +75,7 @@ TEST(TarotTakerPlay, TheTakerHoldingTheLastTrumpsKeepsThePetitForTheLastTrick) {
                            "excuse", "kh", "qh", "kd", "qd", "5c"}},
                          {"2h", "3h", "4h", "2d", "3d", "4d"},
                          0};
-  ForEachSeed(c, [](const std::string& what, const Game& game, const std::vector<Played>& cards, int taker) {
+  ForEachSeed(c, [](const std::string& what, const Game& game, const std::vector<Played>& cards, int, int taker) {
     std::vector<std::string> played;
     for (const Played& p : cards)
       if (p.seat == taker) played.push_back(p.card);
@@ -179,7 +100,7 @@ TEST(TarotTakerPlay, AKingIsTrumpedLowWhileNoOpponentAfterTheTakerMayTrumpOver) 
                            "9c", "t13", "t01"}},
                          {"10c", "t15", "jd", "cd", "jc", "cc"},
                          2};
-  ForEachSeed(c, [](const std::string& what, const Game&, const std::vector<Played>& cards, int taker) {
+  ForEachSeed(c, [](const std::string& what, const Game&, const std::vector<Played>& cards, int, int taker) {
     ASSERT_GE(cards.size(), 3u) << what;
     ASSERT_EQ(cards[0].card, "2h") << what;
     ASSERT_EQ(cards[1].card, "kh") << what;

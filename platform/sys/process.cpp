@@ -160,6 +160,20 @@ bool RunsProgram(int id, const char* path) {
   char wanted[4096];
   return realpath(path, wanted) && std::strcmp(exe, wanted) == 0;
 }
+// True once the process has closed its files: it is gone or a zombie. Its program's link goes
+// as its memory is released, before its sockets close (a large program takes a while between).
+bool HasClosedItsFiles(int id) {
+  char stat[512];
+  const std::string path = "/proc/" + std::to_string(id) + "/stat";
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return true;
+  const ssize_t length = read(fd, stat, sizeof stat - 1);
+  close(fd);
+  if (length <= 0) return true;
+  stat[length] = 0;
+  const char* name = std::strrchr(stat, ')');  // the state follows the name, which may hold ')'
+  return !name || name[1] != ' ' || name[2] == 'Z' || name[2] == 'X' || name[2] == 'x';
+}
 }  // namespace
 
 bool SysEndProgram(int programId, const char* path) {
@@ -167,7 +181,7 @@ bool SysEndProgram(int programId, const char* path) {
   if (!RunsProgram(programId, path)) return true;
   kill(programId, SIGKILL);
   for (int i = 0; i < 100; ++i) {
-    if (!RunsProgram(programId, path)) return true;
+    if (HasClosedItsFiles(programId)) return true;
     usleep(10000);
   }
   return false;

@@ -27,7 +27,8 @@ void SysCloseEndReport(int* endReport);
 
 // Ends at once (SIGKILL) the program that SysStartProgram started as programId, if it still runs
 // the program at path (a process id may have gone to another program since), and waits up to a
-// second for it to be gone. True when no such program runs any more.
+// second for it to have closed its files (its sockets, a server's port among them). True when no
+// such program runs any more.
 bool SysEndProgram(int programId, const char* path);
 
 // What followed the program's name on its command line: the arguments joined by single blanks,

@@ -82,6 +82,7 @@ TEST(Process, EndsTheProgramItStartedByItsId) {
   EXPECT_EQ(ReadLink(exe), RealPath("/bin/sleep")) << "it was left running";
   EXPECT_TRUE(SysEndProgram(id, "/bin/sleep"));
   EXPECT_EQ(ReadLink(exe), "") << "still running";
+  EXPECT_EQ(ReadLink("/proc/" + std::to_string(id) + "/fd/0"), "") << "its files still open";
   EXPECT_TRUE(SysEndProgram(id, "/bin/sleep")) << "ending it again";
   EXPECT_TRUE(SysEndProgram(-1, "/bin/sleep"));
   EXPECT_TRUE(NoChildLeft());

@@ -118,7 +118,7 @@ void CClient::OpenScoreBox(const ScoreTable& table, int serial) {
 void CClient::PushMainMenu() { PushDialog(new CMaindialog(GetText(0))); }
 void CClient::PushGameMenu() { PushDialog(new CGameMenuDialog(GetText(24))); }
 void CClient::PushGameOptions() { PushDialog(new COptionMenuDialogGame(GetText(6))); }
-void CClient::PushLeaveGame() { PushDialog(new CLeaveGameDialog(GetText(5))); }
+void CClient::PushLeaveGame() { PushLeaveGameBox(); }
 void CClient::PushRules() { PushDialog(new CRulesDialog(GetText(17), GetGameName())); }
 
 void CClient::ClearWaitingRoom() {

@@ -45,6 +45,7 @@
 #include "client/ui/button.h"
 #include "client/ui/component.h"
 #include "client/ui/console.h"
+#include "client/ui/create_dialog.h"
 #include "client/ui/dialog.h"
 #include "client/ui/game_dialog_box.h"
 #include "client/ui/label.h"
@@ -346,9 +347,12 @@ void DescribeWidgets(std::ostringstream& out, const CDialog& dialog, const char*
     } else if (auto* lb = dynamic_cast<const CListbox*>(c)) {
       out << " rows=" << lb->visibleRows << " items=" << lb->items.size() << " selected=" << lb->selected
           << " top=" << lb->top << " text=" << Quote(lb->text) << "\n";
-      for (size_t i = 0; i < lb->items.size(); ++i)
-        out << "item in=" << where << " list=" << c->GetId() << " index=" << i << " text=" << Quote(lb->items[i])
-            << "\n";
+      auto* games = dynamic_cast<const CCreateListbox*>(lb);
+      for (size_t i = 0; i < lb->items.size(); ++i) {
+        out << "item in=" << where << " list=" << c->GetId() << " index=" << i << " text=" << Quote(lb->items[i]);
+        if (games && i < games->Scripts().size()) out << " script=" << Quote(games->Scripts()[i]);
+        out << "\n";
+      }
       continue;
     }
     out << "\n";

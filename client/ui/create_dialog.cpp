@@ -163,9 +163,9 @@ void CNewGameRetryButton::OnClick() {
 
 void CNewGameBackButton::OnClick() { PopWithClick(); }
 
-CCreateListbox::CCreateListbox(const std::vector<std::string>& scripts)
-    : CListbox(kScriptListId, "", 0, 20, 40, 360, 10) {
-  for (const std::string& name : scripts) AddItem(name.c_str());
+CCreateListbox::CCreateListbox(const std::vector<std::string>& scripts, const std::string& language)
+    : CListbox(kScriptListId, "", 0, 20, 40, 360, 10), scripts_(scripts) {
+  for (const std::string& script : scripts_) AddItem(GameTitle(language, script).c_str());
   selected = 0;
 }
 
@@ -174,7 +174,8 @@ CCreateDialog::CCreateDialog(const char* title, const std::vector<std::string>& 
   AddComponent(new CCreateLaunchButton(GetText(10)));
   AddComponent(new CCreateRulesButton(GetText(11)));
   AddComponent(back_ = new CCreateBackButton(GetText(3)));
-  AddComponent(new CCreateListbox(scripts));
+  CDialogHost* client = GetDialogClient();
+  AddComponent(new CCreateListbox(scripts, client ? client->GetLanguage() : std::string("fr")));
 }
 
 bool CCreateDialog::CloseOnEscape() {
@@ -183,10 +184,10 @@ bool CCreateDialog::CloseOnEscape() {
 }
 
 const char* CCreateDialog::SelectedScript() const {
-  auto* list = dynamic_cast<CListbox*>(FindComponent(kScriptListId));
-  if (!list || list->GetCount() == 0 || list->GetSelected() < 0 || list->GetSelected() >= list->GetCount())
+  auto* list = dynamic_cast<CCreateListbox*>(FindComponent(kScriptListId));
+  if (!list || list->GetSelected() < 0 || list->GetSelected() >= static_cast<int>(list->Scripts().size()))
     return nullptr;
-  return list->GetSelectedText().c_str();
+  return list->Scripts()[list->GetSelected()].c_str();
 }
 
 void CCreateLaunchButton::OnClick() {

@@ -16,7 +16,7 @@
 constexpr int kMostScripts = 4096;
 
 // New game: a connection to the local server and the script-list exchange on it, then the
-// new-game dialog over the current one with the names in the server's order, as many as came
+// new-game dialog over the current one with the games in the server's order, as many as came
 // before the list's end, the time-out, a lost connection or kMostScripts. Escape during the wait
 // closes the connection and opens nothing. When no name can come (no connection, a start that
 // still waits for a server of an earlier run to leave the game port, nothing within the
@@ -51,10 +51,15 @@ class CNewGameBackButton : public CButton {
   void OnClick() override;
 };
 
+// Each script shown by its game's name in the player's language (GameTitle), the first selected.
 class CCreateListbox : public CListbox {
  public:
-  // The names, the first selected.
-  explicit CCreateListbox(const std::vector<std::string>& scripts);
+  CCreateListbox(const std::vector<std::string>& scripts, const std::string& language);
+  // The script of each row, in the rows' order.
+  const std::vector<std::string>& Scripts() const { return scripts_; }
+
+ private:
+  std::vector<std::string> scripts_;
 };
 
 class CCreateLaunchButton : public CButton {

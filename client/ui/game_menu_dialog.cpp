@@ -24,21 +24,18 @@ void CAideButton::OnClick() {
   if (CDialogHost* client = GetDialogClient()) client->PushDialog(new CRulesDialog(GetText(17), client->GetGameName()));
 }
 
-namespace {
-// Every dialog closes and the game ends in the queue's next step.
-void EndTheGame() {
+void CEndGameButton::OnClick() { PushLeaveGameBox(); }
+
+void PushLeaveGameBox() {
+  if (CDialogHost* client = GetDialogClient()) client->PushDialog(new CLeaveGameDialog(GetText(5)));
+}
+
+void CLeaveYesButton::OnClick() {
+  PlayClickSound();
   CDialogHost* client = GetDialogClient();
   if (!client) return;
   client->KillAllDialogs();
   CEventManager::Post(new Message(END_GAME, 0));
-}
-}  // namespace
-
-void CEndGameButton::OnClick() { EndTheGame(); }
-
-void CLeaveYesButton::OnClick() {
-  PlayClickSound();
-  EndTheGame();
 }
 
 CLeaveGameDialog::CLeaveGameDialog(const char* title) : CDialog(1, title, DIALOG_MENU, 0, 0, 300, 150) {

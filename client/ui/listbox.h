@@ -24,8 +24,6 @@ class CListbox : public CComponent {
   void Clear();
   int GetCount() const { return static_cast<int>(items.size()); }
   int GetSelected() const { return selected; }
-  // Only when GetSelected() is a row of the list.
-  const std::string& GetSelectedText() const { return items[selected]; }
   // The press at (mx, my) pixels over the rows: 1 when it selected a row, 0 when it activated
   // the selected row or fell below the last row.
   int ClickRow(int mx, int my);

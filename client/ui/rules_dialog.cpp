@@ -10,7 +10,22 @@
 
 namespace {
 constexpr int kPieceLength = 255;
+
+// The script's rules text, or null when it cannot be opened or the names could leave the games
+// folder.
+FILE* OpenRulesText(const std::string& language, const std::string& script) {
+  if (!IsPlainFileName(language) || !IsPlainFileName(script)) return nullptr;
+  return std::fopen(("games/" + language + "/" + script + ".txt").c_str(), "rb");
 }
+
+// The next piece of a line, control characters as blanks; false at the file's end.
+bool ReadPiece(FILE* file, char (&piece)[kPieceLength + 1]) {
+  if (!std::fgets(piece, sizeof piece, file)) return false;
+  for (char* c = piece; *c; ++c)
+    if (static_cast<unsigned char>(*c) < 32) *c = ' ';
+  return true;
+}
+}  // namespace
 
 bool IsPlainFileName(const std::string& name) {
   if (name.empty() || name[0] == '.' || name.find("..") != std::string::npos) return false;
@@ -21,9 +36,7 @@ bool IsPlainFileName(const std::string& name) {
 
 CRulesListbox::CRulesListbox(const std::string& language, const std::string& script)
     : CListbox(3, "", 0, 20, 20, 560, 15) {
-  FILE* file = nullptr;
-  if (IsPlainFileName(language) && IsPlainFileName(script))
-    file = std::fopen(("games/" + language + "/" + script + ".txt").c_str(), "rb");
+  FILE* file = OpenRulesText(language, script);
   if (!file) {
     AddItem("Erreur :");
     AddItem("");
@@ -31,12 +44,19 @@ CRulesListbox::CRulesListbox(const std::string& language, const std::string& scr
     return;
   }
   char piece[kPieceLength + 1];
-  while (std::fgets(piece, sizeof piece, file)) {
-    for (char* c = piece; *c; ++c)
-      if (static_cast<unsigned char>(*c) < 32) *c = ' ';
-    AddItem(piece);
-  }
+  while (ReadPiece(file, piece)) AddItem(piece);
   std::fclose(file);
+}
+
+std::string GameTitle(const std::string& language, const std::string& script) {
+  FILE* file = OpenRulesText(language, script);
+  if (!file) return script;
+  char piece[kPieceLength + 1];
+  std::string title = ReadPiece(file, piece) ? piece : "";
+  std::fclose(file);
+  const size_t first = title.find_first_not_of(' ');
+  if (first == std::string::npos) return script;
+  return title.substr(first, title.find_last_not_of(' ') - first + 1);
 }
 
 void CRulesOkButton::OnClick() { PopWithClick(); }

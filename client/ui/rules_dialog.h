@@ -1,5 +1,6 @@
 // The rules viewer: the rules text of a script, "games/<language>/<script>.txt", in a list box
-// of 15 lines that scrolls; lines are cut, not wrapped, so the texts are written to fit.
+// of 15 lines that scrolls; lines are cut, not wrapped, so the texts are written to fit. The
+// text's first line is the game's name.
 #pragma once
 
 #include <string>
@@ -31,3 +32,8 @@ class CRulesDialog : public CDialog {
 // Whether a script name or language code can be a file name inside its folder: not empty, no
 // '/', '\', "..", control character or leading '.'.
 bool IsPlainFileName(const std::string& name);
+
+// The game's name in the language, the first line of its rules text (at most 255 characters,
+// control characters as blanks, without the blanks round it): what the new-game list shows.
+// The script name itself when the text cannot be read or its first line is blank.
+std::string GameTitle(const std::string& language, const std::string& script);

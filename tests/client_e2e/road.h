@@ -121,6 +121,20 @@ inline std::vector<std::string> Items(const Snapshot& s) {
   return items;
 }
 
+// The scripts of the new-game list's rows, in their order.
+inline std::vector<std::string> ListedScripts(const Snapshot& s) {
+  std::vector<std::string> scripts;
+  for (const SnapshotLine* l : s.All("item")) scripts.push_back(l->Get("script"));
+  return scripts;
+}
+// The shipped scripts in the server's list's order, and the games' names the list shows for
+// them in each language.
+inline const std::vector<std::string> kShippedScripts = {"belote", "coinche", "tarot", "tarot3", "tarot5"};
+inline const std::vector<std::string> kFrenchGameNames = {"Belote", "Coinche (belote contr\xe9" "e)",
+                                                          "Tarot \xe0 quatre", "Tarot \xe0 trois", "Tarot \xe0 cinq"};
+inline const std::vector<std::string> kEnglishGameNames = {"Belote", "Coinche (belote contr\xe9" "e)", "Tarot for four",
+                                                           "Tarot for three", "Tarot for five"};
+
 // The text of the widget of that class in the current dialog (or box); "" when absent.
 inline std::string WidgetText(const Snapshot& s, const std::string& className, const std::string& where = "dialog") {
   const SnapshotLine* w = s.Widget(className, where);
@@ -205,7 +219,7 @@ class Road : public testing::Test {
   // lacks it or the row is not selected after the press.
   bool ChooseScript(const std::string& script) {
     const Snapshot s = run.Snap();
-    const std::vector<std::string> items = Items(s);
+    const std::vector<std::string> items = ListedScripts(s);
     const int row = static_cast<int>(std::find(items.begin(), items.end(), script) - items.begin());
     const SnapshotLine* list = s.Widget("CCreateListbox");
     if (!list || row == static_cast<int>(items.size())) return ADD_FAILURE() << "no " << script << " in:\n" << s.text, false;
@@ -350,9 +364,19 @@ class Road : public testing::Test {
     return false;
   }
 
-  // The in-game menu's End game: EXIT the last message sent, the main menu back, no game left.
+  // The in-game menu's Quit: the leave box, Escape back to the menu with the game still on, then
+  // Quit and Yes: EXIT the last message sent, the main menu back, no game left.
   void EndGameFromMenu() {
+    const int exitsSent = CountSent(run.Snap(), 850);
     ASSERT_TRUE(ClickWidget("CEndGameButton"));
+    ASSERT_TRUE(WaitDialog("CLeaveGameDialog"));
+    ASSERT_TRUE(run.Ok("key down " + std::to_string(kEscapeKey)) && run.Ok("key up " + std::to_string(kEscapeKey)));
+    ASSERT_TRUE(WaitDialog("CGameMenuDialog"));
+    EXPECT_EQ(run.Last().Find("game")->Int("running"), 1);
+    EXPECT_EQ(CountSent(run.Last(), 850), exitsSent);
+    ASSERT_TRUE(ClickWidget("CEndGameButton"));
+    ASSERT_TRUE(WaitDialog("CLeaveGameDialog"));
+    ASSERT_TRUE(ClickWidget("CLeaveYesButton"));
     ASSERT_TRUE(WaitDialog("CMaindialog"));
     EXPECT_EQ(Sent(run.Last()).back(), "\"850\"");
     EXPECT_EQ(BoxClass(run.Last()), "");

@@ -45,10 +45,11 @@ TEST_F(BeloteDeal, AWholeDealFromTheMainMenuBackToItAndOut) {
 
   ExpectPanel(Shoot(), run.Snap(), "dialog");
 
-  // New game: the server's list in its order, the first selected.
+  // New game: the server's list in its order, each game by its French name, the first selected.
   ASSERT_TRUE(ClickWidget("CNewButton"));
   ASSERT_TRUE(WaitDialog("CCreateDialog")) << run.Last().text;
-  EXPECT_EQ(Items(run.Last()), (std::vector<std::string>{"belote", "coinche", "tarot", "tarot3", "tarot5"}));
+  EXPECT_EQ(ListedScripts(run.Last()), kShippedScripts);
+  EXPECT_EQ(Items(run.Last()), kFrenchGameNames);
   EXPECT_EQ(run.Last().Widget("CCreateListbox")->Int("selected"), 0);
 
   // The rules of belote: every line of the file, scrolled by the wheel and the down arrow.

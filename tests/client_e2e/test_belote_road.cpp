@@ -31,9 +31,7 @@ TEST(BeloteRoad, NewGameLaunchAndTheFirstQuestionAnsweredOnce) {
   ASSERT_TRUE(run.WaitFor([](const Snapshot& s) { return s.DialogClass() == "CCreateDialog"; },
                           std::chrono::seconds(5)));
   const Snapshot create = run.Last();
-  std::vector<std::string> scripts;
-  for (const SnapshotLine* item : create.All("item")) scripts.push_back(item->Get("text"));
-  EXPECT_EQ(scripts, (std::vector<std::string>{"belote", "coinche", "tarot", "tarot3", "tarot5"})) << create.text;
+  EXPECT_EQ(ListedScripts(create), kShippedScripts) << create.text;
   EXPECT_EQ(create.Widget("CCreateListbox")->Int("selected"), 0);
   EXPECT_EQ(create.Find("dialog")->Int("depth"), 1);
 
@@ -121,7 +119,7 @@ TEST_P(BeloteTurnedCard, ShowsClearOfTheBoxAndLeavesBareFelt) {
   ASSERT_TRUE(run.WaitFor([&](const Snapshot&) { return input_.FindWindow(kClientCaption); }, std::chrono::seconds(10)));
   ASSERT_TRUE(RealClick(run.Snap().Widget("CNewButton")));
   ASSERT_TRUE(WaitDialog("CCreateDialog"));
-  ASSERT_EQ(Items(run.Last()).front(), "belote");
+  ASSERT_EQ(ListedScripts(run.Last()), kShippedScripts);
   ASSERT_TRUE(RealClick(run.Last().Widget("CCreateLaunchButton")));
   const auto bidding = [](const Snapshot& s) {
     return BoxClass(s) == "GameDialogBox" && CardsIn(s, kTurnedCard).size() == 1 && CardsIn(s, kSouthsHand).size() == 5;

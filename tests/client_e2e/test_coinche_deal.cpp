@@ -38,7 +38,7 @@ TEST_F(CoincheDeal, ThreeFrenchDealsBidAndPlayedToTheirScoreTables) {
   // New game: coinche chosen by a press on its row, its rules every line of the French file.
   ASSERT_TRUE(ClickWidget("CNewButton"));
   ASSERT_TRUE(WaitDialog("CCreateDialog"));
-  ASSERT_EQ(Items(run.Last()), (std::vector<std::string>{"belote", "coinche", "tarot", "tarot3", "tarot5"}));
+  ASSERT_EQ(ListedScripts(run.Last()), kShippedScripts);
   ASSERT_TRUE(ChooseScript("coinche"));
   ASSERT_TRUE(ClickWidget("CCreateRulesButton"));
   ASSERT_TRUE(WaitDialog("CRulesDialog"));

@@ -153,7 +153,7 @@ class SearchingPlay : public Road, public testing::WithParamInterface<SearchingG
   bool LaunchWithClicks() {
     if (!RealClickWidget("CNewButton") || !WaitDialog("CCreateDialog")) return false;
     const Snapshot s = Snap();
-    const std::vector<std::string> items = Items(s);
+    const std::vector<std::string> items = ListedScripts(s);
     const int row = static_cast<int>(std::find(items.begin(), items.end(), GetParam().script) - items.begin());
     const SnapshotLine* list = s.Widget("CCreateListbox");
     if (!list || row == static_cast<int>(items.size())) return ADD_FAILURE() << "no " << GetParam().script << " in:\n" << s.text, false;

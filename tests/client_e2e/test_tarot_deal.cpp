@@ -102,7 +102,8 @@ TEST_F(TarotDeal, AnEnglishDealWithTheChienAndTheDiscard) {
   EXPECT_EQ(WidgetText(s, "CCreateLaunchButton"), en[10]);
   EXPECT_EQ(WidgetText(s, "CCreateRulesButton"), en[11]);
   EXPECT_EQ(WidgetText(s, "CCreateBackButton"), en[3]);
-  ASSERT_EQ(Items(s), (std::vector<std::string>{"belote", "coinche", "tarot", "tarot3", "tarot5"}));
+  ASSERT_EQ(ListedScripts(s), kShippedScripts);
+  EXPECT_EQ(Items(s), kEnglishGameNames);
   ASSERT_TRUE(ChooseScript("tarot"));
 
   // The rules of tarot, every line of the English file.

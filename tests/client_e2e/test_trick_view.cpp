@@ -189,7 +189,7 @@ TEST_P(TrickView, EachTrickLiesBeforeItsPlayersStaysAndComesBack) {
   // New game: the script of the road, launched.
   ASSERT_TRUE(ClickWidget("CNewButton"));
   ASSERT_TRUE(WaitDialog("CCreateDialog"));
-  const std::vector<std::string> scripts = Items(run.Last());
+  const std::vector<std::string> scripts = ListedScripts(run.Last());
   const int row = static_cast<int>(std::find(scripts.begin(), scripts.end(), game.script) - scripts.begin());
   ASSERT_LT(row, static_cast<int>(scripts.size()));
   const SnapshotLine list = *run.Last().Widget("CCreateListbox");

@@ -322,7 +322,7 @@ TEST_P(WholeGames, DealAfterDealToTheEnd) {
   const int rowHeight = list.Int("h") / list.Int("rows");
   ASSERT_TRUE(run.ClickAt(list.Int("x") + list.Int("w") / 3, list.Int("y") + rowHeight * game.listRow + rowHeight / 2));
   ASSERT_EQ(run.Snap().Widget("CCreateListbox")->Int("selected"), game.listRow);
-  ASSERT_EQ(Items(run.Last())[game.listRow], game.script);
+  ASSERT_EQ(ListedScripts(run.Last())[game.listRow], game.script);
   // Its rules: every line of the language's file, the wheel taking the list to its last lines,
   // which a screenshot keeps.
   ASSERT_TRUE(ClickWidget("CCreateRulesButton"));

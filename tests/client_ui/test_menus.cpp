@@ -71,7 +71,7 @@ class Menus : public UiClientTest {
     ServeReply();
     server.join();
   }
-  CListbox* ScriptList() { return dynamic_cast<CListbox*>(Current()->FindComponent(4)); }
+  CCreateListbox* ScriptList() { return dynamic_cast<CCreateListbox*>(Current()->FindComponent(4)); }
   // Launch with the peer answering CREATE_REQUEST by this reply (none: silence).
   std::string Launch(const std::vector<std::string>* reply) {
     std::string request;
@@ -89,18 +89,18 @@ class Menus : public UiClientTest {
 
 TEST_F(Menus, TheScriptListKeepsTheServersOrderAndDropsTheFirstMessage) {
   NewGame({"tarot", "belote", std::string(300, 'z')}, SCRIPT_REPLY);
-  CListbox* list = ScriptList();
+  CCreateListbox* list = ScriptList();
   ASSERT_NE(list, nullptr);
-  EXPECT_EQ(list->items, (std::vector<std::string>{"tarot", "belote", std::string(300, 'z')}));
+  EXPECT_EQ(list->Scripts(), (std::vector<std::string>{"tarot", "belote", std::string(300, 'z')}));
   EXPECT_EQ(list->GetSelected(), 0);
   EXPECT_EQ(Current()->title, GetText(9));
 }
 
 TEST_F(Menus, TheNewGameDialogIsBuiltFromTheNamesWithoutAnExchange) {
   CCreateDialog dialog("title", {"belote", "tarot"});
-  auto* list = dynamic_cast<CListbox*>(dialog.FindComponent(4));
+  auto* list = dynamic_cast<CCreateListbox*>(dialog.FindComponent(4));
   ASSERT_NE(list, nullptr);
-  EXPECT_EQ(list->items, (std::vector<std::string>{"belote", "tarot"}));
+  EXPECT_EQ(list->Scripts(), (std::vector<std::string>{"belote", "tarot"}));
   EXPECT_EQ(list->GetSelected(), 0);
   EXPECT_STREQ(dialog.SelectedScript(), "belote");
 }
@@ -118,7 +118,7 @@ TEST_F(Menus, ASilentServerEndsTheListAtTheLimitWithWhatCame) {
   server.join();
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(ExchangeTimeoutMs - 50));
   ASSERT_NE(ScriptList(), nullptr);
-  EXPECT_EQ(ScriptList()->items, (std::vector<std::string>{"belote"}));
+  EXPECT_EQ(ScriptList()->Scripts(), (std::vector<std::string>{"belote"}));
 }
 
 // Escape while a reply is awaited gives the wait up: during the list the main menu stays with
@@ -208,7 +208,7 @@ TEST_F(Menus, AListWithNoNameIsToldInABoxThatTriesAgain) {
     // Try again: this time the list comes.
     NewGame({"belote"}, SCRIPT_REPLY_BEGIN, 4);
     ASSERT_NE(ScriptList(), nullptr) << Current()->title;
-    EXPECT_EQ(ScriptList()->items, (std::vector<std::string>{"belote"}));
+    EXPECT_EQ(ScriptList()->Scripts(), (std::vector<std::string>{"belote"}));
     EXPECT_EQ(client.GetDialogDepth(), 1) << "the box went, the main menu lies below the list";
     ClickId(3);  // the new-game dialog's Back
     EXPECT_EQ(Current()->title, GetText(0));
@@ -415,7 +415,9 @@ TEST_F(Menus, ExitAsksAndYesEndsTheLoop) {
   EXPECT_FALSE(client.IsRunning());
 }
 
-TEST_F(Menus, TheInGameMenuOpensItsDialogsAndEndGameGoesThroughTheQueue) {
+// Quit asks first in the corner's leave box: No and Escape go back to the menu with nothing
+// queued, Yes closes every dialog and ends the game through the queue.
+TEST_F(Menus, TheInGameMenuOpensItsDialogsAndQuitAsksBeforeTheQueueEndsTheGame) {
   client.KillAllDialogs();
   client.SetGameName("belote");
   client.PushDialog(new CGameMenuDialog(GetText(24)));
@@ -427,7 +429,21 @@ TEST_F(Menus, TheInGameMenuOpensItsDialogsAndEndGameGoesThroughTheQueue) {
   Click(Current(), Current()->Components()[2]);  // Rules, the second widget with id 2
   EXPECT_EQ(Current()->title, GetText(17));
   ClickId(2);
+  CDialog* menu = Current();
+  for (const bool escape : {false, true}) {
+    ClickId(4);
+    ASSERT_NE(dynamic_cast<CLeaveGameDialog*>(Current()), nullptr) << "Quit opened no leave box";
+    EXPECT_EQ(Current()->title, GetText(5));
+    if (escape) {
+      EXPECT_TRUE(Current()->CloseOnEscape());
+    } else {
+      ClickId(4);  // No
+    }
+    EXPECT_EQ(Current(), menu);
+    EXPECT_EQ(CEventManager::GetQueueLength(), 0);
+  }
   ClickId(4);
+  ClickId(3);  // Yes
   EXPECT_EQ(Current(), nullptr);
   EXPECT_EQ(CEventManager::GetQueueLength(), 1);
 }
@@ -509,6 +525,45 @@ TEST_F(Rules, AMissingFileOrANameLeavingTheFolderGivesTheThreeLines) {
     EXPECT_EQ(Lines(name), notFound) << name;
 }
 
+// A game's name is its rules text's first line, without the blanks round it; the script's own
+// name stands in when the text says nothing or cannot be read.
+TEST_F(Rules, AGamesNameIsTheFirstLineOfItsRulesText) {
+  WriteFileText(user.temp / "secret.txt", "Secret\n");
+  const struct Case {
+    const char* script;
+    bool file;
+    std::string text, title;
+  } cases[] = {
+      {"t3", true, "Tarot \xe0 trois\r\n\nLe tarot...\n", "Tarot \xe0 trois"},
+      {"b", true, "  \tBelote \t\n", "Belote"},
+      {"nl", true, "Sans fin de ligne", "Sans fin de ligne"},
+      {"long", true, std::string(300, 'x') + "\n", std::string(255, 'x')},
+      {"nul", true, std::string("Ta\0rot\n", 7), "Ta"},
+      {"blank", true, " \t \r\nTarot\n", "blank"},
+      {"empty", true, "", "empty"},
+      {"absent", false, "", "absent"},
+      {"../../secret", false, "", "../../secret"},
+  };
+  for (const Case& c : cases) {
+    if (c.file) WriteFileText(user.temp / ("games/fr/" + std::string(c.script) + ".txt"), c.text);
+    EXPECT_EQ(GameTitle("fr", c.script), c.title) << c.script;
+  }
+  EXPECT_EQ(GameTitle("../..", "secret"), "secret");
+}
+
+// The list shows the games' names, and the script of the row chosen is what Launch and Rules
+// take.
+TEST_F(Rules, TheNewGameListShowsTheNamesAndChoosesTheScripts) {
+  WriteFileText(user.temp / "games/fr/g1.txt", "Jeu un\nR\xe8gles\n");
+  CCreateDialog dialog("title", {"g1", "g2"});
+  auto* list = dynamic_cast<CListbox*>(dialog.FindComponent(4));
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->items, (std::vector<std::string>{"Jeu un", "g2"}));
+  EXPECT_STREQ(dialog.SelectedScript(), "g1");
+  list->selected = 1;
+  EXPECT_STREQ(dialog.SelectedScript(), "g2");
+}
+
 // The whole road against the real server: the list, Launch, the table through the queue and the
 // first question box answered once.
 TEST_F(Menus, NewGameAgainstTheRealServerReachesAQuestionAndAnswersIt) {
@@ -524,9 +579,11 @@ TEST_F(Menus, NewGameAgainstTheRealServerReachesAQuestionAndAnswersIt) {
   game->SetSpeedCard(10);
   ClickId(2);
   ServeReply();
-  CListbox* list = ScriptList();
+  CCreateListbox* list = ScriptList();
   ASSERT_NE(list, nullptr);
-  EXPECT_EQ(list->items, (std::vector<std::string>{"belote", "coinche", "tarot", "tarot3", "tarot5"}));
+  EXPECT_EQ(list->Scripts(), (std::vector<std::string>{"belote", "coinche", "tarot", "tarot3", "tarot5"}));
+  EXPECT_EQ(list->items, (std::vector<std::string>{"Belote", "Coinche (belote contr\xe9" "e)", "Tarot \xe0 quatre",
+                                                   "Tarot \xe0 trois", "Tarot \xe0 cinq"}));
   ClickId(2);
   ServeReply();
   ASSERT_EQ(Current(), nullptr);

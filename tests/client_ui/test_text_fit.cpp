@@ -1,6 +1,6 @@
 // Our own texts fit the widgets that show them, measured as the client renders them (the shipped
 // font through SDL_ttf): texts are cut at their box, never wrapped. The rules texts within the
-// rules viewer's rows, the question lines and options of our rules scripts within the question
+// rules viewer's rows (their first lines, the games' names, within the new-game list's), the question lines and options of our rules scripts within the question
 // box, the credits within their label, and the text table's captions within their buttons,
 // labels and title bars, in both languages.
 #include <SDL.h>
@@ -89,15 +89,20 @@ std::vector<std::string> QuotedArguments(const std::string& script, const std::s
   return texts;
 }
 
+// The first line, the game's name, also fits a row of the new-game list.
 TEST_F(TextFit, EveryRulesTextLineFitsTheRulesViewer) {
   for (const char* lang : kLanguages) {
     const std::vector<std::string> files = FilesEndingIn(std::string(GAME_FOLDER "/games/") + lang, ".txt");
     ASSERT_FALSE(files.empty()) << lang;
-    for (const std::string& file : files)
-      for (const std::string& line : Lines(ReadFile(file))) {
+    for (const std::string& file : files) {
+      const std::vector<std::string> lines = Lines(ReadFile(file));
+      ASSERT_FALSE(lines.empty()) << file;
+      EXPECT_LE(Width(lines[0], 15), 335) << file << ": " << lines[0];
+      for (const std::string& line : lines) {
         EXPECT_LE(Width(line, 15), 535) << file << ": " << line;
         EXPECT_LE(line.size(), 255u) << file;
       }
+    }
   }
 }
 

@@ -54,6 +54,8 @@ constexpr int kTableLostText = 73, kTextTableLostText = 74;
 // can tell (the fonts, the window and its full-screen form).
 constexpr int kCannotStartText = 81, kNoFontText = 82, kNoWindowText = 83, kFullScreenText = 84;
 const char* kTableModel = "data/mesh/table/scenebar.3d";
+// The line that says a finished trick waits for the player's click.
+constexpr int kClickCueText = 68;
 // The console's status line while a reply of the server has been awaited for a while.
 constexpr int kReplyWaitText = 85;
 
@@ -155,6 +157,7 @@ bool CClient::StartUp() {
   game_->SetShowBestMove(settings.showBestMove);
   game_->SetPlayableMarksAlways(settings.playableMarks);
   game_->SetLastTrickCaption(GetText(56));
+  game_->SetClickCue(GetText(kClickCueText));
   CTrickHold::SetUntilClick(settings.trickClick);
   CMoveManager::Init();
   CEventManager::Init(this);

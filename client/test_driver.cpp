@@ -462,6 +462,12 @@ std::string Snapshot(CClient* client, TestDriverPhase phase, bool withPicks, con
     const std::vector<int> lastTrick = game->LastTrickCards();
     for (size_t i = 0; i < lastTrick.size(); ++i) out << (i ? "," : "") << lastTrick[i];
     out << "\n";
+    PixelBounds cue;
+    if (game->ClickCueBounds(&cue))
+      out << "click_cue shown=1 x=" << cue.low.x << " y=" << cue.low.y << " w=" << cue.high.x - cue.low.x
+          << " h=" << cue.high.y - cue.low.y << "\n";
+    else
+      out << "click_cue shown=0\n";
     const CCard* best = CCard::GetBestMove();
     out << "best_move card=" << (best ? best->GetId() : -1) << "\n";
     // Each table text with its place and, once drawn, its window pixels across.

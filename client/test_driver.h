@@ -14,7 +14,8 @@
 //                             window pixels among them); with "picks", for the cards
 //                             named (every card when none is) and each container a window pixel
 //                             where the table's picking finds it; the new-game list's rows
-//                             name their script beside the game's name they show
+//                             name their script beside the game's name they show; the click
+//                             cue (click_cue) with its window pixels while it is shown
 // Every reply ends with a line holding only ".". The snapshot ends with the count of messages
 // sent by type, the last ones sent (the move acknowledgements only counted), where the server's
 // messages have put each card of the game (server_card lines); the console's lines and its

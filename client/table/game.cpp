@@ -27,6 +27,8 @@ constexpr int kTextBoxHeight = 24;
 // How far the last trick's view lies over the table's cards, and where its caption stands.
 constexpr float kLastTrickRise = 3.0f;
 constexpr int kLastTrickCaptionY = 62;
+// How far the click cue's line stands above the window's foot.
+constexpr int kClickCueFootMargin = 4;
 // How far towards the eye a card leaving a hand first rises: out of its fan, over the card that
 // covers it there.
 constexpr float kRiseFromHand = 40.0f;
@@ -304,6 +306,7 @@ void CGame::ClearTexts() {
   texts.clear();
   font.Release(-1);
   font.ClearSprites();
+  textsDirty = 1;  // the captions' sprites went too
 }
 
 CCard* CGame::NearestCard(int x, int y) {
@@ -416,12 +419,36 @@ void CGame::Draw() {
     font.ClearSprites();
     for (TableText& t : texts) t.sprite = font.AddText(t.text);
     lastTrickSprite = lastTrickCaption.empty() ? -1 : font.AddText(lastTrickCaption.c_str());
+    clickCueSprite = clickCue.empty() ? -1 : font.AddText(clickCue.c_str());
     font.Upload(-1);
     textsDirty = 0;
   }
   for (const TableText& t : texts) font.Draw(t.sprite, t.x, t.y, renderer->ScreenWidth(), kTextBoxHeight, false, false);
   if (lastTrickShown && lastTrickSprite >= 0)
     font.Draw(lastTrickSprite, 0, kLastTrickCaptionY, kVirtualWidth, kTextBoxHeight, true, false);
+  if (ClickCueShown()) font.Draw(clickCueSprite, 0, ClickCueTop(), kVirtualWidth, kTextBoxHeight, true, false);
+}
+
+bool CGame::ClickCueShown() const {
+  return running && CTrickHold::WaitsForClick() && clickCueSprite >= 0 && font.scale > 0 &&
+         font.FindSprite(clickCueSprite);
+}
+
+int CGame::ClickCueTop() const {
+  const FontSprite* sprite = font.FindSprite(clickCueSprite);
+  const int footY = static_cast<int>(renderer->ScreenHeight() / font.scale);
+  return footY - (sprite ? sprite->height : 0) - font.shadowY - kClickCueFootMargin;
+}
+
+bool CGame::ClickCueBounds(PixelBounds* bounds) const {
+  if (!ClickCueShown()) return false;
+  const FontSprite* sprite = font.FindSprite(clickCueSprite);
+  const int left = (kVirtualWidth - sprite->width) / 2, top = ClickCueTop();
+  const float s = font.scale;
+  bounds->low = {static_cast<int>(std::floor(left * s)), static_cast<int>(std::floor(top * s))};
+  bounds->high = {static_cast<int>(std::ceil((left + sprite->width + font.shadowX) * s)),
+                  static_cast<int>(std::ceil((top + sprite->height + font.shadowY) * s))};
+  return true;
 }
 
 void CGame::Reset() {

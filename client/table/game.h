@@ -100,6 +100,11 @@ class CGame {
   // The cards of the last trick, in the order they were gathered.
   std::vector<int> LastTrickCards() const;
   void SetLastTrickCaption(const char* text) { lastTrickCaption = text ? text : ""; textsDirty = 1; }
+  // The line that says a finished trick waits for the player's click (CTrickHold), centred at
+  // the window's foot, under South's plate, while it waits; the window pixels round it then,
+  // false when it is not shown.
+  void SetClickCue(const char* text) { clickCue = text ? text : ""; textsDirty = 1; }
+  bool ClickCueBounds(PixelBounds* bounds) const;
   // Empties the table for the next game: texts, cards, containers, moves and the event queue;
   // the camera back to its menu view and the menu music. Scene objects and options stay.
   void Reset();
@@ -129,6 +134,9 @@ class CGame {
   CFont& Font() { return font; }
 
  private:
+  bool ClickCueShown() const;
+  // The cue's top in the virtual screen's units.
+  int ClickCueTop() const;
   // A card of the last trick and where it lay, face up.
   struct ShownCard {
     int32_t cardId;
@@ -169,6 +177,8 @@ class CGame {
   int32_t lastTrickShown = 0;
   std::string lastTrickCaption;
   int32_t lastTrickSprite = -1;
+  std::string clickCue;
+  int32_t clickCueSprite = -1;
   int32_t textsDirty = 1;
   CFont font;
 };

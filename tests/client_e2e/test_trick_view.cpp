@@ -2,11 +2,12 @@
 // every full trick shows each card in front of the seat that played it (South's lowest on the
 // screen, North's highest, East's, who plays after South, on the right, West's on the left), the
 // finished trick stays until a click when the settings ask so (in French) or for its pause (in
-// English, where the settings also mark the playable cards always), the last trick comes back
-// with Tab and with the corner's fourth button, the tricks taken are written on the table (clear
-// of the corner buttons) and piled beside a seat of the side that took them, and
-// the score table says how the deal was scored. Screenshots of each step are kept in the build
-// folder.
+// English, where the settings also mark the playable cards always), while it waits for the
+// click a line at the window's foot says so, clear of the cards, plates and texts, and goes once
+// clicked (never shown in the pause), the last trick comes back with Tab and with the corner's
+// fourth button, the tricks taken are written on the table (clear of the corner buttons) and
+// piled beside a seat of the side that took them, and the score table says how the deal was
+// scored. Screenshots of each step are kept in the build folder.
 #include <map>
 #include <set>
 #include <sstream>
@@ -153,6 +154,41 @@ class TrickView : public Road, public testing::WithParamInterface<Game> {
     }
   }
 
+  // The click cue's window pixels; empty (x0 >= x1) when it is not shown.
+  static PixelRegion ClickCue(const Snapshot& s) {
+    const SnapshotLine* cue = s.Find("click_cue");
+    if (!cue || cue->Int("shown") != 1) return {};
+    return {cue->Int("x"), cue->Int("y"), cue->Int("x") + cue->Int("w"), cue->Int("y") + cue->Int("h")};
+  }
+
+  // While the trick waits for the click the cue is written inside the window (light letters in
+  // the screenshot) and covers no card, seat plate or table text (s: a snapshot with every
+  // card's picks, taken with the screenshot).
+  void ExpectTheClickCueToHideNothing(const Screenshot& shot, const Snapshot& s) {
+    const PixelRegion cue = ClickCue(s);
+    ASSERT_LT(cue.x0, cue.x1) << "no click cue while the trick waits for the click:\n" << s.text;
+    const int width = s.Find("settings")->Int("Width"), height = s.Find("settings")->Int("Height");
+    EXPECT_TRUE(cue.x0 >= 0 && cue.y0 >= 0 && cue.x1 <= width && cue.y1 <= height) << "the cue leaves the window";
+    EXPECT_GT(ShareOf(shot, cue, IsLight), 0.015) << "the cue is not written in " << shot.path;
+    const auto overlaps = [&](const PixelRegion& r) { return r.x0 < cue.x1 && cue.x0 < r.x1 && r.y0 < cue.y1 && cue.y0 < r.y1; };
+    for (const SnapshotLine* c : s.All("card")) {
+      const std::string b = c->Get("bounds");
+      if (b.empty()) continue;
+      PixelRegion r;
+      ASSERT_EQ(std::sscanf(b.c_str(), "%d,%d,%d,%d", &r.x0, &r.y0, &r.x1, &r.y1), 4) << b;
+      EXPECT_FALSE(overlaps(r)) << "the cue covers card " << c->Get("id") << " at " << b;
+    }
+    for (const SnapshotLine* p : s.All("plate")) {
+      const PixelRegion r{p->Int("x"), p->Int("y"), p->Int("x") + p->Int("w"), p->Int("y") + p->Int("h")};
+      EXPECT_FALSE(overlaps(r)) << "the cue covers seat " << p->Get("seat") << "'s plate";
+    }
+    for (const SnapshotLine* t : s.All("text")) {
+      if (t->Int("w") <= 0) continue;
+      const int x = t->Int("x") * width / 800, y = t->Int("y") * width / 800;
+      EXPECT_FALSE(overlaps({x, y, x + t->Int("w"), y + 24 * width / 800})) << "the cue covers " << t->Get("text");
+    }
+  }
+
   std::string LastTrick(const Snapshot& s) const { return s.Find("last_trick") ? s.Find("last_trick")->Get("cards") : ""; }
   int LastTrickShown(const Snapshot& s) { return s.Find("last_trick") ? s.Find("last_trick")->Int("shown") : -1; }
 
@@ -247,9 +283,24 @@ TEST_P(TrickView, EachTrickLiesBeforeItsPlayersStaysAndComesBack) {
         }
         run.Ok("wait 60");
         EXPECT_EQ(KeptTrick(run.Snap()), trick) << "the trick left without a click";
-        if (tricks == 1) Shoot();
+        if (tricks <= 2) {
+          const Screenshot shot = Shoot();
+          ExpectTheClickCueToHideNothing(shot, run.SnapWithPicks());
+        } else {
+          EXPECT_LT(ClickCue(run.Last()).x0, ClickCue(run.Last()).x1) << "no click cue: " << run.Last().text;
+        }
+        const PixelRegion cue = ClickCue(run.Last());
         ASSERT_TRUE(run.ClickAt(run.Last().Find("settings")->Int("Width") / 2, run.Last().Find("settings")->Int("Height") / 3));
         ++clicks;
+        ASSERT_TRUE(run.WaitFor([](const Snapshot& t) { return t.Find("click_cue")->Int("shown") == 0; },
+                                std::chrono::seconds(5)))
+            << "the cue stayed after the click: " << run.Last().text;
+        if (tricks == 1) {
+          const Screenshot shot = Shoot();
+          EXPECT_LT(ShareOf(shot, cue, IsLight), 0.002) << "the cue is still written in " << shot.path;
+        }
+      } else {
+        EXPECT_EQ(run.Snap().Find("click_cue")->Int("shown"), 0) << "a cue to click in the pause";
       }
       // The trick goes to its winner; it is the last trick then, its cards in the order they
       // were gathered.

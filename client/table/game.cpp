@@ -27,8 +27,9 @@ constexpr int kTextBoxHeight = 24;
 // How far the last trick's view lies over the table's cards, and where its caption stands.
 constexpr float kLastTrickRise = 3.0f;
 constexpr int kLastTrickCaptionY = 62;
-// How far the click cue's line stands above the window's foot.
-constexpr int kClickCueFootMargin = 4;
+// How far the click cue's line stands from the window's right edge and above its foot: in the
+// corner, clear of South's plate and of the ring that pulses round it.
+constexpr int kClickCueRightMargin = 12, kClickCueFootMargin = 4;
 // How far towards the eye a card leaving a hand first rises: out of its fan, over the card that
 // covers it there.
 constexpr float kRiseFromHand = 40.0f;
@@ -426,12 +427,17 @@ void CGame::Draw() {
   for (const TableText& t : texts) font.Draw(t.sprite, t.x, t.y, renderer->ScreenWidth(), kTextBoxHeight, false, false);
   if (lastTrickShown && lastTrickSprite >= 0)
     font.Draw(lastTrickSprite, 0, kLastTrickCaptionY, kVirtualWidth, kTextBoxHeight, true, false);
-  if (ClickCueShown()) font.Draw(clickCueSprite, 0, ClickCueTop(), kVirtualWidth, kTextBoxHeight, true, false);
+  if (ClickCueShown()) font.Draw(clickCueSprite, ClickCueLeft(), ClickCueTop(), kVirtualWidth, kTextBoxHeight, false, false);
 }
 
 bool CGame::ClickCueShown() const {
   return running && CTrickHold::WaitsForClick() && clickCueSprite >= 0 && font.scale > 0 &&
          font.FindSprite(clickCueSprite);
+}
+
+int CGame::ClickCueLeft() const {
+  const FontSprite* sprite = font.FindSprite(clickCueSprite);
+  return kVirtualWidth - (sprite ? sprite->width : 0) - font.shadowX - kClickCueRightMargin;
 }
 
 int CGame::ClickCueTop() const {
@@ -443,7 +449,7 @@ int CGame::ClickCueTop() const {
 bool CGame::ClickCueBounds(PixelBounds* bounds) const {
   if (!ClickCueShown()) return false;
   const FontSprite* sprite = font.FindSprite(clickCueSprite);
-  const int left = (kVirtualWidth - sprite->width) / 2, top = ClickCueTop();
+  const int left = ClickCueLeft(), top = ClickCueTop();
   const float s = font.scale;
   bounds->low = {static_cast<int>(std::floor(left * s)), static_cast<int>(std::floor(top * s))};
   bounds->high = {static_cast<int>(std::ceil((left + sprite->width + font.shadowX) * s)),

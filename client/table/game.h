@@ -100,9 +100,9 @@ class CGame {
   // The cards of the last trick, in the order they were gathered.
   std::vector<int> LastTrickCards() const;
   void SetLastTrickCaption(const char* text) { lastTrickCaption = text ? text : ""; textsDirty = 1; }
-  // The line that says a finished trick waits for the player's click (CTrickHold), centred at
-  // the window's foot, under South's plate, while it waits; the window pixels round it then,
-  // false when it is not shown.
+  // The line that says a finished trick waits for the player's click (CTrickHold), in the
+  // window's bottom-right corner while it waits; the window pixels round it then, false when it
+  // is not shown.
   void SetClickCue(const char* text) { clickCue = text ? text : ""; textsDirty = 1; }
   bool ClickCueBounds(PixelBounds* bounds) const;
   // Empties the table for the next game: texts, cards, containers, moves and the event queue;
@@ -135,7 +135,8 @@ class CGame {
 
  private:
   bool ClickCueShown() const;
-  // The cue's top in the virtual screen's units.
+  // The cue's left and top in the virtual screen's units.
+  int ClickCueLeft() const;
   int ClickCueTop() const;
   // A card of the last trick and where it lay, face up.
   struct ShownCard {

@@ -3,8 +3,8 @@
 // screen, North's highest, East's, who plays after South, on the right, West's on the left), the
 // finished trick stays until a click when the settings ask so (in French) or for its pause (in
 // English, where the settings also mark the playable cards always), while it waits for the
-// click a line at the window's foot says so, clear of the cards, plates and texts, and goes once
-// clicked (never shown in the pause), the last trick comes back with Tab and with the corner's
+// click a line in the window's corner says so, clear of the cards, plates and texts, and goes
+// once clicked (never shown in the pause), the last trick comes back with Tab and with the corner's
 // fourth button, the tricks taken are written on the table (clear of the corner buttons) and
 // piled beside a seat of the side that took them, and the score table says how the deal was
 // scored. Screenshots of each step are kept in the build folder.
@@ -162,7 +162,8 @@ class TrickView : public Road, public testing::WithParamInterface<Game> {
   }
 
   // While the trick waits for the click the cue is written inside the window (light letters in
-  // the screenshot) and covers no card, seat plate or table text (s: a snapshot with every
+  // the screenshot) and covers no card, table text, seat plate or the ring that pulses round a
+  // plate (half the plate's width out each side, its height below) (s: a snapshot with every
   // card's picks, taken with the screenshot).
   void ExpectTheClickCueToHideNothing(const Screenshot& shot, const Snapshot& s) {
     const PixelRegion cue = ClickCue(s);
@@ -179,8 +180,9 @@ class TrickView : public Road, public testing::WithParamInterface<Game> {
       EXPECT_FALSE(overlaps(r)) << "the cue covers card " << c->Get("id") << " at " << b;
     }
     for (const SnapshotLine* p : s.All("plate")) {
-      const PixelRegion r{p->Int("x"), p->Int("y"), p->Int("x") + p->Int("w"), p->Int("y") + p->Int("h")};
-      EXPECT_FALSE(overlaps(r)) << "the cue covers seat " << p->Get("seat") << "'s plate";
+      const int w = p->Int("w"), h = p->Int("h");
+      const PixelRegion r{p->Int("x") - w / 2, p->Int("y") - h / 2, p->Int("x") + w + w / 2, p->Int("y") + 2 * h};
+      EXPECT_FALSE(overlaps(r)) << "the cue covers seat " << p->Get("seat") << "'s plate or its ring";
     }
     for (const SnapshotLine* t : s.All("text")) {
       if (t->Int("w") <= 0) continue;

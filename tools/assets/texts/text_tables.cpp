@@ -73,7 +73,7 @@ const Text kTexts[] = {
     {65, "Jouables", "Playable"},  // when the playable cards are marked, and its values:
     {66, "Au survol", "On hover"},
     {67, "Toujours", "Always"},
-    // Under South's plate while a finished trick waits for the player's click.
+    // In the window's bottom-right corner while a finished trick waits for the player's click.
     {68, "Cliquez pour continuer", "Click to continue"},
     // The program's notices about itself, on standard error and in the console: %1 and %2 stand
     // for the file, the port or the exit code named.

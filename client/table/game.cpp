@@ -427,7 +427,8 @@ void CGame::Draw() {
   for (const TableText& t : texts) font.Draw(t.sprite, t.x, t.y, renderer->ScreenWidth(), kTextBoxHeight, false, false);
   if (lastTrickShown && lastTrickSprite >= 0)
     font.Draw(lastTrickSprite, 0, kLastTrickCaptionY, kVirtualWidth, kTextBoxHeight, true, false);
-  if (ClickCueShown()) font.Draw(clickCueSprite, ClickCueLeft(), ClickCueTop(), kVirtualWidth, kTextBoxHeight, false, false);
+  if (ClickCueShown())
+    font.Draw(clickCueSprite, ClickCueLeft(), ClickCueTop(), kVirtualWidth, kTextBoxHeight, false, false);
 }
 
 bool CGame::ClickCueShown() const {

@@ -171,7 +171,9 @@ class TrickView : public Road, public testing::WithParamInterface<Game> {
     const int width = s.Find("settings")->Int("Width"), height = s.Find("settings")->Int("Height");
     EXPECT_TRUE(cue.x0 >= 0 && cue.y0 >= 0 && cue.x1 <= width && cue.y1 <= height) << "the cue leaves the window";
     EXPECT_GT(ShareOf(shot, cue, IsLight), 0.015) << "the cue is not written in " << shot.path;
-    const auto overlaps = [&](const PixelRegion& r) { return r.x0 < cue.x1 && cue.x0 < r.x1 && r.y0 < cue.y1 && cue.y0 < r.y1; };
+    const auto overlaps = [&](const PixelRegion& r) {
+      return r.x0 < cue.x1 && cue.x0 < r.x1 && r.y0 < cue.y1 && cue.y0 < r.y1;
+    };
     for (const SnapshotLine* c : s.All("card")) {
       const std::string b = c->Get("bounds");
       if (b.empty()) continue;

@@ -1,8 +1,9 @@
 // Our own texts fit the widgets that show them, measured as the client renders them (the shipped
 // font through SDL_ttf): texts are cut at their box, never wrapped. The rules texts within the
-// rules viewer's rows (their first lines, the games' names, within the new-game list's), the question lines and options of our rules scripts within the question
-// box, the credits within their label, and the text table's captions within their buttons,
-// labels and title bars, in both languages.
+// rules viewer's rows (their first lines, the games' names, within the new-game list's), the
+// question lines and options of our rules scripts within the question box, the credits within
+// their label, and the text table's captions within their buttons, labels and title bars, in
+// both languages.
 #include <SDL.h>
 #include <SDL_ttf.h>
 #include <dirent.h>

@@ -100,11 +100,13 @@ void GameDialogBox::LayOut(bool wrapLines, int columns) {
   height = last + kBottomMargin;
 }
 
-bool GameDialogBox::Covers(const std::vector<ScreenArea>& areas) const {
+bool CoversAny(int x, int y, int width, int height, const std::vector<ScreenArea>& areas) {
   for (const ScreenArea& a : areas)
     if (a.x0 < x + width && x <= a.x1 && a.y0 < y + height && y <= a.y1) return true;
   return false;
 }
+
+bool GameDialogBox::Covers(const std::vector<ScreenArea>& areas) const { return CoversAny(x, y, width, height, areas); }
 
 void GameDialogBox::FitToContents(const std::vector<ScreenArea>& inView) {
   const int count = static_cast<int>(buttons.size());

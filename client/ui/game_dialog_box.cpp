@@ -100,13 +100,15 @@ void GameDialogBox::LayOut(bool wrapLines, int columns) {
   height = last + kBottomMargin;
 }
 
-bool CoversAny(int x, int y, int width, int height, const std::vector<ScreenArea>& areas) {
-  for (const ScreenArea& a : areas)
-    if (a.x0 < x + width && x <= a.x1 && a.y0 < y + height && y <= a.y1) return true;
-  return false;
+int CoveredAreas(int x, int y, int width, int height, const std::vector<ScreenArea>& areas) {
+  int covered = 0;
+  for (const ScreenArea& a : areas) covered += a.x0 < x + width && x <= a.x1 && a.y0 < y + height && y <= a.y1;
+  return covered;
 }
 
-bool GameDialogBox::Covers(const std::vector<ScreenArea>& areas) const { return CoversAny(x, y, width, height, areas); }
+bool GameDialogBox::Covers(const std::vector<ScreenArea>& areas) const {
+  return CoveredAreas(x, y, width, height, areas) > 0;
+}
 
 void GameDialogBox::FitToContents(const std::vector<ScreenArea>& inView) {
   const int count = static_cast<int>(buttons.size());

@@ -26,8 +26,8 @@ struct ScreenArea {
   int x0, y0, x1, y1;
 };
 
-// Whether the box of that corner and size covers one of the areas.
-bool CoversAny(int x, int y, int width, int height, const std::vector<ScreenArea>& areas);
+// How many of the areas the box of that corner and size covers.
+int CoveredAreas(int x, int y, int width, int height, const std::vector<ScreenArea>& areas);
 
 class GameDialogLabel : public CLabel {
  public:

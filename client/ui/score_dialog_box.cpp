@@ -22,8 +22,9 @@ constexpr int kOkWidth = 200;
 constexpr int kMessageY = 350, kOkY = 420;
 // The breakdown's lines: below the totals, this far apart, in a light grey.
 constexpr int kBreakdownGap = 30, kBreakdownStep = 20, kLastBreakdownY = 366;
-// The deal rows shown over a breakdown: three, more while the breakdown leaves room.
-constexpr int kFewestRowsOverABreakdown = 3;
+// The deal rows shown over a breakdown: three, more while the breakdown leaves room, fewer down
+// to one for a long breakdown.
+constexpr int kRowsOverABreakdown = 3;
 // The scroll arrows stand at the right edge of the rows, inside the frame, right of the last
 // team's numbers even at five teams.
 constexpr int kArrowSize = 32, kArrowX = ScoreDialogBox::kWidth - kArrowSize - 8;
@@ -250,7 +251,7 @@ void ScoreDialogBox::Build() {
   };
   int rows = DialogScrollText::kVisibleRows;
   if (!lines.empty()) {
-    rows = std::min(DialogScrollText::kVisibleRows, std::max(kFewestRowsOverABreakdown, deals));
+    rows = std::min(DialogScrollText::kVisibleRows, std::max(kRowsOverABreakdown, deals));
     while (rows > 1 && !fits(rows)) --rows;
   }
   table->visibleRows = rows;
@@ -303,10 +304,11 @@ void ScoreDialogBox::Build() {
 void ScoreDialogBox::Place(const std::vector<ScreenArea>& inView) {
   height = std::min(kHeight, ok->y + ok->height + kBottomMargin);
   y = kBottom - height;
-  for (int top = y; top >= kHighestTop; --top)
-    if (!CoversAny(x, top, width, height, inView)) {
+  int fewest = CoveredAreas(x, y, width, height, inView);
+  for (int top = y - 1; top >= kHighestTop && fewest > 0; --top)
+    if (const int covered = CoveredAreas(x, top, width, height, inView); covered < fewest) {
+      fewest = covered;
       y = top;
-      return;
     }
 }
 

@@ -79,7 +79,7 @@ class ScoreDialogBox : public CDialog {
  public:
   // The box is as tall as its Ok needs, kHeight at the most, and stands low on the screen: it
   // ends kBottom down, or higher up to kHighestTop (under the three lines of the table's top
-  // corners) to leave the table's texts in view.
+  // corners) to leave more of the table's texts in view.
   static constexpr int kWidth = 600, kHeight = 480, kBottom = 600 - 4, kHighestTop = 96, kBottomMargin = 8;
   static constexpr int kSeatNameLimit = 127;
   static constexpr int kLabelSize = 16;  // the point size of the header, totals and breakdown
@@ -101,8 +101,8 @@ class ScoreDialogBox : public CDialog {
   // Where the team columns start: right of the widest breakdown line that gives points, within
   // bounds that leave each column room for its numbers.
   int ColumnsLeft() const;
-  // The box's height fitted to Ok, and its place: the lowest from kBottom up to kHighestTop that
-  // covers none of the areas, the lowest when none will do.
+  // The box's height fitted to Ok, and its place from kBottom up to kHighestTop: the lowest of
+  // those that cover the fewest of the areas.
   void Place(const std::vector<ScreenArea>& inView);
   // Ok's answer: 1, posted once.
   void Answer();

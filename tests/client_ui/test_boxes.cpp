@@ -619,17 +619,21 @@ TEST_F(Boxes, ALongBreakdownKeepsTheLinesThatNameTheWinner) {
 
 // The table's texts stay in view where they can: the box ends above a line at the bottom of
 // the screen (five-seat tarot names the taker's partner there), under the top corners' three
-// lines at the highest, and stands as low as it may when nothing will do.
+// lines at the highest, and stands as low as it may among the places that cover the fewest.
 TEST_F(Boxes, TheScoreTableLeavesTheTablesTextsInView) {
+  const ScreenArea partner = {9, 573, 320, 599}, called = {9, 129, 160, 155};
   struct Case {
     std::vector<ScreenArea> inView;
-    int bottom;  // where the box ends, 0: clear of every area
+    int bottom;   // where the box ends, 0: above the partner's line
+    int covered;  // the areas it covers there
   } cases[] = {
-      {{}, ScoreDialogBox::kBottom},
-      {{{9, 9, 200, 35}, {9, 39, 200, 65}, {9, 69, 200, 95}, {499, 9, 700, 95}}, ScoreDialogBox::kBottom},
-      {{{9, 573, 320, 599}}, 0},                     // the partner's line at five seats
-      {{{9, 69, 200, 95}, {9, 573, 320, 599}}, 0},   // with the slam's over the box
-      {{{9, 300, 320, 330}}, ScoreDialogBox::kBottom},  // a line in the middle: covered
+      {{}, ScoreDialogBox::kBottom, 0},
+      {{{9, 9, 200, 35}, {9, 39, 200, 65}, {9, 69, 200, 95}, {499, 9, 700, 95}}, ScoreDialogBox::kBottom, 0},
+      {{partner}, 0, 0},                    // the partner's line at five seats
+      {{{9, 69, 200, 95}, partner}, 0, 0},  // with the slam's over the box
+      // The called king's line under the bids, which no place leaves in view at five seats.
+      {{{9, 9, 200, 35}, {9, 69, 200, 95}, called, partner, {499, 69, 700, 95}}, 0, 1},
+      {{{9, 300, 320, 330}}, ScoreDialogBox::kBottom, 1},  // a line in the middle: covered
   };
   ScoreTable table;
   table.text = "Contrat rempli";
@@ -651,10 +655,24 @@ TEST_F(Boxes, TheScoreTableLeavesTheTablesTextsInView) {
     if (cases[i].bottom) {
       EXPECT_EQ(box->GetY() + box->height, cases[i].bottom);
     } else {
-      EXPECT_FALSE(CoversAny(box->GetX(), box->GetY(), box->width, box->height, cases[i].inView))
-          << "at " << box->GetY() << ", " << box->height << " high";
+      EXPECT_LE(box->GetY() + box->height, partner.y0) << "the partner's line is covered";
     }
+    EXPECT_EQ(CoveredAreas(box->GetX(), box->GetY(), box->width, box->height, cases[i].inView), cases[i].covered)
+        << "at " << box->GetY() << ", " << box->height << " high";
   }
+  // The client gives the box the table's texts as they stand.
+  game->AddText(4, 10, 574, "Nord-Ouest est le partenaire du preneur");
+  game->AddText(3, 10, 130, "Roi de Coeur appel\xe9");
+  game->AddText(1, 10, 10, "Est : Garde");
+  std::vector<std::string> params = {"9", "Scores", "Contrat rempli", "1", "5", "5"};
+  for (size_t s = 0; s < table.seatNames.size(); ++s) params.insert(params.end(), {table.seatNames[s], std::to_string(s)});
+  for (int score : table.totals) params.push_back(std::to_string(score));
+  for (int score : table.totals) params.push_back(std::to_string(score));
+  FromServer(SCORE_BOX, params);
+  ScoreDialogBox* box = Score();
+  ASSERT_NE(box, nullptr);
+  EXPECT_LE(box->GetY() + box->height, 574) << "the partner's line is covered";
+  EXPECT_GE(box->GetY(), ScoreDialogBox::kHighestTop);
 }
 
 // The scroll arrows stand right of every team's numbers, inside the frame: at five seats the

@@ -303,13 +303,16 @@ void ScoreDialogBox::Build() {
 
 void ScoreDialogBox::Place(const std::vector<ScreenArea>& inView) {
   height = std::min(kHeight, ok->y + ok->height + kBottomMargin);
+  const int centred = x;
   y = kBottom - height;
   int fewest = CoveredAreas(x, y, width, height, inView);
-  for (int top = y - 1; top >= kHighestTop && fewest > 0; --top)
-    if (const int covered = CoveredAreas(x, top, width, height, inView); covered < fewest) {
-      fewest = covered;
-      y = top;
-    }
+  for (int left = centred; left <= kRight - width && fewest > 0; ++left)
+    for (int top = kBottom - height; top >= kHighestTop && fewest > 0; --top)
+      if (const int covered = CoveredAreas(left, top, width, height, inView); covered < fewest) {
+        fewest = covered;
+        x = left;
+        y = top;
+      }
 }
 
 void ScoreDialogBox::Answer() {

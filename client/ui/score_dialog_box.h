@@ -77,10 +77,12 @@ class ScoreDialogButtonDown : public CButtonBitmap {
 
 class ScoreDialogBox : public CDialog {
  public:
-  // The box is as tall as its Ok needs, kHeight at the most, and stands low on the screen: it
-  // ends kBottom down, or higher up to kHighestTop (under the three lines of the table's top
-  // corners) to leave more of the table's texts in view.
-  static constexpr int kWidth = 600, kHeight = 480, kBottom = 600 - 4, kHighestTop = 96, kBottomMargin = 8;
+  // The box is as tall as its Ok needs, kHeight at the most, and stands low in the middle of the
+  // screen: it ends kBottom down, or higher up to kHighestTop (under the three lines of the
+  // table's top corners), or further right up to kRight, to leave more of the table's texts in
+  // view.
+  static constexpr int kWidth = 600, kHeight = 480, kBottom = 600 - 4, kHighestTop = 96, kRight = 800 - 4,
+                       kBottomMargin = 8;
   static constexpr int kSeatNameLimit = 127;
   static constexpr int kLabelSize = 16;  // the point size of the header, totals and breakdown
 
@@ -101,8 +103,8 @@ class ScoreDialogBox : public CDialog {
   // Where the team columns start: right of the widest breakdown line that gives points, within
   // bounds that leave each column room for its numbers.
   int ColumnsLeft() const;
-  // The box's height fitted to Ok, and its place from kBottom up to kHighestTop: the lowest of
-  // those that cover the fewest of the areas.
+  // The box's height fitted to Ok, and its place: of those that cover the fewest of the areas,
+  // the nearest the middle, then the lowest.
   void Place(const std::vector<ScreenArea>& inView);
   // Ok's answer: 1, posted once.
   void Answer();

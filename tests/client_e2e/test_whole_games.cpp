@@ -12,7 +12,7 @@
 // deals or more.
 // Every road ends at the game's END_GAME (tarot's after a deal dealt by each seat), back in the
 // main menu; the last score table names the winner, coinche's says the game is over, and
-// tarot's leave its lines in view (the partner's at five seats, at the bottom). Then Exit and
+// tarot's leave its lines in view (the partner's at five seats among them). Then Exit and
 // Yes. In tarot, while seat 0 is asked for its bid, the line under the bids names the bid that
 // stands (when a later seat passed over it); once a deal, the tricks each side has taken lie
 // before one of its seats (the taker's before the taker), and no question box covers a table
@@ -30,7 +30,6 @@ namespace {
 constexpr int kHand = 1, kNextHand = 2;  // the hands of seat 0 and of seat 1, who plays after it
 
 constexpr int kRefusalText = 6;  // the table text that tells why a card is refused
-constexpr int kCalledText = 3;   // tarot's table text of the card called at five
 constexpr int kExcuse = 6;       // tarot's group of the Excuse, which is never refused
 
 // The announcement box of a language: its title, how its first line starts (the seat's name
@@ -257,14 +256,13 @@ class WholeGames : public Road, public testing::WithParamInterface<WholeGame> {
   }
 
   // A box covers none of the table's texts that say something (the counts of the tricks taken in
-  // the top-right corner, the bids), but the one besides: each text's line, placed in 800 x 600
-  // units and as wide as the snapshot says in pixels, lies outside the box.
-  void ExpectTheBoxClearOfTheTexts(const Snapshot& s, int besides = -1) {
+  // the top-right corner, the bids): each text's line, placed in 800 x 600 units and as wide as
+  // the snapshot says in pixels, lies outside the box.
+  void ExpectTheBoxClearOfTheTexts(const Snapshot& s) {
     const SnapshotLine* box = s.Find("box");
     const double scale = s.Find("settings")->Int("Width") / 800.0;
     const int bx = box->Int("x"), by = box->Int("y"), bw = box->Int("w"), bh = box->Int("h");
     for (const SnapshotLine* t : s.All("text")) {
-      if (t->Int("id") == besides) continue;
       const std::string text = t->Get("text");
       if (text.find_first_not_of(' ') == std::string::npos || t->Int("w") <= 0) continue;
       const int x = static_cast<int>(t->Int("x") * scale), y = static_cast<int>(t->Int("y") * scale);
@@ -420,9 +418,9 @@ TEST_P(WholeGames, DealAfterDealToTheEnd) {
             label.compare(label.size() - std::strlen(game.winnerEnd), std::string::npos, game.winnerEnd) == 0)
           winner = label;
       if (!winner.empty()) Shoot();
-      // The score table leaves tarot's lines in view, the partner's at the bottom at five seats,
-      // but the called king's under the bids there, in the middle of the table's left side.
-      if (game.takerPile) ExpectTheBoxClearOfTheTexts(s, game.seatNames.size() == 5 ? kCalledText : -1);
+      // The score table leaves tarot's lines in view: at five seats the called king's on the left
+      // and the partner's at the bottom.
+      if (game.takerPile) ExpectTheBoxClearOfTheTexts(s);
       ASSERT_TRUE(AnswerBox(s.Widget("ScoreDialogButton", "box")->Get("text")));
       continue;
     }

@@ -619,7 +619,8 @@ TEST_F(Boxes, ALongBreakdownKeepsTheLinesThatNameTheWinner) {
 
 // The table's texts stay in view where they can: the box ends above a line at the bottom of
 // the screen (five-seat tarot names the taker's partner there), under the top corners' three
-// lines at the highest, and stands as low as it may among the places that cover the fewest.
+// lines at the highest, and moves right of a line on the left (the called king's); of the places
+// that cover the fewest it takes the nearest the middle, then the lowest.
 TEST_F(Boxes, TheScoreTableLeavesTheTablesTextsInView) {
   const ScreenArea partner = {9, 573, 320, 599}, called = {9, 129, 160, 155};
   struct Case {
@@ -631,10 +632,11 @@ TEST_F(Boxes, TheScoreTableLeavesTheTablesTextsInView) {
       {{{9, 9, 200, 35}, {9, 39, 200, 65}, {9, 69, 200, 95}, {499, 9, 700, 95}}, ScoreDialogBox::kBottom, 0},
       {{partner}, 0, 0},                    // the partner's line at five seats
       {{{9, 69, 200, 95}, partner}, 0, 0},  // with the slam's over the box
-      // The called king's line under the bids, which no place leaves in view at five seats.
-      {{{9, 9, 200, 35}, {9, 69, 200, 95}, called, partner, {499, 69, 700, 95}}, 0, 1},
+      // The called king's line under the bids too, at five seats.
+      {{{9, 9, 200, 35}, {9, 69, 200, 95}, called, partner, {499, 69, 700, 95}}, 0, 0},
       {{{9, 300, 320, 330}}, ScoreDialogBox::kBottom, 1},  // a line in the middle: covered
   };
+  const int lefts[] = {100, 100, 100, 100, 161, 100};  // right of the called king's line
   ScoreTable table;
   table.text = "Contrat rempli";
   table.turns = 1;
@@ -651,6 +653,7 @@ TEST_F(Boxes, TheScoreTableLeavesTheTablesTextsInView) {
     std::unique_ptr<ScoreDialogBox> box(BuildScoreBox(table, 1, cases[i].inView));
     EXPECT_GE(box->GetY(), ScoreDialogBox::kHighestTop);
     EXPECT_LE(box->GetY() + box->height, ScoreDialogBox::kBottom);
+    EXPECT_EQ(box->GetX(), lefts[i]);
     EXPECT_EQ(box->height, box->ok->y + box->ok->height + ScoreDialogBox::kBottomMargin);
     if (cases[i].bottom) {
       EXPECT_EQ(box->GetY() + box->height, cases[i].bottom);
@@ -673,6 +676,9 @@ TEST_F(Boxes, TheScoreTableLeavesTheTablesTextsInView) {
   ASSERT_NE(box, nullptr);
   EXPECT_LE(box->GetY() + box->height, 574) << "the partner's line is covered";
   EXPECT_GE(box->GetY(), ScoreDialogBox::kHighestTop);
+  EXPECT_GT(box->GetX(), 10 + game->Font().TextWidth("Roi de Coeur appel\xe9") * game->Font().scale / ScreenScale())
+      << "the called king's line is covered";
+  EXPECT_LE(box->GetX() + box->width, ScoreDialogBox::kRight);
 }
 
 // The scroll arrows stand right of every team's numbers, inside the frame: at five seats the

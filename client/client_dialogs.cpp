@@ -100,20 +100,32 @@ bool CClient::EscapeCurrentDialog() {
 }
 
 // The dialogs the event manager opens.
-// A question box leaves the table's cards, plates and texts in view where it can: their window
-// pixels in 800 x 600 units, a unit wider each side for the rounding.
-void CClient::OpenQuestionBox(const DialogBoxContent& box, int serial) {
-  std::vector<ScreenArea> inView;
-  const float scale = ScreenScale();
-  if (game_ && IsGameRunning() && scale > 0)
-    for (const PixelBounds& b : game_->InViewBounds())
-      inView.push_back({static_cast<int>(std::floor(b.low.x / scale)) - 1, static_cast<int>(std::floor(b.low.y / scale)) - 1,
-                        static_cast<int>(std::ceil(b.high.x / scale)) + 1, static_cast<int>(std::ceil(b.high.y / scale)) + 1});
-  SetGameDialog(BuildQuestionBox(box, serial, inView), serial);
+namespace {
+// Window pixels in 800 x 600 units, a unit wider each side for the rounding.
+std::vector<ScreenArea> InScreenUnits(const std::vector<PixelBounds>& bounds, float scale) {
+  std::vector<ScreenArea> areas;
+  if (scale <= 0) return areas;
+  for (const PixelBounds& b : bounds)
+    areas.push_back({static_cast<int>(std::floor(b.low.x / scale)) - 1, static_cast<int>(std::floor(b.low.y / scale)) - 1,
+                     static_cast<int>(std::ceil(b.high.x / scale)) + 1, static_cast<int>(std::ceil(b.high.y / scale)) + 1});
+  return areas;
 }
+}  // namespace
+
+// A question box leaves the table's cards, plates and texts in view where it can.
+void CClient::OpenQuestionBox(const DialogBoxContent& box, int serial) {
+  const bool shown = game_ && IsGameRunning();
+  SetGameDialog(BuildQuestionBox(box, serial, shown ? InScreenUnits(game_->InViewBounds(), ScreenScale())
+                                                    : std::vector<ScreenArea>()),
+                serial);
+}
+// A score table stands over the middle of the table, leaving its texts in view where it can.
 void CClient::OpenScoreBox(const ScoreTable& table, int serial) {
   CTrickHold::SeenInFull();  // the trick under the table is read with the scores
-  SetGameDialog(BuildScoreBox(table, serial), serial);
+  const bool shown = game_ && IsGameRunning();
+  SetGameDialog(BuildScoreBox(table, serial, shown ? InScreenUnits(game_->TextBounds(), ScreenScale())
+                                                   : std::vector<ScreenArea>()),
+                serial);
 }
 void CClient::PushMainMenu() { PushDialog(new CMaindialog(GetText(0))); }
 void CClient::PushGameMenu() { PushDialog(new CGameMenuDialog(GetText(24))); }

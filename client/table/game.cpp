@@ -390,15 +390,23 @@ std::vector<PixelBounds> CGame::InViewBounds() {
   }
   for (const CPlayer::PlateBadge& badge : CPlayer::PlateBadges(containers))
     if (map.Bounds(badge.corners, 4, &around)) shown.push_back(around);
+  const std::vector<PixelBounds> said = TextBounds();
+  shown.insert(shown.end(), said.begin(), said.end());
+  return shown;
+}
+
+std::vector<PixelBounds> CGame::TextBounds() {
+  std::vector<PixelBounds> said;
+  if (!renderer) return said;
   const float scale = static_cast<float>(renderer->ScreenWidth()) / kVirtualWidth;
   for (const TableText& t : texts) {
     const int width = font.TextWidth(t.text);
     if (width <= 0 || std::strspn(t.text, " ") == std::strlen(t.text)) continue;
     const Pixel low{static_cast<int>(t.x * scale), static_cast<int>(t.y * scale)};
-    shown.push_back({low, {low.x + static_cast<int>(std::ceil(width * font.scale)),
-                           low.y + static_cast<int>(std::ceil(kTextBoxHeight * scale))}});
+    said.push_back({low, {low.x + static_cast<int>(std::ceil(width * font.scale)),
+                          low.y + static_cast<int>(std::ceil(kTextBoxHeight * scale))}});
   }
-  return shown;
+  return said;
 }
 
 void CGame::SetMousePosition(int x, int y) {

@@ -91,6 +91,9 @@ class CGame {
   // taken), each seat plate's badge and each table text that says something, where they are
   // seen: what a box over the table should leave in view.
   std::vector<PixelBounds> InViewBounds();
+  // The window pixels round each table text that says something: what a score table should
+  // leave in view.
+  std::vector<PixelBounds> TextBounds();
 
   void Draw();
   // The last trick gathered, shown again where it lay with a caption over the table, until the

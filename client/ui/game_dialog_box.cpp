@@ -100,10 +100,14 @@ void GameDialogBox::LayOut(bool wrapLines, int columns) {
   height = last + kBottomMargin;
 }
 
+int CoveredAreas(int x, int y, int width, int height, const std::vector<ScreenArea>& areas) {
+  int covered = 0;
+  for (const ScreenArea& a : areas) covered += a.x0 < x + width && x <= a.x1 && a.y0 < y + height && y <= a.y1;
+  return covered;
+}
+
 bool GameDialogBox::Covers(const std::vector<ScreenArea>& areas) const {
-  for (const ScreenArea& a : areas)
-    if (a.x0 < x + width && x <= a.x1 && a.y0 < y + height && y <= a.y1) return true;
-  return false;
+  return CoveredAreas(x, y, width, height, areas) > 0;
 }
 
 void GameDialogBox::FitToContents(const std::vector<ScreenArea>& inView) {

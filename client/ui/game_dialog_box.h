@@ -20,11 +20,14 @@
 
 struct DialogBoxContent;
 
-// A rectangle of the 800 x 600 screen, its edges included, that a question box should leave in
-// view.
+// A rectangle of the 800 x 600 screen, its edges included, that a question box or a score table
+// should leave in view.
 struct ScreenArea {
   int x0, y0, x1, y1;
 };
+
+// How many of the areas the box of that corner and size covers.
+int CoveredAreas(int x, int y, int width, int height, const std::vector<ScreenArea>& areas);
 
 class GameDialogLabel : public CLabel {
  public:

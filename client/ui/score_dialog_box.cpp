@@ -22,8 +22,9 @@ constexpr int kOkWidth = 200;
 constexpr int kMessageY = 350, kOkY = 420;
 // The breakdown's lines: below the totals, this far apart, in a light grey.
 constexpr int kBreakdownGap = 30, kBreakdownStep = 20, kLastBreakdownY = 366;
-// The deal rows shown over a breakdown: three, more while the breakdown leaves room.
-constexpr int kFewestRowsOverABreakdown = 3;
+// The deal rows shown over a breakdown: three, more while the breakdown leaves room, fewer down
+// to one for a long breakdown.
+constexpr int kRowsOverABreakdown = 3;
 // The scroll arrows stand at the right edge of the rows, inside the frame, right of the last
 // team's numbers even at five teams.
 constexpr int kArrowSize = 32, kArrowX = ScoreDialogBox::kWidth - kArrowSize - 8;
@@ -120,7 +121,7 @@ void ScoreDialogButtonDown::OnClick() {
 
 ScoreDialogBox::ScoreDialogBox(int serial_)
     : CDialog(1, "Scores", DIALOG_SCORE, 0, 0, kWidth, kHeight), serial(serial_) {
-  y = kTop;
+  y = kBottom - kHeight;
   ok = new ScoreDialogButton(0, "Ok", (kWidth - kOkWidth) / 2, kOkY, kOkWidth, 32, 1);
   AddComponent(ok);
   table = new DialogScrollText(3, 0, kRowsY, kWidth, kHeight);
@@ -139,11 +140,16 @@ void ScoreDialogBox::SetText(const char* text) {
   AddComponent(label);
 }
 
-void ScoreDialogBox::AddLabel(int x_, int y_, const char* text, float r, float g, float b, int width_) {
+ScoreDialogLabel* ScoreDialogBox::MakeLabel(int x_, int y_, const char* text, float r, float g, float b, int width_) {
   auto* label = new ScoreDialogLabel(static_cast<int>(labels.size()) + 1, "", 0, x_, y_, width_, 40);
   label->SetFont(kWidgetFontFile, kLabelSize);
   label->SetColor(r, g, b);
   label->SetText(text);
+  return label;
+}
+
+void ScoreDialogBox::AddLabel(int x_, int y_, const char* text, float r, float g, float b, int width_) {
+  ScoreDialogLabel* label = MakeLabel(x_, y_, text, r, g, b, width_);
   labels.push_back(label);
   AddComponent(label);
 }
@@ -180,12 +186,14 @@ void ScoreDialogBox::Build() {
   const int columnsLeft = ColumnsLeft();
   const int columnWidth = teams > 0 ? (kWidth - columnsLeft) / teams : 0;
   // A table without deals carries no seats: no header then.
-  // One heading per team over its column: the names of its seats, in the team's colour.
+  // One heading per team over its column: the names of its seats, in the team's colour, as the
+  // table's texts name a side ("Nord-Sud", "East-West"): from seat 1 round to seat 0, the
+  // player's, so that the player's partner across the table comes first.
   if (deals > 0) {
     for (int t = 0; t < teams && t < kColouredTeams; ++t) {
       std::string names;
-      for (int s = 0; s < seats; ++s)
-        if (seatTeams[s] == t) names += (names.empty() ? "" : " - ") + seatNames[s];
+      for (int k = 1; k <= seats; ++k)
+        if (const int s = k % seats; seatTeams[s] == t) names += (names.empty() ? "" : "-") + seatNames[s];
       if (names.empty()) continue;
       const int y = teams > kStaggeredAbove ? kStaggeredHeaderY + (t % 2) * kStagger : kHeaderY;
       AddLabel(ColumnX(t, columnsLeft, columnWidth), y, names.c_str(), kTeamColours[t][0], kTeamColours[t][1], kTeamColours[t][2]);
@@ -201,41 +209,82 @@ void ScoreDialogBox::Build() {
       row->AddCell(text, ColumnX(t, columnsLeft, columnWidth), kRowsY + 32 * r, 1, 1, 1);
     }
   }
-  table->visibleRows = breakdown.empty() ? DialogScrollText::kVisibleRows : kFewestRowsOverABreakdown;
+  // The totals and the breakdown under the deal rows shown; the rows are laid out once their
+  // count is known.
   const size_t firstBelowTheRows = labels.size();
-  const int totalY = (std::min(deals, table->visibleRows) + 3) * 32;
-  AddLabel(kLabelsLeft, totalY, "Total", 1, 1, 0);
+  AddLabel(kLabelsLeft, 0, "Total", 1, 1, 0);
   for (int t = 0; t < teams; ++t) {
     std::snprintf(text, sizeof text, "%d", totals[t]);
-    AddLabel(ColumnX(t, columnsLeft, columnWidth), totalY, text, 1, 1, 1);
+    AddLabel(ColumnX(t, columnsLeft, columnWidth), 0, text, 1, 1, 1);
   }
-  // The breakdown of the last deal: a line that gives no team points spans the box.
-  int y = totalY + kBreakdownGap, lastLineY = y;
-  for (const ScoreTableLine& line : breakdown) {
-    if (y > kLastBreakdownY) break;  // the lines that do not fit above Ok
-    bool cells = false;
+  // The breakdown of the last deal: a line that gives no team points spans the box. Its labels
+  // are added once it is known which lines the box has room for.
+  struct PlacedLine {
+    std::vector<ScoreDialogLabel*> cells;  // its numbers, then its text
+    int lineCount = 1;                     // its text's lines once wrapped
+    bool shown = false;
+  };
+  std::vector<PlacedLine> lines(breakdown.size());
+  int breakdownLines = 0;
+  for (size_t k = 0; k < breakdown.size(); ++k) {
+    const ScoreTableLine& line = breakdown[k];
+    const bool cells = GivesPoints(line, teams);
     for (int t = 0; t < teams && t < static_cast<int>(line.given.size()); ++t) {
       if (!line.given[t]) continue;
-      cells = true;
       std::snprintf(text, sizeof text, "%d", line.points[t]);
-      AddLabel(ColumnX(t, columnsLeft, columnWidth), y, text, 1, 1, 1);
+      lines[k].cells.push_back(MakeLabel(ColumnX(t, columnsLeft, columnWidth), 0, text, 1, 1, 1));
     }
-    AddLabel(kLabelsLeft, y, "", kBreakdownShade, kBreakdownShade, kBreakdownShade,
-             cells ? FirstNumberX(columnsLeft, teams) - kLabelsLeft - kLabelGap : kWidth - 2 * kLabelsLeft);
-    labels.back()->SetWrappedText(line.text.c_str());
-    const int lineCount = static_cast<int>(std::max<size_t>(labels.back()->lines.size(), 1));
-    lastLineY = y + kBreakdownStep * (lineCount - 1);
-    y += kBreakdownStep * lineCount;
+    ScoreDialogLabel* words =
+        MakeLabel(kLabelsLeft, 0, "", kBreakdownShade, kBreakdownShade, kBreakdownShade,
+                  cells ? FirstNumberX(columnsLeft, teams) - kLabelsLeft - kLabelGap : kWidth - 2 * kLabelsLeft);
+    words->SetWrappedText(line.text.c_str());
+    lines[k].cells.push_back(words);
+    lines[k].lineCount = static_cast<int>(std::max<size_t>(words->lines.size(), 1));
+    breakdownLines += lines[k].lineCount;
   }
-  // Earlier deals shown too, up to five rows, as far as the breakdown still ends where it may:
-  // the totals and the breakdown go down by a row for each.
-  const int roomForRows = (kLastBreakdownY - lastLineY) / DialogScrollText::kRowStep;
-  const int moreRows = std::max(0, std::min({roomForRows, DialogScrollText::kVisibleRows - table->visibleRows,
-                                             deals - table->visibleRows}));
-  if (moreRows > 0) {
-    for (size_t i = firstBelowTheRows; i < labels.size(); ++i) labels[i]->y += moreRows * DialogScrollText::kRowStep;
-    y += moreRows * DialogScrollText::kRowStep;
-    table->visibleRows += moreRows;
+  // Five deal rows without a breakdown; over one, as many as leave its last line where it may
+  // end: three when they fit and more while there is room, fewer for a long breakdown (the
+  // arrows reach the deals above).
+  const auto totalY = [this](int rows) { return (std::min(deals, rows) + 3) * DialogScrollText::kRowStep; };
+  const auto fits = [&](int rows) {
+    return totalY(rows) + kBreakdownGap + kBreakdownStep * (breakdownLines - 1) <= kLastBreakdownY;
+  };
+  int rows = DialogScrollText::kVisibleRows;
+  if (!lines.empty()) {
+    rows = std::min(DialogScrollText::kVisibleRows, std::max(kRowsOverABreakdown, deals));
+    while (rows > 1 && !fits(rows)) --rows;
+  }
+  table->visibleRows = rows;
+  const int total = totalY(rows);
+  for (size_t i = firstBelowTheRows; i < labels.size(); ++i) labels[i]->y = total;
+  // A breakdown too long even over one row keeps its closing lines (those after the last one that
+  // gives points: who wins the game) and as many of the lines before them as fit.
+  const int room = (kLastBreakdownY - total - kBreakdownGap) / kBreakdownStep + 1;
+  size_t closingFrom = lines.size();
+  while (closingFrom > 0 && !GivesPoints(breakdown[closingFrom - 1], teams)) --closingFrom;
+  int closing = 0;
+  for (size_t k = closingFrom; k < lines.size(); ++k) closing += lines[k].lineCount;
+  int used = 0;
+  const auto keep = [&used](PlacedLine& line, int limit) {
+    if (used + line.lineCount > limit) return;
+    line.shown = true;
+    used += line.lineCount;
+  };
+  for (size_t k = 0; k < closingFrom; ++k) keep(lines[k], room - std::min(closing, room));
+  for (size_t k = closingFrom; k < lines.size(); ++k) keep(lines[k], room);
+  int y = total + kBreakdownGap;
+  for (PlacedLine& line : lines) {
+    for (ScoreDialogLabel* label : line.cells) {
+      if (!line.shown) {
+        delete label;
+        continue;
+      }
+      label->y = y;
+      label->id = static_cast<int>(labels.size()) + 1;
+      labels.push_back(label);
+      AddComponent(label);
+    }
+    if (line.shown) y += kBreakdownStep * line.lineCount;
   }
   // The server's text and Ok below the breakdown when it runs long.
   if (message) message->y = std::max(kMessageY, y + 4);
@@ -252,6 +301,20 @@ void ScoreDialogBox::Build() {
   table->firstRow = table->rowCount > table->visibleRows ? table->rowCount - table->visibleRows : 0;
 }
 
+void ScoreDialogBox::Place(const std::vector<ScreenArea>& inView) {
+  height = std::min(kHeight, ok->y + ok->height + kBottomMargin);
+  const int centred = x;
+  y = kBottom - height;
+  int fewest = CoveredAreas(x, y, width, height, inView);
+  for (int left = centred; left <= kRight - width && fewest > 0; ++left)
+    for (int top = kBottom - height; top >= kHighestTop && fewest > 0; --top)
+      if (const int covered = CoveredAreas(left, top, width, height, inView); covered < fewest) {
+        fewest = covered;
+        x = left;
+        y = top;
+      }
+}
+
 void ScoreDialogBox::Answer() {
   if (answered) return;
   answered = true;
@@ -259,7 +322,7 @@ void ScoreDialogBox::Answer() {
   PostDialogResult(1, serial);
 }
 
-ScoreDialogBox* BuildScoreBox(const ScoreTable& t, int serial) {
+ScoreDialogBox* BuildScoreBox(const ScoreTable& t, int serial, const std::vector<ScreenArea>& inView) {
   auto* box = new ScoreDialogBox(serial);
   box->SetText(t.text.c_str());
   box->breakdown = t.lines;
@@ -276,5 +339,6 @@ ScoreDialogBox* BuildScoreBox(const ScoreTable& t, int serial) {
       box->dealScores[r][n] = t.turnScores[r][n];
   for (int n = 0; n < box->teams && n < static_cast<int>(t.totals.size()); ++n) box->setTotalScore(n, t.totals[n]);
   box->Build();
+  box->Place(inView);
   return box;
 }

@@ -1,5 +1,5 @@
 // The server's score table: one row per deal ("Manche n" and each team's score) in a table that
-// shows five deals at a time (three over a breakdown), the last ones first, the seat names over
+// shows five deals at a time (three over a breakdown, fewer over a long one), the last ones first, the seat names over
 // the team columns in the team colours, the totals, the last deal's breakdown (a line of text
 // and the points it gives each team), the server's text and an Ok button that answers 1 once.
 #pragma once
@@ -10,6 +10,7 @@
 #include "client/ui/button.h"
 #include "client/ui/dialog.h"
 #include "client/ui/label.h"
+#include "client/ui/game_dialog_box.h"
 #include "common/box_messages.h"
 class CFont;
 
@@ -76,8 +77,12 @@ class ScoreDialogButtonDown : public CButtonBitmap {
 
 class ScoreDialogBox : public CDialog {
  public:
-  // The box stands low on the screen, clear of the table's texts in the top corners.
-  static constexpr int kWidth = 600, kHeight = 480, kTop = 600 - kHeight - 4;
+  // The box is as tall as its Ok needs, kHeight at the most, and stands low in the middle of the
+  // screen: it ends kBottom down, or higher up to kHighestTop (under the three lines of the
+  // table's top corners), or further right up to kRight, to leave more of the table's texts in
+  // view.
+  static constexpr int kWidth = 600, kHeight = 480, kBottom = 600 - 4, kHighestTop = 96, kRight = 800 - 4,
+                       kBottomMargin = 8;
   static constexpr int kSeatNameLimit = 127;
   static constexpr int kLabelSize = 16;  // the point size of the header, totals and breakdown
 
@@ -89,6 +94,8 @@ class ScoreDialogBox : public CDialog {
   void SetSeatName(int seat, const char* name);
   void setTotalScore(int team, int value);
   void AddLabel(int x, int y, const char* text, float r, float g, float b, int width = 200);
+  // Such a label, not yet added to the box.
+  ScoreDialogLabel* MakeLabel(int x, int y, const char* text, float r, float g, float b, int width = 200);
   // The header, the deal rows, the totals and the breakdown; five rows at a time, three over a
   // breakdown and more as long as its lines still fit above the text and Ok; the arrows when
   // deals lie above the rows shown, and the last deals shown.
@@ -96,6 +103,9 @@ class ScoreDialogBox : public CDialog {
   // Where the team columns start: right of the widest breakdown line that gives points, within
   // bounds that leave each column room for its numbers.
   int ColumnsLeft() const;
+  // The box's height fitted to Ok, and its place: of those that cover the fewest of the areas,
+  // the nearest the middle, then the lowest.
+  void Place(const std::vector<ScreenArea>& inView);
   // Ok's answer: 1, posted once.
   void Answer();
 
@@ -117,5 +127,6 @@ class ScoreDialogBox : public CDialog {
   bool answered = false;
 };
 
-// A SCORE_BOX as read (its counts already checked) made into a box, with arrows when deals lie above its rows.
-ScoreDialogBox* BuildScoreBox(const ScoreTable& table, int serial);
+// A SCORE_BOX as read (its counts already checked) made into a box, with arrows when deals lie
+// above its rows; it leaves the areas in view where it can.
+ScoreDialogBox* BuildScoreBox(const ScoreTable& table, int serial, const std::vector<ScreenArea>& inView = {});

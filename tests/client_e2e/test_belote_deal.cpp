@@ -127,7 +127,8 @@ TEST_F(BeloteDeal, AWholeDealFromTheMainMenuBackToItAndOut) {
   for (const SnapshotLine* l : labels)
     if (l->Get("class") == "ScoreDialogLabel" && l->Int("y") < score.Find("box")->Int("y") + 60)
       header.push_back(l->Get("text"));
-  EXPECT_EQ(header, (std::vector<std::string>{"Sud - Nord", "Est - Ouest"})) << score.text;
+  // The sides as the table's texts name them ("Plis Nord-Sud").
+  EXPECT_EQ(header, (std::vector<std::string>{"Nord-Sud", "Est-Ouest"})) << score.text;
   ASSERT_TRUE(run.Click(*score.Widget("ScoreDialogButton", "box")));
   ASSERT_TRUE(run.WaitFor([](const Snapshot& s) { return BoxClass(s) != "ScoreDialogBox"; },
                           std::chrono::seconds(5)));

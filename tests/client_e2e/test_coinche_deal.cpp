@@ -136,7 +136,8 @@ TEST_F(CoincheDeal, ThreeFrenchDealsBidAndPlayedToTheirScoreTables) {
     for (const SnapshotLine* l : score.All("widget", "in", "box"))
       if (l->Get("class") == "ScoreDialogLabel" && l->Int("y") < score.Find("box")->Int("y") + 60)
         header.push_back(l->Get("text"));
-    EXPECT_EQ(header, (std::vector<std::string>{"Sud - Nord", "Est - Ouest"})) << score.text;
+    // The sides as the table's texts name them ("Plis Nord-Sud").
+    EXPECT_EQ(header, (std::vector<std::string>{"Nord-Sud", "Est-Ouest"})) << score.text;
     // The breakdown: whether the contract was made, and what was scored: made, the card points,
     // the last trick and the contract; failed (or coinched), the deal's points and the contract;
     // a litige, the defence's card points.

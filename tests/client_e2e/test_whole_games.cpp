@@ -11,9 +11,12 @@
 // and the first is looked at too (belote's road sees one at least). The other roads play three
 // deals or more.
 // Every road ends at the game's END_GAME (tarot's after a deal dealt by each seat), back in the
-// main menu; belote's and coinche's last score table names the winner, coinche's says the game
-// is over. Then Exit and Yes. In tarot, once a deal, the tricks each side has taken lie before
-// one of its seats (the taker's before the taker), and no question box covers a table text.
+// main menu; the last score table names the winner, coinche's says the game is over, and
+// tarot's leave its lines in view (the partner's at five seats among them). Then Exit and
+// Yes. In tarot, while seat 0 is asked for its bid, the line under the bids names the bid that
+// stands (when a later seat passed over it); once a deal, the tricks each side has taken lie
+// before one of its seats (the taker's before the taker), and no question box covers a table
+// text.
 // Each kind of question box, with each count of answers it comes with (the bids'), leaves every
 // hand in view.
 // The French roads play at 1024 x 768, the English ones at 800 x 600.
@@ -39,6 +42,16 @@ struct AnnouncementBox {
 const AnnouncementBox kFrenchAnnouncement = {"Annonce", "Joueur ", "Oui"};
 const AnnouncementBox kEnglishAnnouncement = {"Announcement", "Player ", "Yes"};
 
+// Tarot's bid box in a language: its title, the bids from the pass up, and how the line of the
+// bid that stands begins.
+struct TarotBids {
+  const char* title;
+  std::vector<std::string> bids;
+  const char* standing;
+};
+const TarotBids kFrenchBids = {"Ench\xe8res", {"Passe", "Prise", "Garde", "Garde sans", "Garde contre"}, "Plus forte ench\xe8re : "};
+const TarotBids kEnglishBids = {"Bidding", {"Pass", "Take", "Guard", "Guard without", "Guard against"}, "Highest bid: "};
+
 struct WholeGame {
   const char* script;
   const char* lang;
@@ -57,6 +70,7 @@ struct WholeGame {
   const char* lastText;     // coinche: the text of the game's last score table, "" otherwise
   int takerPile;            // tarot: the container of the taker's tricks, the defence's next; 0 otherwise
   std::vector<std::string> seatNames;  // tarot: the seats' names as the bids name them
+  const TarotBids* bids;               // tarot: its bids; null otherwise
 };
 
 // The refusal line's texts, the same in every game.
@@ -241,9 +255,9 @@ class WholeGames : public Road, public testing::WithParamInterface<WholeGame> {
     return seen[0] > 0 && seen[1] > 0;
   }
 
-  // A question box covers none of the table's texts that say something (the counts of the
-  // tricks taken in the top-right corner, the bids): each text's line, placed in 800 x 600
-  // units and as wide as the snapshot says in pixels, lies outside the box.
+  // A box covers none of the table's texts that say something (the counts of the tricks taken in
+  // the top-right corner, the bids): each text's line, placed in 800 x 600 units and as wide as
+  // the snapshot says in pixels, lies outside the box.
   void ExpectTheBoxClearOfTheTexts(const Snapshot& s) {
     const SnapshotLine* box = s.Find("box");
     const double scale = s.Find("settings")->Int("Width") / 800.0;
@@ -254,8 +268,42 @@ class WholeGames : public Road, public testing::WithParamInterface<WholeGame> {
       const int x = static_cast<int>(t->Int("x") * scale), y = static_cast<int>(t->Int("y") * scale);
       const int w = t->Int("w"), h = static_cast<int>(20 * scale);
       EXPECT_FALSE(x < bx + bw && bx < x + w && y < by + bh && by < y + h)
-          << "the box \"" << box->Get("title") << "\" covers the text \"" << text << "\"";
+          << "the box \"" << box->Get("title") << "\" at " << bx << "," << by << " " << bw << "x" << bh
+          << " covers the text \"" << text << "\" at " << x << "," << y << " " << w << "x" << h;
     }
+  }
+
+  // Tarot's bid box tells by the bids it offers which bid stands: the one below the lowest
+  // offered. The table's lines name it as a player reads them: the latest bid when it is that
+  // one, else the line under it names the bid and its seat while later seats pass. True when a
+  // bid stood.
+  bool ExpectTheStandingBidNamed(const Snapshot& s) {
+    const TarotBids& words = *GetParam().bids;
+    const std::vector<std::string> offered = BoxLabels(s, "GameDialogButton");
+    size_t lowest = 1;
+    while (lowest < words.bids.size() &&
+           std::find(offered.begin(), offered.end(), words.bids[lowest]) == offered.end())
+      ++lowest;
+    const SnapshotLine* latestLine = s.Find("text", "id", "1");
+    const SnapshotLine* standingLine = s.Find("text", "id", "2");
+    const std::string latest = latestLine ? latestLine->Get("text") : "";
+    const std::string standing = standingLine ? standingLine->Get("text") : "";
+    const bool blank = standing.find_first_not_of(' ') == std::string::npos;
+    if (lowest == 1) {
+      EXPECT_TRUE(blank) << "no bid stands, yet the line under the bids says \"" << standing << "\"";
+      return false;
+    }
+    const std::string bid = words.bids[lowest - 1];
+    const std::string said = ": " + bid;
+    if (latest.size() > said.size() && latest.compare(latest.size() - said.size(), said.size(), said) == 0) {
+      EXPECT_TRUE(blank) << "the latest bid \"" << latest << "\" stands, and the line under it says \"" << standing << "\"";
+      return true;
+    }
+    bool named = false;
+    for (const std::string& seat : GetParam().seatNames)
+      named = named || standing == words.standing + bid + " (" + seat + ")";
+    EXPECT_TRUE(named) << "after \"" << latest << "\" the bid that stands, " << bid << ", reads \"" << standing << "\"";
+    return true;
   }
 
   // A question box leaves every hand in view: no card of a hand that the picking finds reaches
@@ -345,6 +393,7 @@ TEST_P(WholeGames, DealAfterDealToTheEnd) {
 
   int deals = 0, checkedDeal = -1, cards = 0, breakdownsChecked = 0, pilesDeal = -1, pilesSeen = 0;
   bool ended = false, refusalSeen = false, announcementSeen = !game.announcementNeeded, lengthAsked = !*game.lengthTitle;
+  int standingSeen = 0;  // tarot: the bid boxes seen over a bid that stood
   std::string winner;  // the line of the last score table seen that names the winner
   std::string lastText;  // the text of the last score table seen
   std::set<std::string> boxesFramed;  // the question boxes checked against the hands: title and answers
@@ -369,6 +418,9 @@ TEST_P(WholeGames, DealAfterDealToTheEnd) {
             label.compare(label.size() - std::strlen(game.winnerEnd), std::string::npos, game.winnerEnd) == 0)
           winner = label;
       if (!winner.empty()) Shoot();
+      // The score table leaves tarot's lines in view: at five seats the called king's on the left
+      // and the partner's at the bottom.
+      if (game.takerPile) ExpectTheBoxClearOfTheTexts(s);
       ASSERT_TRUE(AnswerBox(s.Widget("ScoreDialogButton", "box")->Get("text")));
       continue;
     }
@@ -386,6 +438,8 @@ TEST_P(WholeGames, DealAfterDealToTheEnd) {
         continue;
       }
       if (game.takerPile) ExpectTheBoxClearOfTheTexts(s);
+      if (game.bids && s.Find("box")->Get("title") == game.bids->title && ExpectTheStandingBidNamed(s) && !standingSeen++)
+        Shoot();
       // Each kind of box once a game for each count of answers it comes with (the bids' rows
       // change with it).
       const size_t answers = BoxLabels(s, "GameDialogButton").size();
@@ -451,6 +505,7 @@ TEST_P(WholeGames, DealAfterDealToTheEnd) {
   if (game.takerPile) {
     EXPECT_GT(pilesSeen, 0) << "the piles of tricks taken were never seen";
   }
+  if (game.bids && standingSeen == 0) std::printf("no bid stood when seat 0 was asked for its own in %d deals\n", deals);
   if (*game.winnerEnd && ended) {
     EXPECT_FALSE(winner.empty()) << "the last score table names no winner";
   }
@@ -464,20 +519,20 @@ TEST_P(WholeGames, DealAfterDealToTheEnd) {
 INSTANTIATE_TEST_SUITE_P(
     EachGameAndLanguage, WholeGames,
     testing::Values(WholeGame{"belote", "fr", 0, 8, kFrenchRefusals, &kFrenchAnnouncement, true, "Partie", "500 points", 3,
-                              "Contrat rempli : chacun marque ses points", "", " gagne la partie", "", "", 0, {}},
+                              "Contrat rempli : chacun marque ses points", "", " gagne la partie", "", "", 0, {}, nullptr},
                     WholeGame{"belote", "en", 0, 8, kEnglishRefusals, &kEnglishAnnouncement, true, "Game", "500 points", 3,
-                              "Contract made: each team scores its points", "", " win the game", "", "", 0, {}},
+                              "Contract made: each team scores its points", "", " win the game", "", "", 0, {}, nullptr},
                     WholeGame{"coinche", "fr", 1, 8, kFrenchRefusals, &kFrenchAnnouncement, false, "Partie", "1000 points", 2, "",
-                              "Contrat r\xe9ussi", " gagne la partie", "", "Fin de la partie", 0, {}},
+                              "Contrat r\xe9ussi", " gagne la partie", "", "Fin de la partie", 0, {}, nullptr},
                     WholeGame{"coinche", "en", 1, 8, kEnglishRefusals, &kEnglishAnnouncement, false, "Game", "1000 points", 2, "",
-                              "Contract made", " win the game", "", "End of the game", 0, {}},
-                    WholeGame{"tarot", "fr", 2, 18, kFrenchRefusals, nullptr, false, "", "", 3, "", "", "", "Par d\xe9" "fenseur", "", 8, {"Sud", "Est", "Nord", "Ouest"}},
-                    WholeGame{"tarot", "en", 2, 18, kEnglishRefusals, nullptr, false, "", "", 3, "", "", "", "Per defender", "", 8, {"South", "East", "North", "West"}},
-                    WholeGame{"tarot3", "fr", 3, 24, kFrenchRefusals, nullptr, false, "", "", 3, "", "", "", "Par d\xe9" "fenseur", "", 7, {"Sud", "Est", "Ouest"}},
-                    WholeGame{"tarot3", "en", 3, 24, kEnglishRefusals, nullptr, false, "", "", 3, "", "", "", "Per defender", "", 7, {"South", "East", "West"}},
-                    WholeGame{"tarot5", "fr", 4, 15, kFrenchRefusals, nullptr, false, "", "", 3, "", "", "", "Par d\xe9" "fenseur", "", 9,
-                              {"Sud", "Est", "Nord-Est", "Nord-Ouest", "Ouest"}},
-                    WholeGame{"tarot5", "en", 4, 15, kEnglishRefusals, nullptr, false, "", "", 3, "", "", "", "Per defender", "", 9,
-                              {"South", "East", "North-East", "North-West", "West"}}),
+                              "Contract made", " win the game", "", "End of the game", 0, {}, nullptr},
+                    WholeGame{"tarot", "fr", 2, 18, kFrenchRefusals, nullptr, false, "", "", 3, "", "", " gagne la partie", "Par d\xe9" "fenseur", "", 8, {"Sud", "Est", "Nord", "Ouest"}, &kFrenchBids},
+                    WholeGame{"tarot", "en", 2, 18, kEnglishRefusals, nullptr, false, "", "", 3, "", "", " wins the game", "Per defender", "", 8, {"South", "East", "North", "West"}, &kEnglishBids},
+                    WholeGame{"tarot3", "fr", 3, 24, kFrenchRefusals, nullptr, false, "", "", 3, "", "", " gagne la partie", "Par d\xe9" "fenseur", "", 7, {"Sud", "Est", "Ouest"}, &kFrenchBids},
+                    WholeGame{"tarot3", "en", 3, 24, kEnglishRefusals, nullptr, false, "", "", 3, "", "", " wins the game", "Per defender", "", 7, {"South", "East", "West"}, &kEnglishBids},
+                    WholeGame{"tarot5", "fr", 4, 15, kFrenchRefusals, nullptr, false, "", "", 3, "", "", " gagne la partie", "Par d\xe9" "fenseur", "", 9,
+                              {"Sud", "Est", "Nord-Est", "Nord-Ouest", "Ouest"}, &kFrenchBids},
+                    WholeGame{"tarot5", "en", 4, 15, kEnglishRefusals, nullptr, false, "", "", 3, "", "", " wins the game", "Per defender", "", 9,
+                              {"South", "East", "North-East", "North-West", "West"}, &kEnglishBids}),
     Name);
 }  // namespace

@@ -338,7 +338,8 @@ std::vector<ScoreDialogLabel*> HeaderAndTotals(ScoreDialogBox* box) {
 }
 
 TEST_F(Boxes, ScoreTableLayouts) {
-  const std::vector<std::pair<std::string, int>> four = {{"Sud", 0}, {"Ouest", 1}, {"Nord", 0}, {"Est", 1}};
+  // The seats as the games seat them: a side is named as the table's texts name it, "Nord-Sud".
+  const std::vector<std::pair<std::string, int>> four = {{"Sud", 0}, {"Est", 1}, {"Nord", 0}, {"Ouest", 1}};
   const std::vector<std::pair<std::string, int>> three = {{"Sud", 0}, {"Ouest", 1}, {"Nord", 2}};
   const std::vector<std::pair<std::string, int>> five = {
       {"Sud", 0}, {"Est", 1}, {"Nord-Est", 2}, {"Nord-Ouest", 3}, {"Ouest", 4}};
@@ -353,8 +354,8 @@ TEST_F(Boxes, ScoreTableLayouts) {
     int totalY;
     std::vector<std::string> firstCells;  // the first cell of each row shown
   } cases[] = {
-      {2, four, 2, false, {"Sud - Nord", "Ouest - Est"}, {4, 1}, {223, 441}, 160, {"Manche 1", "Manche 2"}},
-      {7, four, 2, true, {"Sud - Nord", "Ouest - Est"}, {4, 1}, {223, 441}, 256,
+      {2, four, 2, false, {"Nord-Sud", "Est-Ouest"}, {4, 1}, {223, 441}, 160, {"Manche 1", "Manche 2"}},
+      {7, four, 2, true, {"Nord-Sud", "Est-Ouest"}, {4, 1}, {223, 441}, 256,
        {"Manche 3", "Manche 4", "Manche 5", "Manche 6", "Manche 7"}},
       {1, three, 3, false, {"Sud", "Ouest", "Nord"}, {4, 1, 2}, {186, 331, 476}, 128, {"Manche 1"}},
       // Five seats each for himself: every heading, every other one lower so that none covers the next.
@@ -372,7 +373,8 @@ TEST_F(Boxes, ScoreTableLayouts) {
     ScoreDialogBox* box = Score();
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->GetX(), 100);
-    EXPECT_EQ(box->GetY(), ScoreDialogBox::kTop) << "low, clear of the table's top corners";
+    EXPECT_EQ(box->GetY() + box->height, ScoreDialogBox::kBottom) << "low, clear of the table's top corners";
+    EXPECT_EQ(box->height, box->ok->y + box->ok->height + ScoreDialogBox::kBottomMargin) << "not fitted to Ok";
     EXPECT_EQ(box->ok->x + box->ok->width / 2, ScoreDialogBox::kWidth / 2) << "Ok is not centred";
     EXPECT_EQ(box->style, DIALOG_SCORE);
     EXPECT_EQ(box->up != nullptr, c.arrows);
@@ -440,8 +442,8 @@ TEST_F(Boxes, ScoreRowsAreDrawn32ApartFromTheTableTopAndTheArrowsScroll) {
   }
   ASSERT_EQ(manche.size(), 5u);
   for (size_t i = 1; i < manche.size(); ++i) EXPECT_FLOAT_EQ(manche[i] - manche[i - 1], 32.0f);
-  EXPECT_GE(manche[0], ScoreDialogBox::kTop + 64);
-  EXPECT_LT(manche[0], ScoreDialogBox::kTop + 64 + 8);
+  EXPECT_GE(manche[0], box->GetY() + 64);
+  EXPECT_LT(manche[0], box->GetY() + 64 + 8);
 }
 
 // A breakdown from the SCORE_LINEs before the table: three deals shown over it (arrows from
@@ -483,7 +485,7 @@ TEST_F(Boxes, TheBreakdownStandsUnderTheTotalsInTheTeamColumns) {
     }
     EXPECT_GT(box->message->y, texts.back()->y);
     EXPECT_GT(box->ok->y, box->message->y);
-    EXPECT_LE(box->ok->y + box->ok->height, ScoreDialogBox::kHeight);
+    EXPECT_LE(box->ok->y + box->ok->height, box->height);
   }
   // The next table has no breakdown.
   client.KillGameDialog();
@@ -531,8 +533,152 @@ TEST_F(Boxes, AShortBreakdownLeavesRoomForMoreDeals) {
     EXPECT_EQ(last->y, total->y + 30 + 20 * (c.breakdownLines - 1));
     EXPECT_LE(last->y, 366) << "the breakdown runs into the text";
     EXPECT_GT(box->message->y, last->y);
-    EXPECT_LE(box->ok->y + box->ok->height, ScoreDialogBox::kHeight);
+    EXPECT_LE(box->ok->y + box->ok->height, box->height);
   }
+}
+
+// Tarot's last deal at five seats with everything in its breakdown: the contract, the oudlers,
+// the points needed and made, the petit au bout, the handfuls, the slam and the value per
+// defender, then the seat that wins the game, or each of the seats that share the best total.
+// Every line is shown over fewer deal rows, down to one (the arrows reach the others); past
+// that the lines that name the winners stay and the earlier ones that do not fit are left out.
+TEST_F(Boxes, ALongBreakdownKeepsTheLinesThatNameTheWinner) {
+  const std::vector<std::pair<std::string, int>> five = {
+      {"Sud", 0}, {"Est", 1}, {"Nord-Est", 2}, {"Nord-Ouest", 3}, {"Ouest", 4}};
+  const std::vector<std::string> contract = {"Garde",         "Bouts",   "Points \xe0 faire", "Points faits",
+                                             "Petit au bout", "Poign\xe9" "es", "Chelem",         "Par d\xe9" "fenseur"};
+  const std::vector<std::string> winners = {"Sud gagne la partie", "Est gagne la partie", "Ouest gagne la partie"};
+  struct Case {
+    int deals, pointLines, winnerLines;
+    int rows;   // the deal rows shown
+    int shown;  // the breakdown's lines shown, the winners' with them
+  } cases[] = {
+      {5, 4, 1, 4, 6},   // a short deal: more rows over it
+      {5, 7, 1, 2, 9},   // everything in the breakdown: two rows
+      {5, 7, 2, 1, 10},  // two seats share the best total: one row
+      {5, 7, 3, 1, 11},
+      {1, 7, 1, 3, 9},   // the first deal of a one-deal game
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.deals) + " deals, " + std::to_string(c.pointLines) + " lines giving points, " +
+                 std::to_string(c.winnerLines) + " winners");
+    client.KillGameDialog();
+    std::vector<std::string> sent;
+    for (int k = 0; k <= c.pointLines; ++k) {
+      const std::string& text = k == 0 ? contract[0] : contract[contract.size() - 1 - (c.pointLines - k)];
+      sent.push_back(text);
+      if (k == 0) FromServer(SCORE_LINE, {text, "0"});
+      else FromServer(SCORE_LINE, {text, "5", "1", std::to_string(10 * k), "0", "0", "0", "0", "0", "0", "0", "0"});
+    }
+    for (int w = 0; w < c.winnerLines; ++w) {
+      sent.push_back(winners[w]);
+      FromServer(SCORE_LINE, {winners[w], "5", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0"});
+    }
+    FromServer(SCORE_BOX, ScoreParams(c.deals, five, 5));
+    ScoreDialogBox* box = Score();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(std::min(box->table->visibleRows, c.deals), std::min(c.rows, c.deals));
+    EXPECT_EQ(box->up != nullptr, c.deals > box->table->visibleRows);
+    std::vector<std::string> shown;
+    int lastY = 0, totalY = 0;
+    for (const ScoreDialogLabel* l : box->labels) {
+      if (l->lines == std::vector<std::string>{"Total"}) totalY = l->y;
+      if (l->x == 32 && l->y > totalY && totalY > 0) {
+        shown.push_back(l->lines[0]);
+        EXPECT_GT(l->y, lastY) << "the lines keep their order";
+        lastY = l->y;
+      }
+    }
+    EXPECT_EQ(static_cast<int>(shown.size()), c.shown);
+    // The winners' lines close the breakdown, every one of them.
+    ASSERT_GE(shown.size(), static_cast<size_t>(c.winnerLines));
+    EXPECT_EQ(std::vector<std::string>(shown.end() - c.winnerLines, shown.end()),
+              std::vector<std::string>(winners.begin(), winners.begin() + c.winnerLines));
+    EXPECT_LE(lastY, 366) << "the breakdown runs into the text";
+    EXPECT_GT(box->message->y, lastY);
+    EXPECT_GT(box->ok->y, box->message->y);
+    EXPECT_LE(box->ok->y + box->ok->height, box->height);
+  }
+  // More lines than even one row leaves room for: the winner stays, the last lines before it
+  // that do not fit are left out.
+  client.KillGameDialog();
+  for (int k = 0; k < 14; ++k) FromServer(SCORE_LINE, {"Ligne " + std::to_string(k), "2", "1", "5", "0", "0"});
+  FromServer(SCORE_LINE, {"Nord-Sud gagnent la partie", "0"});
+  FromServer(SCORE_BOX, ScoreParams(3, {{"Sud", 0}, {"Est", 1}, {"Nord", 0}, {"Ouest", 1}}, 2));
+  ScoreDialogBox* box = Score();
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->table->visibleRows, 1);
+  std::vector<std::string> texts;
+  for (const ScoreDialogLabel* l : box->labels)
+    if (l->x == 32 && l->lines.size() == 1 && l->lines[0] != "Total" && l->y > box->table->y + 32) texts.push_back(l->lines[0]);
+  ASSERT_EQ(texts.size(), 11u);
+  EXPECT_EQ(texts.front(), "Ligne 0");
+  EXPECT_EQ(texts[9], "Ligne 9");
+  EXPECT_EQ(texts.back(), "Nord-Sud gagnent la partie");
+}
+
+// The table's texts stay in view where they can: the box ends above a line at the bottom of
+// the screen (five-seat tarot names the taker's partner there), under the top corners' three
+// lines at the highest, and moves right of a line on the left (the called king's); of the places
+// that cover the fewest it takes the nearest the middle, then the lowest.
+TEST_F(Boxes, TheScoreTableLeavesTheTablesTextsInView) {
+  const ScreenArea partner = {9, 573, 320, 599}, called = {9, 129, 160, 155};
+  struct Case {
+    std::vector<ScreenArea> inView;
+    int bottom;   // where the box ends, 0: above the partner's line
+    int covered;  // the areas it covers there
+  } cases[] = {
+      {{}, ScoreDialogBox::kBottom, 0},
+      {{{9, 9, 200, 35}, {9, 39, 200, 65}, {9, 69, 200, 95}, {499, 9, 700, 95}}, ScoreDialogBox::kBottom, 0},
+      {{partner}, 0, 0},                    // the partner's line at five seats
+      {{{9, 69, 200, 95}, partner}, 0, 0},  // with the slam's over the box
+      // The called king's line under the bids too, at five seats.
+      {{{9, 9, 200, 35}, {9, 69, 200, 95}, called, partner, {499, 69, 700, 95}}, 0, 0},
+      {{{9, 300, 320, 330}}, ScoreDialogBox::kBottom, 1},  // a line in the middle: covered
+  };
+  const int lefts[] = {100, 100, 100, 100, 161, 100};  // right of the called king's line
+  ScoreTable table;
+  table.text = "Contrat rempli";
+  table.turns = 1;
+  table.teams = 5;
+  table.seats = 5;
+  table.seatNames = {"Sud", "Est", "Nord-Est", "Nord-Ouest", "Ouest"};
+  table.seatTeams = {0, 1, 2, 3, 4};
+  table.turnScores = {{-200, 600, -200, -200, 0}};
+  table.totals = table.turnScores[0];
+  for (int k = 0; k < 8; ++k) table.lines.push_back({"Ligne", {1, 0, 0, 0, 0}, {k, 0, 0, 0, 0}});
+  table.lines.push_back({"Est gagne la partie", {0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}});
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE("case " + std::to_string(i));
+    std::unique_ptr<ScoreDialogBox> box(BuildScoreBox(table, 1, cases[i].inView));
+    EXPECT_GE(box->GetY(), ScoreDialogBox::kHighestTop);
+    EXPECT_LE(box->GetY() + box->height, ScoreDialogBox::kBottom);
+    EXPECT_EQ(box->GetX(), lefts[i]);
+    EXPECT_EQ(box->height, box->ok->y + box->ok->height + ScoreDialogBox::kBottomMargin);
+    if (cases[i].bottom) {
+      EXPECT_EQ(box->GetY() + box->height, cases[i].bottom);
+    } else {
+      EXPECT_LE(box->GetY() + box->height, partner.y0) << "the partner's line is covered";
+    }
+    EXPECT_EQ(CoveredAreas(box->GetX(), box->GetY(), box->width, box->height, cases[i].inView), cases[i].covered)
+        << "at " << box->GetY() << ", " << box->height << " high";
+  }
+  // The client gives the box the table's texts as they stand.
+  game->AddText(4, 10, 574, "Nord-Ouest est le partenaire du preneur");
+  game->AddText(3, 10, 130, "Roi de Coeur appel\xe9");
+  game->AddText(1, 10, 10, "Est : Garde");
+  std::vector<std::string> params = {"9", "Scores", "Contrat rempli", "1", "5", "5"};
+  for (size_t s = 0; s < table.seatNames.size(); ++s) params.insert(params.end(), {table.seatNames[s], std::to_string(s)});
+  for (int score : table.totals) params.push_back(std::to_string(score));
+  for (int score : table.totals) params.push_back(std::to_string(score));
+  FromServer(SCORE_BOX, params);
+  ScoreDialogBox* box = Score();
+  ASSERT_NE(box, nullptr);
+  EXPECT_LE(box->GetY() + box->height, 574) << "the partner's line is covered";
+  EXPECT_GE(box->GetY(), ScoreDialogBox::kHighestTop);
+  EXPECT_GT(box->GetX(), 10 + game->Font().TextWidth("Roi de Coeur appel\xe9") * game->Font().scale / ScreenScale())
+      << "the called king's line is covered";
+  EXPECT_LE(box->GetX() + box->width, ScoreDialogBox::kRight);
 }
 
 // The scroll arrows stand right of every team's numbers, inside the frame: at five seats the
@@ -618,7 +764,7 @@ TEST_F(Boxes, ALongBreakdownLineIsWidenedForOrWrappedNeverCut) {
     EXPECT_EQ(joined, c.text);
     EXPECT_EQ(first->y, text->y);
     EXPECT_EQ(next->y, text->y + 20 * static_cast<int>(text->lines.size()));
-    EXPECT_LE(box->ok->y + box->ok->height, ScoreDialogBox::kHeight);
+    EXPECT_LE(box->ok->y + box->ok->height, box->height);
   }
 }
 

@@ -155,16 +155,16 @@ TEST_P(DialogPixels, ScoreTableRowsAndHeaderColours) {
   table.turns = 2;
   table.teams = 2;
   table.seats = 4;
-  table.seatNames = {"Sud", "Ouest", "Nord", "Est"};
+  table.seatNames = {"Sud", "Est", "Nord", "Ouest"};
   table.seatTeams = {0, 1, 0, 1};
   table.turnScores = {{90, 72}, {0, 162}};
   table.totals = {90, 234};
-  std::unique_ptr<ScoreDialogBox> box(BuildScoreBox(table, 1));  // 600 x 480 at (100, top)
-  const int top = ScoreDialogBox::kTop;
+  std::unique_ptr<ScoreDialogBox> box(BuildScoreBox(table, 1));  // 600 wide at (100, top)
+  const int top = box->GetY();
   const gfxtest::Frame f = Draw(*box, "ScoreTable");
   const Texture score("score2.png");
   // The body below the 20-unit title bar.
-  EXPECT_TRUE(ColourNear(At(f, 110, top + 20 + 430), score.OverBlack(10.0f / 600, 430.0f / 460), 26));
+  EXPECT_TRUE(ColourNear(At(f, 110, top + 20 + 430), score.OverBlack(10.0f / 600, 430.0f / (box->height - 20)), 26));
   // the header: team 0's names red over its column, team 1's blue over its own
   auto strongest = [&](int x, int y, int w, int h, int shift) {
     int best = 0;
@@ -173,8 +173,8 @@ TEST_P(DialogPixels, ScoreTableRowsAndHeaderColours) {
         best = std::max(best, static_cast<int>(f.At(px, py) >> shift & 255));
     return best;
   };
-  EXPECT_GT(strongest(100 + 223, top + 30, 60, 20, 16), 200);  // red of "Sud - Nord"
-  EXPECT_GT(strongest(100 + 441, top + 30, 60, 20, 0), 200);   // blue of "Ouest - Est"
+  EXPECT_GT(strongest(100 + 223, top + 30, 60, 20, 16), 200);  // red of "Nord-Sud"
+  EXPECT_GT(strongest(100 + 441, top + 30, 60, 20, 0), 200);   // blue of "Est-Ouest"
   EXPECT_GT(Brightest(f, 100 + 441, top + 30, 60, 20), 120);    // light enough to read
   EXPECT_GT(Brightest(f, 100 + 32, top + 64, 100, 20), 150);    // "Manche 1", yellow
 }
@@ -203,7 +203,7 @@ TEST_P(DialogPixels, ScoreTableStripesLieBehindTheDealRowsShownOnly) {
     if (c.breakdown) table.lines = {{"Points des plis", {1, 1}, {80, 72}}, {"Dix de der", {0, 1}, {0, 10}}};
     for (int k = 2; k < c.breakdown; ++k) table.lines.push_back({"Annonces", {1, 0}, {20, 0}});
     std::unique_ptr<ScoreDialogBox> box(BuildScoreBox(table, 1));
-    const int top = ScoreDialogBox::kTop;
+    const int top = box->GetY();
     const gfxtest::Frame f = Draw(*box, "ScoreStripes" + std::to_string(c.deals) + "_" + std::to_string(c.breakdown));
     // Right of the columns and left of the arrows, in the middle of each of the five row slots.
     const float x = 100 + 520;

@@ -103,10 +103,13 @@ std::vector<std::string> Suit(const char* s, int from, int to) {
 
 // The first bidder's hand takes a garde contre, and the play-outs decide the slam: every trick
 // falls to trumps from the 21 down with the Excuse last, or to them and master kings and queens;
-// fourteen trumps without the 20, which the rule of thumb alone would announce, lose the trick
-// the 20 takes unless it lies in the chien; eleven trumps from the 21 with the Excuse and suits
-// run down from their kings, which the rule of thumb alone would not announce, draw the
-// defence's ten trumps and take every trick.
+// fourteen trumps without the 20 lose the trick the 20 takes unless it lies in the chien or falls
+// alone under the 21, a slam made about one deal in four that sixteen deals cannot tell from one
+// made every other deal: it is not announced, as the rule of thumb alone answers; eleven trumps
+// from the 21 with the Excuse and suits run down from their kings draw the defence's ten trumps
+// whatever their lie and take every trick, as the rule of thumb sees too; ten trumps from the
+// 21, which may leave a defender holding all eleven others a trump, a lie the rule of thumb
+// cannot rule out, draw them in every deal played out, where the slam is announced.
 TEST(TarotAnswers, TheSlamIsAnnouncedWhereThePlayOutsSeeItMade) {
   const struct {
     const char* script;
@@ -120,6 +123,8 @@ TEST(TarotAnswers, TheSlamIsAnnouncedWhereThePlayOutsSeeItMade) {
        "fourteen trumps and the Excuse without the 20"},
       {"tarot", 6, Join(Trumps(21, 11), {"excuse", "ks", "qs", "cs", "js", "kh", "qh"}), 1,
        "eleven trumps from the 21 down, the Excuse and suits run down from their kings"},
+      {"tarot", 6, Join(Trumps(21, 12), {"excuse", "ks", "qs", "cs", "js", "kh", "qh", "ch"}), 1,
+       "ten trumps from the 21 down, the Excuse and suits run down from their kings"},
       {"tarot3", 6, Join(Trumps(21, 1), {"excuse", "ks", "kh"}), 1, "at three, every trump, the Excuse and two kings"},
   };
   for (const auto& c : cases) {

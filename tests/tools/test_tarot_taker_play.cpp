@@ -21,6 +21,14 @@ std::vector<std::string> LeadsOf(const std::vector<Played>& cards, int seat) {
   return leads;
 }
 
+// The cards one seat played, in order.
+std::vector<std::string> CardsOf(const std::vector<Played>& cards, int seat) {
+  std::vector<std::string> played;
+  for (const Played& p : cards)
+    if (p.seat == seat) played.push_back(p.card);
+  return played;
+}
+
 }  // namespace
 
 // The Petit trumps a plain suit while the opponents after the taker still hold it, rather than
@@ -76,9 +84,7 @@ TEST(TarotTakerPlay, TheTakerHoldingTheLastTrumpsKeepsThePetitForTheLastTrick) {
                          {"2h", "3h", "4h", "2d", "3d", "4d"},
                          0};
   ForEachSeed(c, [](const std::string& what, const Game& game, const std::vector<Played>& cards, int, int taker) {
-    std::vector<std::string> played;
-    for (const Played& p : cards)
-      if (p.seat == taker) played.push_back(p.card);
+    const std::vector<std::string> played = CardsOf(cards, taker);
     ASSERT_EQ(played.size(), 18u) << what;
     EXPECT_EQ(played.back(), "t01") << what;
     EXPECT_TRUE(InContainer(game, kTakerTricks, "t01")) << what << ": the Petit was lost";
@@ -106,5 +112,23 @@ TEST(TarotTakerPlay, AKingIsTrumpedLowWhileNoOpponentAfterTheTakerMayTrumpOver) 
     ASSERT_EQ(cards[1].card, "kh") << what;
     ASSERT_EQ(cards[2].seat, taker) << what;
     EXPECT_EQ(cards[2].card, "t04") << what;
+  });
+}
+// Once no opponent can trump, a master card wins as surely as a trump, however many cards of its
+// suit have been seen: the taker leads his kings before he would give a trick away with the
+// Excuse. He holds the fifteen trumps from the 21 down to the 7, the Excuse and two kings, which
+// draw the defence's five trumps while the defenders throw their spades and hearts; the sixth lies
+// in the chien, which he does not see, so that he leads his trumps to the last; the kings then
+// take their tricks and the Excuse, kept to the end, the last one (FFT rules: the Excuse played
+// to the last trick by a side that took all the others takes it).
+TEST(TarotTakerPlay, TheTakerWhomNoOpponentCanTrumpLeadsHisKingsBeforeTheExcuse) {
+  std::vector<std::string> taker = Trumps(21, 7);
+  for (const char* card : {"excuse", "ks", "kh"}) taker.push_back(card);
+  const StackedTake c = {{taker, {"t01", "t02", "t03"}, {"t04", "t05"}}, {"t06", "2c", "3c", "2d", "3d", "4d"}, 0};
+  ForEachSeed(c, [](const std::string& what, const Game& game, const std::vector<Played>& cards, int, int taker) {
+    const std::vector<std::string> played = CardsOf(cards, taker);
+    ASSERT_EQ(played.size(), 18u) << what;
+    EXPECT_EQ(played.back(), "excuse") << what;
+    EXPECT_EQ(game.GetContainer(kDefenceTricks)->GetSize(), 0) << what << ": the defence took a trick";
   });
 }

@@ -147,30 +147,62 @@ int CardCode(const Container* hand, int position) {
   return card->GetGroup() * 100 + card->GetValue();
 }
 
+// Cards of group g (of value v, or any when v is 0) in one of the tarot scripts' containers,
+// numbered from the seat count: the trick (seats + 3), the piles of tricks taken (+ 4, + 5, + 7)
+// and the discard (+ 6).
+int CardsOfGroup(const Game& g, int container, int group, int value = 0) {
+  int count = 0;
+  if (const Container* cards = g.GetContainer(container))
+    for (const Card* card : cards->Cards()) count += card->GetGroup() == group && (value == 0 || card->GetValue() == value);
+  return count;
+}
+
+int PlayedOfGroup(const Game& g, int seats, int group, int value = 0) {
+  int count = 0;
+  for (int offset : {3, 4, 5, 7}) count += CardsOfGroup(g, seats + offset, group, value);
+  return count;
+}
+
 // A tarot defender's card search, as the seat saw the trick: the game, the seed, the play, the
 // seat, its place in the trick (1 leads), the suit led (0 when it leads, 5 trumps), the card
 // winning the trick so far and who holds it (0 nobody, 1 the taker, 2 a defender), 1 when the
 // taker has already played to the trick, the cards the seat holds and of them those of the suit
-// led, then the rules' card and the search's (0 when the rules' card stands), each written as
-// group * 100 + value.
-std::string DefenceSearchLine(const GameBench& game, uint32_t seed, int parity, const RuleAI& ai, const Container* hand,
-                              int rulesCard, int searchedCard) {
+// led, the rules' card and the search's (0 when the rules' card stands), each written as
+// group * 100 + value; then what a trump lead weighs: the trick's number (1 the first), the seats
+// from this one round to the taker (1 when he plays next), the seat's trumps, the trumps it has not
+// seen, the suits the taker is known void in (bit g for group g, 5 trumps), 1 when the Petit has
+// fallen, and last the seat's cards.
+std::string DefenceSearchLine(const GameBench& game, const Game& g, uint32_t seed, int parity, const RuleAI& ai,
+                              const Container* hand, int rulesCard, int searchedCard) {
   const int place = ai.mainHasPlay + 1;
   int takerPlayed = 0;
   for (int k = 0; k < ai.mainHasPlay; ++k) takerPlayed |= (ai.startPlayer + k) % game.seats == ai.mainPlayer;
   const int winner = ai.playGroup == 0 ? 0 : ai.bestPlayer == ai.mainPlayer ? 1 : 2;
-  int held = 0, ofSuitLed = 0;
+  int held = 0, ofSuitLed = 0, trumps = 0;
   if (hand) {
     for (const Card* card : hand->Cards()) {
       ++held;
       ofSuitLed += ai.playGroup != 0 && card->GetGroup() == ai.playGroup;
+      trumps += card->GetGroup() == 5;
     }
   }
   const int best = ai.playGroup == 0 ? 0 : ai.bestCardGroup * 100 + ai.bestCardValue;
+  const int dealt = (78 - (game.seats == 5 ? 3 : 6)) / game.seats;
+  const int toTaker = (ai.mainPlayer - ai.player + game.seats) % game.seats;
+  // The discard's trumps are shown when the chien is turned over, a petite or a garde (FFT rules).
+  const int shownAside = ai.contrat < 3 ? CardsOfGroup(g, game.seats + 6, 5) : 0;
+  const int unseenTrumps = 21 - trumps - PlayedOfGroup(g, game.seats, 5) - shownAside;
+  int takerVoids = 0;
+  if (const Player* taker = g.GetPlayer(ai.mainPlayer))
+    for (int group = 1; group <= 5; ++group) takerVoids |= taker->HasCoupe(group) ? 1 << group : 0;
+  const int petitFallen = PlayedOfGroup(g, game.seats, 5, 1) > 0;
   const int fields[] = {parity, ai.player, place, ai.playGroup, best, winner, takerPlayed, held, ofSuitLed,
-                        CardCode(hand, rulesCard), CardCode(hand, searchedCard)};
+                        CardCode(hand, rulesCard), CardCode(hand, searchedCard), dealt - held + 1, toTaker, trumps,
+                        unseenTrumps, takerVoids, petitFallen};
   std::string line = std::string(game.name) + ' ' + std::to_string(seed);
   for (int field : fields) line += ' ' + std::to_string(field);
+  if (hand)
+    for (const Card* card : hand->Cards()) line += ' ' + std::to_string(card->GetGroup() * 100 + card->GetValue());
   return line + '\n';
 }
 
@@ -216,7 +248,7 @@ bool PlayOnce(const std::string& folder, const std::string& script, const GameBe
       if (seat == ai.mainPlayer) return;
       const Player* player = g.GetPlayer(seat);
       const Container* hand = player ? g.GetContainer(player->GetContainer()) : nullptr;
-      m.defenceSearches += DefenceSearchLine(game, seed, parity, ai, hand, rulesCard, searchedCard);
+      m.defenceSearches += DefenceSearchLine(game, g, seed, parity, ai, hand, rulesCard, searchedCard);
     };
   }
   g.Init();

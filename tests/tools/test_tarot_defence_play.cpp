@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -142,6 +143,51 @@ int MasterTrumpHeld(const Game& game, int seat, bool shownAside) {
   return highest;
 }
 
+// Trumps the seat has not seen: those neither in its hand, in a trick nor, with `shownAside`, face
+// up in the discard.
+int UnseenTrumps(const Game& game, int seat, bool shownAside) {
+  int seen = 0;
+  for (int c : {seat + 1, kTrick, kTakerTricks, kDefenceTricks, kAside}) {
+    if (c == kAside && !shownAside) continue;
+    for (const Card* card : game.GetContainer(c)->Cards()) seen += card->GetGroup() == 5;
+  }
+  return 21 - seen;
+}
+
+// Plays the seeds' own deals by the rules alone, calling `check` on each defender's card once his
+// program has chosen it, when the record holds the trick as the seat sees it; false when a deal
+// stalls.
+bool ForEachDefendersCard(uint32_t seeds, const std::function<void(uint32_t seed, const Game& game, const RuleAI& ai,
+                                                                     const Container& hand)>& check) {
+  for (uint32_t seed = 1; seed <= seeds; ++seed) {
+    std::unique_ptr<Game> game = Scripts().NewGame("tarot", seed);
+    if (!Scripts().ready || !game->IsReady()) return false;
+    game->SetSearchSampleLimit(0);
+    game->StartDeal();
+    RuleAction& R = *game->GetRuleAction();
+    game->computerDecisionWatch = [&](int seat, bool done) {
+      const RuleAI& ai = *game->GetRuleAI();
+      if (!done || ai.mode != 1 || ai.variable1 != 1 || seat == ai.mainPlayer) return;
+      const Container& hand = *game->GetContainer(seat + 1);
+      if (ai.result < 0 || ai.result >= hand.GetSize()) return;
+      check(seed, *game, ai, hand);
+    };
+    for (int calls = 0; calls < 20000 && R.endGame != 2; calls++) {
+      R.type = 2;
+      game->Go(nullptr, -1);
+    }
+    game->computerDecisionWatch = nullptr;
+    if (R.endGame != 2) return false;
+  }
+  return true;
+}
+
+int CountOfGroup(const Container& hand, int group) {
+  int count = 0;
+  for (const Card* card : hand.Cards()) count += card->GetGroup() == group;
+  return count;
+}
+
 }  // namespace
 
 // The taker's discard lies face down but for its trumps (FFT rules: trumps put in the discard are
@@ -189,41 +235,70 @@ TEST(TarotDefencePlay, TheSecondToPlayAnswersHisPartnersLeadAheadOfTheTaker) {
 // Read over the seeds' own deals played by the rules alone.
 TEST(TarotDefencePlay, APartnersHonourIsTrumpedWithAMasterTrumpAheadOfAVoidTaker) {
   int found = 0;
-  for (uint32_t seed = 1; seed <= 300; ++seed) {
-    std::unique_ptr<Game> game = Scripts().NewGame("tarot", seed);
-    ASSERT_TRUE(Scripts().ready && game->IsReady());
-    game->SetSearchSampleLimit(0);
-    game->StartDeal();
-    RuleAction& R = *game->GetRuleAction();
-    // Read once the seat's program has run, when its record holds the trick as the seat sees it.
-    game->computerDecisionWatch = [&](int seat, bool done) {
-      const RuleAI& ai = *game->GetRuleAI();
-      if (!done || ai.mode != 1 || ai.variable1 != 1 || seat == ai.mainPlayer) return;
-      const Container& hand = *game->GetContainer(seat + 1);
-      const int led = ai.playGroup;
-      if (led < 1 || led > 4 || ai.bestCardGroup != led || ai.bestPlayer == ai.mainPlayer) return;
-      for (const Card* card : hand.Cards())
-        if (card->GetGroup() == led) return;
-      bool takerPlayed = false;
-      for (int k = 0; k < ai.mainHasPlay; ++k) takerPlayed |= (ai.startPlayer + k) % 4 == ai.mainPlayer;
-      const Player* taker = game->GetPlayer(ai.mainPlayer);
-      if (takerPlayed || !taker->HasCoupe(led) || taker->HasCoupe(5)) return;
-      int points = 0;
-      for (const Card* card : game->GetContainer(kTrick)->Cards()) points += HalfPoints(card);
-      const int master = points >= 5 ? MasterTrumpHeld(*game, seat, ai.contrat < 3) : 0;
-      if (master == 0) return;
-      ++found;
-      ASSERT_TRUE(ai.result >= 0 && ai.result < hand.GetSize());
-      const Card* played = hand.GetCard(ai.result);
-      EXPECT_TRUE(played->GetGroup() == 5 && played->GetValue() == master)
-          << "seed " << seed << ": seat " << seat << " played " << NameOf(played) << ", not the t" << master;
-    };
-    for (int calls = 0; calls < 20000 && R.endGame != 2; calls++) {
-      R.type = 2;
-      game->Go(nullptr, -1);
-    }
-    game->computerDecisionWatch = nullptr;
-    ASSERT_EQ(R.endGame, 2) << "seed " << seed;
-  }
+  ASSERT_TRUE(ForEachDefendersCard(300, [&](uint32_t seed, const Game& game, const RuleAI& ai, const Container& hand) {
+    const int led = ai.playGroup;
+    if (led < 1 || led > 4 || ai.bestCardGroup != led || ai.bestPlayer == ai.mainPlayer) return;
+    if (CountOfGroup(hand, led) > 0) return;
+    bool takerPlayed = false;
+    for (int k = 0; k < ai.mainHasPlay; ++k) takerPlayed |= (ai.startPlayer + k) % 4 == ai.mainPlayer;
+    const Player* taker = game.GetPlayer(ai.mainPlayer);
+    if (takerPlayed || !taker->HasCoupe(led) || taker->HasCoupe(5)) return;
+    int points = 0;
+    for (const Card* card : game.GetContainer(kTrick)->Cards()) points += HalfPoints(card);
+    const int master = points >= 5 ? MasterTrumpHeld(game, ai.player, ai.contrat < 3) : 0;
+    if (master == 0) return;
+    ++found;
+    const Card* played = hand.GetCard(ai.result);
+    EXPECT_TRUE(played->GetGroup() == 5 && played->GetValue() == master)
+        << "seed " << seed << ": seat " << ai.player << " played " << NameOf(played) << ", not the t" << master;
+  })) << "a deal stalled";
+  EXPECT_GT(found, 0) << "no such trick in the seeds' deals";
+}
+
+// Once the Petit has fallen, a defender to lead who holds at least a third of the trumps he has not
+// seen plus one, against a taker not known void in trumps, leads no low card into a suit the taker
+// is known void in: his highest trump draws the taker's instead of giving him a cheap ruff.
+TEST(TarotDefencePlay, ADefenderLongInTrumpsDrawsTheTakersTrumpsRatherThanFeedHisRuff) {
+  int drawn = 0;
+  ASSERT_TRUE(ForEachDefendersCard(300, [&](uint32_t seed, const Game& game, const RuleAI& ai, const Container& hand) {
+    if (ai.playGroup != 0 || (hand.GetSize() <= 2 && CountOfGroup(hand, 6) > 0)) return;
+    const Player* taker = game.GetPlayer(ai.mainPlayer);
+    const int trumps = CountOfGroup(hand, 5);
+    if (taker->HasCoupe(5) || InContainer(game, ai.player + 1, "t01") || trumps == 0) return;
+    if (!InContainer(game, kTakerTricks, "t01") && !InContainer(game, kDefenceTricks, "t01")) return;
+    if (3 * trumps < UnseenTrumps(game, ai.player, ai.contrat < 3) + 3) return;
+    const Card* played = hand.GetCard(ai.result);
+    const int g = played->GetGroup();
+    EXPECT_FALSE(g >= 1 && g <= 4 && taker->HasCoupe(g))
+        << "seed " << seed << ": seat " << ai.player << " led " << NameOf(played) << " into the taker's void";
+    if (g != 5) return;
+    int highest = 0;
+    for (const Card* card : hand.Cards())
+      if (card->GetGroup() == 5) highest = std::max(highest, card->GetValue());
+    drawn += played->GetValue() == highest;
+  })) << "a deal stalled";
+  EXPECT_GT(drawn, 0) << "no defender led his highest trump so in the seeds' deals";
+}
+
+// Second to play to the taker's lead of a plain card below the jack, holding neither its suit nor
+// trumps while other trumps remain unseen, a defender gives his highest honour, which his two
+// partners still to play may save by beating or trumping the taker's card.
+TEST(TarotDefencePlay, AnHonourGoesAheadOfThePartnersOnTheTakersLowLead) {
+  int found = 0;
+  ASSERT_TRUE(ForEachDefendersCard(300, [&](uint32_t seed, const Game& game, const RuleAI& ai, const Container& hand) {
+    const int led = ai.playGroup;
+    if (led < 1 || led > 4 || ai.mainHasPlay != 1 || ai.startPlayer != ai.mainPlayer || ai.bestCardValue > 10) return;
+    if (CountOfGroup(hand, led) + CountOfGroup(hand, 5) > 0 || UnseenTrumps(game, ai.player, ai.contrat < 3) < 2) return;
+    if (hand.GetSize() <= 2 && CountOfGroup(hand, 6) > 0) return;
+    int honour = 0;
+    for (const Card* card : hand.Cards())
+      if (card->GetGroup() <= 4 && card->GetValue() > 10) honour = std::max(honour, card->GetValue());
+    if (honour == 0) return;
+    ++found;
+    const Card* played = hand.GetCard(ai.result);
+    EXPECT_TRUE(played->GetGroup() <= 4 && played->GetValue() == honour)
+        << "seed " << seed << ": seat " << ai.player << " gave " << NameOf(played) << " on the taker's "
+        << ai.bestCardValue;
+  })) << "a deal stalled";
   EXPECT_GT(found, 0) << "no such trick in the seeds' deals";
 }

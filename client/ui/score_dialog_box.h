@@ -1,7 +1,8 @@
 // The server's score table: one row per deal ("Manche n" and each team's score) in a table that
-// shows five deals at a time (three over a breakdown, fewer over a long one), the last ones first, the seat names over
-// the team columns in the team colours, the totals, the last deal's breakdown (a line of text
-// and the points it gives each team), the server's text and an Ok button that answers 1 once.
+// shows five deals at a time (three over a breakdown, fewer over a long one), the last ones
+// first, the seat names over the team columns in the team colours, the totals, the last deal's
+// breakdown (a line of text and the points it gives each team), the server's text and an Ok
+// button that answers 1 once.
 #pragma once
 
 #include <string>
